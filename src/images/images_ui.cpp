@@ -1,0 +1,1 @@
+// Embedded pictures are looked up here.

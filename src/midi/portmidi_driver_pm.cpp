@@ -1,0 +1,1 @@
+// The PortMidi driver lives here (the only file that includes portmidi.h).

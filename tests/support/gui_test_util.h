@@ -1,0 +1,35 @@
+// Helpers for GUI tests under Xvfb.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+
+namespace guitest {
+
+// Pumps events until the condition holds or the time runs out; GTK delivers
+// simulated input asynchronously, so every action is followed by such a wait.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        wxYield();
+        if (condition()) return true;
+        wxMilliSleep(5);
+    }
+    wxYield();
+    return condition();
+}
+
+// Lets pending events run for a while (for things that should NOT happen).
+inline void pump(int ms = 100) {
+    waitFor([] { return false; }, ms);
+}
+
+// Turns the mouse wheel at the pointer: X buttons 4 (up) and 5 (down) through XTest,
+// which wxUIActionSimulator in wx 3.2 does not offer. Returns false without XTest.
+bool wheel(int clicksUp);
+
+}  // namespace guitest
