@@ -1,8 +1,16 @@
-#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "cli/cli.h"
+#include "midi/portmidi_driver.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::fprintf(stderr, "usage: tonarix-cli COMMAND ...\n");
-    return 2;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    tonarix::CliContext ctx{std::cout, std::cerr, [] { return tonarix::makePortMidiDriver(); }};
+    try {
+        return tonarix::runCli(args, ctx);
+    } catch (const std::exception& e) {
+        std::cerr << "tonarix-cli: " << e.what() << "\n";
+        return tonarix::CLI_USAGE;
+    }
 }

@@ -1,0 +1,38 @@
+#include "cli/cli.h"
+
+#include <ostream>
+
+namespace tonarix {
+
+namespace {
+
+const CliCommandEntry kCommands[] = {
+    {"defaults", "defaults [-o FILE]          write the start-up default setting message", cliDefaults},
+    {"show", "show FILE                   list the assignments of a setting file", cliShow},
+    {"check", "check FILE                  tell what a file is and whether it is well-formed", cliCheck},
+};
+
+void printUsage(std::ostream& os) {
+    os << "usage: tonarix-cli COMMAND [ARGS]\ncommands:\n";
+    for (const auto& c : kCommands) os << "  " << c.usage << "\n";
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, CliContext& ctx) {
+    if (args.empty()) {
+        printUsage(ctx.err);
+        return CLI_USAGE;
+    }
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        printUsage(ctx.out);
+        return CLI_OK;
+    }
+    for (const auto& c : kCommands) {
+        if (args[0] == c.name) return c.run({args.begin() + 1, args.end()}, ctx);
+    }
+    ctx.err << "tonarix-cli: unknown command \"" << args[0] << "\" (try tonarix-cli help)\n";
+    return CLI_USAGE;
+}
+
+}  // namespace tonarix
