@@ -1,0 +1,31 @@
+#include "curve/curve_message.h"
+
+namespace tonarix {
+
+CurveMessage buildCurveMessage(const ResponseTable& table) {
+    CurveMessage m;
+    const std::string why = responseTableProblem(table);
+    if (!why.empty()) {
+        m.error = "The curve cannot be sent: " + why + ".";
+        return m;
+    }
+    m.bytes.reserve(CURVE_MESSAGE_LENGTH);
+    m.bytes.assign(CURVE_MESSAGE_HEADER.begin(), CURVE_MESSAGE_HEADER.end());
+    for (auto v : table) m.bytes.push_back(static_cast<std::uint8_t>(v));
+    m.bytes.push_back(0xF7);
+    return m;
+}
+
+std::string curveMessageHex(const std::vector<std::uint8_t>& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i) s += ' ';
+        s += digits[bytes[i] >> 4];
+        s += digits[bytes[i] & 0x0F];
+    }
+    return s;
+}
+
+}  // namespace tonarix
