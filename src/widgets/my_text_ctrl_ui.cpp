@@ -1,0 +1,45 @@
+#include "widgets/my_text_ctrl_ui.h"
+
+wxBEGIN_EVENT_TABLE(MyTextCtrl, wxMaskedTextCtrl)
+    EVT_MOUSEWHEEL(MyTextCtrl::OnMouseWheel)
+wxEND_EVENT_TABLE()
+
+MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                       const wxSize& size, long style)
+    : wxMaskedTextCtrl(parent, id, wxEmptyString, pos, size, style, wxDefaultValidator, "text"),
+      tonarix::ValueFieldCore(wxMaskedTextCtrl::engine()) {
+    setPromptChar(tonarix::VALUE_FIELD_PROMPT);
+    setSeparators(tonarix::MaskSeparators{});
+    setInsertMode(true);
+    setStepBackAdjust(true);
+    setAutoAdvance(false);
+    setMask(tonarix::VALUE_FIELD_MASK);
+    setMode(tonarix::MODE_PLAIN);
+    setNoteNumber(tonarix::NOTE_NOT_SET);
+    setDisplayValue(std::string(value.ToAscii()));
+    updateText(0);
+}
+
+void MyTextCtrl::selectionRange(long* from, long* to) const { GetSelection(from, to); }
+
+void MyTextCtrl::refreshView(int cursor) { updateText(cursor); }
+
+void MyTextCtrl::setSelectionRange(long from, long to) { SetSelection(from, to); }
+
+void MyTextCtrl::showModeColour(int mode) {
+    switch (mode) {
+        case tonarix::MODE_CONTROLLER: SetForegroundColour(wxColour(0, 125, 26)); break;
+        case tonarix::MODE_NOTE: SetForegroundColour(*wxRED); break;
+        case tonarix::MODE_PROGRAM: SetForegroundColour(*wxBLUE); break;
+        default: break;
+    }
+}
+
+void MyTextCtrl::OnMouseWheel(wxMouseEvent& event) {
+    // Only a turn of the ordinary (vertical) wheel steps a value; a sideways
+    // scroll or a fraction of a notch that rounds to nothing leaves it alone.
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0) return;
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    wheel(to, event.GetWheelRotation());
+}
