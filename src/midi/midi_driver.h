@@ -1,10 +1,119 @@
-// The narrow interface between the MIDI port layer and the MIDI library.
-// Filled in with the port layer.
+// The narrow interface between the MIDI port layer (MidiPorts) and the MIDI library.
+//
+// It mirrors the PortMidi and PortTime calls the port layer uses, with plain types so
+// that nothing outside the driver sees portmidi.h. The program uses the PortMidi driver
+// (portmidi_driver.h); the tests put a simulated instrument behind the same interface
+// (tests/support/simulated_instrument.h).
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace tonarix {
+
+// Results as PortMidi returns them: 0 or a positive count for success, negative for errors.
+constexpr int MIDI_NO_ERROR = 0;
+constexpr int MIDI_NO_DATA = 0;   // poll: nothing waiting
+constexpr int MIDI_GOT_DATA = 1;  // poll: at least one event waiting
+constexpr int MIDI_HOST_ERROR = -10000;
+constexpr int MIDI_INVALID_DEVICE_ID = -9999;
+constexpr int MIDI_INSUFFICIENT_MEMORY = -9998;
+constexpr int MIDI_BUFFER_TOO_SMALL = -9997;
+constexpr int MIDI_BUFFER_OVERFLOW = -9996;
+constexpr int MIDI_BAD_PTR = -9995;
+constexpr int MIDI_BAD_DATA = -9994;
+constexpr int MIDI_INTERNAL_ERROR = -9993;
+constexpr int MIDI_BUFFER_MAX_SIZE = -9992;
+
+// A short text for one of the codes above ("invalid device id", ...).
+std::string describeMidiError(int error);
+
+// Input filter bits, with PortMidi's values: a set bit drops that kind of message.
+// System messages use bit (status & 0x0F), channel messages bit 16 + (status >> 4).
+constexpr int32_t MIDI_FILT_ACTIVE = 1 << 0x0E;  // active sensing 0xFE
+constexpr int32_t MIDI_FILT_SYSEX = 1 << 0x00;   // system exclusive 0xF0
+constexpr int32_t MIDI_FILT_CLOCK = 1 << 0x08;   // timing clock 0xF8
+// The filter an input has until setFilter is called (PortMidi drops active sensing).
+constexpr int32_t MIDI_DEFAULT_INPUT_FILTER = MIDI_FILT_ACTIVE;
+// The filter bit that governs a message whose first byte is this status byte.
+constexpr int32_t midiFilterBit(uint8_t status) {
+    return status >= 0xF0 ? (1 << (status & 0x0F)) : (1 << (16 + (status >> 4)));
+}
+
+// One input event as PortMidi packs it: four bytes, the earliest byte in bits 0-7.
+// A short message has its status in bits 0-7, data 1 in bits 8-15, data 2 in bits 16-23;
+// SysEx arrives as successive events of up to four bytes each.
+struct MidiEvent {
+    uint32_t message = 0;
+    int32_t timestamp = 0;
+};
+
+constexpr uint8_t eventByte(uint32_t message, int index) {
+    return static_cast<uint8_t>((message >> (8 * index)) & 0xFF);
+}
+constexpr uint8_t messageStatus(uint32_t message) { return eventByte(message, 0); }
+constexpr uint8_t messageData1(uint32_t message) { return eventByte(message, 1); }
+constexpr uint8_t messageData2(uint32_t message) { return eventByte(message, 2); }
+constexpr uint32_t makeMessage(uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0) {
+    return uint32_t(status) | (uint32_t(data1) << 8) | (uint32_t(data2) << 16);
+}
+
+// What the library tells about one device. A missing name is given as an empty text.
+struct MidiDeviceInfo {
+    std::string interf;
+    std::string name;
+    bool input = false;
+    bool output = false;
+    bool opened = false;
+};
+
+// An open stream; null when none. Only the driver that opened it knows what it points to.
+struct MidiStreamTag;
+using MidiStream = MidiStreamTag*;
+
 class MidiDriver {
 public:
     virtual ~MidiDriver() = default;
+
+    // Pm_Initialize / Pm_Terminate.
+    virtual int initialize() = 0;
+    virtual int terminate() = 0;
+    // Pm_CountDevices: initialises the library on the first call of a run.
+    virtual int countDevices() = 0;
+    // Pm_GetDeviceInfo: nothing for an id outside 0 .. countDevices() - 1.
+    virtual std::optional<MidiDeviceInfo> deviceInfo(int deviceId) = 0;
+
+    // Pm_OpenInput / Pm_OpenOutput without driver information, time procedure or time
+    // information. On failure the result is negative and *stream is null.
+    virtual int openInput(MidiStream* stream, int deviceId, int32_t bufferSize) = 0;
+    virtual int openOutput(MidiStream* stream, int deviceId, int32_t bufferSize, int32_t latency) = 0;
+    // Pm_SetFilter: replaces the input's filter with these MIDI_FILT_* bits.
+    virtual int setFilter(MidiStream stream, int32_t filters) = 0;
+    // Pm_Poll: MIDI_GOT_DATA, MIDI_NO_DATA or a negative error.
+    virtual int poll(MidiStream stream) = 0;
+    // Pm_Read: the number of events stored (0 when none waits) or a negative error.
+    virtual int read(MidiStream stream, MidiEvent* events, int32_t length) = 0;
+    // Pm_WriteSysEx: sends from message[0] (0xF0) up to and including the first 0xF7.
+    // length bounds the search: a message with no 0xF7 within it is refused with
+    // MIDI_BAD_DATA and nothing is sent.
+    virtual int writeSysEx(MidiStream stream, int32_t when, const uint8_t* message, size_t length) = 0;
+    // Pm_Close.
+    virtual int close(MidiStream stream) = 0;
+
+    // Pt_Start(resolutionMs, NULL, NULL): starts the library clock; harmless when running.
+    virtual int startClock(int resolutionMs) = 0;
+    // A monotonic clock and a timed wait, used for the pauses after writes and between
+    // polls (the simulated instrument runs them on a virtual clock).
+    virtual std::chrono::microseconds now() = 0;
+    virtual void sleep(std::chrono::microseconds duration) = 0;
 };
+
+// A driver that finds no device: every open fails with MIDI_INVALID_DEVICE_ID.
+// Stands in until the program installs the PortMidi driver.
+std::unique_ptr<MidiDriver> makeNoDeviceDriver();
+
 }  // namespace tonarix

@@ -1,0 +1,327 @@
+// MidiPorts: the program's layer over the MIDI library. It owns the device choice of the
+// run (which device serves as MIDI input and which as MIDI output), builds the lists the
+// device dialog shows, and gives the transfer code a few operations: send one complete
+// SysEx message, keep one output open across the chunks of a firmware transfer, wait for
+// the instrument's reply, and gather one incoming SysEx message.
+//
+// No stream stays open between user actions: every transfer opens what it needs and
+// closes it before it returns (MidiInput closes itself on every way out).
+//
+// Typical use (the parent window is only handed to the "not opened" message box):
+//     MidiPorts& ports = midiPorts();
+//     ports.sendSysExOnce(this, message, CURVE_MESSAGE_PROFILE);
+//
+//     MidiInput in = ports.openReplyInput(this);          // resolved, filtered, drained
+//     if (!in) return;                                     // message shown or open failed
+//     Reply r = ports.waitForReply(in, {&stop, [] { wxYield(); }});
+//     if (r.outcome == ReplyOutcome::Received && r.text == "90 3c 64") ...
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "midi/midi_driver.h"
+
+class wxWindow;  // only passed through to the notifier; the core never uses it
+
+namespace tonarix {
+
+// ---------------------------------------------------------------------------
+// Device tables
+
+constexpr int DEVICE_TABLE_SIZE = 1500;
+// The device lists have not been built in this run: resolving shows "not opened".
+constexpr int32_t DEVICE_NOT_CHOSEN = -5;
+// Written over both tables when the device dialog is created; positions no device fills keep it.
+constexpr int32_t DEVICE_NONE = -1;
+
+using DeviceTable = std::array<int32_t, DEVICE_TABLE_SIZE>;
+
+struct DeviceCounts {
+    int inputs = 0;
+    int outputs = 0;
+};
+
+struct DeviceSelections {
+    int32_t input = 0;
+    int32_t output = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Texts of the two device errors (a message box with caption "Message", OK, error icon).
+
+inline constexpr const char* MIDI_OUTPUT_NOT_OPENED_TEXT = "The Midi Output device is not opened!";
+inline constexpr const char* MIDI_INPUT_NOT_OPENED_TEXT = "The Midi Input device is not opened!";
+inline constexpr const char* MIDI_MESSAGE_CAPTION = "Message";
+
+// Shows the "not opened" errors; the core stays free of the GUI library.
+// The program installs WxMidiNotifier (midi/midi_notifier_ui.h).
+class MidiNotifier {
+public:
+    virtual ~MidiNotifier() = default;
+    // text is MIDI_OUTPUT_NOT_OPENED_TEXT or MIDI_INPUT_NOT_OPENED_TEXT.
+    virtual void deviceNotOpened(wxWindow* parent, const std::string& text) = 0;
+};
+
+// Writes the message as one line to a stream (the command line, the default instance).
+class StreamMidiNotifier : public MidiNotifier {
+public:
+    explicit StreamMidiNotifier(std::ostream& out) : out_(out) {}
+    void deviceNotOpened(wxWindow* parent, const std::string& text) override;
+
+private:
+    std::ostream& out_;
+};
+
+// ---------------------------------------------------------------------------
+// Timing. Every pause of the layer is named here.
+//
+// After a write the sender pauses before it closes the stream or writes the next chunk,
+// so that closing never cuts a message still on its way: a pause is the nominal length
+// of its kind, but never shorter than the written bytes need on a 31250-baud MIDI line
+// (10 bits = 0.32 ms a byte) plus a margin for the driver's own latency.
+
+enum class Pause { Short, Long };
+
+constexpr std::chrono::microseconds PAUSE_SHORT{10'000};
+constexpr std::chrono::microseconds PAUSE_LONG{100'000};
+constexpr std::chrono::microseconds MIDI_BYTE_TIME{320};
+constexpr std::chrono::microseconds MIDI_LINE_MARGIN{5'000};
+// Between two polls of a waiting input: a waiting program uses almost no CPU.
+constexpr std::chrono::microseconds POLL_INTERVAL{1'000};
+
+// The pause after writing bytesWritten bytes (the bytes up to and including the first F7).
+std::chrono::microseconds pauseAfterWrite(Pause kind, size_t bytesWritten);
+
+// The number of bytes the library sends of this message: up to and including the first
+// 0xF7; 0 when there is no 0xF7 (such a message is refused and nothing is sent).
+size_t sysExWireLength(const uint8_t* message, size_t length);
+
+// ---------------------------------------------------------------------------
+// Output profiles: buffer size, latency and the pause after each write.
+
+struct OutputProfile {
+    int32_t bufferSize;
+    int32_t latency;
+    Pause pause;
+};
+
+constexpr OutputProfile CURVE_MESSAGE_PROFILE{0, 1, Pause::Long};
+constexpr OutputProfile SETTING_FILE_PROFILE{0, 1, Pause::Short};
+constexpr OutputProfile TRANSFER_HEADER_PROFILE{512, 0, Pause::Short};
+constexpr OutputProfile TRANSFER_CHUNK_PROFILE{1024, 0, Pause::Long};
+
+constexpr int32_t INPUT_BUFFER_SIZE = 512;  // events, for both input uses
+
+enum class SendOutcome {
+    Sent,        // written (write errors are not reported)
+    NoDevice,    // no device chosen in this run: the "not opened" message was shown
+    OpenFailed,  // the output could not be opened; nothing sent, no message shown
+};
+
+// ---------------------------------------------------------------------------
+// Input
+
+constexpr size_t SYSEX_RECEIVE_CAPACITY = 500;
+using SysExReceiveBuffer = std::array<uint8_t, SYSEX_RECEIVE_CAPACITY>;
+
+class MidiInput;
+
+// How a wait for input may end early. Both waits sleep POLL_INTERVAL between polls.
+struct WaitControl {
+    // Raised by the caller (e.g. a Cancel button handled inside betweenPolls) to end the wait.
+    const std::atomic<bool>* stopRequested = nullptr;
+    // Runs between polls while nothing arrives: lets the caller keep its window responsive.
+    std::function<void()> betweenPolls;
+    // 0: no time limit. Otherwise the wait ends with TimedOut after this long.
+    std::chrono::milliseconds timeout{0};
+};
+
+enum class ReplyOutcome {
+    Received,  // text holds the reply
+    Stopped,   // stopRequested was raised
+    TimedOut,  // the timeout passed without a reply
+    NoInput,   // the input is not open: the wait ended at once
+};
+
+struct Reply {
+    ReplyOutcome outcome = ReplyOutcome::NoInput;
+    std::string text;       // "%2lx %2lx %2lx" of status, data 1, data 2 ("90 3c 64", "b0  7  5")
+    MidiEvent event;        // the event read
+    int lastDriverError = 0;  // the last error a poll or read gave while waiting (0: none)
+};
+
+enum class ReceiveOutcome {
+    Complete,  // an F7 was stored; count includes it
+    Stopped,   // stopRequested was raised; the buffer holds what came so far
+    TimedOut,  // the timeout passed before the F7
+    TooLong,   // the message did not fit: the buffer is full, nothing was stored beyond it
+    NoInput,   // the input is not open: the reception ended at once
+};
+
+struct Reception {
+    ReceiveOutcome outcome = ReceiveOutcome::NoInput;
+    size_t count = 0;         // bytes stored at the start of the buffer
+    int lastDriverError = 0;  // the last error a read gave while waiting (0: none)
+};
+
+// The reply text of an event: "%2lx %2lx %2lx" of status, data 1 and data 2.
+std::string formatReply(uint32_t message);
+
+// An open input stream. It closes itself when it goes out of scope, so an input is
+// closed on every way out of the operation that opened it; closeInput closes it earlier.
+class MidiInput {
+public:
+    enum class Status {
+        Open,
+        NoDevice,    // no device chosen: the "not opened" message was shown, nothing opened
+        OpenFailed,  // the library refused to open it: openError() tells why
+        Closed,
+    };
+
+    MidiInput() = default;
+    MidiInput(MidiInput&& other) noexcept;
+    MidiInput& operator=(MidiInput&& other) noexcept;
+    MidiInput(const MidiInput&) = delete;
+    MidiInput& operator=(const MidiInput&) = delete;
+    ~MidiInput();
+
+    bool isOpen() const { return stream_ != nullptr; }
+    explicit operator bool() const { return isOpen(); }
+    Status status() const { return status_; }
+    int openError() const { return openError_; }
+    MidiStream stream() const { return stream_; }
+    void close();
+
+private:
+    friend class MidiPorts;
+    MidiDriver* driver_ = nullptr;
+    MidiStream stream_ = nullptr;
+    Status status_ = Status::Closed;
+    int openError_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+class MidiPorts {
+public:
+    // Both must outlive the ports. The tables start as DEVICE_NOT_CHOSEN, selections 0.
+    MidiPorts(MidiDriver& driver, MidiNotifier& notifier);
+    ~MidiPorts();  // closes a transfer output left open
+    MidiPorts(const MidiPorts&) = delete;
+    MidiPorts& operator=(const MidiPorts&) = delete;
+
+    MidiDriver& driver() { return driver_; }
+    void setNotifier(MidiNotifier& notifier) { notifier_ = &notifier; }
+
+    // --- Device choice
+    const DeviceTable& inputDeviceIds() const { return inputDeviceIds_; }
+    const DeviceTable& outputDeviceIds() const { return outputDeviceIds_; }
+    int32_t inputSelection() const { return inputSelection_; }
+    int32_t outputSelection() const { return outputSelection_; }
+
+    // Sets every entry of both tables to marker (DEVICE_NOT_CHOSEN or DEVICE_NONE).
+    void resetDeviceTables(int32_t marker);
+    // Terminates and re-initialises the library so that newly connected devices appear.
+    void restartPortMidi();
+    // Lists the devices in device-id order: a device with output goes to the output list,
+    // otherwise one with input to the input list; names as the library gives them. Writes
+    // the ids at positions 0 .. count - 1 of the tables; later entries keep their values.
+    // The names are appended to the given lists.
+    DeviceCounts enumerateDevices(std::vector<std::string>& inputNames,
+                                  std::vector<std::string>& outputNames);
+    void setSelections(int32_t input, int32_t output);
+    DeviceSelections getSelections() const;
+    // The device id at the selected position; DEVICE_NONE is returned as an id (opening it
+    // fails). DEVICE_NOT_CHOSEN shows the "not opened" message and gives nothing.
+    std::optional<int32_t> resolveOutputDevice(wxWindow* parent);
+    std::optional<int32_t> resolveInputDevice(wxWindow* parent);
+
+    // --- Output
+    // Opens the chosen output with the profile, writes the message (up to its first F7),
+    // pauses and closes.
+    SendOutcome sendSysExOnce(wxWindow* parent, const uint8_t* message, size_t length,
+                              const OutputProfile& profile);
+    SendOutcome sendSysExOnce(wxWindow* parent, const std::vector<uint8_t>& message,
+                              const OutputProfile& profile) {
+        return sendSysExOnce(parent, message.data(), message.size(), profile);
+    }
+    // The firmware transfer's output, held across its chunks (TRANSFER_CHUNK_PROFILE).
+    SendOutcome openTransferOutput(wxWindow* parent);
+    // Writes one chunk and pauses; only pauses when the transfer output is not open.
+    void writeTransferChunk(const uint8_t* message, size_t length);
+    void writeTransferChunk(const std::vector<uint8_t>& message) {
+        writeTransferChunk(message.data(), message.size());
+    }
+    void closeTransferOutput();
+    bool transferOutputOpen() const { return transferOutput_ != nullptr; }
+
+    // --- Input
+    // Resolves the chosen input, starts the clock, opens it, filters active sensing and
+    // clock, and drains what arrived before. Not open when there is no device (the message
+    // was shown) or the open failed.
+    MidiInput openReplyInput(wxWindow* parent);
+    // Reads and discards whatever waits in the input.
+    void drainInput(MidiInput& input);
+    // Waits for one event and gives its text. Read errors count as no event.
+    Reply waitForReply(MidiInput& input, const WaitControl& control = {});
+    // Opens deviceId for a dump reception (no filter call: active sensing is dropped).
+    MidiInput openDumpInput(int32_t deviceId);
+    // Gathers one SysEx message into the buffer: a status byte other than F0/F7 drops the
+    // rest of its event; the message is complete when an F7 is stored. Data before the F0
+    // is stored (the caller checks the header). Never stores past the buffer.
+    Reception receiveSysEx(MidiInput& input, SysExReceiveBuffer& buffer, const WaitControl& control);
+    Reception receiveSysEx(MidiInput& input, SysExReceiveBuffer& buffer,
+                           const std::atomic<bool>& stopRequested,
+                           std::function<void()> betweenPolls = {}) {
+        return receiveSysEx(input, buffer, WaitControl{&stopRequested, std::move(betweenPolls), {}});
+    }
+    void closeInput(MidiInput& input) { input.close(); }
+
+private:
+    std::optional<int32_t> resolve(const DeviceTable& table, int32_t selection, wxWindow* parent,
+                                   const char* text);
+    MidiInput openInput(int32_t deviceId);
+    void pause(Pause kind, size_t bytesWritten);
+    bool shouldStop(const WaitControl& control, std::chrono::microseconds start, bool& timedOut);
+
+    MidiDriver& driver_;
+    MidiNotifier* notifier_;
+    DeviceTable inputDeviceIds_;
+    DeviceTable outputDeviceIds_;
+    int32_t inputSelection_ = 0;
+    int32_t outputSelection_ = 0;
+    MidiStream transferOutput_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The device choice lasts for one run and is shared by the whole program.
+//
+// midiPorts() gives the instance in use. Until the program installs its own (PortMidi
+// driver and WxMidiNotifier, at start-up) it is one with no devices that writes the
+// messages to stderr. Tests install theirs for a scope with ScopedMidiPorts.
+MidiPorts& midiPorts();
+// Makes ports the instance midiPorts() returns (nullptr: the built-in one); returns the
+// previous one.
+MidiPorts* installMidiPorts(MidiPorts* ports);
+
+class ScopedMidiPorts {
+public:
+    explicit ScopedMidiPorts(MidiPorts& ports) : previous_(installMidiPorts(&ports)) {}
+    ~ScopedMidiPorts() { installMidiPorts(previous_); }
+    ScopedMidiPorts(const ScopedMidiPorts&) = delete;
+    ScopedMidiPorts& operator=(const ScopedMidiPorts&) = delete;
+
+private:
+    MidiPorts* previous_;
+};
+
+}  // namespace tonarix

@@ -1,0 +1,239 @@
+// A simulated Korvo instrument behind the MIDI driver interface, for tests.
+//
+// It stands where PortMidi stands: MidiPorts talks to it through MidiDriver exactly as it
+// talks to the real library. It lists devices (by default the instrument's input and
+// output and a "Midi Through" port that is both), records every SysEx message written to
+// any output, delivers what it sends as PortMidi does (4 bytes an event, earliest byte
+// lowest), answers firmware headers and blocks with an acknowledgement note-on, stores
+// setting messages per bank and sends a setting dump on demand, and injects noise.
+//
+// Quick start:
+//     SimulatedInstrument sim;               // input 0 and output 0 are the instrument
+//     RecordingNotifier notifier;            // records the "not opened" messages
+//     MidiPorts ports(sim, notifier);
+//     chooseDevices(ports);                  // as if the device dialog had been confirmed
+//     ScopedMidiPorts use(ports);            // when the code under test calls midiPorts()
+//     ... run the code under test ...
+//     sim.received()                         // every SysEx written, with device and profile
+//     sim.pauses()                           // every pause MidiPorts took
+//     EXPECT_EQ(sim.openStreamCount(), 0);   // everything opened was closed
+//
+// Time: by default the simulator runs a virtual clock. sleep() advances it at once, so
+// pauses and polls cost no real time and a timeout of 5 s passes in microseconds. Call
+// setRealTime(true) when real time must pass (GUI tests that click while a wait runs, the
+// CPU benchmark).
+//
+// Acknowledgements: every firmware header (F0 00 20 63 00 03 00 04 ...) and block
+// (... 00 7F ...) written to the instrument's output is answered on its input with
+// ackMessage() (default 90 3C 64), after ackDelay(), preceded by noiseBeforeAck().
+// setAckPlan() scripts the answers one by one (wrong notes, silence); setSilentAfter(n)
+// answers n messages and then nothing; setVanishAfter(n) unplugs the instrument after n.
+//
+// Input delivery: what the instrument sends goes to every input stream open on its input
+// port at that moment (as on a real line, nothing is kept for a stream opened later);
+// use whenInputOpens() to send something as soon as the program starts listening.
+//
+// Thread safety: every public call takes a lock, so a test may inject from another thread
+// while the code under test waits on the GUI thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "midi/midi_driver.h"
+#include "midi/midi_ports.h"
+
+namespace tonarix {
+
+struct SimDevice {
+    std::string name;   // empty: the library gives no name
+    bool input = false;
+    bool output = false;
+    bool instrument = false;  // wired to the instrument (its output feeds the instrument,
+                              // its input carries what the instrument sends)
+};
+
+// One SysEx message written to an output.
+struct SimSysEx {
+    int deviceId = -1;
+    std::vector<uint8_t> bytes;  // as sent on the line: F0 up to and including the first F7
+    int32_t bufferSize = 0;      // of the output it was written to
+    int32_t latency = 0;
+    int32_t when = 0;            // the timestamp passed to the write
+};
+
+// One open call, successful or not.
+struct SimOpen {
+    int deviceId = -1;
+    bool input = false;
+    int32_t bufferSize = 0;
+    int32_t latency = 0;  // outputs only
+    int result = 0;
+};
+
+// The "not opened" messages MidiPorts showed.
+class RecordingNotifier : public MidiNotifier {
+public:
+    void deviceNotOpened(wxWindow* parent, const std::string& text) override {
+        (void)parent;
+        messages.push_back(text);
+    }
+    std::vector<std::string> messages;
+};
+
+// Splits bytes into input events as PortMidi delivers SysEx: 4 bytes an event, earliest
+// byte lowest, the last event padded with zero bytes.
+std::vector<MidiEvent> sysExEvents(const std::vector<uint8_t>& bytes);
+
+// The setting message (dump) of a bank 0-9 with the given 371 packed bytes:
+// F0 00 20 63 00 03 00 03 00, bank, 00 01 00, payload, F7 (385 bytes).
+std::vector<uint8_t> settingDumpMessage(int bank, const std::vector<uint8_t>& payload);
+constexpr size_t SETTING_PAYLOAD_SIZE = 371;
+constexpr size_t SETTING_MESSAGE_SIZE = 385;
+
+// As if the device dialog had been opened and confirmed with these list positions:
+// rebuilds the tables (DEVICE_NONE, then enumeration) and sets the selections.
+void chooseDevices(MidiPorts& ports, int32_t inputPosition = 0, int32_t outputPosition = 0);
+
+class SimulatedInstrument : public MidiDriver {
+public:
+    // Device ids of the default layout.
+    static constexpr int INSTRUMENT_IN = 0;   // input list position 0
+    static constexpr int INSTRUMENT_OUT = 1;  // output list position 0
+    static constexpr int THROUGH = 2;         // both input and output: output list position 1
+
+    // The default layout: "Korvo USB MIDI" input (id 0), "Korvo USB MIDI" output (id 1),
+    // "Midi Through Port-0" input and output (id 2).
+    SimulatedInstrument();
+    explicit SimulatedInstrument(std::vector<SimDevice> devices);
+    ~SimulatedInstrument() override;
+
+    static std::vector<SimDevice> defaultDevices();
+
+    // --- Devices. The library sees a change only when it is (re)initialised, as PortMidi
+    // does: the device dialog's Refresh picks it up.
+    void setDevices(std::vector<SimDevice> devices);
+    // Unplugs the instrument now: its streams give MIDI_HOST_ERROR on every call, opening
+    // its ports fails with MIDI_HOST_ERROR, and a re-initialised library no longer lists it.
+    void vanish();
+    bool vanished() const;
+
+    // --- Time
+    void setRealTime(bool real);
+
+    // --- Acknowledgements of firmware headers and blocks
+    void setAckMessage(uint32_t message);             // default makeMessage(0x90, 0x3C, 0x64)
+    void setAckDelay(std::chrono::microseconds delay);  // default 0
+    void setNoiseBeforeAck(std::vector<uint32_t> shortMessages);  // sent before each ack
+    // Answer n (counting from 0) gets exactly these short messages instead (empty: silence);
+    // answers past the plan use ackMessage().
+    void setAckPlan(std::vector<std::vector<uint32_t>> plan);
+    void setSilentAfter(int answers);  // -1 (default): never falls silent
+    void setVanishAfter(int answers);  // -1 (default): never vanishes
+    int acknowledgementsSent() const;
+
+    // --- Settings: the instrument keeps one 371-byte payload per bank 0-9 (all zero at
+    // first); a setting message written to it replaces its bank's payload.
+    void setStoredPayload(int bank, std::vector<uint8_t> payload);
+    std::vector<uint8_t> storedPayload(int bank) const;
+    // Sends the bank's setting message now; false when no input was listening.
+    bool sendSettingDump(int bank);
+    // Sends the bank's setting message to the next input stream opened on the instrument,
+    // after delay.
+    void sendSettingDumpWhenListening(int bank, std::chrono::microseconds delay = {});
+
+    // --- Noise and raw sending, to every input stream open on the instrument's port now,
+    // visible after delay. Filtered kinds (active sensing, clock) are dropped by the
+    // stream's filter as PortMidi drops them. Each returns false when no input listened.
+    bool sendEvents(const std::vector<MidiEvent>& events, std::chrono::microseconds delay = {});
+    bool sendShortMessage(uint8_t status, uint8_t data1, uint8_t data2,
+                          std::chrono::microseconds delay = {});
+    bool sendNoteOn(uint8_t channel, uint8_t key, uint8_t velocity);  // channel 1-16
+    bool sendActiveSensing();                                       // FE
+    bool sendClock();                                               // F8
+    bool sendSysExBytes(const std::vector<uint8_t>& bytes, std::chrono::microseconds delay = {});
+    // A SysEx message of totalLength bytes: F0 00 20 63, data bytes, F7.
+    bool sendOverlongSysEx(size_t totalLength);
+    // Runs action (without the simulator's lock held, so it may call the simulator) the
+    // next time an input stream is opened on the instrument's port.
+    void whenInputOpens(std::function<void()> action);
+
+    // --- What happened
+    std::vector<SimSysEx> received() const;              // every SysEx written, in order
+    std::vector<SimSysEx> receivedOn(int deviceId) const;
+    std::vector<SimOpen> opens() const;
+    std::vector<std::chrono::microseconds> pauses() const;  // every sleep longer than a poll
+    int pollSleeps() const;                                   // sleeps of a poll interval or less
+    int openStreamCount() const;
+    int clockStarts() const;
+    int initializeCalls() const;
+    int terminateCalls() const;
+    std::vector<int32_t> filtersSet() const;  // every setFilter value, in order
+    void clearRecords();
+
+    // --- MidiDriver
+    int initialize() override;
+    int terminate() override;
+    int countDevices() override;
+    std::optional<MidiDeviceInfo> deviceInfo(int deviceId) override;
+    int openInput(MidiStream* stream, int deviceId, int32_t bufferSize) override;
+    int openOutput(MidiStream* stream, int deviceId, int32_t bufferSize, int32_t latency) override;
+    int setFilter(MidiStream stream, int32_t filters) override;
+    int poll(MidiStream stream) override;
+    int read(MidiStream stream, MidiEvent* events, int32_t length) override;
+    int writeSysEx(MidiStream stream, int32_t when, const uint8_t* message, size_t length) override;
+    int close(MidiStream stream) override;
+    int startClock(int resolutionMs) override;
+    std::chrono::microseconds now() override;
+    void sleep(std::chrono::microseconds duration) override;
+
+private:
+    struct Stream;
+    Stream* find(MidiStream stream);
+    bool isInstrumentPort(int deviceId, bool input) const;
+    bool deliverLocked(const std::vector<MidiEvent>& events, std::chrono::microseconds delay);
+    void instrumentReceivesLocked(const std::vector<uint8_t>& message);
+    std::chrono::microseconds nowLocked() const;
+
+    mutable std::mutex mutex_;
+    std::vector<SimDevice> plugged_;
+    std::vector<SimDevice> listed_;
+    std::vector<int> listedIds_;  // plugged index of each listed device
+    bool initialized_ = false;
+    bool vanished_ = false;
+    bool realTime_ = false;
+    std::chrono::steady_clock::time_point realStart_;
+    std::chrono::microseconds virtualNow_{0};
+
+    uint32_t ackMessage_;
+    std::chrono::microseconds ackDelay_{0};
+    std::vector<uint32_t> noiseBeforeAck_;
+    std::vector<std::vector<uint32_t>> ackPlan_;
+    int silentAfter_ = -1;
+    int vanishAfter_ = -1;
+    int answers_ = 0;
+    int acksSent_ = 0;
+
+    std::vector<std::vector<uint8_t>> banks_;
+    std::vector<std::function<void()>> onInputOpen_;
+
+    std::map<uintptr_t, Stream*> streams_;
+    uintptr_t nextHandle_ = 1;
+
+    std::vector<SimSysEx> received_;
+    std::vector<SimOpen> opens_;
+    std::vector<std::chrono::microseconds> pauses_;
+    int pollSleeps_ = 0;
+    int clockStarts_ = 0;
+    int initializeCalls_ = 0;
+    int terminateCalls_ = 0;
+    std::vector<int32_t> filtersSet_;
+};
+
+}  // namespace tonarix
