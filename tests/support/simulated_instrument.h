@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -198,6 +199,7 @@ private:
     Stream* find(MidiStream stream);
     bool isInstrumentPort(int deviceId, bool input) const;
     bool deliverLocked(const std::vector<MidiEvent>& events, std::chrono::microseconds delay);
+    void vanishLocked();
     void instrumentReceivesLocked(const std::vector<uint8_t>& message);
     std::chrono::microseconds nowLocked() const;
 
@@ -223,7 +225,7 @@ private:
     std::vector<std::vector<uint8_t>> banks_;
     std::vector<std::function<void()>> onInputOpen_;
 
-    std::map<uintptr_t, Stream*> streams_;
+    std::map<uintptr_t, std::unique_ptr<Stream>> streams_;
     uintptr_t nextHandle_ = 1;
 
     std::vector<SimSysEx> received_;
