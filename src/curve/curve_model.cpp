@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+// The table must come out the same, bit for bit, on every build: a fused multiply-add
+// skips a rounding step and moves some truncations by one, so contraction is off here
+// even where the target has FMA instructions.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
 namespace tonarix {
 
 namespace {
