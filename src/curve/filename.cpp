@@ -1,0 +1,199 @@
+#include "curve/filename.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tonarix {
+
+std::string currentSettingName;
+int filenameMode = 0;
+
+const char* const DATA_FOLDER = "Korvo//";
+const char* const EMPTY_NAME_MESSAGE = "Please enter the file name.";
+
+const char* libraryFolderName(LibraryKind kind) {
+    switch (kind) {
+        case LibraryKind::Setting: return "syx";
+        case LibraryKind::Firmware: return "bin";
+        case LibraryKind::Curve: return "crv";
+    }
+    return "syx";
+}
+
+const char* libraryExtension(LibraryKind kind) {
+    switch (kind) {
+        case LibraryKind::Setting: return ".syx";
+        case LibraryKind::Firmware: return ".bin";
+        case LibraryKind::Curve: return ".crv";
+    }
+    return ".syx";
+}
+
+std::string libraryFolder(LibraryKind kind) {
+    return std::string(DATA_FOLDER) + libraryFolderName(kind);
+}
+
+std::string libraryFilePath(LibraryKind kind, const std::string& fileName) {
+    return libraryFolder(kind) + "//" + fileName;
+}
+
+std::string libraryNamePath(LibraryKind kind, const std::string& name) {
+    return libraryFilePath(kind, name + libraryExtension(kind));
+}
+
+bool kindForFilenameMode(int mode, LibraryKind& kind) {
+    if (mode == FILENAME_MODE_SETTING) {
+        kind = LibraryKind::Setting;
+        return true;
+    }
+    if (mode == FILENAME_MODE_CURVE) {
+        kind = LibraryKind::Curve;
+        return true;
+    }
+    return false;
+}
+
+std::string checkLibraryName(const std::string& name, int mode) {
+    if (name.empty()) return EMPTY_NAME_MESSAGE;
+    // The name is glued into a path: anything that could lead out of the library
+    // folder, or address the folder itself, is refused.
+    if (name.find_first_of("/\\") != std::string::npos)
+        return "The file name must not contain \"/\" or \"\\\": files are kept in the "
+               "library folder only.";
+    if (name == "." || name.find("..") != std::string::npos)
+        return "The file name must not be \".\" or contain \"..\": files are kept in the "
+               "library folder only.";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f)
+            return "The file name must not contain control characters such as tabs or "
+                   "line breaks.";
+    if (mode == FILENAME_MODE_SETTING && name.size() > MAX_SETTING_NAME_LENGTH)
+        return "A setting name can have at most 13 characters; \"" + name + "\" has " +
+               std::to_string(name.size()) + ".";
+    return {};
+}
+
+namespace {
+
+// The folder as the user knows it: "Korvo/syx".
+std::string shownFolder(const std::string& folder) {
+    std::string shown;
+    for (char c : folder)
+        if (!(c == '/' && !shown.empty() && shown.back() == '/')) shown += c;
+    return shown;
+}
+
+FileResult ensureFolder(const std::string& folder) {
+    std::error_code ec;
+    const fs::path path(folder);
+    if (fs::is_directory(path, ec)) return FileResult::success();
+    fs::create_directories(path, ec);
+    if (ec)
+        return FileResult::failure("Cannot create the library folder \"" + shownFolder(folder) +
+                                   "\": " + ec.message());
+    if (!fs::is_directory(path, ec))
+        return FileResult::failure("Cannot create the library folder \"" + shownFolder(folder) +
+                                   "\": a file of that name is in the way");
+    return FileResult::success();
+}
+
+bool hasExtension(const std::string& name, const std::string& extension) {
+    return name.size() >= extension.size() &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+std::string unreadable(const std::string& folder, const std::error_code& ec) {
+    return "Cannot read the library folder \"" + shownFolder(folder) + "\": " + ec.message();
+}
+
+}  // namespace
+
+FileResult ensureLibraryFolder(LibraryKind kind) {
+    return ensureFolder(libraryFolder(kind));
+}
+
+FileResult ensureLibraryFolders() {
+    for (LibraryKind kind : {LibraryKind::Setting, LibraryKind::Firmware, LibraryKind::Curve}) {
+        FileResult result = ensureLibraryFolder(kind);
+        if (!result) return result;
+    }
+    return FileResult::success();
+}
+
+LibraryListing listLibraryFolder(const std::string& folder, const std::string& extension,
+                                 std::size_t maxEntries) {
+    LibraryListing listing;
+    struct Entry {
+        std::string name;
+        fs::file_time_type time;
+        bool timeKnown;
+    };
+    std::vector<Entry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder), ec);
+    if (ec) {
+        listing.error = unreadable(folder, ec);
+        return listing;
+    }
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.' || !hasExtension(name, extension)) continue;
+        std::error_code timeError;
+        const fs::file_time_type time = fs::last_write_time(it->path(), timeError);
+        entries.push_back({std::move(name), time, !timeError});
+    }
+    if (ec) {
+        listing.error = unreadable(folder, ec);
+        return listing;
+    }
+    // Oldest first, so that the newest file is the last entry of the list; the
+    // full precision of the time keeps files saved within one second in order.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.timeKnown != b.timeKnown) return !a.timeKnown;
+        if (a.timeKnown && a.time != b.time) return a.time < b.time;
+        return a.name < b.name;
+    });
+    const std::size_t skip = entries.size() > maxEntries ? entries.size() - maxEntries : 0;
+    listing.names.reserve(entries.size() - skip);
+    for (std::size_t i = skip; i < entries.size(); ++i)
+        listing.names.push_back(std::move(entries[i].name));
+    listing.ok = true;
+    return listing;
+}
+
+LibraryListing listLibrary(LibraryKind kind, std::size_t maxEntries) {
+    return listLibraryFolder(libraryFolder(kind), libraryExtension(kind), maxEntries);
+}
+
+EntryLookup findLibraryEntry(const std::string& folder, const std::string& fileName) {
+    EntryLookup lookup;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder), ec);
+    if (ec) {
+        lookup.error = unreadable(folder, ec);
+        return lookup;
+    }
+    // An exact match (case included) in the listing; and on a file system that
+    // ignores case, the path itself, since writing there would replace that file.
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        if (it->path().filename().string() == fileName) {
+            lookup.found = true;
+            break;
+        }
+    }
+    if (ec) {
+        lookup.error = unreadable(folder, ec);
+        return lookup;
+    }
+    std::error_code existsError;
+    if (!lookup.found && fs::exists(fs::path(folder) / fileName, existsError)) lookup.found = true;
+    lookup.ok = true;
+    return lookup;
+}
+
+}  // namespace tonarix

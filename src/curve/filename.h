@@ -1,0 +1,115 @@
+// The file library on disk: the folders under "Korvo//", the rules for a name the
+// user types for a setting or curve file, the creation of the library folders on a
+// first run, and the listing of a library folder oldest-first.
+//
+// Paths are built by plain concatenation relative to the working directory, the
+// way every file of the library is addressed: "Korvo//" + "syx//" + name + ".syx".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/atomic_file.h"
+
+namespace tonarix {
+
+// ---------------------------------------------------------------------------
+// Process-wide state of the save flows (live for the whole run).
+
+// The name the user last confirmed in the Filename dialog, without folder and
+// extension; Save and Send build their file names from it. Starts empty.
+extern std::string currentSettingName;
+
+// Set by the caller before it shows the Filename dialog.
+constexpr int FILENAME_MODE_SETTING = 1;  // setting files: "syx", ".syx"
+constexpr int FILENAME_MODE_CURVE = 5;    // curve files: "crv", ".crv"
+extern int filenameMode;
+
+// ---------------------------------------------------------------------------
+// Folders and paths.
+
+// The data folder every library path starts with.
+extern const char* const DATA_FOLDER;  // "Korvo//"
+
+enum class LibraryKind {
+    Setting,   // "syx", ".syx"
+    Firmware,  // "bin", ".bin"
+    Curve,     // "crv", ".crv"
+};
+
+const char* libraryFolderName(LibraryKind kind);  // "syx", "bin", "crv"
+const char* libraryExtension(LibraryKind kind);   // ".syx", ".bin", ".crv"
+
+// The folder as a directory: "Korvo//syx".
+std::string libraryFolder(LibraryKind kind);
+// A file in the folder, the entry as it is listed (with its extension):
+// "Korvo//syx//" + fileName.
+std::string libraryFilePath(LibraryKind kind, const std::string& fileName);
+// The file for a name typed by the user: "Korvo//crv//" + name + ".crv".
+std::string libraryNamePath(LibraryKind kind, const std::string& name);
+
+// The kind a Filename mode stands for; false for a mode that is neither 1 nor 5.
+bool kindForFilenameMode(int mode, LibraryKind& kind);
+
+// ---------------------------------------------------------------------------
+// Names typed by the user.
+
+// A setting name longer than this does not fit the setting image: Save would
+// write a setting file without any setting in it.
+constexpr std::size_t MAX_SETTING_NAME_LENGTH = 13;
+
+// The message for an empty name.
+extern const char* const EMPTY_NAME_MESSAGE;  // "Please enter the file name."
+
+// Checks a name for the Filename dialog in the given mode. The name becomes part
+// of a path, so it must stay inside its library folder: no path separator ("/" or
+// "\"), not "." and no "..", no control characters; in setting mode at most 13
+// characters. Returns an empty string when the name may be used, otherwise the
+// message for the user. An empty name gives EMPTY_NAME_MESSAGE.
+std::string checkLibraryName(const std::string& name, int mode);
+
+// ---------------------------------------------------------------------------
+// Folders on disk.
+
+// Creates "Korvo/syx", "Korvo/bin" and "Korvo/crv" in the working directory where
+// they are missing. Existing folders and their files are left alone. On failure the
+// result names the folder and the reason.
+FileResult ensureLibraryFolders();
+// The same for one kind's folder.
+FileResult ensureLibraryFolder(LibraryKind kind);
+
+// ---------------------------------------------------------------------------
+// Listing.
+
+// At most this many entries are shown in a library list.
+constexpr std::size_t MAX_LIBRARY_ENTRIES = 1000;
+
+struct LibraryListing {
+    bool ok = false;
+    std::string error;               // why the folder could not be read, when !ok
+    std::vector<std::string> names;  // entry names without folder, oldest first
+};
+
+// Lists the entries of a folder whose names end in the extension (files and
+// folders; hidden entries, whose names start with ".", are left out), ordered by
+// modification time with the oldest first and the newest last; entries whose time
+// cannot be read count as oldest; equal times are ordered by name. When the folder
+// holds more than maxEntries matching entries, the newest maxEntries are kept.
+LibraryListing listLibraryFolder(const std::string& folder, const std::string& extension,
+                                 std::size_t maxEntries = MAX_LIBRARY_ENTRIES);
+// listLibraryFolder(libraryFolder(kind), libraryExtension(kind)).
+LibraryListing listLibrary(LibraryKind kind, std::size_t maxEntries = MAX_LIBRARY_ENTRIES);
+
+// Whether the folder holds an entry named exactly fileName (case-sensitive),
+// hidden entries included, so that the user is asked before any file is replaced.
+// On a file system that ignores case, an entry that differs only in case also
+// counts (saving would replace it). ok is false when the folder cannot be read.
+struct EntryLookup {
+    bool ok = false;
+    bool found = false;
+    std::string error;
+};
+EntryLookup findLibraryEntry(const std::string& folder, const std::string& fileName);
+
+}  // namespace tonarix

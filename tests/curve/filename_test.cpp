@@ -1,0 +1,238 @@
+// The file library on disk: paths, the rules for typed names, creating the
+// folders on a first run, and listing a folder oldest-first.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "curve/filename.h"
+#include "model/atomic_file.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace tonarix;
+using testsupport::ScopedCwd;
+using testsupport::TempDir;
+
+namespace {
+
+void touch(const fs::path& path, int secondsAgo = -1) {
+    std::ofstream(path) << "x";
+    if (secondsAgo >= 0)
+        fs::last_write_time(path, fs::file_time_type::clock::now() -
+                                      std::chrono::seconds(secondsAgo));
+}
+
+std::vector<std::string> names(std::initializer_list<const char*> list) {
+    return std::vector<std::string>(list.begin(), list.end());
+}
+
+}  // namespace
+
+TEST(LibraryPaths, AreBuiltByConcatenationUnderKorvo) {
+    EXPECT_STREQ(DATA_FOLDER, "Korvo//");
+    struct Case {
+        LibraryKind kind;
+        const char* folder;
+        const char* file;
+        const char* named;
+    } cases[] = {
+        {LibraryKind::Setting, "Korvo//syx", "Korvo//syx//bank4.syx", "Korvo//syx//Bank.syx"},
+        {LibraryKind::Firmware, "Korvo//bin", "Korvo//bin//bank4.syx", "Korvo//bin//Bank.bin"},
+        {LibraryKind::Curve, "Korvo//crv", "Korvo//crv//bank4.syx", "Korvo//crv//Bank.crv"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(libraryFolder(c.kind), c.folder);
+        EXPECT_EQ(libraryFilePath(c.kind, "bank4.syx"), c.file);
+        EXPECT_EQ(libraryNamePath(c.kind, "Bank"), c.named);
+    }
+    // The extension is appended even when the name already ends in one.
+    EXPECT_EQ(libraryNamePath(LibraryKind::Curve, "Soft.crv"), "Korvo//crv//Soft.crv.crv");
+}
+
+TEST(LibraryPaths, OnlyModesOneAndFiveHaveAFolder) {
+    LibraryKind kind = LibraryKind::Firmware;
+    ASSERT_TRUE(kindForFilenameMode(1, kind));
+    EXPECT_EQ(kind, LibraryKind::Setting);
+    ASSERT_TRUE(kindForFilenameMode(5, kind));
+    EXPECT_EQ(kind, LibraryKind::Curve);
+    for (int mode : {-1, 0, 2, 3, 4, 6, 100}) EXPECT_FALSE(kindForFilenameMode(mode, kind)) << mode;
+}
+
+TEST(LibraryNames, AcceptedAndRefused) {
+    struct Case {
+        std::string name;
+        int mode;
+        const char* refusal;  // part of the message, nullptr when accepted
+    } cases[] = {
+        {"Bank", 1, nullptr},
+        {"bank 4 (live)", 5, nullptr},
+        {"Soft.crv", 5, nullptr},
+        {".hidden", 5, nullptr},
+        {"a.b", 1, nullptr},
+        {"1234567890123", 1, nullptr},        // 13: fits the setting image
+        {"12345678901234", 5, nullptr},       // curve names have no such limit
+        {"12345678901234", 1, "at most 13 characters"},
+        {"", 1, "Please enter the file name."},
+        {"", 5, "Please enter the file name."},
+        {"a/b", 5, "\"/\""},
+        {"/etc/passwd", 1, "\"/\""},
+        {"a\\b", 5, "\"/\""},
+        {"..", 5, "\"..\""},
+        {".", 1, "\"..\""},
+        {"a..b", 1, "\"..\""},
+        {"../x", 5, "\"/\""},
+        {"tab\there", 5, "control characters"},
+        {"line\nbreak", 1, "control characters"},
+        {std::string("nul\0x", 5), 5, "control characters"},
+        {"del\x7f", 5, "control characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("name \"" + c.name + "\" mode " + std::to_string(c.mode));
+        const std::string message = checkLibraryName(c.name, c.mode);
+        if (!c.refusal) {
+            EXPECT_EQ(message, "");
+        } else {
+            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(checkLibraryName("", 1), "Please enter the file name.");
+}
+
+TEST(LibraryFolders, AreCreatedWhenMissingAndKeptWhenPresent) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    ASSERT_TRUE(ensureLibraryFolders()) << ensureLibraryFolders().error;
+    for (const char* folder : {"Korvo/syx", "Korvo/bin", "Korvo/crv"})
+        EXPECT_TRUE(fs::is_directory(dir.path() / folder)) << folder;
+
+    touch(dir.path() / "Korvo/syx/keep.syx");
+    fs::remove(dir.path() / "Korvo/bin");
+    ASSERT_TRUE(ensureLibraryFolders());
+    EXPECT_TRUE(fs::is_directory(dir.path() / "Korvo/bin"));
+    EXPECT_TRUE(fs::exists(dir.path() / "Korvo/syx/keep.syx"));
+}
+
+TEST(LibraryFolders, FailureNamesTheFolder) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    // A file where the data folder should be.
+    touch(dir.path() / "Korvo");
+    const FileResult all = ensureLibraryFolders();
+    EXPECT_FALSE(all);
+    EXPECT_NE(all.error.find("\"Korvo/syx\""), std::string::npos) << all.error;
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "Korvo"));
+
+    fs::remove(dir.path() / "Korvo");
+    fs::create_directory(dir.path() / "Korvo");
+    touch(dir.path() / "Korvo/crv");
+    const FileResult curve = ensureLibraryFolder(LibraryKind::Curve);
+    EXPECT_FALSE(curve);
+    EXPECT_NE(curve.error.find("\"Korvo/crv\""), std::string::npos) << curve.error;
+    EXPECT_TRUE(ensureLibraryFolder(LibraryKind::Setting));
+}
+
+TEST(LibraryFolders, UnwritableWorkingDirectoryIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    ScopedCwd cwd(dir.path());
+    const FileResult result = ensureLibraryFolders();
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("Cannot create the library folder"), std::string::npos);
+}
+
+TEST(LibraryListing, OldestFirstMatchingEntriesOnly) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    ASSERT_TRUE(ensureLibraryFolders());
+    const fs::path crv = dir.path() / "Korvo/crv";
+    touch(crv / "middle.crv", 200);
+    touch(crv / "newest.crv", 10);
+    touch(crv / "oldest.crv", 3000);
+    touch(crv / ".hidden.crv", 5);
+    touch(crv / "other.syx", 5);
+    touch(crv / "upper.CRV", 5);
+    touch(crv / "backup.crv.bak", 5);
+    fs::create_directory(crv / "folder.crv");
+    fs::last_write_time(crv / "folder.crv",
+                        fs::file_time_type::clock::now() - std::chrono::seconds(100));
+
+    const LibraryListing listing = listLibrary(LibraryKind::Curve);
+    ASSERT_TRUE(listing.ok) << listing.error;
+    EXPECT_EQ(listing.names, names({"oldest.crv", "middle.crv", "folder.crv", "newest.crv"}));
+}
+
+TEST(LibraryListing, FilesWrittenOneAfterAnotherKeepTheirOrder) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    ASSERT_TRUE(ensureLibraryFolders());
+    // Written within the same second, in the reverse of their alphabetical order:
+    // only the times can put them right.
+    for (const char* name : {"c.crv", "b.crv", "a.crv"}) {
+        ASSERT_TRUE(writeFileAtomically(libraryFilePath(LibraryKind::Curve, name), {1, 2, 3}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(listLibrary(LibraryKind::Curve).names, names({"c.crv", "b.crv", "a.crv"}));
+}
+
+TEST(LibraryListing, EqualTimesAreOrderedByName) {
+    TempDir dir;
+    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"b.syx", "c.syx", "a.syx"}) {
+        touch(dir.path() / name);
+        fs::last_write_time(dir.path() / name, when);
+    }
+    EXPECT_EQ(listLibraryFolder(dir.str(), ".syx").names, names({"a.syx", "b.syx", "c.syx"}));
+}
+
+TEST(LibraryListing, KeepsTheNewestWhenThereAreTooMany) {
+    TempDir dir;
+    for (int i = 0; i < 12; ++i) touch(dir.path() / ("f" + std::to_string(i) + ".bin"), 1000 - i);
+    const LibraryListing listing = listLibraryFolder(dir.str(), ".bin", 10);
+    ASSERT_TRUE(listing.ok);
+    ASSERT_EQ(listing.names.size(), 10u);
+    EXPECT_EQ(listing.names.front(), "f2.bin");
+    EXPECT_EQ(listing.names.back(), "f11.bin");
+}
+
+TEST(LibraryListing, AtMostAThousandEntries) {
+    TempDir dir;
+    for (int i = 0; i < 1003; ++i) touch(dir.path() / ("n" + std::to_string(i) + ".crv"), 5000 - i);
+    const LibraryListing listing = listLibraryFolder(dir.str(), ".crv");
+    ASSERT_TRUE(listing.ok);
+    ASSERT_EQ(listing.names.size(), MAX_LIBRARY_ENTRIES);
+    EXPECT_EQ(listing.names.front(), "n3.crv");
+    EXPECT_EQ(listing.names.back(), "n1002.crv");
+}
+
+TEST(LibraryListing, MissingFolderIsReported) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    const LibraryListing listing = listLibrary(LibraryKind::Setting);
+    EXPECT_FALSE(listing.ok);
+    EXPECT_TRUE(listing.names.empty());
+    EXPECT_NE(listing.error.find("\"Korvo/syx\""), std::string::npos) << listing.error;
+}
+
+TEST(LibraryEntry, ExactMatchOnlyHiddenIncluded) {
+    TempDir dir;
+    touch(dir.path() / "Bank.crv");
+    touch(dir.path() / ".secret.crv");
+    struct Case {
+        const char* file;
+        bool found;
+    } cases[] = {{"Bank.crv", true}, {"bank.crv", false}, {"Bank", false},
+                 {"Bank.crv.crv", false}, {".secret.crv", true}, {"BANK.CRV", false}};
+    for (const Case& c : cases) {
+        const EntryLookup lookup = findLibraryEntry(dir.str(), c.file);
+        ASSERT_TRUE(lookup.ok) << lookup.error;
+        EXPECT_EQ(lookup.found, c.found) << c.file;
+    }
+    const EntryLookup missing = findLibraryEntry((dir.path() / "none").string(), "Bank.crv");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.error.empty());
+}
