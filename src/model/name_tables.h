@@ -1,0 +1,37 @@
+// The three name tables of the editor's data list (functions, notes, programs),
+// shared by the editor and tonarix-cli. The entries are the program's own texts,
+// trailing spaces included ("172 Pitch Bend ").
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace tonarix {
+
+constexpr int FUNCTION_COUNT = 173;  // numbers 000–172
+constexpr int PROGRAM_COUNT = 128;   // numbers 001–128
+
+// "000 Bank Select" … "172 Pitch Bend "; the position equals the number.
+const std::array<std::string, FUNCTION_COUNT>& functionEntries();
+// "000 C-2" … "127 G8".
+const std::array<std::string, 128>& noteEntries();
+// "001 GrandPno" … "128 Gunshot"; position 0 holds program number 1.
+const std::array<std::string, PROGRAM_COUNT>& programEntries();
+
+// One entry by its number; empty where the table has none (e.g. function 173,
+// program 0).
+const std::string& functionEntry(int number);
+const std::string& noteEntry(int number);
+const std::string& programEntry(int number);
+
+// The editor records' note names: 4 characters, a shorter name padded with '9'
+// ("C-29", "C399", "C#-2").
+const std::array<std::string, 128>& noteNameTable();
+
+// Function classes: which controls accept a function, and which functions
+// travel without a channel.
+inline bool isContinuousFunction(int n) { return (n >= 0 && n <= 148) || n == 154 || n == 172; }
+inline bool isSwitchFunction(int n) { return ((n >= 0 && n <= 127) || (n >= 149 && n <= 171)) && n != 154; }
+inline bool functionHasNoChannel(int n) { return n >= 147 && n <= 171; }
+
+}  // namespace tonarix

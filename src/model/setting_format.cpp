@@ -1,0 +1,198 @@
+#include "model/setting_format.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace tonarix {
+
+const std::array<OtherControl, OTHER_COUNT> kStoredOtherOrder = {
+    OTHER_MODULATION, OTHER_PITCH_BEND, OTHER_PEDAL_A, OTHER_PEDAL_B, OTHER_BREATH, OTHER_TOUCH,
+};
+
+const char* const DATA_FOLDER = "Korvo//";
+const char* const SYX_FOLDER = "syx//";
+const char* const SAVE_WORK_FILE = "pelra2.dat";
+const char* const LOAD_WORK_FILE = "77.dat";
+const char* const RECEIVED_DUMP = "pelra";
+const char* const RECEIVED_COPY = "pelra.dat";
+
+namespace {
+
+void putAssignment(std::uint8_t* at, const Assignment& a) {
+    at[0] = a.kind;
+    at[1] = static_cast<std::uint8_t>(a.channel - 1);
+    at[2] = a.number;
+    at[3] = a.reserved;
+}
+
+Assignment getAssignment(const std::uint8_t* at) {
+    return {at[0], static_cast<std::uint8_t>(at[1] + 1), at[2], at[3]};
+}
+
+template <std::size_t N>
+void putLayered(std::uint8_t* at, const std::array<LayeredEntry, N>& table) {
+    for (const auto& entry : table)
+        for (const auto& a : entry) {
+            putAssignment(at, a);
+            at += 4;
+        }
+}
+
+template <std::size_t N>
+void getLayered(const std::uint8_t* at, std::array<LayeredEntry, N>& table) {
+    for (auto& entry : table)
+        for (auto& a : entry) {
+            a = getAssignment(at);
+            at += 4;
+        }
+}
+
+std::string hexByte(std::uint8_t b) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X", b);
+    return buf;
+}
+
+}  // namespace
+
+SettingImage settingImageOf(const DeviceSetting& s) {
+    SettingImage img{};
+    putLayered(img.data() + IMAGE_BUTTONS, s.buttons);
+    putLayered(img.data() + IMAGE_KNOBS, s.knobs);
+    putLayered(img.data() + IMAGE_SLIDERS, s.sliders);
+    for (int i = 0; i < TRANSPORT_COUNT; ++i) putAssignment(img.data() + IMAGE_TRANSPORT + 4 * i, s.transport[i]);
+    for (int i = 0; i < OTHER_COUNT; ++i)
+        putAssignment(img.data() + IMAGE_OTHERS + 4 * i, s.others[kStoredOtherOrder[i]]);
+    return img;
+}
+
+void applySettingImage(DeviceSetting& s, const SettingImage& img) {
+    getLayered(img.data() + IMAGE_BUTTONS, s.buttons);
+    getLayered(img.data() + IMAGE_KNOBS, s.knobs);
+    getLayered(img.data() + IMAGE_SLIDERS, s.sliders);
+    for (int i = 0; i < TRANSPORT_COUNT; ++i) s.transport[i] = getAssignment(img.data() + IMAGE_TRANSPORT + 4 * i);
+    for (int i = 0; i < OTHER_COUNT; ++i)
+        s.others[kStoredOtherOrder[i]] = getAssignment(img.data() + IMAGE_OTHERS + 4 * i);
+}
+
+std::vector<std::uint8_t> packSevenInEight(const std::uint8_t* bytes, std::size_t count) {
+    std::vector<std::uint8_t> out;
+    out.reserve(packedSize(count));
+    for (std::size_t group = 0; group < count; group += 7) {
+        const std::size_t n = count - group < 7 ? count - group : 7;
+        std::uint8_t flags = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (bytes[group + i] & 0x80) flags |= static_cast<std::uint8_t>(0x40 >> i);
+        out.push_back(flags);
+        for (std::size_t i = 0; i < n; ++i) out.push_back(bytes[group + i] & 0x7F);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> unpackEightInSeven(const std::uint8_t* packed, std::size_t count) {
+    std::vector<std::uint8_t> out;
+    out.reserve(count / 8 * 7 + 7);
+    for (std::size_t group = 0; group < count; group += 8) {
+        const std::size_t n = count - group < 8 ? count - group : 8;  // a lone flag byte gives nothing
+        const std::uint8_t flags = packed[group];
+        for (std::size_t i = 1; i < n; ++i) {
+            std::uint8_t b = packed[group + i];
+            if (flags & (0x80 >> i)) b |= 0x80;
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+std::array<std::uint8_t, SETTING_HEADER_SIZE> settingHeader(std::uint8_t bankByte) {
+    return {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, SETTING_MESSAGE_TYPE, 0x00,
+            static_cast<std::uint8_t>(bankByte & 0x7F), 0x00, 0x01, 0x00};
+}
+
+std::vector<std::uint8_t> frameSettingMessage(const std::uint8_t* payload, std::size_t count,
+                                              std::uint8_t bankByte) {
+    const auto header = settingHeader(bankByte);
+    std::vector<std::uint8_t> msg;
+    msg.reserve(count + SETTING_HEADER_SIZE + 1);
+    msg.insert(msg.end(), header.begin(), header.end());
+    msg.insert(msg.end(), payload, payload + count);
+    msg.push_back(0xF7);
+    return msg;
+}
+
+std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image, std::uint8_t bankByte) {
+    const auto packed = packSevenInEight(image.data(), image.size());
+    return frameSettingMessage(packed.data(), packed.size(), bankByte);
+}
+
+std::string settingMessageProblem(const std::uint8_t* b, std::size_t n) {
+    if (n == 0) return "the file is empty";
+    if (b[0] != 0xF0) return "it does not begin with F0 (it is not a system exclusive message)";
+    if (n < 4 || b[1] != 0x00 || b[2] != 0x20 || b[3] != 0x63)
+        return "it is not a Korvo message (the manufacturer bytes are not 00 20 63)";
+    if (n <= SETTING_TYPE_OFFSET) return "it is cut short after " + std::to_string(n) + " bytes";
+    if (b[SETTING_TYPE_OFFSET] != SETTING_MESSAGE_TYPE)
+        return "it is not a setting message (message type " + hexByte(b[SETTING_TYPE_OFFSET]) +
+               ", a setting has 03)";
+    if (n != SETTING_MESSAGE_SIZE)
+        return "it has " + std::to_string(n) + " bytes; a complete setting message has " +
+               std::to_string(SETTING_MESSAGE_SIZE);
+    if (b[n - 1] != 0xF7) return "it does not end with F7 (the message is not complete)";
+    return {};
+}
+
+bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingImage& out, std::string* why) {
+    std::string problem = settingMessageProblem(message);
+    if (!problem.empty()) {
+        if (why) *why = std::move(problem);
+        return false;
+    }
+    const auto image = unpackEightInSeven(message.data() + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
+    std::copy(image.begin(), image.begin() + SETTING_IMAGE_SIZE, out.begin());
+    return true;
+}
+
+std::string syxPath(const std::string& name) { return std::string(DATA_FOLDER) + SYX_FOLDER + name; }
+
+std::string libraryNameProblem(const std::string& name) {
+    if (name.empty()) return "the name is empty";
+    if (name.find_first_of("/\\") != std::string::npos)
+        return "the name \"" + name + "\" contains a folder separator";
+    if (name == "." || name == "..") return "\"" + name + "\" is not a file name";
+    return {};
+}
+
+std::string settingNameProblem(const std::string& name) {
+    std::string problem = libraryNameProblem(name);
+    if (!problem.empty()) return problem;
+    if (name.size() > MAX_SETTING_NAME)
+        return "the setting name \"" + name + "\" is longer than " + std::to_string(MAX_SETTING_NAME) +
+               " characters";
+    return {};
+}
+
+FileResult ensureFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) return FileResult::success();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return FileResult::failure("Cannot create the folder \"" + folder.string() + "\": " + ec.message());
+    return FileResult::success();
+}
+
+FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count) {
+    const std::string problem = libraryNameProblem(name);
+    if (!problem.empty()) return FileResult::failure("Cannot save the setting: " + problem + ".");
+    if (count != SETTING_IMAGE_SIZE)
+        return FileResult::failure("Cannot save the setting \"" + name + "\": the image has " +
+                                   std::to_string(count) + " bytes instead of " +
+                                   std::to_string(SETTING_IMAGE_SIZE) + ".");
+    SettingImage img;
+    std::copy(image, image + count, img.begin());
+    const std::string path = syxPath(name + ".syx");
+    if (auto r = ensureFolderOf(path); !r) return r;
+    return writeFileAtomically(path, buildSettingMessage(img));
+}
+
+}  // namespace tonarix

@@ -1,0 +1,114 @@
+// How a setting leaves and enters the program: the 324-byte image, the 7-in-8
+// packing used by every SysEx payload, the 385-byte setting message (the .syx
+// file is the same bytes) and the library paths.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/atomic_file.h"
+#include "model/device_setting.h"
+
+namespace tonarix {
+
+// ---------------------------------------------------------------------------
+// Image
+constexpr std::size_t SETTING_IMAGE_SIZE = 324;
+using SettingImage = std::array<std::uint8_t, SETTING_IMAGE_SIZE>;
+
+// Offsets of the tables inside the image. The other controllers are stored in
+// the order Modulation, Pitch Bend, Pedal A, Pedal B, B.C, Touch.
+constexpr std::size_t IMAGE_BUTTONS = 0;
+constexpr std::size_t IMAGE_KNOBS = 72;
+constexpr std::size_t IMAGE_SLIDERS = 168;
+constexpr std::size_t IMAGE_TRANSPORT = 276;
+constexpr std::size_t IMAGE_OTHERS = 300;
+extern const std::array<OtherControl, OTHER_COUNT> kStoredOtherOrder;
+
+// Channels are stored as channel − 1 (CHANNEL_NONE as 16); 8-bit arithmetic,
+// so whatever a setting holds survives a write and a read unchanged.
+SettingImage settingImageOf(const DeviceSetting& setting);
+void applySettingImage(DeviceSetting& setting, const SettingImage& image);
+
+// ---------------------------------------------------------------------------
+// 7-in-8 packing: a flag byte carrying bit 7 of up to seven following bytes
+// (0x40 for the first … 0x01 for the seventh), then those bytes with bit 7 clear.
+std::vector<std::uint8_t> packSevenInEight(const std::uint8_t* bytes, std::size_t count);
+std::vector<std::uint8_t> unpackEightInSeven(const std::uint8_t* packed, std::size_t count);
+inline std::vector<std::uint8_t> packSevenInEight(const std::vector<std::uint8_t>& b) {
+    return packSevenInEight(b.data(), b.size());
+}
+inline std::vector<std::uint8_t> unpackEightInSeven(const std::vector<std::uint8_t>& b) {
+    return unpackEightInSeven(b.data(), b.size());
+}
+constexpr std::size_t packedSize(std::size_t count) { return count + count / 7 + (count % 7 ? 1 : 0); }
+
+// ---------------------------------------------------------------------------
+// Setting message: F0 00 20 63 00 03 00 03 00 <bank> 00 01 00 <371 packed bytes> F7
+constexpr std::size_t SETTING_HEADER_SIZE = 13;
+constexpr std::size_t SETTING_PAYLOAD_SIZE = packedSize(SETTING_IMAGE_SIZE);                // 371
+constexpr std::size_t SETTING_MESSAGE_SIZE = SETTING_HEADER_SIZE + SETTING_PAYLOAD_SIZE + 1;  // 385
+constexpr std::size_t SETTING_BANK_OFFSET = 9;
+constexpr std::size_t SETTING_TYPE_OFFSET = 7;
+constexpr std::uint8_t SETTING_MESSAGE_TYPE = 0x03;
+// The bank byte of a file written by the editor (bank 2 on the instrument's count).
+constexpr std::uint8_t FILE_BANK_BYTE = 0x01;
+
+// The 13 header bytes with the given bank byte (0–9 address banks 1–10).
+std::array<std::uint8_t, SETTING_HEADER_SIZE> settingHeader(std::uint8_t bankByte);
+
+// Frames an already packed payload: header, payload, F7 (payload size + 14 bytes).
+// The bank byte is masked to 7 bits so the message stays valid SysEx.
+std::vector<std::uint8_t> frameSettingMessage(const std::uint8_t* payload, std::size_t count,
+                                              std::uint8_t bankByte);
+std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image,
+                                              std::uint8_t bankByte = FILE_BANK_BYTE);
+
+// Why these bytes are not a complete setting message, or "" when they are one:
+// F0, manufacturer 00 20 63, message type 03 at offset 7, 385 bytes, F7 last;
+// the bank byte may be anything. A dump received from the instrument passes.
+std::string settingMessageProblem(const std::uint8_t* bytes, std::size_t count);
+inline std::string settingMessageProblem(const std::vector<std::uint8_t>& b) {
+    return settingMessageProblem(b.data(), b.size());
+}
+
+// The image carried by a complete setting message; false (out untouched, the
+// reason in *why) for anything else.
+bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingImage& out,
+                             std::string* why = nullptr);
+
+// ---------------------------------------------------------------------------
+// Library paths: plain concatenation, relative to the working directory.
+extern const char* const DATA_FOLDER;       // "Korvo//"
+extern const char* const SYX_FOLDER;        // "syx//"
+extern const char* const SAVE_WORK_FILE;    // "pelra2.dat"
+extern const char* const LOAD_WORK_FILE;    // "77.dat"
+extern const char* const RECEIVED_DUMP;     // "pelra" (working directory)
+extern const char* const RECEIVED_COPY;     // "pelra.dat" (syx folder)
+constexpr std::size_t MAX_SETTING_NAME = 13;
+
+// "Korvo//syx//" + name
+std::string syxPath(const std::string& name);
+
+// "" when name can be used as a file name inside the library folder, else why not
+// (empty, a path separator, "." or ".."): a name must never address a file
+// outside the folder.
+std::string libraryNameProblem(const std::string& name);
+// "" when name can be a setting name: a usable file name of at most 13 characters.
+std::string settingNameProblem(const std::string& name);
+
+// Writes the setting message (bank byte 01) of a 324-byte raw image as
+// syx folder + name + ".syx", creating the folder if needed. Refuses a bad name
+// or an image of any other size; the old file stays intact on every failure.
+FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count);
+inline FileResult writeSettingSyx(const std::string& name, const SettingImage& image) {
+    return writeSettingSyx(name, image.data(), image.size());
+}
+
+// Creates the folders of a path ("Korvo//syx//x.syx" -> Korvo/syx) if missing.
+FileResult ensureFolderOf(const std::string& path);
+
+}  // namespace tonarix

@@ -1,0 +1,427 @@
+#include "model/setting_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "model/name_tables.h"
+#include "support/plain_value_field.h"
+#include "support/temp_dir.h"
+
+using namespace tonarix;
+using testsupport::PlainValueField;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr int K1 = FIRST_KNOB, K4 = FIRST_KNOB + 3, F1 = FIRST_BUTTON, F2 = FIRST_BUTTON + 1,
+              S1 = FIRST_SLIDER, RTZ = FIRST_TRANSPORT, PB = FIRST_OTHER + OTHER_PITCH_BEND,
+              TOUCH = FIRST_OTHER + OTHER_TOUCH, PEDAL_A = FIRST_OTHER + OTHER_PEDAL_A;
+
+class EditorTest : public ::testing::Test {
+protected:
+    std::array<PlainValueField, CONTROL_COUNT> plain;
+    SettingEditor ed{[this] {
+        SettingEditor::Fields f{};
+        for (int i = 0; i < CONTROL_COUNT; ++i) f[i] = &plain[i];
+        return f;
+    }()};
+
+    void SetUp() override { ed.startUp(); }
+
+    std::string shown(int control) const { return plain[control].shown(); }
+    int mode(int control) const { return plain[control].mode(); }
+    std::string record(int control) const {
+        const auto& r = ed.editor().records[control];
+        return std::string(r.begin(), r.end());
+    }
+    // What a drop from the data list does: the field's text and mode, and the
+    // record's stored digits.
+    void drop(int control, int fieldMode, const std::string& text, int number) {
+        plain[control].clearField();
+        plain[control].setMode(fieldMode);
+        if (fieldMode == MODE_NOTE) plain[control].setNoteNumber(number);
+        plain[control].setDisplayValue(text);
+        ASSERT_TRUE(ed.setRecordNumber(control, number));
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorTest, StartUpShowsLayerOneDefaults) {
+    EXPECT_EQ(ed.currentLayer(), 1);
+    struct Case { int control; const char* text; int mode; };
+    const Case cases[] = {
+        {K1, "01/074", MODE_CONTROLLER},   {FIRST_KNOB + 7, "01/093", MODE_CONTROLLER},
+        {F1, "01/001", MODE_PROGRAM},      {FIRST_BUTTON + 5, "01/062", MODE_PROGRAM},
+        {S1, "01/007", MODE_CONTROLLER},   {FIRST_SLIDER + 7, "01/000", MODE_CONTROLLER},
+        {RTZ, "01/115", MODE_CONTROLLER},  {PB, "01/172", MODE_CONTROLLER},
+        {PEDAL_A, "01/064", MODE_CONTROLLER}, {TOUCH, "--/173", MODE_CONTROLLER},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown(c.control), c.text) << controlInfo(c.control).label;
+        EXPECT_EQ(mode(c.control), c.mode) << controlInfo(c.control).label;
+    }
+    // [5] of a knob, slider or other record is not part of its shown number
+    EXPECT_EQ(record(K1).substr(0, 5) + record(K1).substr(6), "01074074000");
+    EXPECT_EQ(record(F1), "010018001000");
+    EXPECT_EQ(record(TOUCH).substr(0, 5) + record(TOUCH).substr(6), "17173173000");
+    EXPECT_EQ(ed.setting(), startupDefaultSetting());
+    EXPECT_EQ(ed.editor().buttonNoteMask, 0);
+}
+
+TEST_F(EditorTest, AllLayerResetEndsOnLayerThreeAndRestoresTransportAndOthers) {
+    ed.setting().transport[0].number = 5;
+    ed.setting().others[OTHER_TOUCH] = {KIND_CONTROLLER, 4, 9, 0};
+    drop(RTZ, MODE_CONTROLLER, "03/020", 20);
+    ed.parseEditorTexts();
+
+    EXPECT_EQ(ed.resetToDefault(4), 3);
+    EXPECT_EQ(ed.currentLayer(), 3);
+    EXPECT_EQ(shown(K1), "09/010");
+    EXPECT_EQ(shown(FIRST_KNOB + 7), "16/010");
+    EXPECT_EQ(shown(S1), "--/147");
+    EXPECT_EQ(shown(F1), "01/056");
+    EXPECT_EQ(mode(F1), MODE_CONTROLLER);
+    EXPECT_EQ(shown(RTZ), "01/115");
+    EXPECT_EQ(shown(TOUCH), "--/173");
+    EXPECT_EQ(ed.setting(), startupDefaultSetting());
+}
+
+TEST_F(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
+    ed.setting().transport[1] = {KIND_CONTROLLER, 5, 33, 0};
+    ed.setting().knobs[0][0].number = 99;
+    EXPECT_EQ(ed.resetToDefault(2), 2);
+    for (int i = 0; i < KNOB_COUNT; ++i) {
+        EXPECT_EQ(ed.setting().knobs[i][1], (Assignment{KIND_CONTROLLER, 2, 10, 0})) << i;
+        EXPECT_EQ(shown(FIRST_KNOB + i), "02/010");
+    }
+    EXPECT_EQ(ed.setting().sliders[0][1], (Assignment{KIND_CONTROLLER, 1, 147, 0}));
+    EXPECT_EQ(shown(S1), "01/147");
+    EXPECT_EQ(ed.setting().buttons[5][1], (Assignment{KIND_CONTROLLER, 2, 55, 0}));
+    EXPECT_EQ(ed.setting().transport[1], (Assignment{KIND_CONTROLLER, 5, 33, 0})) << "transport untouched";
+    EXPECT_EQ(ed.setting().knobs[0][0].number, 99) << "other layers untouched";
+
+    EXPECT_EQ(ed.resetToDefault(3), 3);
+    EXPECT_EQ(ed.setting().knobs[0][2], (Assignment{KIND_CONTROLLER, 3, 10, 0}));
+    EXPECT_EQ(ed.resetToDefault(1), 1);
+    EXPECT_EQ(ed.setting().knobs[0][0].number, 74);
+
+    const DeviceSetting before = ed.setting();
+    EXPECT_EQ(ed.resetToDefault(0), 1) << "an invalid choice changes nothing";
+    EXPECT_EQ(ed.resetToDefault(5), 1);
+    EXPECT_EQ(ed.setting(), before);
+}
+
+TEST_F(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
+    drop(K4, MODE_CONTROLLER, "03/007", 7);
+    drop(F2, MODE_NOTE, "01/C3", 60);
+    drop(F1, MODE_CONTROLLER, "05/150", 150);
+
+    ed.switchLayer(2);
+    EXPECT_EQ(ed.currentLayer(), 2);
+    EXPECT_EQ(shown(K4), "04/010");
+    EXPECT_EQ(shown(F2), "01/051");
+    EXPECT_EQ(mode(F2), MODE_CONTROLLER);
+    EXPECT_EQ(ed.setting().knobs[3][0], (Assignment{KIND_CONTROLLER, 3, 7, 0}));
+    EXPECT_EQ(ed.setting().buttons[1][0], (Assignment{KIND_NOTE, 1, 60, 0}));
+    EXPECT_EQ(ed.setting().buttons[0][0], (Assignment{KIND_CONTROLLER, 5, 150, 0}));
+
+    ed.switchLayer(1);
+    EXPECT_EQ(shown(K4), "03/007");
+    EXPECT_EQ(shown(F2), "01/C3");
+    EXPECT_EQ(mode(F2), MODE_NOTE);
+    EXPECT_EQ(plain[F2].noteNumber(), 60) << "the wheel must start from the shown note";
+    EXPECT_EQ(shown(F1), "05/150");
+    EXPECT_EQ(ed.editor().buttonNoteMask, 0x40);
+    EXPECT_EQ(record(F2), "01C399060000");
+
+    ed.switchLayer(0);
+    ed.switchLayer(4);
+    EXPECT_EQ(ed.currentLayer(), 1) << "no such layer";
+}
+
+TEST_F(EditorTest, ButtonOfUnknownKindKeepsTheEditorsValues) {
+    drop(F2, MODE_NOTE, "07/D3", 62);
+    ed.setting().buttons[1][1].kind = 7;
+    ed.switchLayer(2);
+    EXPECT_EQ(shown(F2), "07/D3");
+    EXPECT_EQ(mode(F2), MODE_NOTE);
+    EXPECT_EQ(ed.editor().entries[F2].number, 62);
+    EXPECT_EQ(shown(FIRST_BUTTON + 2), "01/052") << "the other buttons load normally";
+}
+
+TEST_F(EditorTest, ChannelTextsBecomeBytes) {
+    struct Case { const char* text; int channel; };
+    const Case cases[] = {{"--/001", 17}, {"-x/001", 0}, {"-5/001", 0}, {"16/001", 16}, {"09/001", 9}};
+    for (const auto& c : cases) {
+        plain[K1].setDisplayValue(c.text);
+        ed.parseEditorTexts();
+        EXPECT_EQ(ed.editor().entries[K1].channel, c.channel) << c.text;
+    }
+    plain[K1].setDisplayValue("-x/001");
+    const SettingImage img = ed.storeForWrite();
+    EXPECT_EQ(ed.setting().knobs[0][0].channel, 0);
+    EXPECT_EQ(img[72 + 1], 0xFF) << "channel 0 is stored as 0 - 1 in 8 bits";
+}
+
+TEST_F(EditorTest, StoredNumberComesFromTheRecordNotTheText) {
+    plain[K1].setDisplayValue("01/099");
+    ed.parseEditorTexts();
+    EXPECT_EQ(ed.editor().entries[K1].number, 74) << "only a pick or the wheel writes the stored digits";
+    EXPECT_TRUE(ed.setRecordNumber(K1, 99));
+    ed.parseEditorTexts();
+    EXPECT_EQ(ed.editor().entries[K1].number, 99);
+    EXPECT_FALSE(ed.setRecordNumber(K1, 256));
+    EXPECT_FALSE(ed.setRecordNumber(-1, 1));
+    EXPECT_FALSE(ed.setRecordNumber(CONTROL_COUNT, 1));
+}
+
+TEST_F(EditorTest, WheeledNumbersReachTheRecord) {
+    // a knob wheeled from 074 to 075
+    plain[K1].setDisplayValue("01/075");
+    ASSERT_TRUE(ed.onFieldNumberWheeled(K1, 75));
+    // a Note button wheeled from C3 to C#3
+    drop(F2, MODE_NOTE, "01/C3", 60);
+    plain[F2].setNoteNumber(61);
+    plain[F2].setDisplayValue("01/C#3");
+    ASSERT_TRUE(ed.onFieldNumberWheeled(F2, 61));
+    EXPECT_EQ(record(F2).substr(2, 7), "C#39061");
+    EXPECT_EQ(ed.editor().buttonNoteMask, 0x40);
+    // a Program button wheeled to 128
+    plain[F1].setDisplayValue("01/128");
+    ASSERT_TRUE(ed.onFieldNumberWheeled(F1, 128));
+    EXPECT_FALSE(ed.onFieldNumberWheeled(F2, 128)) << "no note 128";
+
+    const SettingImage img = ed.storeForWrite();
+    EXPECT_EQ(ed.setting().knobs[0][0].number, 75);
+    EXPECT_EQ(ed.setting().buttons[1][0], (Assignment{KIND_NOTE, 1, 61, 0}));
+    EXPECT_EQ(ed.setting().buttons[0][0], (Assignment{KIND_PROGRAM, 1, 128, 0}));
+    EXPECT_EQ(img[72 + 2], 75);
+
+    // a button switched from Note to Controller and wheeled: no longer a note
+    plain[F2].setMode(MODE_CONTROLLER);
+    plain[F2].setDisplayValue("01/005");
+    ASSERT_TRUE(ed.onFieldNumberWheeled(F2, 5));
+    EXPECT_EQ(ed.editor().buttonNoteMask, 0);
+    EXPECT_EQ(record(F2).substr(2, 7), "0058005");
+}
+
+TEST_F(EditorTest, StoreForWriteTakesTheShownLayerWithReservedZero) {
+    ed.setting().knobs[0][1].reserved = 5;
+    ed.setting().knobs[0][0].reserved = 6;
+    ed.loadLayerToEditor(1);
+    ed.refreshEditorTexts();
+    EXPECT_EQ(record(K1).substr(9), "006");
+    ed.switchLayer(2);
+    EXPECT_EQ(record(K1).substr(9), "005") << "reserved bytes are shown and kept";
+    drop(K1, MODE_CONTROLLER, "12/033", 33);
+    drop(TOUCH, MODE_CONTROLLER, "--/002", 2);
+    const SettingImage img = ed.storeForWrite();
+    EXPECT_EQ(ed.setting().knobs[0][1], (Assignment{KIND_CONTROLLER, 12, 33, 0}));
+    EXPECT_EQ(ed.setting().knobs[0][0], (Assignment{KIND_CONTROLLER, 1, 74, 6})) << "layer 1 as stored";
+    EXPECT_EQ(ed.setting().others[OTHER_TOUCH], (Assignment{KIND_CONTROLLER, 17, 2, 0}));
+    EXPECT_EQ(img, settingImageOf(ed.setting()));
+    EXPECT_EQ(ed.storeForWrite(), img) << "storing twice changes nothing";
+}
+
+TEST_F(EditorTest, SaveRightAfterStartUpIsTheDefaultSetting) {
+    EXPECT_EQ(ed.storeForWrite(), settingImageOf(startupDefaultSetting()));
+}
+
+// --- files ---
+
+class EditorFiles : public EditorTest {
+protected:
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd{dir.path()};
+
+    static Bytes read(const std::string& path) {
+        Bytes b;
+        EXPECT_TRUE(readWholeFile(path, b)) << path;
+        return b;
+    }
+    static void write(const std::string& path, const Bytes& b) {
+        ASSERT_TRUE(ensureFolderOf(path));
+        ASSERT_TRUE(writeFileAtomically(path, b));
+    }
+};
+
+TEST_F(EditorFiles, SaveAndLoadRoundTrip) {
+    drop(K4, MODE_CONTROLLER, "03/007", 7);
+    drop(F2, MODE_NOTE, "16/G8", 127);
+    drop(PEDAL_A, MODE_CONTROLLER, "--/150", 150);
+    ASSERT_TRUE(ed.saveSetting("live1"));
+    const Bytes file = read("Korvo//syx//live1.syx");
+    ASSERT_EQ(file.size(), 385u);
+    const DeviceSetting saved = ed.setting();
+
+    ed.resetToDefault(4);
+    ASSERT_NE(ed.setting(), saved);
+    ed.switchLayer(1);
+    ASSERT_TRUE(ed.loadSettingSyx("live1.syx"));
+    EXPECT_EQ(ed.setting(), saved) << "every channel and number as it was";
+    EXPECT_EQ(shown(K4), "03/007");
+    EXPECT_EQ(shown(F2), "16/G8");
+    EXPECT_EQ(mode(F2), MODE_NOTE);
+    EXPECT_EQ(shown(PEDAL_A), "--/150");
+
+    ASSERT_TRUE(ed.saveSetting("live1"));
+    EXPECT_EQ(read("Korvo/syx/live1.syx"), file) << "loading and saving again gives the same file";
+    EXPECT_FALSE(std::filesystem::exists("Korvo/syx/77.dat"));
+    EXPECT_FALSE(std::filesystem::exists("Korvo/syx/pelra2.dat"));
+}
+
+TEST_F(EditorFiles, LoadShowsTheCurrentLayerAndAcceptsAnyBank) {
+    DeviceSetting s = startupDefaultSetting();
+    s.knobs[0][2] = {KIND_CONTROLLER, 5, 20, 0};
+    s.transport[0] = {KIND_CONTROLLER, 2, 3, 0};
+    write("Korvo/syx/bank4.syx", buildSettingMessage(settingImageOf(s), 3));
+    ed.switchLayer(3);
+    ASSERT_TRUE(ed.loadSettingSyx("bank4.syx"));
+    EXPECT_EQ(ed.currentLayer(), 3);
+    EXPECT_EQ(shown(K1), "05/020");
+    EXPECT_EQ(shown(RTZ), "02/003");
+}
+
+TEST_F(EditorFiles, LayerShownWhileSavingGoesToThatLayer) {
+    ed.switchLayer(2);
+    drop(S1, MODE_CONTROLLER, "04/011", 11);
+    ASSERT_TRUE(ed.saveSetting("layer2"));
+    SettingImage img{};
+    ASSERT_TRUE(settingImageFromMessage(read("Korvo/syx/layer2.syx"), img));
+    DeviceSetting fromFile;
+    applySettingImage(fromFile, img);
+    EXPECT_EQ(fromFile.sliders[0][1], (Assignment{KIND_CONTROLLER, 4, 11, 0}));
+    EXPECT_EQ(fromFile.sliders[0][0], startupDefaultSetting().sliders[0][0]);
+}
+
+TEST_F(EditorFiles, LongNameIsRefusedBeforeAnythingIsTouched) {
+    write("Korvo/syx/image", Bytes(SETTING_IMAGE_SIZE, 1));
+    drop(K1, MODE_CONTROLLER, "02/002", 2);
+    const DeviceSetting before = ed.setting();
+
+    auto r = ed.writeSettingImage("Korvo//syx//image", "fourteen_chars");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("13"), std::string::npos) << r.error;
+    EXPECT_EQ(read("Korvo/syx/image"), Bytes(SETTING_IMAGE_SIZE, 1)) << "the old file is untouched";
+    EXPECT_EQ(ed.setting(), before);
+    EXPECT_FALSE(ed.saveSetting("fourteen_chars"));
+    EXPECT_FALSE(std::filesystem::exists("Korvo/syx/fourteen_chars.syx"));
+    EXPECT_FALSE(ed.saveSetting("../outside"));
+    EXPECT_FALSE(ed.saveSetting(""));
+    EXPECT_FALSE(std::filesystem::exists("Korvo/outside.syx"));
+
+    ASSERT_TRUE(ed.writeSettingImage("Korvo//syx//image", "thirteen_char"));
+    const Bytes raw = read("Korvo/syx/image");
+    ASSERT_EQ(raw.size(), SETTING_IMAGE_SIZE);
+    EXPECT_EQ(raw[72 + 2], 2);
+}
+
+TEST_F(EditorFiles, FailedSaveKeepsTheOldFile) {
+    ASSERT_TRUE(ed.saveSetting("keep"));
+    const Bytes before = read("Korvo/syx/keep.syx");
+    drop(K1, MODE_CONTROLLER, "02/002", 2);
+    std::filesystem::permissions("Korvo/syx", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool folderIsReadOnly = ::access("Korvo/syx", W_OK) != 0;  // root may write anyway
+    auto r = ed.saveSetting("keep");
+    std::filesystem::permissions("Korvo/syx", std::filesystem::perms::owner_all);
+    if (folderIsReadOnly) {
+        EXPECT_FALSE(r);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(read("Korvo/syx/keep.syx"), before);
+    }
+    // a folder standing where the file should go: the write fails, nothing else changes
+    std::filesystem::create_directories("Korvo/syx/dir.syx");
+    EXPECT_FALSE(ed.saveSetting("dir"));
+    EXPECT_EQ(read("Korvo/syx/keep.syx").size(), 385u);
+}
+
+TEST_F(EditorFiles, BadSettingFilesLeaveTheWorkingCopyAlone) {
+    const Bytes good = buildSettingMessage(settingImageOf(startupDefaultSetting()));
+    struct Case { const char* name; Bytes bytes; const char* reasonPart; };
+    const Case cases[] = {
+        {"empty.syx", {}, "empty"},
+        {"tiny.syx", {0xF0, 0x00}, "00 20 63"},
+        {"fourteen.syx", [&] { Bytes b(good.begin(), good.begin() + 13); b.push_back(0xF7); return b; }(), "14 bytes"},
+        {"truncated.syx", Bytes(good.begin(), good.begin() + 200), "200 bytes"},
+        {"long.syx", [&] { Bytes b = good; b.insert(b.end() - 1, 0x00); return b; }(), "386 bytes"},
+        {"foreign.syx", [&] { Bytes b = good; b[1] = 0x43; return b; }(), "00 20 63"},
+        {"firmware.syx", [&] { Bytes b = good; b[7] = 0x04; return b; }(), "message type 04"},
+        {"noend.syx", [&] { Bytes b = good; b.back() = 0x00; return b; }(), "F7"},
+        {"text.syx", Bytes{'h', 'e', 'l', 'l', 'o'}, "F0"},
+    };
+    drop(K1, MODE_CONTROLLER, "02/002", 2);
+    ed.parseEditorTexts();
+    ed.setting().knobs[0][1].number = 42;
+    const DeviceSetting settingBefore = ed.setting();
+    const std::string k1Before = shown(K1);
+    const int displays = plain[K1].displayCount();
+    for (const auto& c : cases) {
+        write(std::string("Korvo/syx/") + c.name, c.bytes);
+        const auto r = ed.loadSettingSyx(c.name);
+        EXPECT_FALSE(r) << c.name;
+        EXPECT_NE(r.error.find(c.reasonPart), std::string::npos) << c.name << ": " << r.error;
+        EXPECT_NE(r.error.find(c.name), std::string::npos) << r.error;
+    }
+    EXPECT_FALSE(ed.loadSettingSyx("missing.syx"));
+    EXPECT_FALSE(ed.loadSettingSyx("../../etc/passwd"));
+    EXPECT_FALSE(ed.loadSettingSyx(""));
+    EXPECT_EQ(ed.setting(), settingBefore);
+    EXPECT_EQ(shown(K1), k1Before);
+    EXPECT_EQ(plain[K1].displayCount(), displays) << "no field was touched";
+}
+
+TEST_F(EditorFiles, ReceivedCopyIsLoadedAndRemoved) {
+    DeviceSetting s = startupDefaultSetting();
+    s.knobs[0][0] = {KIND_CONTROLLER, 6, 66, 0};
+    write("Korvo/syx/pelra.dat", buildSettingMessage(settingImageOf(s), 5));
+    ASSERT_TRUE(ed.loadSettingSyx("pelra.dat"));
+    EXPECT_EQ(shown(K1), "06/066");
+    EXPECT_FALSE(std::filesystem::exists("Korvo/syx/pelra.dat"));
+
+    // a bad received copy is refused and removed too; the dump stays in "pelra"
+    write("Korvo/syx/pelra.dat", Bytes{0xF0, 0x43, 0xF7});
+    EXPECT_FALSE(ed.loadSettingSyx("pelra.dat"));
+    EXPECT_FALSE(std::filesystem::exists("Korvo/syx/pelra.dat"));
+    EXPECT_EQ(shown(K1), "06/066");
+}
+
+TEST_F(EditorFiles, RawImagesOfOtherSizesAreRefused) {
+    DeviceSetting s = startupDefaultSetting();
+    s.others[OTHER_BREATH] = {KIND_CONTROLLER, 3, 4, 0};
+    const SettingImage img = settingImageOf(s);
+    write("raw.dat", Bytes(img.begin(), img.end()));
+    ASSERT_TRUE(ed.readSettingImage("raw.dat"));
+    EXPECT_EQ(shown(FIRST_OTHER + OTHER_BREATH), "03/004");
+    EXPECT_EQ(ed.setting(), s);
+
+    write("short.dat", Bytes(img.begin(), img.begin() + 100));
+    const auto r = ed.readSettingImage("short.dat");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("100 bytes"), std::string::npos) << r.error;
+    EXPECT_EQ(ed.setting(), s);
+    EXPECT_FALSE(ed.readSettingImage("nothing.dat"));
+}
+
+TEST_F(EditorFiles, OddBytesSurviveALoadAndSave) {
+    // Channels the two-digit field can show (stored 0xFF is channel 0), any
+    // number, any reserved byte of the layers not shown: all come back unchanged.
+    SettingImage img;
+    for (std::size_t i = 0; i < img.size(); i += 4) {
+        const bool layered = i < IMAGE_TRANSPORT;
+        img[i] = i < IMAGE_KNOBS ? static_cast<std::uint8_t>(i / 4 % 3) : 1;  // button kinds 0–2
+        img[i + 1] = i == 8 ? 0xFF : static_cast<std::uint8_t>(i * 7 % 99);
+        img[i + 2] = static_cast<std::uint8_t>(i * 37 + 11);
+        img[i + 3] = layered && i % 12 != 0 ? static_cast<std::uint8_t>(i * 13) : 0;  // layer 1 written as 0
+    }
+    write("Korvo/syx/odd.syx", buildSettingMessage(img));
+    ASSERT_TRUE(ed.loadSettingSyx("odd.syx"));
+    ASSERT_TRUE(ed.saveSetting("odd2"));
+    SettingImage back{};
+    ASSERT_TRUE(settingImageFromMessage(read("Korvo/syx/odd2.syx"), back));
+    for (std::size_t i = 0; i < img.size(); ++i) EXPECT_EQ(back[i], img[i]) << "byte " << i;
+}
