@@ -4,18 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "curve/filename.h"
+
 namespace tonarix {
 
 const std::array<OtherControl, OTHER_COUNT> kStoredOtherOrder = {
     OTHER_MODULATION, OTHER_PITCH_BEND, OTHER_PEDAL_A, OTHER_PEDAL_B, OTHER_BREATH, OTHER_TOUCH,
 };
-
-const char* const DATA_FOLDER = "Korvo//";
-const char* const SYX_FOLDER = "syx//";
-const char* const SAVE_WORK_FILE = "pelra2.dat";
-const char* const LOAD_WORK_FILE = "77.dat";
-const char* const RECEIVED_DUMP = "pelra";
-const char* const RECEIVED_COPY = "pelra.dat";
 
 namespace {
 
@@ -153,7 +148,7 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
     return true;
 }
 
-std::string syxPath(const std::string& name) { return std::string(DATA_FOLDER) + SYX_FOLDER + name; }
+std::string syxPath(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }
 
 std::string libraryNameProblem(const std::string& name) {
     if (name.empty()) return "the name is empty";

@@ -82,15 +82,11 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
 
 // ---------------------------------------------------------------------------
 // Library paths: plain concatenation, relative to the working directory.
-extern const char* const DATA_FOLDER;       // "Korvo//"
-extern const char* const SYX_FOLDER;        // "syx//"
-extern const char* const SAVE_WORK_FILE;    // "pelra2.dat"
-extern const char* const LOAD_WORK_FILE;    // "77.dat"
-extern const char* const RECEIVED_DUMP;     // "pelra" (working directory)
-extern const char* const RECEIVED_COPY;     // "pelra.dat" (syx folder)
+constexpr const char* RECEIVED_DUMP = "pelra";      // the last received dump, in the working directory
+constexpr const char* RECEIVED_COPY = "pelra.dat";  // its copy in the syx folder, handed over for loading
 constexpr std::size_t MAX_SETTING_NAME = 13;
 
-// "Korvo//syx//" + name
+// "Korvo//syx//" + name (the setting library folder of curve/filename.h)
 std::string syxPath(const std::string& name);
 
 // "" when name can be used as a file name inside the library folder, else why not
