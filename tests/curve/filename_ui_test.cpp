@@ -1,0 +1,376 @@
+// The Filename dialog and the library list filling, on real windows under Xvfb.
+// Message boxes are answered through wxTEST_DIALOG.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "curve/filename_ui.h"
+#include "support/gui_test_util.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testsupport::ScopedCwd;
+using testsupport::TempDir;
+
+namespace {
+
+// A message box with the expected text, caption "Tonarix" and style, answered
+// with the given button.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(const wxString& text, int answer, long style = 0, bool textIsPart = false)
+        : text_(text), answer_(answer), style_(style), textIsPart_(textIsPart) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override {
+        if (textIsPart_) {
+            EXPECT_TRUE(box->GetMessage().Contains(text_)) << box->GetMessage();
+        } else {
+            EXPECT_EQ(box->GetMessage(), text_);
+        }
+        EXPECT_EQ(box->GetCaption(), "Tonarix");
+        if (style_) {
+            EXPECT_EQ(box->GetMessageDialogStyle() & style_, style_);
+        }
+        return answer_;
+    }
+    wxString GetDefaultDescription() const override { return "message box \"" + text_ + "\""; }
+
+private:
+    wxString text_;
+    int answer_;
+    long style_;
+    bool textIsPart_;
+};
+
+// Fails the test if any modal dialog or message box is shown while it lives.
+class NoDialogs : public wxModalDialogHook {
+public:
+    NoDialogs() { Register(); }
+    ~NoDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        ADD_FAILURE() << "unexpected dialog: " << (box ? box->GetMessage() : dialog->GetTitle());
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+const long kQuestion = wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION;
+const long kNotice = wxOK | wxICON_INFORMATION;
+
+void touch(const fs::path& path) { std::ofstream(path) << "x"; }
+
+// A library in a scratch working directory, a parent window, and the process-wide
+// state reset for each test.
+class FilenameDialog : public ::testing::Test {
+protected:
+    FilenameDialog() : cwd_(dir_.path()) {
+        tonarix::currentSettingName = "previous";
+        tonarix::filenameMode = tonarix::FILENAME_MODE_CURVE;
+        parent_ = new wxFrame(nullptr, wxID_ANY, "parent");
+    }
+    ~FilenameDialog() override {
+        parent_->Destroy();
+        guitest::pump(20);
+    }
+
+    // A shown (modeless) dialog: a refused "&Yes" leaves it shown, an accepted
+    // one hides it with the return code wxID_OK.
+    Filename* open() {
+        auto* dlg = new Filename(parent_);
+        dlg->Show();
+        EXPECT_TRUE(guitest::waitFor([&] { return dlg->IsShownOnScreen(); }));
+        return dlg;
+    }
+
+    static void pressYes(Filename* dlg) {
+        auto* yes = wxDynamicCast(dlg->FindWindow(wxID_YES), wxButton);
+        ASSERT_NE(yes, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_YES);
+        click.SetEventObject(yes);
+        yes->ProcessWindowEvent(click);
+    }
+
+    static bool accepted(Filename* dlg) { return dlg->GetReturnCode() == wxID_OK && !dlg->IsShown(); }
+    static bool stillOpen(Filename* dlg) { return dlg->GetReturnCode() != wxID_OK && dlg->IsShown(); }
+
+    fs::path lib(const char* relative) const { return dir_.path() / relative; }
+
+    TempDir dir_;
+    ScopedCwd cwd_;
+    wxFrame* parent_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FilenameDialog, LayoutProposesBank) {
+    Filename* dlg = open();
+    EXPECT_EQ(dlg->GetId(), ID_FILENAME_DIALOG);
+    EXPECT_EQ(dlg->GetTitle(), "Filename");
+    EXPECT_EQ(dlg->GetName(), "dialog");
+    EXPECT_EQ(dlg->GetParent(), parent_);
+    ASSERT_NE(dlg->nameEntry(), nullptr);
+    EXPECT_EQ(dlg->nameEntry()->GetId(), ID_FILENAME_TEXT);
+    EXPECT_EQ(dlg->nameEntry()->GetValue(), "Bank");
+    EXPECT_EQ(dlg->nameEntry()->GetSize().GetWidth(), 150);
+    auto* yes = wxDynamicCast(dlg->FindWindow(wxID_YES), wxButton);
+    auto* cancel = wxDynamicCast(dlg->FindWindow(wxID_CANCEL), wxButton);
+    ASSERT_TRUE(yes && cancel);
+    EXPECT_EQ(yes->GetLabel(), "&Yes");
+    EXPECT_EQ(cancel->GetLabel(), "&Cancel");
+    wxArrayString labels;
+    for (wxWindow* child : dlg->GetChildren())
+        if (auto* text = wxDynamicCast(child, wxStaticText)) labels.Add(text->GetLabel());
+    EXPECT_NE(labels.Index("Please input the filename!"), wxNOT_FOUND);
+    EXPECT_NE(labels.Index("Filename"), wxNOT_FOUND);
+    // Fitted to its sizer rather than the 400 x 300 it was created with.
+    EXPECT_EQ(dlg->GetSize(), dlg->GetMinSize());
+    EXPECT_NE(dlg->GetSize(), wxSize(400, 300));
+    dlg->Destroy();
+}
+
+TEST_F(FilenameDialog, NewNameClosesWithOkInEitherMode) {
+    struct Case {
+        int mode;
+        const char* folder;
+    } cases[] = {{tonarix::FILENAME_MODE_SETTING, "Korvo/syx"}, {tonarix::FILENAME_MODE_CURVE, "Korvo/crv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        tonarix::filenameMode = c.mode;
+        tonarix::currentSettingName = "previous";
+        Filename* dlg = open();
+        // A first run: the library folder does not exist yet and is made.
+        { NoDialogs none; pressYes(dlg); }
+        EXPECT_TRUE(accepted(dlg));
+        EXPECT_EQ(tonarix::currentSettingName, "Bank");
+        EXPECT_TRUE(fs::is_directory(lib(c.folder)));
+        dlg->Destroy();
+    }
+}
+
+TEST_F(FilenameDialog, ExistingFileAsksBeforeReplacing) {
+    struct Case {
+        int mode;
+        const char* existing;  // the file of that name in the mode's folder
+        const char* other;     // a file of that name in the other folder: no question
+    } cases[] = {{tonarix::FILENAME_MODE_SETTING, "Korvo/syx/Bank.syx", "Korvo/crv/Bank.crv"},
+                 {tonarix::FILENAME_MODE_CURVE, "Korvo/crv/Bank.crv", "Korvo/syx/Bank.syx"}};
+    ASSERT_TRUE(tonarix::ensureLibraryFolders());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existing);
+        tonarix::filenameMode = c.mode;
+        tonarix::currentSettingName = "previous";
+        fs::remove(lib(c.other));
+        touch(lib(c.existing));
+        Filename* dlg = open();
+
+        // No: the dialog stays open with the name, nothing changes.
+        wxTEST_DIALOG(pressYes(dlg), ExpectMessage("The file have existed, Replace it?", wxID_NO, kQuestion));
+        EXPECT_TRUE(stillOpen(dlg));
+        EXPECT_EQ(dlg->nameEntry()->GetValue(), "Bank");
+        EXPECT_EQ(tonarix::currentSettingName, "previous");
+
+        // Yes: the name is taken.
+        wxTEST_DIALOG(pressYes(dlg), ExpectMessage("The file have existed, Replace it?", wxID_YES, kQuestion));
+        EXPECT_TRUE(accepted(dlg));
+        EXPECT_EQ(tonarix::currentSettingName, "Bank");
+        EXPECT_TRUE(fs::exists(lib(c.existing)));  // replacing is the caller's write
+        dlg->Destroy();
+
+        // The same name in the other folder is no reason to ask.
+        fs::remove(lib(c.existing));
+        touch(lib(c.other));
+        tonarix::currentSettingName = "previous";
+        dlg = open();
+        { NoDialogs none; pressYes(dlg); }
+        EXPECT_TRUE(accepted(dlg));
+        EXPECT_EQ(tonarix::currentSettingName, "Bank");
+        dlg->Destroy();
+    }
+}
+
+TEST_F(FilenameDialog, MatchIsCaseSensitive) {
+    ASSERT_TRUE(tonarix::ensureLibraryFolders());
+    touch(lib("Korvo/crv/Bank.crv"));
+    Filename* dlg = open();
+    dlg->nameEntry()->SetValue("bank");
+    { NoDialogs none; pressYes(dlg); }
+    EXPECT_TRUE(accepted(dlg));
+    EXPECT_EQ(tonarix::currentSettingName, "bank");
+    dlg->Destroy();
+}
+
+TEST_F(FilenameDialog, EmptyNameIsAskedFor) {
+    Filename* dlg = open();
+    dlg->nameEntry()->SetValue("");
+    wxTEST_DIALOG(pressYes(dlg), ExpectMessage("Please enter the file name.", wxID_OK, kNotice));
+    EXPECT_TRUE(stillOpen(dlg));
+    EXPECT_EQ(tonarix::currentSettingName, "previous");
+    dlg->Destroy();
+}
+
+TEST_F(FilenameDialog, NamesThatLeaveTheLibraryAreRefusedAndTheDialogStaysOpen) {
+    struct Case {
+        int mode;
+        const char* name;
+        const char* message;  // part of the explanation
+    } cases[] = {
+        {tonarix::FILENAME_MODE_CURVE, "../escaped", "\"/\""},
+        {tonarix::FILENAME_MODE_SETTING, "sub/name", "\"/\""},
+        {tonarix::FILENAME_MODE_SETTING, "..\\up", "\"/\""},
+        {tonarix::FILENAME_MODE_CURVE, "..", "\"..\""},
+        {tonarix::FILENAME_MODE_CURVE, "tab\tname", "control characters"},
+        {tonarix::FILENAME_MODE_SETTING, "ThisNameIsLong", "at most 13 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tonarix::filenameMode = c.mode;
+        Filename* dlg = open();
+        dlg->nameEntry()->SetValue(c.name);
+        wxTEST_DIALOG(pressYes(dlg), ExpectMessage(c.message, wxID_OK, kNotice, true));
+        EXPECT_TRUE(stillOpen(dlg));
+        EXPECT_EQ(dlg->nameEntry()->GetValue(), c.name);
+        EXPECT_EQ(tonarix::currentSettingName, "previous");
+        dlg->Destroy();
+    }
+    // Nothing was made outside the library while refusing.
+    EXPECT_FALSE(fs::exists(dir_.path() / "escaped.crv"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "Korvo/syx/sub"));
+}
+
+TEST_F(FilenameDialog, LongNamesAreFineForCurves) {
+    tonarix::filenameMode = tonarix::FILENAME_MODE_CURVE;
+    Filename* dlg = open();
+    dlg->nameEntry()->SetValue("ThisNameIsLong");
+    { NoDialogs none; pressYes(dlg); }
+    EXPECT_TRUE(accepted(dlg));
+    EXPECT_EQ(tonarix::currentSettingName, "ThisNameIsLong");
+    dlg->Destroy();
+}
+
+TEST_F(FilenameDialog, OtherModesDoNothing) {
+    for (int mode : {0, 2, 3, 4, 6}) {
+        SCOPED_TRACE(mode);
+        tonarix::filenameMode = mode;
+        Filename* dlg = open();
+        { NoDialogs none; pressYes(dlg); }  // no message either
+        EXPECT_TRUE(stillOpen(dlg));
+        EXPECT_EQ(tonarix::currentSettingName, "previous");
+        dlg->Destroy();
+    }
+    EXPECT_FALSE(fs::exists(lib("Korvo")));
+}
+
+TEST_F(FilenameDialog, FolderThatCannotBeMadeIsReported) {
+    touch(lib("Korvo"));  // a file where the data folder belongs
+    Filename* dlg = open();
+    wxTEST_DIALOG(pressYes(dlg), ExpectMessage("\"Korvo/crv\"", wxID_OK, wxOK | wxICON_ERROR, true));
+    EXPECT_TRUE(stillOpen(dlg));
+    EXPECT_EQ(tonarix::currentSettingName, "previous");
+    EXPECT_TRUE(fs::is_regular_file(lib("Korvo")));
+    dlg->Destroy();
+}
+
+TEST_F(FilenameDialog, ModalRunEndsWithOkOrCancel) {
+    wxUIActionSimulator sim;
+    struct Case {
+        wxWindowID button;
+        int result;
+        const char* name;
+    } cases[] = {{wxID_CANCEL, wxID_CANCEL, "previous"}, {wxID_YES, wxID_OK, "Bank"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        tonarix::currentSettingName = "previous";
+        Filename dlg(parent_);
+        bool clicked = false;
+        dlg.CallAfter([&] {
+            ASSERT_TRUE(guitest::waitFor([&] { return dlg.IsShownOnScreen(); }));
+            guitest::pump(100);
+            wxWindow* button = dlg.FindWindow(c.button);
+            sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(10, 8));
+            guitest::pump(50);
+            sim.MouseClick();
+            clicked = true;
+        });
+        EXPECT_EQ(dlg.ShowModal(), c.result);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(tonarix::currentSettingName, c.name);
+    }
+}
+
+namespace {
+
+class LibraryList : public ::testing::Test {
+protected:
+    LibraryList() : cwd_(dir_.path()) {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "list");
+        list_ = new wxListBox(frame_, wxID_ANY);
+    }
+    ~LibraryList() override {
+        frame_->Destroy();
+        guitest::pump(20);
+    }
+    void write(const char* path, int secondsAgo) {
+        touch(dir_.path() / path);
+        fs::last_write_time(dir_.path() / path,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    }
+    wxArrayString items() const { return list_->GetStrings(); }
+
+    TempDir dir_;
+    ScopedCwd cwd_;
+    wxFrame* frame_ = nullptr;
+    wxListBox* list_ = nullptr;
+};
+
+wxArrayString strings(std::initializer_list<const char*> list) {
+    wxArrayString out;
+    for (const char* s : list) out.Add(s);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(LibraryList, CurveFilesOldestAtTheTop) {
+    ASSERT_TRUE(tonarix::ensureLibraryFolders());
+    write("Korvo/crv/second.crv", 60);
+    write("Korvo/crv/third.crv", 5);
+    write("Korvo/crv/first.crv", 600);
+    write("Korvo/crv/setting.syx", 1);
+    list_->Append("stale entry");
+    ASSERT_TRUE(refreshCurveFileList(list_));
+    EXPECT_EQ(items(), strings({"first.crv", "second.crv", "third.crv"}));
+
+    write("Korvo/syx/b.syx", 10);
+    write("Korvo/syx/a.syx", 20);
+    ASSERT_TRUE(fillLibraryList(list_, tonarix::LibraryKind::Setting));
+    EXPECT_EQ(items(), strings({"a.syx", "b.syx"}));
+}
+
+TEST_F(LibraryList, MissingFolderIsMadeAndGivesAnEmptyList) {
+    list_->Append("stale entry");
+    ASSERT_TRUE(refreshCurveFileList(list_));
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "Korvo/crv"));
+    EXPECT_EQ(list_->GetCount(), 0u);
+}
+
+TEST_F(LibraryList, UnusableFolderKeepsTheEntriesAndSaysWhy) {
+    touch(dir_.path() / "Korvo");
+    list_->Append("kept.crv");
+    const tonarix::FileResult result = refreshCurveFileList(list_);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("\"Korvo/crv\""), std::string::npos) << result.error;
+    EXPECT_EQ(items(), strings({"kept.crv"}));
+}
