@@ -1,5 +1,7 @@
 #include "curve/curve_file.h"
 
+#include "curve/filename.h"
+
 namespace tonarix {
 
 namespace {
@@ -40,7 +42,7 @@ std::string contentProblem(const ResponseTable& table, const CurveKeyPoints& poi
 }  // namespace
 
 std::string curveFilePath(const std::string& fileName) {
-    return std::string(CURVE_DATA_FOLDER) + CURVE_SUBFOLDER + fileName;
+    return libraryFilePath(LibraryKind::Curve, fileName);
 }
 
 std::vector<std::uint8_t> encodeCurveFile(const ResponseTable& table, const CurveKeyPoints& points) {

@@ -15,12 +15,9 @@ namespace tonarix {
 
 constexpr std::size_t CURVE_FILE_SIZE = 4 * (RESPONSE_TABLE_SIZE + 2 * CURVE_KEY_POINT_COUNT);  // 568
 
-// The library folder of curve files, relative to the working directory.
-constexpr const char* CURVE_DATA_FOLDER = "Korvo//";
-constexpr const char* CURVE_SUBFOLDER = "crv//";
-constexpr const char* CURVE_FILE_EXTENSION = ".crv";
-
-// "Korvo//crv//" + fileName (fileName includes ".crv", as listed).
+// A file of the curve library, relative to the working directory:
+// "Korvo//crv//" + fileName (fileName includes ".crv", as listed). The library's
+// folders, name rules and listing are in curve/filename.h.
 std::string curveFilePath(const std::string& fileName);
 
 // The 568 bytes of a curve file.
