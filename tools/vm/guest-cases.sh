@@ -78,4 +78,9 @@ amidi -l
 
 run_case alsa-loopback case_alsa_loopback
 
+# The program's own MIDI code with the PortMidi driver; it reports its cases itself.
+if [ -x "$program" ]; then
+  "$program" || failed=1
+fi
+
 exit $failed

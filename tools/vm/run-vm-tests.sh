@@ -40,6 +40,10 @@ work=$(cd "$work" && pwd)
 if [ -n "$program" ]; then
   [ -x "$program" ] || fail "test program $program is missing or not executable"
   program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+  # Every case the program knows must report, whatever the guest manages to announce.
+  read -r -a program_cases <<< "$("$program" --list-cases)"
+  [ ${#program_cases[@]} -gt 0 ] || fail "$program lists no cases"
+  expect+=("${program_cases[@]}")
 fi
 
 # ---------------------------------------------------------------------------------------------

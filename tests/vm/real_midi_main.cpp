@@ -1,0 +1,658 @@
+// real_midi: runs the program's own MIDI code (MidiPorts over the PortMidi driver) against real
+// ALSA ports inside the test VM, with ALSA's tools and a responder of our own as the peer.
+//
+// snd-virmidi gives card 0 four virtual ports; each is a sequencer port "VirMIDI 0-N", which
+// PortMidi lists, and a raw MIDI device hw:0,N (/dev/snd/midiC0DN), which amidi and the
+// responder use. What PortMidi sends to "VirMIDI 0-0" is read from hw:0,0; what is written to
+// hw:0,0 arrives at PortMidi's "VirMIDI 0-0" input.
+//
+// Each case prints "TONARIX-VM-CASE <name>: ok" or "TONARIX-VM-CASE <name>: FAIL <why>" on
+// stdout (the serial console); the exit status is 0 only when every case passed.
+//
+//   real_midi --list-cases      names of the cases, space separated
+//   real_midi [CASE...]         runs the named cases (all when none are named)
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "curve/curve_message.h"
+#include "curve/curve_model.h"
+#include "midi/midi_ports.h"
+#include "midi/portmidi_driver.h"
+#include "model/device_setting.h"
+#include "model/setting_format.h"
+
+extern char** environ;
+
+using namespace tonarix;
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The port pair every case uses: PortMidi's name for the sequencer side and the raw device.
+const char* const PORT_NAME = "VirMIDI 0-0";
+const char* const RAW_PORT = "hw:0,0";
+const char* const RAW_DEVICE = "/dev/snd/midiC0D0";
+const char* const RAW_PROC = "/proc/asound/card0/midi0";
+
+// Long enough for a slow emulated machine, short enough that a lost message fails soon.
+constexpr std::chrono::seconds WAIT_LIMIT{20};
+
+// A case fails by throwing this; the message is its one-line reason.
+struct CaseFailure {
+    std::string why;
+};
+[[noreturn]] void failCase(const std::string& why) { throw CaseFailure{why}; }
+
+void note(const std::string& text) { std::cout << "  " << text << std::endl; }
+
+std::string hex(const uint8_t* b, size_t n) {
+    std::string s;
+    char buf[4];
+    for (size_t i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", b[i]);
+        s += buf;
+    }
+    return s;
+}
+
+// "" when equal, else where they first differ.
+std::string difference(const Bytes& expected, const Bytes& got) {
+    if (expected == got) return "";
+    size_t i = 0;
+    while (i < expected.size() && i < got.size() && expected[i] == got[i]) ++i;
+    std::ostringstream s;
+    s << "expected " << expected.size() << " bytes, got " << got.size() << "; first difference at "
+      << i;
+    auto around = [&](const Bytes& b) {
+        size_t from = i < 4 ? 0 : i - 4;
+        size_t to = std::min(b.size(), i + 4);
+        return from < to ? hex(b.data() + from, to - from) : std::string("(end)");
+    };
+    s << ": expected ..." << around(expected) << "..., got ..." << around(got) << "...";
+    return s.str();
+}
+
+void expectEqual(const Bytes& expected, const Bytes& got, const std::string& what) {
+    std::string d = difference(expected, got);
+    if (!d.empty()) failCase(what + ": " + d);
+}
+
+// A SysEx of the given total length whose data bytes run through all values 0-127 in an
+// order that a shifted or dropped chunk cannot reproduce.
+Bytes patternSysEx(size_t length) {
+    Bytes m(length);
+    uint32_t x = 0x2545F491u;
+    for (size_t i = 1; i + 1 < length; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        m[i] = static_cast<uint8_t>(x & 0x7F);
+    }
+    m.front() = 0xF0;
+    m.back() = 0xF7;
+    return m;
+}
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) failCase("cannot write " + path);
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child processes (amidi).
+
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args) : args_(args) {
+        std::vector<char*> argv;
+        for (auto& a : args_) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int rc = posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ);
+        if (rc != 0) {
+            pid_ = -1;
+            failCase("cannot start " + args_[0] + ": " + std::strerror(rc));
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Waits for the child to end; fails the case when it does not end in time or fails.
+    void finish(std::chrono::seconds limit) {
+        auto start = Clock::now();
+        int status = 0;
+        while (true) {
+            pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) break;
+            if (Clock::now() - start > limit) failCase(args_[0] + " did not end in time");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failCase(commandLine() + " failed (status " + std::to_string(status) + ")");
+    }
+
+    bool running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+        return pid_ > 0;
+    }
+
+    // Ends the child (amidi closes its device and file on SIGTERM) and waits for it.
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        auto start = Clock::now();
+        while (running() && Clock::now() - start < WAIT_LIMIT)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    std::string commandLine() const {
+        std::string s;
+        for (auto& a : args_) s += (s.empty() ? "" : " ") + (a.size() > 40 ? a.substr(0, 40) + "..." : a);
+        return s;
+    }
+
+private:
+    std::vector<std::string> args_;
+    pid_t pid_ = -1;
+};
+
+// True when process pid holds an input substream of the raw device open, i.e. it is listening.
+// The proc file lists the output substreams first, then "Input N" sections with an owner.
+bool rawInputOwnedBy(pid_t pid) {
+    std::ifstream in(RAW_PROC);
+    std::string line;
+    bool inInput = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Input", 0) == 0) inInput = true;
+        else if (line.rfind("Output", 0) == 0) inInput = false;
+        else if (inInput && line.find("Owner PID") != std::string::npos) {
+            auto colon = line.find(':');
+            if (colon != std::string::npos && std::atoi(line.c_str() + colon + 1) == pid) return true;
+        }
+    }
+    return false;
+}
+
+// The state letter of a process ('S' while it sleeps, e.g. in poll).
+char processState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+}
+
+// snd-virmidi passes bytes to a raw input only once its reader has started reading (amidi
+// does so right after opening it), so waiting for the open alone is not enough: wait until the
+// reader has opened the device and then sleeps in its poll.
+void waitUntilListening(const Child& child) {
+    auto start = Clock::now();
+    while (!(rawInputOwnedBy(child.pid()) && processState(child.pid()) == 'S')) {
+        if (Clock::now() - start > WAIT_LIMIT) failCase(child.commandLine() + " never listened on " + RAW_PORT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// Captures what arrives at the raw device with "amidi -r". amidi writes each chunk to its file
+// as it reads it, so the capture ends as soon as the expected bytes are there (and a moment
+// later, to catch anything extra), not after amidi's idle timeout.
+class AmidiCapture {
+public:
+    AmidiCapture() : child_({"amidi", "-p", RAW_PORT, "-r", path_, "-t", "60"}) { waitUntilListening(child_); }
+    Bytes bytes(size_t expected) {
+        auto start = Clock::now();
+        while (fileSize() < expected && Clock::now() - start < WAIT_LIMIT && child_.running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        child_.stop();
+        return readFile(path_);
+    }
+
+private:
+    size_t fileSize() const {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        return in ? static_cast<size_t>(in.tellg()) : 0;
+    }
+    std::string path_ = "/tmp/amidi-capture.bin";
+    Child child_;
+};
+
+std::string hexArgument(const Bytes& b) { return hex(b.data(), b.size()); }
+
+// ---------------------------------------------------------------------------------------------
+// The ports under test.
+
+struct Rig {
+    std::unique_ptr<MidiDriver> driver = makePortMidiDriver();
+    StreamMidiNotifier notifier{std::cout};
+    MidiPorts ports{*driver, notifier};
+    std::vector<std::string> inputs, outputs;
+
+    // Builds the device lists as the device dialog does and chooses PORT_NAME on both sides.
+    void chooseVirtualPort() {
+        ports.resetDeviceTables(DEVICE_NONE);
+        inputs.clear();
+        outputs.clear();
+        ports.enumerateDevices(inputs, outputs);
+        int in = find(inputs), out = find(outputs);
+        if (in < 0 || out < 0)
+            failCase(std::string(PORT_NAME) + " is not among the " + (in < 0 ? "inputs" : "outputs") + ": " +
+                     join(in < 0 ? inputs : outputs));
+        ports.setSelections(in, out);
+    }
+    int32_t inputDevice() {
+        auto id = ports.resolveInputDevice(nullptr);
+        if (!id || *id < 0) failCase("no input device resolved");
+        return *id;
+    }
+    static int find(const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == PORT_NAME) return static_cast<int>(i);
+        return -1;
+    }
+    static std::string join(const std::vector<std::string>& names) {
+        std::string s;
+        for (auto& n : names) s += (s.empty() ? "\"" : ", \"") + n + "\"";
+        return s.empty() ? "(none)" : s;
+    }
+};
+
+void sendOnce(Rig& rig, const Bytes& message, const OutputProfile& profile, const char* what) {
+    auto start = Clock::now();
+    SendOutcome outcome = rig.ports.sendSysExOnce(nullptr, message, profile);
+    if (outcome != SendOutcome::Sent)
+        failCase(std::string(what) + " not sent (outcome " + std::to_string(int(outcome)) + ")");
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s: %zu bytes written, pause and close took %.3f s", what, message.size(),
+                  secondsSince(start));
+    note(buf);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cases.
+
+void caseEnumerate(Rig& rig) {
+    rig.chooseVirtualPort();
+    note("inputs: " + Rig::join(rig.inputs));
+    note("outputs: " + Rig::join(rig.outputs));
+    for (int n = 0; n < 4; ++n) {
+        std::string name = "VirMIDI 0-" + std::to_string(n);
+        for (auto* list : {&rig.inputs, &rig.outputs}) {
+            bool found = false;
+            for (auto& s : *list) found = found || s == name;
+            if (!found) failCase(name + " missing from " + (list == &rig.inputs ? "inputs" : "outputs"));
+        }
+    }
+    // The table positions must lead to the devices PortMidi lists under those names.
+    DeviceSelections sel = rig.ports.getSelections();
+    auto inInfo = rig.driver->deviceInfo(rig.ports.inputDeviceIds()[sel.input]);
+    auto outInfo = rig.driver->deviceInfo(rig.ports.outputDeviceIds()[sel.output]);
+    if (!inInfo || !inInfo->input || inInfo->name != PORT_NAME) failCase("input table points elsewhere");
+    if (!outInfo || !outInfo->output || outInfo->name != PORT_NAME) failCase("output table points elsewhere");
+}
+
+// A setting that is not the start-up one, so that the packed bytes carry set flag bits.
+DeviceSetting varietySetting() {
+    DeviceSetting s = startupDefaultSetting();
+    for (int layer = 0; layer < LAYER_COUNT; ++layer)
+        for (int k = 0; k < KNOB_COUNT; ++k) {
+            s.knobs[k][layer].number = static_cast<uint8_t>(120 + k + layer);  // 120-129: some above 127
+            s.knobs[k][layer].channel = static_cast<uint8_t>(1 + (k + 5 * layer) % 17);
+        }
+    s.buttons[0][0] = Assignment{KIND_NOTE, CHANNEL_NONE, 60, 0};
+    return s;
+}
+
+void caseSettingToAmidi(Rig& rig) {
+    rig.chooseVirtualPort();
+    Bytes message = buildSettingMessage(settingImageOf(varietySetting()), 0x04);
+    if (message.size() != SETTING_MESSAGE_SIZE) failCase("the setting message is not 385 bytes");
+    AmidiCapture capture;
+    sendOnce(rig, message, SETTING_FILE_PROFILE, "setting message");
+    expectEqual(message, capture.bytes(message.size()), "amidi -r");
+}
+
+void caseCurveToAmidi(Rig& rig) {
+    rig.chooseVirtualPort();
+    const BuiltinCurve* curve = findBuiltinCurve("Hard1.crv");
+    if (!curve) failCase("no built-in curve Hard1.crv");
+    CurveKeyPoints points = curve->points;
+    ResponseTable table{};
+    computeResponseTable(points, table);
+    CurveMessage message = buildCurveMessage(table);
+    if (!message || message.bytes.size() != CURVE_MESSAGE_LENGTH) failCase("the curve message is not 142 bytes");
+    AmidiCapture capture;
+    sendOnce(rig, message.bytes, CURVE_MESSAGE_PROFILE, "curve message");
+    expectEqual(message.bytes, capture.bytes(message.bytes.size()), "amidi -r");
+}
+
+void caseDumpFromAmidi(Rig& rig) {
+    rig.chooseVirtualPort();
+    DeviceSetting setting = varietySetting();
+    Bytes dump = buildSettingMessage(settingImageOf(setting), 0x07);
+    // The instrument's keyboard and its active sensing may come first; neither belongs to the dump.
+    Bytes wire = {0x90, 0x3C, 0x40, 0xFE};
+    wire.insert(wire.end(), dump.begin(), dump.end());
+
+    MidiInput input = rig.ports.openDumpInput(rig.inputDevice());
+    if (!input) failCase("dump input not opened: " + describeMidiError(input.openError()));
+    Child sender({"amidi", "-p", RAW_PORT, "-S", hexArgument(wire)});
+    SysExReceiveBuffer buffer{};
+    std::atomic<bool> stop{false};
+    Reception r = rig.ports.receiveSysEx(input, buffer, WaitControl{&stop, {}, WAIT_LIMIT});
+    sender.finish(WAIT_LIMIT);
+    rig.ports.closeInput(input);
+    if (r.outcome != ReceiveOutcome::Complete)
+        failCase("reception ended with outcome " + std::to_string(int(r.outcome)) + " after " +
+                 std::to_string(r.count) + " bytes");
+    expectEqual(dump, Bytes(buffer.begin(), buffer.begin() + r.count), "receiveSysEx");
+    // And the model reads the same setting back out of it.
+    SettingImage image{};
+    std::string why;
+    if (!settingImageFromMessage(Bytes(buffer.begin(), buffer.begin() + r.count), image, &why))
+        failCase("the received dump is not a setting message: " + why);
+    DeviceSetting back = startupDefaultSetting();
+    applySettingImage(back, image);
+    if (back != setting) failCase("the received dump carries another setting");
+}
+
+// Long messages: the one-shot profile with the shortest pause, to learn whether the pause after
+// the write is long enough for ALSA to deliver everything before the stream is closed.
+//
+// ALSA has no flow control between a sequencer port and a raw MIDI device: the whole message
+// reaches the reader's raw buffer (4096 bytes) in one burst, and whatever does not fit is
+// dropped however long the sender pauses. 4000 bytes is the longest that fits; the program's
+// own messages are at most 1014 bytes (a firmware block).
+constexpr size_t LONG_SYSEX_LENGTH = 4000;
+// PortMidi moves everything ALSA holds into its queue of 4-byte events at once, so a burst
+// needs room for all of it; the program's 512 events suit its 500-byte receptions.
+constexpr int32_t LONG_INPUT_BUFFER_EVENTS = 2048;
+
+void caseLongToAmidi(Rig& rig) {
+    rig.chooseVirtualPort();
+    Bytes message = patternSysEx(LONG_SYSEX_LENGTH);
+    AmidiCapture capture;
+    sendOnce(rig, message, SETTING_FILE_PROFILE, "long SysEx");
+    expectEqual(message, capture.bytes(message.size()), "amidi -r");
+}
+
+// receiveSysEx holds 500 bytes, so a longer message is gathered here with the same rules,
+// straight from the PortMidi driver, polling with the port layer's interval while nothing waits.
+void caseLongFromAmidi(Rig& rig) {
+    rig.chooseVirtualPort();
+    Bytes message = patternSysEx(LONG_SYSEX_LENGTH);
+    writeFile("/tmp/long.syx", message);
+
+    MidiDriver& d = *rig.driver;
+    MidiStream stream = nullptr;
+    int rc = d.openInput(&stream, rig.inputDevice(), LONG_INPUT_BUFFER_EVENTS);
+    if (rc != MIDI_NO_ERROR || !stream) failCase("input not opened: " + describeMidiError(rc));
+    struct Closer {
+        MidiDriver& d;
+        MidiStream s;
+        ~Closer() { d.close(s); }
+    } closer{d, stream};
+    Child sender({"amidi", "-p", RAW_PORT, "-s", "/tmp/long.syx"});
+    Bytes got;
+    int lastError = 0;
+    auto start = Clock::now();
+    bool complete = false;
+    while (!complete && Clock::now() - start < WAIT_LIMIT) {
+        MidiEvent ev;
+        int n = d.read(stream, &ev, 1);
+        if (n < 0) lastError = n;
+        if (n <= 0) {
+            d.sleep(POLL_INTERVAL);
+            continue;
+        }
+        for (int i = 0; i < 4 && !complete; ++i) {
+            uint8_t b = eventByte(ev.message, i);
+            if (b >= 0x80 && b != 0xF0 && b != 0xF7) break;
+            got.push_back(b);
+            complete = b == 0xF7;
+        }
+    }
+    sender.finish(WAIT_LIMIT);
+    if (lastError) note("a read reported: " + describeMidiError(lastError));
+    char buf[120];
+    std::snprintf(buf, sizeof buf, "gathered %zu bytes in %.3f s", got.size(), secondsSince(start));
+    note(buf);
+    expectEqual(message, got, "gathered from the driver");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The responder: our stand-in for the instrument during a block transfer. It holds the raw
+// side of the port, collects each complete SysEx message and acknowledges it with the
+// note-on 90 3C 64, preceded by a timing clock and an active sensing byte that the reply input
+// must filter out. Like the instrument it does not answer the last block.
+class Responder {
+public:
+    explicit Responder(int blocksTotal) : blocksTotal_(blocksTotal) {
+        fd_ = open(RAW_DEVICE, O_RDWR | O_NONBLOCK);
+        if (fd_ < 0) failCase(std::string("cannot open ") + RAW_DEVICE + ": " + std::strerror(errno));
+        // A read starts the input: until then snd-virmidi drops what is sent to the port.
+        uint8_t none;
+        (void)::read(fd_, &none, 0);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Responder() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    std::vector<Bytes> messages() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return messages_;
+    }
+    int acknowledgements() const { return acks_; }
+    std::string error() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return error_;
+    }
+
+private:
+    void run() {
+        Bytes current;
+        bool inSysEx = false;
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            uint8_t buf[512];
+            ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) continue;
+            for (ssize_t i = 0; i < n; ++i) {
+                uint8_t b = buf[i];
+                if (b == 0xF0) {
+                    current.assign(1, b);
+                    inSysEx = true;
+                } else if (inSysEx) {
+                    current.push_back(b);
+                    if (b == 0xF7) {
+                        inSysEx = false;
+                        answer(current);
+                    }
+                }
+            }
+        }
+    }
+    void answer(const Bytes& message) {
+        size_t count;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            messages_.push_back(message);
+            count = messages_.size();
+        }
+        // Message 1 is the header, message k + 2 block k; the last block gets no answer.
+        if (static_cast<int>(count) >= blocksTotal_ + 1) return;
+        const uint8_t ack[] = {0xF8, 0xFE, 0x90, 0x3C, 0x64};
+        if (::write(fd_, ack, sizeof ack) != static_cast<ssize_t>(sizeof ack)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            error_ = std::string("acknowledgement not written: ") + std::strerror(errno);
+            return;
+        }
+        ++acks_;
+    }
+
+    int blocksTotal_;
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> acks_{0};
+    std::mutex mutex_;
+    std::vector<Bytes> messages_;
+    std::string error_;
+    std::thread thread_;
+};
+
+// The handshake of a block transfer carried out with the port layer's operations in the order
+// the firmware transfer uses them: the reply input opened and drained first, the header as a
+// one-shot message, each block released by an acknowledgement and written on the transfer
+// output, the last block not waited for.
+constexpr size_t TRANSFER_BLOCK_SIZE = 1000;
+
+Bytes blockMessage(const uint8_t* type, size_t index, const uint8_t* data, size_t count) {
+    Bytes m = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, type[0], 0x00, 0x18,
+               static_cast<uint8_t>(index >> 7 & 0x7F), static_cast<uint8_t>(index & 0x7F), 0x29};
+    m.insert(m.end(), data, data + count);
+    m.push_back(0xF7);
+    return m;
+}
+
+void caseReplyHandshake(Rig& rig) {
+    rig.chooseVirtualPort();
+    // A firmware-like image whose packed form ends in a partial block: 2188 bytes pack to 2501.
+    Bytes image(2188);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 37 + (i >> 8));
+    Bytes packed = packSevenInEight(image);
+    size_t blocks = (packed.size() + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE;
+    const uint8_t headerType = 0x04, blockType = 0x7F;
+    Bytes header = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, headerType, 0x00, 0x18,
+                    static_cast<uint8_t>(blocks >> 7 & 0x7F), static_cast<uint8_t>(blocks & 0x7F), 0x29, 0xF7};
+    std::vector<Bytes> expected = {header};
+    for (size_t k = 0; k < blocks; ++k) {
+        size_t from = k * TRANSFER_BLOCK_SIZE;
+        size_t count = std::min(TRANSFER_BLOCK_SIZE, packed.size() - from);
+        expected.push_back(blockMessage(&blockType, k, packed.data() + from, count));
+    }
+
+    Responder responder(static_cast<int>(blocks));
+    MidiInput replies = rig.ports.openReplyInput(nullptr);
+    if (!replies) failCase("reply input not opened: " + describeMidiError(replies.openError()));
+    sendOnce(rig, header, TRANSFER_HEADER_PROFILE, "transfer header");
+    auto start = Clock::now();
+    for (size_t k = 0; k < blocks; ++k) {
+        Reply reply = rig.ports.waitForReply(replies, WaitControl{nullptr, {}, WAIT_LIMIT});
+        if (reply.outcome != ReplyOutcome::Received)
+            failCase("no acknowledgement before block " + std::to_string(k) + " (outcome " +
+                     std::to_string(int(reply.outcome)) + "; responder got " +
+                     std::to_string(responder.messages().size()) + " messages)");
+        if (reply.text != "90 3c 64") failCase("reply before block " + std::to_string(k) + " is \"" + reply.text + "\"");
+        if (k == 0 && rig.ports.openTransferOutput(nullptr) != SendOutcome::Sent) failCase("transfer output not opened");
+        rig.ports.writeTransferChunk(expected[k + 1]);
+    }
+    rig.ports.closeTransferOutput();
+    rig.ports.closeInput(replies);
+    char buf[120];
+    std::snprintf(buf, sizeof buf, "%zu blocks after the header in %.3f s", blocks, secondsSince(start));
+    note(buf);
+
+    // The last block is not acknowledged, so wait until the responder has it.
+    auto waitStart = Clock::now();
+    while (responder.messages().size() < expected.size() && Clock::now() - waitStart < WAIT_LIMIT)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!responder.error().empty()) failCase(responder.error());
+    std::vector<Bytes> got = responder.messages();
+    if (got.size() != expected.size())
+        failCase("the responder got " + std::to_string(got.size()) + " messages, expected " +
+                 std::to_string(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        expectEqual(expected[i], got[i], i == 0 ? "header" : "block " + std::to_string(i - 1));
+    if (responder.acknowledgements() != static_cast<int>(blocks))
+        failCase("the responder answered " + std::to_string(responder.acknowledgements()) + " times");
+}
+
+struct Case {
+    const char* name;
+    void (*run)(Rig&);
+};
+
+const Case kCases[] = {
+    {"enumerate-devices", caseEnumerate},
+    {"setting-to-amidi", caseSettingToAmidi},
+    {"dump-from-amidi", caseDumpFromAmidi},
+    {"curve-to-amidi", caseCurveToAmidi},
+    {"reply-handshake", caseReplyHandshake},
+    {"long-sysex-to-amidi", caseLongToAmidi},
+    {"long-sysex-from-amidi", caseLongFromAmidi},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> wanted(argv + 1, argv + argc);
+    if (wanted.size() == 1 && wanted[0] == "--list-cases") {
+        std::string s;
+        for (auto& c : kCases) s += (s.empty() ? "" : " ") + std::string(c.name);
+        std::cout << s << std::endl;
+        return 0;
+    }
+    // PortMidi fixes its device list when it initialises: the ports exist by now.
+    Rig rig;
+    int failures = 0;
+    for (auto& c : kCases) {
+        bool run = wanted.empty();
+        for (auto& w : wanted) run = run || w == c.name;
+        if (!run) continue;
+        std::cout << "--- " << c.name << std::endl;
+        std::string result = "ok";
+        try {
+            c.run(rig);
+        } catch (const CaseFailure& f) {
+            result = "FAIL " + f.why;
+        } catch (const std::exception& e) {
+            result = std::string("FAIL exception: ") + e.what();
+        }
+        if (result != "ok") ++failures;
+        std::cout << "TONARIX-VM-CASE " << c.name << ": " << result << std::endl;
+    }
+    return failures == 0 ? 0 : 1;
+}
