@@ -55,8 +55,9 @@ bool kindForFilenameMode(int mode, LibraryKind& kind);
 // ---------------------------------------------------------------------------
 // Names typed by the user.
 
-// A setting name longer than this does not fit the setting image: Save would
-// write a setting file without any setting in it.
+// A setting name longer than this (counted in bytes, which for the plain ASCII
+// names of the library are its characters) does not fit the setting image: Save
+// would write a setting file without any setting in it.
 constexpr std::size_t MAX_SETTING_NAME_LENGTH = 13;
 
 // The message for an empty name.

@@ -164,6 +164,13 @@ TEST(Mylist, ReceiverThatCapturesOnDragStartGetsTheRelease) {
     EXPECT_FALSE(host->list->dragActive());
     EXPECT_FALSE(host->HasCapture());
     EXPECT_EQ(host->list->GetSelection(), 1);
+
+    // The list is not left in a pressed state: a later click selects as usual.
+    sim.MouseMove(host->entryOnScreen(0));
+    guitest::pump(50);
+    sim.MouseClick();
+    EXPECT_TRUE(guitest::waitFor([&] { return host->list->GetSelection() == 0; }));
+    EXPECT_FALSE(host->list->dragActive());
 }
 
 TEST(Mylist, MultipleSelectionListArmsOnAnySelectedEntry) {
