@@ -10,6 +10,7 @@
 #include "model/name_tables.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"
+#include "widgets/value_field_core.h"
 
 using namespace tonarix;
 using testsupport::PlainValueField;
@@ -21,19 +22,58 @@ constexpr int K1 = FIRST_KNOB, K4 = FIRST_KNOB + 3, F1 = FIRST_BUTTON, F2 = FIRS
               S1 = FIRST_SLIDER, RTZ = FIRST_TRANSPORT, PB = FIRST_OTHER + OTHER_PITCH_BEND,
               TOUCH = FIRST_OTHER + OTHER_TOUCH, PEDAL_A = FIRST_OTHER + OTHER_PEDAL_A;
 
-class EditorTest : public ::testing::Test {
+// The editor runs on the test double and on the value field's own core alike.
+enum class FieldKind { Plain, Core };
+
+// Counts the texts shown, to prove that a refused load touches no field.
+class CountingField : public ValueField {
+public:
+    explicit CountingField(FieldKind kind) {
+        if (kind == FieldKind::Plain)
+            inner_ = std::make_unique<PlainValueField>();
+        else
+            inner_ = std::make_unique<ValueFieldCore>();
+    }
+    std::string text() const override { return inner_->text(); }
+    void clearField() override { inner_->clearField(); }
+    int mode() const override { return inner_->mode(); }
+    void setMode(int mode) override { inner_->setMode(mode); }
+    int noteNumber() const override { return inner_->noteNumber(); }
+    void setNoteNumber(int note) override { inner_->setNoteNumber(note); }
+    void setDisplayValue(const std::string& text) override {
+        ++displays;
+        inner_->setDisplayValue(text);
+    }
+    int displays = 0;
+
+private:
+    std::unique_ptr<ValueField> inner_;
+};
+
+class EditorTest : public ::testing::TestWithParam<FieldKind> {
 protected:
-    std::array<PlainValueField, CONTROL_COUNT> plain;
+    std::vector<std::unique_ptr<CountingField>> fields = [] {
+        std::vector<std::unique_ptr<CountingField>> out;
+        for (int i = 0; i < CONTROL_COUNT; ++i) out.push_back(std::make_unique<CountingField>(GetParam()));
+        return out;
+    }();
     SettingEditor ed{[this] {
         SettingEditor::Fields f{};
-        for (int i = 0; i < CONTROL_COUNT; ++i) f[i] = &plain[i];
+        for (int i = 0; i < CONTROL_COUNT; ++i) f[i] = fields[i].get();
         return f;
     }()};
 
     void SetUp() override { ed.startUp(); }
 
-    std::string shown(int control) const { return plain[control].shown(); }
-    int mode(int control) const { return plain[control].mode(); }
+    CountingField& field(int control) { return *fields[control]; }
+    // What the user reads: the text without prompt characters.
+    std::string shown(int control) const {
+        std::string out;
+        for (char c : fields[control]->text())
+            if (c != PlainValueField::PROMPT) out += c;
+        return out;
+    }
+    int mode(int control) const { return fields[control]->mode(); }
     std::string record(int control) const {
         const auto& r = ed.editor().records[control];
         return std::string(r.begin(), r.end());
@@ -41,17 +81,17 @@ protected:
     // What a drop from the data list does: the field's text and mode, and the
     // record's stored digits.
     void drop(int control, int fieldMode, const std::string& text, int number) {
-        plain[control].clearField();
-        plain[control].setMode(fieldMode);
-        if (fieldMode == MODE_NOTE) plain[control].setNoteNumber(number);
-        plain[control].setDisplayValue(text);
+        field(control).clearField();
+        field(control).setMode(fieldMode);
+        if (fieldMode == MODE_NOTE) field(control).setNoteNumber(number);
+        field(control).setDisplayValue(text);
         ASSERT_TRUE(ed.setRecordNumber(control, number));
     }
 };
 
 }  // namespace
 
-TEST_F(EditorTest, StartUpShowsLayerOneDefaults) {
+TEST_P(EditorTest, StartUpShowsLayerOneDefaults) {
     EXPECT_EQ(ed.currentLayer(), 1);
     struct Case { int control; const char* text; int mode; };
     const Case cases[] = {
@@ -73,7 +113,7 @@ TEST_F(EditorTest, StartUpShowsLayerOneDefaults) {
     EXPECT_EQ(ed.editor().buttonNoteMask, 0);
 }
 
-TEST_F(EditorTest, AllLayerResetEndsOnLayerThreeAndRestoresTransportAndOthers) {
+TEST_P(EditorTest, AllLayerResetEndsOnLayerThreeAndRestoresTransportAndOthers) {
     ed.setting().transport[0].number = 5;
     ed.setting().others[OTHER_TOUCH] = {KIND_CONTROLLER, 4, 9, 0};
     drop(RTZ, MODE_CONTROLLER, "03/020", 20);
@@ -91,7 +131,7 @@ TEST_F(EditorTest, AllLayerResetEndsOnLayerThreeAndRestoresTransportAndOthers) {
     EXPECT_EQ(ed.setting(), startupDefaultSetting());
 }
 
-TEST_F(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
+TEST_P(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
     ed.setting().transport[1] = {KIND_CONTROLLER, 5, 33, 0};
     ed.setting().knobs[0][0].number = 99;
     EXPECT_EQ(ed.resetToDefault(2), 2);
@@ -116,7 +156,7 @@ TEST_F(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
     EXPECT_EQ(ed.setting(), before);
 }
 
-TEST_F(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
+TEST_P(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
     drop(K4, MODE_CONTROLLER, "03/007", 7);
     drop(F2, MODE_NOTE, "01/C3", 60);
     drop(F1, MODE_CONTROLLER, "05/150", 150);
@@ -134,7 +174,7 @@ TEST_F(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
     EXPECT_EQ(shown(K4), "03/007");
     EXPECT_EQ(shown(F2), "01/C3");
     EXPECT_EQ(mode(F2), MODE_NOTE);
-    EXPECT_EQ(plain[F2].noteNumber(), 60) << "the wheel must start from the shown note";
+    EXPECT_EQ(field(F2).noteNumber(), 60) << "the wheel must start from the shown note";
     EXPECT_EQ(shown(F1), "05/150");
     EXPECT_EQ(ed.editor().buttonNoteMask, 0x40);
     EXPECT_EQ(record(F2), "01C399060000");
@@ -144,7 +184,7 @@ TEST_F(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
     EXPECT_EQ(ed.currentLayer(), 1) << "no such layer";
 }
 
-TEST_F(EditorTest, ButtonOfUnknownKindKeepsTheEditorsValues) {
+TEST_P(EditorTest, ButtonOfUnknownKindKeepsTheEditorsValues) {
     drop(F2, MODE_NOTE, "07/D3", 62);
     ed.setting().buttons[1][1].kind = 7;
     ed.switchLayer(2);
@@ -154,22 +194,22 @@ TEST_F(EditorTest, ButtonOfUnknownKindKeepsTheEditorsValues) {
     EXPECT_EQ(shown(FIRST_BUTTON + 2), "01/052") << "the other buttons load normally";
 }
 
-TEST_F(EditorTest, ChannelTextsBecomeBytes) {
+TEST_P(EditorTest, ChannelTextsBecomeBytes) {
     struct Case { const char* text; int channel; };
     const Case cases[] = {{"--/001", 17}, {"-x/001", 0}, {"-5/001", 0}, {"16/001", 16}, {"09/001", 9}};
     for (const auto& c : cases) {
-        plain[K1].setDisplayValue(c.text);
+        field(K1).setDisplayValue(c.text);
         ed.parseEditorTexts();
         EXPECT_EQ(ed.editor().entries[K1].channel, c.channel) << c.text;
     }
-    plain[K1].setDisplayValue("-x/001");
+    field(K1).setDisplayValue("-x/001");
     const SettingImage img = ed.storeForWrite();
     EXPECT_EQ(ed.setting().knobs[0][0].channel, 0);
     EXPECT_EQ(img[72 + 1], 0xFF) << "channel 0 is stored as 0 - 1 in 8 bits";
 }
 
-TEST_F(EditorTest, StoredNumberComesFromTheRecordNotTheText) {
-    plain[K1].setDisplayValue("01/099");
+TEST_P(EditorTest, StoredNumberComesFromTheRecordNotTheText) {
+    field(K1).setDisplayValue("01/099");
     ed.parseEditorTexts();
     EXPECT_EQ(ed.editor().entries[K1].number, 74) << "only a pick or the wheel writes the stored digits";
     EXPECT_TRUE(ed.setRecordNumber(K1, 99));
@@ -180,19 +220,19 @@ TEST_F(EditorTest, StoredNumberComesFromTheRecordNotTheText) {
     EXPECT_FALSE(ed.setRecordNumber(CONTROL_COUNT, 1));
 }
 
-TEST_F(EditorTest, WheeledNumbersReachTheRecord) {
+TEST_P(EditorTest, WheeledNumbersReachTheRecord) {
     // a knob wheeled from 074 to 075
-    plain[K1].setDisplayValue("01/075");
+    field(K1).setDisplayValue("01/075");
     ASSERT_TRUE(ed.onFieldNumberWheeled(K1, 75));
     // a Note button wheeled from C3 to C#3
     drop(F2, MODE_NOTE, "01/C3", 60);
-    plain[F2].setNoteNumber(61);
-    plain[F2].setDisplayValue("01/C#3");
+    field(F2).setNoteNumber(61);
+    field(F2).setDisplayValue("01/C#3");
     ASSERT_TRUE(ed.onFieldNumberWheeled(F2, 61));
     EXPECT_EQ(record(F2).substr(2, 7), "C#39061");
     EXPECT_EQ(ed.editor().buttonNoteMask, 0x40);
     // a Program button wheeled to 128
-    plain[F1].setDisplayValue("01/128");
+    field(F1).setDisplayValue("01/128");
     ASSERT_TRUE(ed.onFieldNumberWheeled(F1, 128));
     EXPECT_FALSE(ed.onFieldNumberWheeled(F2, 128)) << "no note 128";
 
@@ -203,14 +243,14 @@ TEST_F(EditorTest, WheeledNumbersReachTheRecord) {
     EXPECT_EQ(img[72 + 2], 75);
 
     // a button switched from Note to Controller and wheeled: no longer a note
-    plain[F2].setMode(MODE_CONTROLLER);
-    plain[F2].setDisplayValue("01/005");
+    field(F2).setMode(MODE_CONTROLLER);
+    field(F2).setDisplayValue("01/005");
     ASSERT_TRUE(ed.onFieldNumberWheeled(F2, 5));
     EXPECT_EQ(ed.editor().buttonNoteMask, 0);
     EXPECT_EQ(record(F2).substr(2, 7), "0058005");
 }
 
-TEST_F(EditorTest, StoreForWriteTakesTheShownLayerWithReservedZero) {
+TEST_P(EditorTest, StoreForWriteTakesTheShownLayerWithReservedZero) {
     ed.setting().knobs[0][1].reserved = 5;
     ed.setting().knobs[0][0].reserved = 6;
     ed.loadLayerToEditor(1);
@@ -228,7 +268,7 @@ TEST_F(EditorTest, StoreForWriteTakesTheShownLayerWithReservedZero) {
     EXPECT_EQ(ed.storeForWrite(), img) << "storing twice changes nothing";
 }
 
-TEST_F(EditorTest, SaveRightAfterStartUpIsTheDefaultSetting) {
+TEST_P(EditorTest, SaveRightAfterStartUpIsTheDefaultSetting) {
     EXPECT_EQ(ed.storeForWrite(), settingImageOf(startupDefaultSetting()));
 }
 
@@ -250,7 +290,7 @@ protected:
     }
 };
 
-TEST_F(EditorFiles, SaveAndLoadRoundTrip) {
+TEST_P(EditorFiles, SaveAndLoadRoundTrip) {
     drop(K4, MODE_CONTROLLER, "03/007", 7);
     drop(F2, MODE_NOTE, "16/G8", 127);
     drop(PEDAL_A, MODE_CONTROLLER, "--/150", 150);
@@ -275,7 +315,7 @@ TEST_F(EditorFiles, SaveAndLoadRoundTrip) {
     EXPECT_FALSE(std::filesystem::exists("Korvo/syx/pelra2.dat"));
 }
 
-TEST_F(EditorFiles, LoadShowsTheCurrentLayerAndAcceptsAnyBank) {
+TEST_P(EditorFiles, LoadShowsTheCurrentLayerAndAcceptsAnyBank) {
     DeviceSetting s = startupDefaultSetting();
     s.knobs[0][2] = {KIND_CONTROLLER, 5, 20, 0};
     s.transport[0] = {KIND_CONTROLLER, 2, 3, 0};
@@ -287,7 +327,7 @@ TEST_F(EditorFiles, LoadShowsTheCurrentLayerAndAcceptsAnyBank) {
     EXPECT_EQ(shown(RTZ), "02/003");
 }
 
-TEST_F(EditorFiles, LayerShownWhileSavingGoesToThatLayer) {
+TEST_P(EditorFiles, LayerShownWhileSavingGoesToThatLayer) {
     ed.switchLayer(2);
     drop(S1, MODE_CONTROLLER, "04/011", 11);
     ASSERT_TRUE(ed.saveSetting("layer2"));
@@ -299,7 +339,7 @@ TEST_F(EditorFiles, LayerShownWhileSavingGoesToThatLayer) {
     EXPECT_EQ(fromFile.sliders[0][0], startupDefaultSetting().sliders[0][0]);
 }
 
-TEST_F(EditorFiles, LongNameIsRefusedBeforeAnythingIsTouched) {
+TEST_P(EditorFiles, LongNameIsRefusedBeforeAnythingIsTouched) {
     write("Korvo/syx/image", Bytes(SETTING_IMAGE_SIZE, 1));
     drop(K1, MODE_CONTROLLER, "02/002", 2);
     const DeviceSetting before = ed.setting();
@@ -321,7 +361,7 @@ TEST_F(EditorFiles, LongNameIsRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(raw[72 + 2], 2);
 }
 
-TEST_F(EditorFiles, FailedSaveKeepsTheOldFile) {
+TEST_P(EditorFiles, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(ed.saveSetting("keep"));
     const Bytes before = read("Korvo/syx/keep.syx");
     drop(K1, MODE_CONTROLLER, "02/002", 2);
@@ -340,7 +380,7 @@ TEST_F(EditorFiles, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(read("Korvo/syx/keep.syx").size(), 385u);
 }
 
-TEST_F(EditorFiles, BadSettingFilesLeaveTheWorkingCopyAlone) {
+TEST_P(EditorFiles, BadSettingFilesLeaveTheWorkingCopyAlone) {
     const Bytes good = buildSettingMessage(settingImageOf(startupDefaultSetting()));
     struct Case { const char* name; Bytes bytes; const char* reasonPart; };
     const Case cases[] = {
@@ -359,7 +399,7 @@ TEST_F(EditorFiles, BadSettingFilesLeaveTheWorkingCopyAlone) {
     ed.setting().knobs[0][1].number = 42;
     const DeviceSetting settingBefore = ed.setting();
     const std::string k1Before = shown(K1);
-    const int displays = plain[K1].displayCount();
+    const int displays = field(K1).displays;
     for (const auto& c : cases) {
         write(std::string("Korvo/syx/") + c.name, c.bytes);
         const auto r = ed.loadSettingSyx(c.name);
@@ -372,10 +412,10 @@ TEST_F(EditorFiles, BadSettingFilesLeaveTheWorkingCopyAlone) {
     EXPECT_FALSE(ed.loadSettingSyx(""));
     EXPECT_EQ(ed.setting(), settingBefore);
     EXPECT_EQ(shown(K1), k1Before);
-    EXPECT_EQ(plain[K1].displayCount(), displays) << "no field was touched";
+    EXPECT_EQ(field(K1).displays, displays) << "no field was touched";
 }
 
-TEST_F(EditorFiles, ReceivedCopyIsLoadedAndRemoved) {
+TEST_P(EditorFiles, ReceivedCopyIsLoadedAndRemoved) {
     DeviceSetting s = startupDefaultSetting();
     s.knobs[0][0] = {KIND_CONTROLLER, 6, 66, 0};
     write("Korvo/syx/pelra.dat", buildSettingMessage(settingImageOf(s), 5));
@@ -390,7 +430,7 @@ TEST_F(EditorFiles, ReceivedCopyIsLoadedAndRemoved) {
     EXPECT_EQ(shown(K1), "06/066");
 }
 
-TEST_F(EditorFiles, RawImagesOfOtherSizesAreRefused) {
+TEST_P(EditorFiles, RawImagesOfOtherSizesAreRefused) {
     DeviceSetting s = startupDefaultSetting();
     s.others[OTHER_BREATH] = {KIND_CONTROLLER, 3, 4, 0};
     const SettingImage img = settingImageOf(s);
@@ -407,7 +447,7 @@ TEST_F(EditorFiles, RawImagesOfOtherSizesAreRefused) {
     EXPECT_FALSE(ed.readSettingImage("nothing.dat"));
 }
 
-TEST_F(EditorFiles, OddBytesSurviveALoadAndSave) {
+TEST_P(EditorFiles, OddBytesSurviveALoadAndSave) {
     // Channels the two-digit field can show (stored 0xFF is channel 0), any
     // number, any reserved byte of the layers not shown: all come back unchanged.
     SettingImage img;
@@ -424,4 +464,48 @@ TEST_F(EditorFiles, OddBytesSurviveALoadAndSave) {
     SettingImage back{};
     ASSERT_TRUE(settingImageFromMessage(read("Korvo/syx/odd2.syx"), back));
     for (std::size_t i = 0; i < img.size(); ++i) EXPECT_EQ(back[i], img[i]) << "byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, EditorTest, ::testing::Values(FieldKind::Plain, FieldKind::Core),
+                         [](const auto& info) { return info.param == FieldKind::Plain ? "Plain" : "Core"; });
+INSTANTIATE_TEST_SUITE_P(Fields, EditorFiles, ::testing::Values(FieldKind::Plain, FieldKind::Core),
+                         [](const auto& info) { return info.param == FieldKind::Plain ? "Plain" : "Core"; });
+
+// The value field's own wheel, wired to the editor as the main window wires it:
+// what the field shows after a wheel step is what a save stores.
+TEST(EditorWheel, WheelStepsReachTheSavedSetting) {
+    std::array<ValueFieldCore, CONTROL_COUNT> core;
+    SettingEditor::Fields f{};
+    for (int i = 0; i < CONTROL_COUNT; ++i) f[i] = &core[i];
+    SettingEditor ed(f);
+    for (int i = 0; i < CONTROL_COUNT; ++i)
+        core[i].onNumberWheeled = [&ed, i](int number) { ed.onFieldNumberWheeled(i, number); };
+    ed.startUp();
+
+    const int k1 = FIRST_KNOB, f2 = FIRST_BUTTON + 1, f3 = FIRST_BUTTON + 2, s8 = FIRST_SLIDER + 7;
+    core[k1].wheel(4, 120);   // 074 -> 075
+    core[s8].wheel(4, -120);  // 000 -> 201 (wraps)
+    core[f2].clearField();    // F2 becomes a Note button on C3, then steps down to B2
+    core[f2].setMode(MODE_NOTE);
+    core[f2].setNoteNumber(60);
+    core[f2].setDisplayValue("01/C3");
+    ed.setRecordNumber(f2, 60);
+    core[f2].wheel(4, -120);
+    core[f3].wheel(4, 120);   // Program 017 -> 018
+    core[k1].wheel(1, 120);   // the channel half: travels through the text
+
+    const SettingImage img = ed.storeForWrite();
+    EXPECT_EQ(ed.setting().knobs[0][0], (Assignment{KIND_CONTROLLER, 2, 75, 0}));
+    EXPECT_EQ(ed.setting().sliders[7][0].number, 201);
+    EXPECT_EQ(ed.setting().buttons[1][0], (Assignment{KIND_NOTE, 1, 59, 0}));
+    EXPECT_EQ(ed.setting().buttons[2][0], (Assignment{KIND_PROGRAM, 1, 18, 0}));
+    EXPECT_EQ(img, settingImageOf(ed.setting()));
+
+    ed.switchLayer(2);
+    ed.switchLayer(1);
+    std::string f2Text;
+    for (char c : core[f2].text())
+        if (c != VALUE_FIELD_PROMPT) f2Text += c;
+    EXPECT_EQ(f2Text, "01/B2");
+    EXPECT_EQ(core[f2].noteNumber(), 59);
 }
