@@ -1,0 +1,259 @@
+// The "Set device" dialog under Xvfb, over the simulated instrument.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+
+#include "midi/set_device_ui.h"
+#include "support/gui_test_util.h"
+#include "support/simulated_instrument.h"
+
+namespace {
+
+using namespace tonarix;
+
+std::vector<std::string> items(wxComboBox* combo) {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < combo->GetCount(); ++i) out.push_back(combo->GetString(i).ToStdString());
+    return out;
+}
+
+class SetDeviceTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (dialog) dialog->Destroy();
+        guitest::pump(20);
+        EXPECT_EQ(sim.openStreamCount(), 0) << "the dialog opens no stream";
+    }
+
+    SetDevice* open() {
+        dialog = new SetDevice(nullptr, ports);
+        dialog->Show();
+        EXPECT_TRUE(guitest::waitFor([&] { return dialog->IsShownOnScreen(); }));
+        guitest::pump(50);
+        return dialog;
+    }
+
+    // Creates the dialog and runs it modally, as the main window does; the steps run
+    // inside its modal loop and end it with a button. Returns the ShowModal result.
+    int runModal(const std::function<void()>& steps) {
+        dialog = new SetDevice(nullptr, ports);
+        dialog->CallAfter([this, steps] {
+            EXPECT_TRUE(guitest::waitFor([&] { return dialog->IsShownOnScreen(); }));
+            guitest::pump(50);
+            steps();
+            // A failed step must not leave the test hanging in the modal loop.
+            if (dialog->IsModal()) {
+                ADD_FAILURE() << "the steps did not end the dialog";
+                dialog->EndModal(-1);
+            }
+        });
+        return dialog->ShowModal();
+    }
+
+    void click(wxWindow* window) {
+        wxUIActionSimulator ui;
+        const wxRect r = window->GetScreenRect();
+        ui.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+        guitest::pump(30);
+        ui.MouseClick();
+    }
+    void clickButton(wxWindowID id) { click(dialog->FindWindow(id)); }
+
+    // Picks an entry with the keyboard, as a user does: focus the list, then arrow keys.
+    void choose(wxComboBox* combo, int position) {
+        const int before = combo == dialog->midiOutCombo ? dialog->chosenOutput : dialog->chosenInput;
+        combo->SetFocus();
+        ASSERT_TRUE(guitest::waitFor([&] { return combo->HasFocus() || wxWindow::FindFocus() != nullptr; }));
+        wxUIActionSimulator ui;
+        ASSERT_TRUE(ui.Select(combo->GetString(position)));
+        ASSERT_TRUE(guitest::waitFor([&] {
+            const int now = combo == dialog->midiOutCombo ? dialog->chosenOutput : dialog->chosenInput;
+            return now == position && (position != before || combo->GetSelection() == position);
+        }));
+    }
+
+    // Ends the modal dialog with a button and waits until it has gone.
+    void end(wxWindowID button) {
+        clickButton(button);
+        ASSERT_TRUE(guitest::waitFor([&] { return !dialog->IsShown(); }));
+    }
+
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    SetDevice* dialog = nullptr;
+};
+
+TEST_F(SetDeviceTest, LayoutTextsAndDefaultButton) {
+    open();
+    EXPECT_EQ(dialog->GetTitle(), "Set device");
+    EXPECT_EQ(dialog->GetId(), ID_SET_DEVICE_DIALOG);
+    EXPECT_EQ(dialog->GetName(), "dialog");
+    EXPECT_TRUE(dialog->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
+    EXPECT_EQ(dialog->midiInCombo->GetId(), 10000);
+    EXPECT_EQ(dialog->midiOutCombo->GetId(), 10078);
+    EXPECT_EQ(dialog->midiInCombo->GetSize().x, 170);
+    EXPECT_EQ(dialog->midiOutCombo->GetSize().x, 170);
+
+    std::vector<std::string> labels;
+    for (wxWindow* child : dialog->midiInCombo->GetParent()->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) labels.push_back(text->GetLabel().ToStdString());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Midi In" + std::string(26, ' '), "Midi Out" + std::string(23, ' ')}));
+
+    struct Button {
+        wxWindowID id;
+        const char* label;
+    } buttons[] = {{SetDevice::ID_REFRESH_BUTTON, "Refresh"}, {wxID_OK, "&OK"}, {wxID_CANCEL, "&Cancel"}};
+    for (const auto& b : buttons) {
+        auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(b.id));
+        ASSERT_NE(button, nullptr) << b.label;
+        EXPECT_EQ(button->GetLabel(), b.label);
+        EXPECT_EQ(button->GetSize().x, 70);
+    }
+    EXPECT_EQ(dialog->GetDefaultItem(), dialog->FindWindow(wxID_CANCEL));
+    // Refresh, OK and Cancel sit in one row below the lists.
+    EXPECT_GT(dialog->FindWindow(wxID_OK)->GetScreenPosition().y, dialog->midiOutCombo->GetScreenPosition().y);
+    EXPECT_LT(dialog->midiInCombo->GetScreenPosition().x, dialog->midiOutCombo->GetScreenPosition().x);
+}
+
+TEST_F(SetDeviceTest, FirstOpeningListsDevicesAndOkMakesTheFirstOnesCurrent) {
+    const int code = runModal([&] {
+        EXPECT_EQ(items(dialog->midiInCombo), (std::vector<std::string>{"Korvo USB MIDI"}));
+        // The through port is both input and output: it is listed only as an output.
+        EXPECT_EQ(items(dialog->midiOutCombo), (std::vector<std::string>{"Korvo USB MIDI", "Midi Through Port-0"}));
+        EXPECT_EQ(dialog->midiInCombo->GetSelection(), 0);
+        EXPECT_EQ(dialog->midiOutCombo->GetSelection(), 0);
+        // Creation rebuilt the tables: positions no device fills hold DEVICE_NONE.
+        EXPECT_EQ(ports.outputDeviceIds()[2], DEVICE_NONE);
+        EXPECT_EQ(ports.inputDeviceIds()[1], DEVICE_NONE);
+        end(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::INSTRUMENT_OUT);
+    EXPECT_EQ(ports.resolveInputDevice(nullptr), SimulatedInstrument::INSTRUMENT_IN);
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(SetDeviceTest, ChoiceIsKeptOnOkAndDroppedOnCancel) {
+    struct Case {
+        wxWindowID button;
+        int32_t expectedOutput;
+    } cases[] = {{wxID_CANCEL, 0}, {wxID_OK, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ports.setSelections(0, 0);
+        const int code = runModal([&] {
+            choose(dialog->midiOutCombo, 1);
+            EXPECT_EQ(dialog->chosenOutput, 1);
+            EXPECT_EQ(ports.outputSelection(), 0) << "the choice changes only on OK";
+            end(c.button);
+        });
+        EXPECT_EQ(code, c.button);
+        EXPECT_EQ(ports.outputSelection(), c.expectedOutput);
+        EXPECT_EQ(ports.inputSelection(), 0);
+        dialog->Destroy();
+        dialog = nullptr;
+    }
+    // Reopening shows the stored choice.
+    open();
+    EXPECT_EQ(dialog->midiOutCombo->GetSelection(), 1);
+    EXPECT_EQ(dialog->chosenOutput, 1);
+}
+
+TEST_F(SetDeviceTest, CancelStillMakesTheRebuiltListsUsable) {
+    EXPECT_EQ(ports.resolveOutputDevice(nullptr), std::nullopt);  // before the dialog: "not opened"
+    notifier.messages.clear();
+    EXPECT_EQ(runModal([&] { end(wxID_CANCEL); }), wxID_CANCEL);
+    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::INSTRUMENT_OUT);
+    EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(SetDeviceTest, RefreshRescansAndJumpsBackToTheFirstDevices) {
+    const int code = runModal([&] {
+        choose(dialog->midiOutCombo, 1);
+        ASSERT_EQ(sim.initializeCalls(), 1);
+
+        // A device is plugged in; only a restart of the library finds it.
+        auto devices = SimulatedInstrument::defaultDevices();
+        devices.push_back({"USB Keys", false, true, false});
+        sim.setDevices(devices);
+        clickButton(SetDevice::ID_REFRESH_BUTTON);
+        ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiOutCombo->GetCount() == 3; }));
+        EXPECT_EQ(sim.terminateCalls(), 1);
+        EXPECT_EQ(dialog->chosenOutput, 0);
+        EXPECT_EQ(dialog->chosenInput, 0);
+        EXPECT_EQ(dialog->midiOutCombo->GetSelection(), 0);
+        EXPECT_EQ(dialog->midiInCombo->GetSelection(), 0);
+        EXPECT_EQ(items(dialog->midiOutCombo).back(), "USB Keys");
+        end(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(ports.getSelections().input, 0);
+    EXPECT_EQ(ports.getSelections().output, 0);
+}
+
+TEST_F(SetDeviceTest, RefreshWithFewerDevicesKeepsTheOldIdsBeyondTheLists) {
+    ports.setSelections(0, 1);
+    const int code = runModal([&] {
+        ASSERT_EQ(ports.outputDeviceIds()[1], SimulatedInstrument::THROUGH);
+        sim.setDevices({{"Korvo USB MIDI", true, false, true}, {"Korvo USB MIDI", false, true, true}});
+        clickButton(SetDevice::ID_REFRESH_BUTTON);
+        ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiOutCombo->GetCount() == 1; }));
+        end(wxID_CANCEL);
+    });
+    EXPECT_EQ(code, wxID_CANCEL);
+    EXPECT_EQ(ports.outputDeviceIds()[0], 1);
+    EXPECT_EQ(ports.outputDeviceIds()[1], SimulatedInstrument::THROUGH) << "the table is not reset by Refresh";
+    // Refresh and Cancel keep the stored positions, applied to the re-scanned tables.
+    EXPECT_EQ(ports.outputSelection(), 1);
+    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::THROUGH);
+}
+
+TEST_F(SetDeviceTest, PositionsBeyondTheListsShowNoSelectionAndAreKeptOnOk) {
+    ports.setSelections(3, 5);
+    const int code = runModal([&] {
+        EXPECT_EQ(dialog->midiInCombo->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(dialog->midiOutCombo->GetSelection(), wxNOT_FOUND);
+        end(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(ports.getSelections().input, 3);
+    EXPECT_EQ(ports.getSelections().output, 5);
+    EXPECT_EQ(ports.resolveOutputDevice(nullptr), DEVICE_NONE);
+}
+
+TEST_F(SetDeviceTest, WithoutDevicesBothListsStayEmpty) {
+    sim.setDevices({});
+    const int code = runModal([&] {
+        EXPECT_EQ(dialog->midiInCombo->GetCount(), 0u);
+        EXPECT_EQ(dialog->midiOutCombo->GetCount(), 0u);
+        clickButton(SetDevice::ID_REFRESH_BUTTON);
+        ASSERT_TRUE(guitest::waitFor([&] { return sim.terminateCalls() == 1; }));
+        EXPECT_EQ(dialog->midiOutCombo->GetSelection(), wxNOT_FOUND);
+        end(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(ports.resolveOutputDevice(nullptr), DEVICE_NONE);
+    EXPECT_EQ(ports.resolveInputDevice(nullptr), DEVICE_NONE);
+    EXPECT_EQ(ports.sendSysExOnce(nullptr, std::vector<uint8_t>{0xF0, 0xF7}, CURVE_MESSAGE_PROFILE),
+              SendOutcome::OpenFailed);
+}
+
+TEST_F(SetDeviceTest, TypingIntoTheListTextChangesNothing) {
+    ports.setSelections(0, 1);
+    const int code = runModal([&] {
+        dialog->midiOutCombo->SetFocus();
+        ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiOutCombo->HasFocus(); }));
+        wxUIActionSimulator ui;
+        ui.Text("Korvo");
+        ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiOutCombo->GetValue().Contains("Korvo"); }));
+        EXPECT_EQ(dialog->chosenOutput, 1);
+        end(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(ports.getSelections().output, 1);
+}
+
+}  // namespace
