@@ -330,6 +330,32 @@ void caseEnumerate(Rig& rig) {
     if (!outInfo || !outInfo->output || outInfo->name != PORT_NAME) failCase("output table points elsewhere");
 }
 
+// The device dialog's Refresh: a port that appears after PortMidi has initialised (here the
+// "Midi Through" port of snd-seq-dummy, which the VM loads only now) is listed after
+// restartPortMidi, and the ids of the fresh enumeration are the ones a send then uses.
+void caseRefreshFindsNewPort(Rig& rig) {
+    const std::string through = "Midi Through Port-0";
+    auto listed = [&] {
+        for (auto& n : rig.outputs)
+            if (n == through) return true;
+        return false;
+    };
+    rig.chooseVirtualPort();
+    if (listed()) failCase(through + " is listed before its module is loaded");
+    Child({"modprobe", "snd-seq-dummy"}).finish(WAIT_LIMIT);
+    rig.chooseVirtualPort();
+    note(std::string("without a restart ") + (listed() ? "it is listed" : "it is not listed yet"));
+    rig.ports.restartPortMidi();
+    rig.chooseVirtualPort();
+    note("after the restart, outputs: " + Rig::join(rig.outputs));
+    if (!listed()) failCase(through + " is not listed after restartPortMidi");
+
+    Bytes message = patternSysEx(64);
+    AmidiCapture capture;
+    sendOnce(rig, message, SETTING_FILE_PROFILE, "message after the restart");
+    expectEqual(message, capture.bytes(message.size()), "amidi -r");
+}
+
 // A setting that is not the start-up one, so that the packed bytes carry set flag bits.
 DeviceSetting varietySetting() {
     DeviceSetting s = startupDefaultSetting();
@@ -617,6 +643,7 @@ struct Case {
 
 const Case kCases[] = {
     {"enumerate-devices", caseEnumerate},
+    {"refresh-finds-new-port", caseRefreshFindsNewPort},
     {"setting-to-amidi", caseSettingToAmidi},
     {"dump-from-amidi", caseDumpFromAmidi},
     {"curve-to-amidi", caseCurveToAmidi},

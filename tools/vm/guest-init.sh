@@ -27,7 +27,9 @@ watchdog_seconds=$(cat /opt/tonarix/watchdog-seconds 2>/dev/null || echo 300)
 ) &
 
 echo "TONARIX-VM-BOOTED: $(uname -r)"
-for m in snd-seq snd-virmidi snd-seq-dummy; do
+# snd-seq-dummy ("Midi Through") is left for the program to load: it checks that a port
+# appearing while it runs is found by a refresh.
+for m in snd-seq snd-virmidi; do
   modprobe "$m" || echo "TONARIX-VM-MODULE $m: could not be loaded"
 done
 # The ALSA device nodes appear through devtmpfs; give the driver a moment to register them.
