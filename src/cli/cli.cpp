@@ -10,6 +10,7 @@ const CliCommandEntry kCommands[] = {
     {"defaults", "defaults [-o FILE]          write the start-up default setting message", cliDefaults},
     {"show", "show FILE                   list the assignments of a setting file", cliShow},
     {"check", "check FILE                  tell what a file is and whether it is well-formed", cliCheck},
+    {"devices", "devices                     list the MIDI inputs and outputs as the device dialog shows them", cliDevices},
     {"curve", "curve [--message] X0..X6 Y0..Y6 | --builtin NAME | FILE.crv\n"
               "                              print a velocity curve's 128 table entries (or its message)", cliCurve},
 };

@@ -41,6 +41,7 @@ struct CliCommandEntry {
 int cliDefaults(const std::vector<std::string>& args, CliContext& ctx);
 int cliShow(const std::vector<std::string>& args, CliContext& ctx);
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx);
+int cliDevices(const std::vector<std::string>& args, CliContext& ctx);
 int cliCurve(const std::vector<std::string>& args, CliContext& ctx);
 
 }  // namespace tonarix

@@ -1,0 +1,57 @@
+// tonarix-cli devices over the simulated instrument.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli.h"
+#include "support/simulated_instrument.h"
+
+namespace tonarix {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun run(const std::vector<std::string>& args, std::vector<SimDevice> devices) {
+    std::ostringstream out, err;
+    CliContext ctx{out, err, [devices] { return std::make_unique<SimulatedInstrument>(devices); }};
+    const int status = runCli(args, ctx);
+    return {status, out.str(), err.str()};
+}
+
+TEST(CliDevices, ListsPositionsAsTheDialogDoes) {
+    auto devices = SimulatedInstrument::defaultDevices();
+    devices.push_back({"", true, false, false});  // a device without a name
+    const CliRun r = run({"devices"}, devices);
+    EXPECT_EQ(r.status, CLI_OK);
+    EXPECT_EQ(r.out,
+              "List position, name and device id, as the \"Set device\" dialog lists them.\n"
+              "MIDI inputs (Midi In):\n"
+              "  0  \"Korvo USB MIDI\"  (device id 0)\n"
+              "  1  \"\"  (device id 3)\n"
+              "MIDI outputs (Midi Out):\n"
+              "  0  \"Korvo USB MIDI\"  (device id 1)\n"
+              "  1  \"Midi Through Port-0\"  (device id 2)\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliDevices, SaysSoWhenThereIsNoDeviceAndRefusesArguments) {
+    const CliRun none = run({"devices"}, {});
+    EXPECT_EQ(none.status, CLI_OK);
+    EXPECT_NE(none.out.find("MIDI inputs (Midi In):\n  none found\n"), std::string::npos);
+    EXPECT_NE(none.out.find("MIDI outputs (Midi Out):\n  none found\n"), std::string::npos);
+    EXPECT_NE(none.out.find("No MIDI device was found."), std::string::npos);
+
+    const CliRun extra = run({"devices", "all"}, {});
+    EXPECT_EQ(extra.status, CLI_USAGE);
+    EXPECT_EQ(extra.out, "");
+    EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos);
+
+    EXPECT_NE(run({"help"}, {}).out.find("devices "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tonarix
