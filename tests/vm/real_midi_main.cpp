@@ -34,6 +34,7 @@
 
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
+#include "curve/curve_send.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
 #include "model/device_setting.h"
@@ -377,6 +378,7 @@ void caseSettingToAmidi(Rig& rig) {
     expectEqual(message, capture.bytes(message.size()), "amidi -r");
 }
 
+// The curve editor's send: sendCurve with its progress, the table as the 142-byte message.
 void caseCurveToAmidi(Rig& rig) {
     rig.chooseVirtualPort();
     const BuiltinCurve* curve = findBuiltinCurve("Hard1.crv");
@@ -384,11 +386,18 @@ void caseCurveToAmidi(Rig& rig) {
     CurveKeyPoints points = curve->points;
     ResponseTable table{};
     computeResponseTable(points, table);
-    CurveMessage message = buildCurveMessage(table);
-    if (!message || message.bytes.size() != CURVE_MESSAGE_LENGTH) failCase("the curve message is not 142 bytes");
+    CurveMessage expected = buildCurveMessage(table);
+    if (!expected || expected.bytes.size() != CURVE_MESSAGE_LENGTH) failCase("the curve message is not 142 bytes");
+
+    struct Progress : CurveSendProgress {
+        std::vector<int> seen;
+        void sendProgress(int percent) override { seen.push_back(percent); }
+    } progress;
     AmidiCapture capture;
-    sendOnce(rig, message.bytes, CURVE_MESSAGE_PROFILE, "curve message");
-    expectEqual(message.bytes, capture.bytes(message.bytes.size()), "amidi -r");
+    CurveSendResult result = sendCurve(rig.ports, nullptr, table, &progress);
+    if (!result.sent()) failCase("sendCurve did not send: " + result.error);
+    if (progress.seen.empty() || progress.seen.back() != 100) failCase("the progress did not reach 100");
+    expectEqual(expected.bytes, capture.bytes(expected.bytes.size()), "amidi -r");
 }
 
 void caseDumpFromAmidi(Rig& rig) {
