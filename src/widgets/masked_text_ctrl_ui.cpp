@@ -4,7 +4,6 @@ wxBEGIN_EVENT_TABLE(wxMaskedTextCtrl, wxTextCtrl)
     EVT_KEY_DOWN(wxMaskedTextCtrl::OnKeyDown)
     EVT_CHAR(wxMaskedTextCtrl::OnChar)
     EVT_LEFT_DOWN(wxMaskedTextCtrl::OnLeftDown)
-    EVT_MIDDLE_DOWN(wxMaskedTextCtrl::OnMiddleDown)
     EVT_TEXT_CUT(wxID_ANY, wxMaskedTextCtrl::OnCutOrPaste)
     EVT_TEXT_PASTE(wxID_ANY, wxMaskedTextCtrl::OnCutOrPaste)
 wxEND_EVENT_TABLE()
@@ -47,15 +46,9 @@ int wxMaskedTextCtrl::deleteRange(int from, int to) { return engine_.deleteRange
 void wxMaskedTextCtrl::moveToInput(int pos) {
     const int target = engine_.nextInputPosition(pos);
     if (engine_.autoAdvance() && target == engine_.positionCount()) {
-        if (GetParent()) {
-            wxNavigationKeyEvent nav;
-            nav.SetDirection(true);
-            nav.SetWindowChange(false);
-            nav.SetFromTab(false);
-            nav.SetCurrentFocus(this);
-            nav.SetEventObject(this);
-            GetParent()->GetEventHandler()->ProcessEvent(nav);
-        }
+        // Through the parent: a navigation event where the toolkit leaves tab
+        // order to wx, the toolkit's own focus chain where it keeps it (GTK).
+        Navigate(wxNavigationKeyEvent::IsForward);
         return;
     }
     SetSelection(target, target);
@@ -66,9 +59,21 @@ void wxMaskedTextCtrl::moveToPreviousInput(int pos) {
     SetSelection(target, target);
 }
 
+wxString wxMaskedTextCtrl::screenText() const {
+    // A prompt without a glyph (the value field's carriage return) would be drawn
+    // as a hex box; on screen it is a blank of the same width in characters, so
+    // positions and selections stay those of getText().
+    std::string shown = engine_.getText();
+    const char prompt = engine_.promptChar();
+    if (static_cast<unsigned char>(prompt) < 32)
+        for (char& c : shown)
+            if (c == prompt) c = ' ';
+    return toWx(shown);
+}
+
 void wxMaskedTextCtrl::updateText(int pos) {
     // ChangeValue: showing the program's own content is not a user edit.
-    const wxString shown = getText();
+    const wxString shown = screenText();
     if (GetValue() != shown) ChangeValue(shown);
     if (pos >= 0) moveToInput(pos);
 }
@@ -152,12 +157,6 @@ void wxMaskedTextCtrl::OnLeftDown(wxMouseEvent& event) {
         moveToInput(0);
         return;
     }
-    event.Skip();
-}
-
-void wxMaskedTextCtrl::OnMiddleDown(wxMouseEvent& event) {
-    // The X primary-selection paste would put text past the mask.
-    if (engine_.hasMask()) return;
     event.Skip();
 }
 

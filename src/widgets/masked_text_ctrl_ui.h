@@ -24,8 +24,11 @@ public:
 
     // The input characters, prompts included (the value without a mask).
     wxString getInputData() const;
-    // What the control shows.
+    // The text of all positions, prompts included (what the control shows,
+    // except that a prompt below character 32 is drawn as a blank).
     wxString getText() const;
+    // The control's value as put on screen.
+    wxString screenText() const;
     // Rewrites the input from input index `start` on and shows it (updateText(0));
     // false when a character was skipped because its position did not take it.
     bool setInputData(const wxString& text, int start = 0, bool raw = true);
@@ -38,7 +41,7 @@ public:
     // no input position left, the focus moves on to the next control instead.
     void moveToInput(int pos);
     void moveToPreviousInput(int pos);
-    // Shows getText(); pos >= 0 then moves the cursor as moveToInput(pos).
+    // Shows the text (screenText()); pos >= 0 then moves the cursor as moveToInput(pos).
     void updateText(int pos);
     // With a mask: deletes the input characters of the selection only.
     void Clear() override;
@@ -61,7 +64,6 @@ protected:
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnLeftDown(wxMouseEvent& event);
-    void OnMiddleDown(wxMouseEvent& event);
     void OnCutOrPaste(wxClipboardTextEvent& event);
 
 private:

@@ -1,8 +1,34 @@
 #include "widgets/my_text_ctrl_ui.h"
 
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
+
 wxBEGIN_EVENT_TABLE(MyTextCtrl, wxMaskedTextCtrl)
     EVT_MOUSEWHEEL(MyTextCtrl::OnMouseWheel)
 wxEND_EVENT_TABLE()
+
+namespace {
+
+// A GTK single-line entry does not ask for scroll events, so a turn of the wheel
+// over the field would go to its parent and never step the value. Ask for them
+// on the entry. The program reaches GTK only through wxWidgets and has no GTK
+// headers, so the one call is looked up in the already loaded library; the
+// masks are GDK's (stable since GTK 3.4).
+void receiveWheelEvents(wxWindow* window) {
+#ifdef __WXGTK__
+    using AddEvents = void (*)(void* widget, int events);
+    constexpr int kScrollMask = 1 << 21;        // GDK_SCROLL_MASK
+    constexpr int kSmoothScrollMask = 1 << 23;  // GDK_SMOOTH_SCROLL_MASK
+    static const auto addEvents =
+        reinterpret_cast<AddEvents>(dlsym(RTLD_DEFAULT, "gtk_widget_add_events"));
+    if (addEvents && window->GetHandle()) addEvents(window->GetHandle(), kScrollMask | kSmoothScrollMask);
+#else
+    (void)window;
+#endif
+}
+
+}  // namespace
 
 MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
                        const wxSize& size, long style)
@@ -14,6 +40,7 @@ MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, c
     setStepBackAdjust(true);
     setAutoAdvance(false);
     setMask(tonarix::VALUE_FIELD_MASK);
+    receiveWheelEvents(this);
     setMode(tonarix::MODE_PLAIN);
     setNoteNumber(tonarix::NOTE_NOT_SET);
     setDisplayValue(std::string(value.ToAscii()));
