@@ -1,0 +1,89 @@
+#include "transfer/receive_data.h"
+
+#include <vector>
+
+#include "curve/filename.h"
+#include "model/setting_format.h"
+
+namespace tonarix {
+
+bool loadReceivedDump = false;
+bool receivedCopySaved = false;
+
+std::string bankNameFor(std::uint8_t bankByte) {
+    return bankByte <= 9 ? "bank" + std::to_string(bankByte + 1) : std::string();
+}
+
+DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomic<bool>& stopRequested,
+                       std::function<void()> betweenPolls) {
+    DumpResult result;
+    MidiInput input = ports.openDumpInput(deviceId);
+    if (!input) {
+        result.outcome = DumpOutcome::InputFailed;
+        result.message = "The MIDI input could not be opened (" +
+                         describeMidiError(input.openError() ? input.openError() : MIDI_INTERNAL_ERROR) +
+                         "): nothing was received.";
+        return result;
+    }
+    // Lives only while a message is gathered.
+    SysExReceiveBuffer buffer{};
+    const Reception got = ports.receiveSysEx(input, buffer, stopRequested, std::move(betweenPolls));
+    input.close();
+    result.count = got.count;
+
+    switch (got.outcome) {
+        case ReceiveOutcome::Complete: break;
+        case ReceiveOutcome::TooLong:
+            result.outcome = DumpOutcome::TooLong;
+            result.message = "The message received is not a setting dump: it is longer than the " +
+                             std::to_string(SYSEX_RECEIVE_CAPACITY) + " bytes a dump may have.";
+            return result;
+        case ReceiveOutcome::Stopped:
+        case ReceiveOutcome::TimedOut:
+        case ReceiveOutcome::NoInput:
+            result.outcome = DumpOutcome::Stopped;
+            result.message = got.count == 0 ? "The reception was stopped: nothing was received."
+                                             : "The reception was stopped before the message was complete: "
+                                               "nothing was kept.";
+            return result;
+    }
+
+    const std::string problem = settingMessageProblem(buffer.data(), got.count);
+    if (!problem.empty()) {
+        result.outcome = DumpOutcome::NotSetting;
+        result.message = "The message received is not a setting dump: " + problem + ".";
+        return result;
+    }
+    const std::vector<std::uint8_t> dump(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got.count));
+    if (FileResult kept = writeFileAtomically(RECEIVED_DUMP, dump); !kept) {
+        result.outcome = DumpOutcome::KeepFailed;
+        result.message = "The dump was received but could not be kept: " + kept.error + ".";
+        return result;
+    }
+    result.outcome = DumpOutcome::Dump;
+    result.proposedName = bankNameFor(buffer[SETTING_BANK_OFFSET]);
+    return result;
+}
+
+FileResult copyReceivedDumpTo(const std::string& fileName) {
+    if (std::string bad = libraryNameProblem(fileName); !bad.empty())
+        return FileResult::failure("Cannot keep the dump: " + bad + ".");
+    std::vector<std::uint8_t> dump;
+    if (FileResult r = readWholeFile(RECEIVED_DUMP, dump, 1u << 20); !r)
+        return FileResult::failure("The received dump cannot be read: " + r.error + ".");
+    if (std::string bad = settingMessageProblem(dump); !bad.empty())
+        return FileResult::failure(std::string("\"") + RECEIVED_DUMP + "\" is not a setting dump: " + bad + ".");
+    const std::string path = syxPath(fileName);
+    if (FileResult r = ensureFolderOf(path); !r) return r;
+    return writeFileAtomically(path, dump);
+}
+
+FileResult saveReceivedDump(const std::string& name) {
+    if (std::string refusal = checkLibraryName(name, FILENAME_MODE_SETTING); !refusal.empty())
+        return FileResult::failure(refusal);
+    return copyReceivedDumpTo(name + ".syx");
+}
+
+FileResult handOverReceivedDump() { return copyReceivedDumpTo(RECEIVED_COPY); }
+
+}  // namespace tonarix

@@ -1,0 +1,73 @@
+// Receiving a setting dump from the instrument, the logic behind the "Receive data"
+// dialog: gather one SysEx message, keep it as "pelra" in the working directory when it
+// is a setting dump, and copy it into the setting library (Save) or hand it to the
+// editor as "pelra.dat" (Load).
+//
+//     DumpResult r = receiveDump(midiPorts(), deviceId, stopRequested, [] { wxYield(); });
+//     if (r.isDump()) { ... r.proposedName, r.count ... }
+//     FileResult saved = copyReceivedDump("bank4");   // Korvo//syx//bank4.syx
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "midi/midi_ports.h"
+#include "model/atomic_file.h"
+
+namespace tonarix {
+
+// Set for the main window by the Receive data dialog (cleared when one is created):
+// Load asks the window to load "pelra.dat"; a copy in the syx folder asks it to
+// refresh its library list.
+extern bool loadReceivedDump;
+extern bool receivedCopySaved;
+
+enum class DumpOutcome {
+    Dump,         // a complete setting dump, kept in "pelra"
+    NotSetting,   // a complete message that is not a setting dump (wrong header or type, size)
+    TooLong,      // the message did not fit the receive buffer
+    Stopped,      // the reception was stopped before the F7
+    InputFailed,  // the input could not be opened: nothing was received
+    KeepFailed,   // a dump arrived but "pelra" could not be written
+};
+
+struct DumpResult {
+    DumpOutcome outcome = DumpOutcome::InputFailed;
+    std::size_t count = 0;     // bytes received, F0 and F7 included
+    std::string proposedName;  // "bank1" ... "bank10" for bank byte 0 ... 9, else ""
+    std::string message;       // for the user when it is not a dump ("" for a dump)
+    bool isDump() const { return outcome == DumpOutcome::Dump; }
+};
+
+// "bank1" ... "bank10" for a bank byte of 0 ... 9; "" for any other value.
+std::string bankNameFor(std::uint8_t bankByte);
+
+// Opens deviceId, gathers one SysEx message (waiting without a time limit; betweenPolls
+// runs between polls, and stopRequested ends the wait) and closes the input. Only a
+// complete setting dump is written, and it replaces "pelra" in one piece; anything else
+// leaves "pelra" as it was.
+DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomic<bool>& stopRequested,
+                       std::function<void()> betweenPolls = {});
+
+// Copies "pelra" (which must hold a setting dump) to "Korvo//syx//" + fileName, creating
+// the folder if needed; the file it replaces stays intact when the copy fails.
+FileResult copyReceivedDumpTo(const std::string& fileName);
+// Save: the name the user typed (the Filename dialog's rules) + ".syx".
+FileResult saveReceivedDump(const std::string& name);
+// Load: the hand-over copy "pelra.dat", which the editor loads and removes.
+FileResult handOverReceivedDump();
+
+// Texts of the dialog.
+inline constexpr const char* RECEIVE_NOTE_TEXT =
+    "    Click \" Exit \" to exit! Input the file name and click \"Save\" to save data; Click \" Load \" to load "
+    "received data!";
+inline constexpr const char* RECEIVE_WAITING_TEXT =
+    "Click \" Exit \" to exit! \nInput the file name and click \"Save\" to save; \nClick \" Load \" to lode "
+    "received data!";
+inline constexpr const char* RECEIVE_SUCCESS_TEXT =
+    "Receive Sucess ! \nYou can entern file name and save this file, \nor pause the 'load' to show the setting!";
+
+}  // namespace tonarix

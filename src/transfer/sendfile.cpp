@@ -1,0 +1,476 @@
+#include "transfer/sendfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "curve/filename.h"
+#include "model/setting_format.h"
+
+namespace tonarix {
+
+int sendFileKind = SEND_KIND_SETTING;
+int sendFileCount = 0;
+std::array<std::string, MAX_SEND_FILES> sendFileNames;
+std::array<std::string, MAX_SEND_FILES> sendFileSizes;
+int removeSentImage = SENT_IMAGE_NONE;
+
+namespace {
+
+// Waits for an acknowledgement run in slices of this length, so that an input that keeps
+// failing (an unplugged instrument) is noticed while the user may still wait.
+constexpr std::chrono::milliseconds REPLY_WAIT_SLICE{250};
+
+LibraryKind libraryKindOf(int kind) {
+    return kind == SEND_KIND_FIRMWARE ? LibraryKind::Firmware : LibraryKind::Setting;
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// The length of a library file, or why it cannot be opened for reading.
+FileResult fileLength(const std::string& path, std::uint64_t& length) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return FileResult::failure(std::strerror(errno));
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) return FileResult::failure("it is not a regular file");
+    length = static_cast<std::uint64_t>(st.st_size);
+    return FileResult::success();
+}
+
+std::string describeOpenError(int error) {
+    return error ? describeMidiError(error) : std::string("unknown error");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The send table
+
+std::string sendSizeText(std::uint64_t bytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%5.2f", static_cast<double>(bytes) / 1024.0);
+    return std::string(text) + "K";
+}
+
+std::uint64_t settingMessageSizeOf(std::uint64_t imageBytes) {
+    return imageBytes + imageBytes / 7 + TRANSFER_FRAME_SIZE + (imageBytes % 7 ? 1 : 0);
+}
+
+std::string sendFilePath(int kind, const std::string& name) {
+    return libraryFilePath(libraryKindOf(kind), name);
+}
+
+std::string cannotOpenForSendingText(const std::string& name) {
+    return "The file  " + name + "  can't be opened,please Select Right Download File, try again!";
+}
+
+std::string tooManyFilesText(std::size_t selected) {
+    return "At most " + std::to_string(MAX_SEND_FILES) + " files can be sent at once; " +
+           std::to_string(selected) + " are selected. Please select fewer files.";
+}
+
+std::string fileNotOpenedText(int kind, const std::string& name) {
+    return kind == SEND_KIND_FIRMWARE ? "ERROR, The input file " + name + " is not a MIDI file!"
+                                      : "ERROR, The input file " + name + " is not a syx file!";
+}
+
+FileResult fillSendTable(int kind, const std::vector<std::string>& names) {
+    if (names.empty()) return FileResult::failure("No file is selected.");
+    if (names.size() > static_cast<std::size_t>(MAX_SEND_FILES))
+        return FileResult::failure(tooManyFilesText(names.size()));
+    std::array<std::string, MAX_SEND_FILES> sizes;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        std::uint64_t length = 0;
+        // A name that would leave the library folder cannot be one of its files.
+        if (!libraryNameProblem(names[k]).empty() || !fileLength(sendFilePath(kind, names[k]), length))
+            return FileResult::failure(cannotOpenForSendingText(names[k]));
+        sizes[k] = sendSizeText(length);
+    }
+    sendFileKind = kind;
+    sendFileCount = static_cast<int>(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) sendFileNames[k] = names[k];
+    sendFileSizes = sizes;
+    return FileResult::success();
+}
+
+FileResult fillSendTableForImage(const std::string& name) {
+    if (std::string problem = libraryNameProblem(name); !problem.empty())
+        return FileResult::failure("Cannot send the setting: " + problem + ".");
+    std::uint64_t length = 0;
+    const std::string path = sendFilePath(SEND_KIND_SETTING, name);
+    if (FileResult r = fileLength(path, length); !r)
+        return FileResult::failure("Cannot send the setting: \"" + path + "\" cannot be opened (" + r.error + ").");
+    sendFileKind = SEND_KIND_SETTING;
+    sendFileCount = 1;
+    sendFileNames[0] = name;
+    sendFileSizes[0] = sendSizeText(settingMessageSizeOf(length));
+    return FileResult::success();
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+std::vector<std::uint8_t> transferHeaderMessage(int blocksTotal) {
+    return {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x04, 0x00, 0x18,
+            static_cast<std::uint8_t>((blocksTotal >> 7) & 0x7F), static_cast<std::uint8_t>(blocksTotal & 0x7F),
+            0x29, 0xF7};
+}
+
+void frameTransferBlock(int index, const std::uint8_t* bytes, std::size_t length, std::vector<std::uint8_t>& frame) {
+    static constexpr std::uint8_t head[] = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x7F, 0x00, 0x18};
+    frame.resize(length + TRANSFER_FRAME_SIZE);
+    std::uint8_t* out = frame.data();
+    out = std::copy(std::begin(head), std::end(head), out);
+    *out++ = static_cast<std::uint8_t>((index >> 7) & 0x7F);
+    *out++ = static_cast<std::uint8_t>(index & 0x7F);
+    *out++ = 0x29;
+    if (length) out = std::copy(bytes, bytes + length, out);
+    *out = 0xF7;
+}
+
+bool isTransferAcknowledgement(const std::string& replyText) {
+    return replyText == ACK_READY_TEXT || replyText == ACK_OK_TEXT;
+}
+
+std::string fileSentText(const std::string& name) { return "The file " + name + " succeed in sending!"; }
+
+int SettingSendReport::sentCount() const {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const FileSendResult& r) { return r.sent(); }));
+}
+
+int SettingSendReport::failedCount() const {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const FileSendResult& r) {
+        return !r.sent() && r.status != FileSendStatus::Skipped;
+    }));
+}
+
+std::string settingSendSummary(const SettingSendReport& report) {
+    const int failed = report.failedCount();
+    if (failed == 0) return ALL_FILES_SENT_TEXT;
+    const int tried = report.sentCount() + failed;
+    std::string text = report.sentCount() == 0
+                           ? std::string(failed == 1 ? "The file was not sent:" : "No file was sent:")
+                           : std::to_string(failed) + " of " + std::to_string(tried) + " files were not sent:";
+    for (const FileSendResult& r : report.rows) {
+        if (r.sent() || r.status == FileSendStatus::Skipped) continue;
+        text += "\n" + r.name + ": " + r.reason;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// FileSender
+
+FileSender::FileSender(int kind, std::vector<std::string> names, std::vector<std::string> sizes)
+    : kind_(kind == SEND_KIND_FIRMWARE ? SEND_KIND_FIRMWARE : SEND_KIND_SETTING),
+      names_(std::move(names)),
+      sizes_(std::move(sizes)) {
+    // The tables hold MAX_SEND_FILES entries; a firmware image goes alone.
+    const std::size_t rows = kind_ == SEND_KIND_FIRMWARE ? std::min<std::size_t>(names_.size(), 1)
+                                                         : std::min<std::size_t>(names_.size(), MAX_SEND_FILES);
+    names_.resize(rows);
+    sizes_.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i) fileNumbers_[i] = kind_ == SEND_KIND_FIRMWARE ? 1 : static_cast<int>(i) + 1;
+}
+
+FileSender FileSender::fromSendTable() {
+    const int count = std::clamp(sendFileCount, 0, MAX_SEND_FILES);
+    return FileSender(sendFileKind, std::vector<std::string>(sendFileNames.begin(), sendFileNames.begin() + count),
+                      std::vector<std::string>(sendFileSizes.begin(), sendFileSizes.begin() + count));
+}
+
+int FileSender::fileNumber(int row) const {
+    return row >= 0 && row < FILE_NUMBER_SLOTS ? fileNumbers_[static_cast<std::size_t>(row)] : 0;
+}
+
+bool FileSender::setFileNumber(int row, int number) {
+    if (kind_ != SEND_KIND_SETTING || row < 0 || row >= rowCount() || number < 0 || number > 10) return false;
+    fileNumbers_[static_cast<std::size_t>(row)] = number;
+    return true;
+}
+
+int FileSender::firstNumberedRow() const {
+    for (int i = 0; i < rowCount(); ++i)
+        if (fileNumbers_[static_cast<std::size_t>(i)] != 0) return i;
+    return -1;
+}
+
+void FileSender::freePayloads() {
+    std::vector<std::uint8_t>().swap(packedPayload_);
+    std::vector<std::uint8_t>().swap(settingPayload_);
+}
+
+FileSender::BlockView FileSender::block(int k) const {
+    if (k < 0 || k >= blocksTotal_ || packedPayload_.empty()) return {};
+    const std::size_t start = static_cast<std::size_t>(k) * TRANSFER_BLOCK_SIZE;
+    return {packedPayload_.data() + start, std::min(TRANSFER_BLOCK_SIZE, packedPayload_.size() - start)};
+}
+
+FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
+    FileSendStatus local = FileSendStatus::Sent;
+    FileSendStatus& why = problem ? *problem : local;
+    why = FileSendStatus::Sent;
+    if (row < 0 || row >= rowCount()) {
+        why = FileSendStatus::Unreadable;
+        return FileResult::failure("There is no file in row " + std::to_string(row + 1) + ".");
+    }
+    const std::string& fileName = names_[static_cast<std::size_t>(row)];
+    if (std::string bad = libraryNameProblem(fileName); !bad.empty()) {
+        why = FileSendStatus::Unreadable;
+        return FileResult::failure("it cannot be opened: " + bad + ".");
+    }
+    return kind_ == SEND_KIND_FIRMWARE ? prepareFirmware(fileName, why) : prepareSettingFile(fileName, why);
+}
+
+FileResult FileSender::prepareSettingFile(const std::string& fileName, FileSendStatus& why) {
+    freePayloads();
+    std::vector<std::uint8_t> bytes;
+    if (FileResult r = readWholeFile(sendFilePath(SEND_KIND_SETTING, fileName), bytes, MAX_SETTING_FILE_SIZE); !r) {
+        why = FileSendStatus::Unreadable;
+        return FileResult::failure("it cannot be read (" + r.error + ").");
+    }
+    if (bytes.empty()) {
+        why = FileSendStatus::EmptyPayload;
+        return FileResult::failure("the file is empty, there is nothing to send.");
+    }
+    if (endsWith(fileName, "syx")) {
+        // A setting file is the setting message itself: send its packed image.
+        if (std::string bad = settingMessageProblem(bytes); !bad.empty()) {
+            why = FileSendStatus::NotSetting;
+            return FileResult::failure("it is not a complete setting message: " + bad + ".");
+        }
+        settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
+        removeSentImage = SENT_IMAGE_LIBRARY_FILE;
+    } else {
+        // The raw image Send wrote for the current setting.
+        if (bytes.size() != SETTING_IMAGE_SIZE) {
+            why = FileSendStatus::NotSetting;
+            return FileResult::failure("it is not a setting image: it has " + std::to_string(bytes.size()) +
+                                       " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ".");
+        }
+        settingPayload_ = packSevenInEight(bytes);
+        removeSentImage = SENT_IMAGE_RAW;
+    }
+    if (settingPayload_.empty()) {
+        why = FileSendStatus::EmptyPayload;
+        return FileResult::failure("it carries no setting, there is nothing to send.");
+    }
+    return FileResult::success();
+}
+
+FileResult FileSender::prepareFirmware(const std::string& fileName, FileSendStatus& why) {
+    freePayloads();
+    blocksTotal_ = 0;
+    lastBlockSize_ = 0;
+    const std::string path = sendFilePath(SEND_KIND_FIRMWARE, fileName);
+    std::uint64_t length = 0;
+    if (FileResult r = fileLength(path, length); !r) {
+        why = FileSendStatus::Unreadable;
+        return FileResult::failure("The file " + fileName + " cannot be opened (" + r.error + ").");
+    }
+    if (length > MAX_FIRMWARE_IMAGE_SIZE) {
+        why = FileSendStatus::NotSetting;
+        return FileResult::failure("The file " + fileName + " is too large for a firmware image (" +
+                                   std::to_string(length) + " bytes; at most " +
+                                   std::to_string(MAX_FIRMWARE_IMAGE_SIZE) + ").");
+    }
+    std::vector<std::uint8_t> bytes;
+    if (FileResult r = readWholeFile(path, bytes, MAX_FIRMWARE_IMAGE_SIZE); !r) {
+        why = FileSendStatus::Unreadable;
+        return FileResult::failure("The file " + fileName + " cannot be read (" + r.error + ").");
+    }
+    if (bytes.empty()) {
+        why = FileSendStatus::EmptyPayload;
+        return FileResult::failure("The file " + fileName + " is empty.");
+    }
+    // Packed once; the blocks are views into it.
+    packedPayload_ = packSevenInEight(bytes);
+    const std::size_t packed = packedPayload_.size();
+    blocksTotal_ = static_cast<int>((packed + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE);
+    lastBlockSize_ = static_cast<int>(packed % TRANSFER_BLOCK_SIZE);
+    return FileResult::success();
+}
+
+FileSendResult FileSender::sendSettingFile(MidiPorts& ports, wxWindow* parent, int row) {
+    FileSendResult result;
+    result.row = row;
+    result.name = row >= 0 && row < rowCount() ? names_[static_cast<std::size_t>(row)] : std::string();
+    const int number = fileNumber(row);
+    if (number == 0) {
+        result.status = FileSendStatus::Skipped;
+        return result;
+    }
+    FileSendStatus problem = FileSendStatus::Sent;
+    if (FileResult r = prepareFile(row, &problem); !r) {
+        result.status = problem;
+        result.reason = r.error;
+        return result;
+    }
+    const std::vector<std::uint8_t> message = frameSettingMessage(
+        settingPayload_.data(), settingPayload_.size(), static_cast<std::uint8_t>(number - 1));
+    freePayloads();
+    switch (ports.sendSysExOnce(parent, message, SETTING_FILE_PROFILE)) {
+        case SendOutcome::Sent:
+            result.status = FileSendStatus::Sent;
+            break;
+        case SendOutcome::NoDevice:
+            result.status = FileSendStatus::NoDevice;
+            result.reason = std::string(MIDI_OUTPUT_NOT_OPENED_TEXT);
+            break;
+        case SendOutcome::OpenFailed:
+            result.status = FileSendStatus::OpenFailed;
+            result.reason = "the MIDI output could not be opened.";
+            break;
+    }
+    return result;
+}
+
+SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, wxWindow* parent, SendListener* listener) {
+    SettingSendReport report;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (fileNumber(row) == 0) {
+            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}});
+            continue;
+        }
+        if (listener) listener->fileStarting(row);
+        report.rows.push_back(sendSettingFile(ports, parent, row));
+        if (listener) {
+            listener->fileFinished(report.rows.back());
+            listener->idle();
+        }
+    }
+    return report;
+}
+
+// ---------------------------------------------------------------------------
+// The firmware transfer
+
+HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* parent,
+                                                 const std::atomic<bool>& stopRequested, SendListener* listener) {
+    HandshakeResult result;
+    const int row = firstNumberedRow();
+    if (row < 0) {
+        result.message = "There is no file to send.";
+        return result;
+    }
+    // The image is read before anything is opened: a file that cannot be sent starts no
+    // transfer and no wait.
+    if (FileResult r = prepareFile(row, &result.fileProblem); !r) {
+        result.outcome = HandshakeOutcome::FileProblem;
+        result.message = r.error + " Nothing was sent.";
+        return result;
+    }
+    result.blocksTotal = blocksTotal_;
+
+    MidiInput input = ports.openReplyInput(parent);
+    if (!input) {
+        freePayloads();
+        if (input.status() == MidiInput::Status::NoDevice) {
+            result.outcome = HandshakeOutcome::NoDevice;
+            result.message = MIDI_INPUT_NOT_OPENED_TEXT;
+        } else {
+            result.outcome = HandshakeOutcome::InputFailed;
+            result.message = "The MIDI input could not be opened (" + describeOpenError(input.openError()) +
+                             "). Nothing was sent.";
+        }
+        return result;
+    }
+
+    auto finish = [&](HandshakeOutcome outcome, std::string message) {
+        ports.closeTransferOutput();
+        input.close();
+        freePayloads();
+        result.outcome = outcome;
+        result.message = std::move(message);
+        result.blocksSent = blocksSent_;
+        return result;
+    };
+    const auto cancelledText = [&] {
+        return blocksSent_ == 0
+                   ? "Update cancelled before block 1 of " + std::to_string(blocksTotal_) +
+                         ". The device waits for a new header: send the file again to update it."
+                   : "Update cancelled after block " + std::to_string(blocksSent_) + " of " +
+                         std::to_string(blocksTotal_) +
+                         ". The device waits for a new header: send the file again to update it.";
+    };
+    if (stopRequested.load()) return finish(HandshakeOutcome::Cancelled, cancelledText());
+
+    transferStarted_ = true;
+    blocksSent_ = 0;
+    switch (ports.sendSysExOnce(parent, transferHeaderMessage(blocksTotal_), TRANSFER_HEADER_PROFILE)) {
+        case SendOutcome::Sent: break;
+        case SendOutcome::NoDevice:
+            return finish(HandshakeOutcome::NoDevice, MIDI_OUTPUT_NOT_OPENED_TEXT);
+        case SendOutcome::OpenFailed:
+            return finish(HandshakeOutcome::OutputFailed, "The MIDI output could not be opened. Nothing was sent.");
+    }
+    if (listener) listener->headerSent(blocksTotal_);
+
+    std::vector<std::uint8_t> frame;
+    frame.reserve(TRANSFER_BLOCK_SIZE + TRANSFER_FRAME_SIZE);
+    WaitControl wait;
+    wait.stopRequested = &stopRequested;
+    if (listener) wait.betweenPolls = [listener] { listener->idle(); };
+    wait.timeout = REPLY_WAIT_SLICE;
+    std::chrono::microseconds lastAnswer = ports.driver().now();
+    bool silenceReported = false;
+
+    for (;;) {
+        const Reply reply = ports.waitForReply(input, wait);
+        if (reply.outcome == ReplyOutcome::Stopped) return finish(HandshakeOutcome::Cancelled, cancelledText());
+        if (reply.outcome == ReplyOutcome::NoInput || (reply.outcome == ReplyOutcome::TimedOut && reply.lastDriverError < 0)) {
+            const std::string why = reply.lastDriverError < 0 ? describeMidiError(reply.lastDriverError) : "closed";
+            return finish(HandshakeOutcome::InputLost,
+                          "The MIDI input stopped working (" + why + ") after block " + std::to_string(blocksSent_) +
+                              " of " + std::to_string(blocksTotal_) + ": the update did not finish.");
+        }
+        if (reply.outcome == ReplyOutcome::TimedOut) {
+            if (!silenceReported && ports.driver().now() - lastAnswer >= SILENCE_NOTICE_AFTER) {
+                silenceReported = true;
+                if (listener) listener->instrumentSilent(blocksSent_, blocksTotal_);
+            }
+            continue;
+        }
+        if (!isTransferAcknowledgement(reply.text)) {
+            ++result.repliesIgnored;
+            continue;
+        }
+        ++result.repliesAccepted;
+        lastAnswer = ports.driver().now();
+        silenceReported = false;
+
+        const bool last = blocksSent_ >= blocksTotal_ - 1;
+        if (blocksSent_ == 0) {
+            switch (ports.openTransferOutput(parent)) {
+                case SendOutcome::Sent: break;
+                case SendOutcome::NoDevice:
+                    return finish(HandshakeOutcome::NoDevice, MIDI_OUTPUT_NOT_OPENED_TEXT);
+                case SendOutcome::OpenFailed:
+                    return finish(HandshakeOutcome::OutputFailed,
+                                  "The MIDI output could not be opened for block 1 of " + std::to_string(blocksTotal_) +
+                                      ": the update did not start.");
+            }
+        }
+        const BlockView bytes = block(blocksSent_);
+        frameTransferBlock(blocksSent_, bytes.data, bytes.size, frame);
+        ports.writeTransferChunk(frame);  // whole blocks only: pauses after the write
+        ++blocksSent_;
+        if (last) ports.closeTransferOutput();
+        if (listener) listener->blockSent(blocksSent_, blocksTotal_);
+        if (last) return finish(HandshakeOutcome::Completed, {});
+        // With an instrument that answers at once the wait returns before its first poll:
+        // let the window breathe after every block as well.
+        if (listener) listener->idle();
+    }
+}
+
+}  // namespace tonarix

@@ -1,0 +1,619 @@
+// Sending setting files and firmware images against the simulated instrument: the send
+// table, the bank numbers, what each row really sends, and the firmware handshake.
+#include "transfer/sendfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "curve/filename.h"
+#include "transfer/sim_and_format.h"
+#include "support/temp_dir.h"
+
+using namespace tonarix;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// An image whose bytes use all 8 bits, so that packing has something to do.
+Bytes patternImage(size_t n, uint8_t seed = 1) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 37 + (i >> 3));
+    return b;
+}
+
+SettingImage patternSetting(uint8_t seed) {
+    SettingImage image{};
+    const Bytes b = patternImage(SETTING_IMAGE_SIZE, seed);
+    std::copy(b.begin(), b.end(), image.begin());
+    return image;
+}
+
+// The raw image size whose packed form is exactly `packed` bytes.
+size_t imageSizeForPacked(size_t packed) {
+    for (size_t n = 0; n <= packed; ++n)
+        if (packedSize(n) == packed) return n;
+    ADD_FAILURE() << "no image packs into " << packed << " bytes";
+    return 0;
+}
+
+struct Recorder : SendListener {
+    void fileStarting(int row) override { events.push_back("start " + std::to_string(row)); }
+    void fileFinished(const FileSendResult& r) override {
+        events.push_back("done " + std::to_string(r.row) + (r.sent() ? " sent" : " failed"));
+    }
+    void headerSent(int total) override { events.push_back("header " + std::to_string(total)); }
+    void blockSent(int sent, int total) override {
+        events.push_back("block " + std::to_string(sent) + "/" + std::to_string(total));
+    }
+    void instrumentSilent(int sent, int total) override {
+        events.push_back("silent " + std::to_string(sent) + "/" + std::to_string(total));
+        if (stopWhenSilent) stop->store(true);
+    }
+    void idle() override {
+        ++idles;
+        if (stopAfterIdles > 0 && idles >= stopAfterIdles) stop->store(true);
+    }
+    std::vector<std::string> events;
+    int idles = 0;
+    int stopAfterIdles = 0;
+    bool stopWhenSilent = false;
+    std::atomic<bool>* stop = nullptr;
+};
+
+class SendFixture : public ::testing::Test {
+protected:
+    SendFixture() : cwd(dir.path()) {
+        chooseDevices(ports);
+        removeSentImage = SENT_IMAGE_NONE;
+        listener.stop = &stop;
+    }
+
+    std::string syx(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }
+    std::string bin(const std::string& name) { return libraryFilePath(LibraryKind::Firmware, name); }
+
+    // A setting file as Save writes it, with bank byte 01.
+    Bytes settingFile(const std::string& name, uint8_t seed) {
+        const Bytes m = buildSettingMessage(patternSetting(seed));
+        writeBytes(syx(name), m);
+        return m;
+    }
+
+    static FileSender settings(std::vector<std::string> names) {
+        return FileSender(SEND_KIND_SETTING, names, std::vector<std::string>(names.size(), " 0.38K"));
+    }
+
+    std::vector<SimSysEx> sentToInstrument() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd;
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    std::atomic<bool> stop{false};
+    Recorder listener;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The send table
+
+TEST(SendTable, SizeTexts) {
+    const struct {
+        uint64_t bytes;
+        const char* text;
+    } cases[] = {{385, " 0.38K"}, {0, " 0.00K"}, {1024, " 1.00K"}, {65536, "64.00K"}, {2048000, "2000.00K"}};
+    for (const auto& c : cases) EXPECT_EQ(sendSizeText(c.bytes), c.text) << c.bytes;
+
+    const struct {
+        uint64_t image, message;
+    } sizes[] = {{324, 385}, {0, 14}, {7, 22}, {8, 24}, {1, 16}};
+    for (const auto& s : sizes) EXPECT_EQ(settingMessageSizeOf(s.image), s.message) << s.image;
+}
+
+TEST_F(SendFixture, TableFromLibraryFilesKeepsOrderAndSizes) {
+    writeBytes(syx("b.syx"), Bytes(385, 0));
+    writeBytes(syx("a.syx"), Bytes(2048, 0));
+    ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"b.syx", "a.syx"}));
+    EXPECT_EQ(sendFileKind, SEND_KIND_SETTING);
+    EXPECT_EQ(sendFileCount, 2);
+    EXPECT_EQ(sendFileNames[0], "b.syx");
+    EXPECT_EQ(sendFileNames[1], "a.syx");
+    EXPECT_EQ(sendFileSizes[0], " 0.38K");
+    EXPECT_EQ(sendFileSizes[1], " 2.00K");
+
+    writeBytes(bin("fw.bin"), Bytes(65536, 0));
+    ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"fw.bin"}));
+    EXPECT_EQ(sendFileKind, SEND_KIND_FIRMWARE);
+    EXPECT_EQ(sendFileCount, 1);
+    EXPECT_EQ(sendFileSizes[0], "64.00K");
+}
+
+TEST_F(SendFixture, TableRefusesWhatCannotBeSentAndStaysAsItWas) {
+    writeBytes(syx("a.syx"), Bytes(385, 0));
+    ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"a.syx"}));
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 21; ++i) {
+        many.push_back("f" + std::to_string(i) + ".syx");
+        writeBytes(syx(many.back()), Bytes(385, 0));
+    }
+    const struct {
+        std::vector<std::string> names;
+        std::string error;
+    } cases[] = {
+        {many, tooManyFilesText(21)},
+        {{"a.syx", "missing.syx"}, cannotOpenForSendingText("missing.syx")},
+        {{"../a.syx"}, cannotOpenForSendingText("../a.syx")},
+    };
+    for (const auto& c : cases) {
+        const FileResult r = fillSendTable(SEND_KIND_SETTING, c.names);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(sendFileCount, 1);
+        EXPECT_EQ(sendFileNames[0], "a.syx");
+    }
+    EXPECT_EQ(cannotOpenForSendingText("x.syx"),
+              "The file  x.syx  can't be opened,please Select Right Download File, try again!");
+
+    // Twenty is what the tables hold.
+    many.pop_back();
+    EXPECT_TRUE(fillSendTable(SEND_KIND_SETTING, many));
+    EXPECT_EQ(sendFileCount, 20);
+}
+
+TEST_F(SendFixture, TableForTheRawImageShowsTheMessageSize) {
+    writeBytes(syx("live2"), Bytes(SETTING_IMAGE_SIZE, 0));
+    ASSERT_TRUE(fillSendTableForImage("live2"));
+    EXPECT_EQ(sendFileKind, SEND_KIND_SETTING);
+    EXPECT_EQ(sendFileCount, 1);
+    EXPECT_EQ(sendFileNames[0], "live2");
+    EXPECT_EQ(sendFileSizes[0], " 0.38K");
+    EXPECT_FALSE(fillSendTableForImage("nothing"));
+    EXPECT_FALSE(fillSendTableForImage(""));
+}
+
+// ---------------------------------------------------------------------------
+// Rows and numbers
+
+TEST(FileSenderRows, NumberedFromOneAndRenumberedWithinRange) {
+    FileSender s(SEND_KIND_SETTING, {"a.syx", "b.syx", "c.syx"}, {"1", "2", "3"});
+    EXPECT_EQ(s.rowCount(), 3);
+    EXPECT_EQ(s.fileNumber(0), 1);
+    EXPECT_EQ(s.fileNumber(2), 3);
+    EXPECT_EQ(s.fileNumber(3), 0);
+    EXPECT_TRUE(s.setFileNumber(1, 0));
+    EXPECT_TRUE(s.setFileNumber(2, 10));
+    for (int bad : {-1, 11}) EXPECT_FALSE(s.setFileNumber(0, bad));
+    EXPECT_FALSE(s.setFileNumber(3, 5));
+    EXPECT_EQ(s.fileNumber(0), 1);
+    EXPECT_EQ(s.fileNumber(1), 0);
+    EXPECT_EQ(s.fileNumber(2), 10);
+
+    FileSender fw(SEND_KIND_FIRMWARE, {"a.bin", "b.bin"}, {"1", "2"});
+    EXPECT_EQ(fw.rowCount(), 1);
+    EXPECT_EQ(fw.fileNumber(0), 1);
+    EXPECT_FALSE(fw.setFileNumber(0, 0));
+}
+
+TEST(FileSenderRows, FromTheSendTable) {
+    sendFileKind = SEND_KIND_SETTING;
+    sendFileCount = 2;
+    sendFileNames[0] = "x.syx";
+    sendFileNames[1] = "y.syx";
+    sendFileSizes[0] = " 0.38K";
+    sendFileSizes[1] = " 0.40K";
+    const FileSender s = FileSender::fromSendTable();
+    ASSERT_EQ(s.rowCount(), 2);
+    EXPECT_EQ(s.name(1), "y.syx");
+    EXPECT_EQ(s.size(1), " 0.40K");
+    sendFileCount = 99;  // never more rows than the tables hold
+    EXPECT_EQ(FileSender::fromSendTable().rowCount(), MAX_SEND_FILES);
+}
+
+// ---------------------------------------------------------------------------
+// Setting files
+
+TEST_F(SendFixture, SettingFileGoesToTheRowsBank) {
+    const Bytes file = settingFile("a.syx", 3);
+    FileSender s = settings({"a.syx"});
+    ASSERT_TRUE(s.setFileNumber(0, 3));
+    const SettingSendReport report = s.sendSettingFiles(ports, nullptr, &listener);
+
+    ASSERT_EQ(report.rows.size(), 1u);
+    EXPECT_TRUE(report.rows[0].sent());
+    EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_LIBRARY_FILE);
+    const auto sent = sentToInstrument();
+    ASSERT_EQ(sent.size(), 1u);
+    const Bytes& m = sent[0].bytes;
+    ASSERT_EQ(m.size(), 385u);
+    EXPECT_EQ(m[9], 0x02);
+    EXPECT_EQ(Bytes(m.begin() + 13, m.end() - 1), Bytes(file.begin() + 13, file.begin() + 384));
+    EXPECT_EQ(Bytes(m.begin(), m.begin() + 9), Bytes(file.begin(), file.begin() + 9));
+    EXPECT_EQ(sent[0].bufferSize, 0);
+    EXPECT_EQ(sent[0].latency, 1);
+    ASSERT_FALSE(sim.pauses().empty());
+    EXPECT_GE(sim.pauses().back(), PAUSE_SHORT);
+    EXPECT_EQ(sim.openStreamCount(), 0);
+    EXPECT_EQ(sim.storedPayload(2), Bytes(file.begin() + 13, file.begin() + 384));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"start 0", "done 0 sent"}));
+}
+
+TEST_F(SendFixture, RowsKeepTheirNumbersAndZeroSkips) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 11; ++i) {
+        names.push_back("s" + std::to_string(i) + ".syx");
+        settingFile(names.back(), static_cast<uint8_t>(i));
+    }
+    FileSender s = settings(names);
+    ASSERT_TRUE(s.setFileNumber(1, 0));
+    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    EXPECT_EQ(report.sentCount(), 10);
+    EXPECT_EQ(report.rows[1].status, FileSendStatus::Skipped);
+    EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
+
+    const auto sent = sentToInstrument();
+    ASSERT_EQ(sent.size(), 10u);
+    EXPECT_EQ(sent[0].bytes[9], 0x00);
+    EXPECT_EQ(sent[1].bytes[9], 0x02) << "row 2 (number 3) follows row 0; row 1 is skipped";
+    EXPECT_EQ(sent[9].bytes[9], 0x0A) << "row 11 keeps its number 11";
+}
+
+TEST_F(SendFixture, RawImageIsPackedAndMarkedForRemoval) {
+    const SettingImage image = patternSetting(9);
+    writeBytes(syx("live2"), Bytes(image.begin(), image.end()));
+    FileSender s = settings({"live2"});
+    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    ASSERT_TRUE(report.rows[0].sent());
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_RAW);
+    const auto sent = sentToInstrument();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, buildSettingMessage(image, 0x00));
+}
+
+TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
+    settingFile("good1.syx", 1);
+    settingFile("good2.syx", 2);
+    Bytes truncated = buildSettingMessage(patternSetting(4));
+    truncated.resize(200);
+    writeBytes(syx("cut.syx"), truncated);
+    Bytes curve = buildSettingMessage(patternSetting(5));
+    curve[7] = 0x02;
+    writeBytes(syx("other.syx"), curve);
+    writeBytes(syx("empty.syx"), {});
+    writeBytes(syx("short"), Bytes(100, 1));  // a raw image must be a whole image
+
+    const struct {
+        const char* name;
+        FileSendStatus status;
+        const char* reasonPart;
+    } cases[] = {
+        {"missing.syx", FileSendStatus::Unreadable, "cannot be read"},
+        {"cut.syx", FileSendStatus::NotSetting, "not a complete setting message"},
+        {"other.syx", FileSendStatus::NotSetting, "message type 02"},
+        {"empty.syx", FileSendStatus::EmptyPayload, "empty"},
+        {"short", FileSendStatus::NotSetting, "not a setting image"},
+    };
+    std::vector<std::string> names{"good1.syx"};
+    for (const auto& c : cases) names.push_back(c.name);
+    names.push_back("good2.syx");
+
+    FileSender s = settings(names);
+    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    EXPECT_EQ(report.sentCount(), 2);
+    EXPECT_EQ(report.failedCount(), 5);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FileSendResult& r = report.rows[i + 1];
+        EXPECT_EQ(r.name, cases[i].name);
+        EXPECT_EQ(r.status, cases[i].status) << cases[i].name;
+        EXPECT_NE(r.reason.find(cases[i].reasonPart), std::string::npos) << r.reason;
+    }
+    const auto sent = sentToInstrument();
+    ASSERT_EQ(sent.size(), 2u) << "only the good files reach the instrument";
+    EXPECT_EQ(sent[0].bytes[9], 0x00);
+    EXPECT_EQ(sent[1].bytes[9], 0x06);
+
+    const std::string summary = settingSendSummary(report);
+    EXPECT_EQ(summary.find(ALL_FILES_SENT_TEXT), std::string::npos);
+    EXPECT_EQ(summary.rfind("5 of 7 files were not sent:", 0), 0u) << summary;
+    for (const auto& c : cases) EXPECT_NE(summary.find(std::string("\n") + c.name + ": "), std::string::npos) << c.name;
+    EXPECT_EQ(summary.find("good1"), std::string::npos);
+}
+
+TEST_F(SendFixture, OutputThatCannotBeOpenedSendsNothingAndSaysSo) {
+    settingFile("a.syx", 1);
+    chooseDevices(ports, 0, 7);  // a list position no device fills
+    FileSender s = settings({"a.syx"});
+    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    EXPECT_EQ(report.rows[0].status, FileSendStatus::OpenFailed);
+    EXPECT_EQ(settingSendSummary(report), "The file was not sent:\na.syx: the MIDI output could not be opened.");
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(SendFixture, NoOutputChosenShowsTheMessage) {
+    settingFile("a.syx", 1);
+    ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
+    FileSender s = settings({"a.syx"});
+    const FileSendResult r = s.sendSettingFile(ports, nullptr, 0);
+    EXPECT_EQ(r.status, FileSendStatus::NoDevice);
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{MIDI_OUTPUT_NOT_OPENED_TEXT});
+    EXPECT_TRUE(sim.received().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Firmware transfer
+
+TEST(TransferMessages, HeaderAndBlockFrames) {
+    EXPECT_EQ(transferHeaderMessage(3),
+              (Bytes{0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x04, 0x00, 0x18, 0x00, 0x03, 0x29, 0xF7}));
+    EXPECT_EQ(transferHeaderMessage(300)[10], 0x02);
+    EXPECT_EQ(transferHeaderMessage(300)[11], 0x2C);
+    Bytes frame;
+    const uint8_t data[] = {0x11, 0x22};
+    frameTransferBlock(129, data, 2, frame);
+    EXPECT_EQ(frame, (Bytes{0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x7F, 0x00, 0x18, 0x01, 0x01, 0x29, 0x11,
+                            0x22, 0xF7}));
+    for (const char* ok : {"90 3c 33", "90 3c 64"}) EXPECT_TRUE(isTransferAcknowledgement(ok));
+    for (const char* no : {"90 3c 40", "b0  7  5", "80 3c 64", "91 3c 64", ""}) EXPECT_FALSE(isTransferAcknowledgement(no));
+}
+
+namespace {
+
+struct HandshakeCase {
+    size_t packed;
+    std::vector<size_t> blockSizes;
+};
+
+class Handshake : public SendFixture, public ::testing::WithParamInterface<HandshakeCase> {
+protected:
+    // A firmware file fw.bin of n bytes, and the sender for it.
+    Bytes firmware(size_t n) {
+        const Bytes image = patternImage(n, 7);
+        writeBytes(bin("fw.bin"), image);
+        return image;
+    }
+    FileSender sender() { return FileSender(SEND_KIND_FIRMWARE, {"fw.bin"}, {"x"}); }
+};
+
+}  // namespace
+
+TEST_P(Handshake, HeaderBlocksAndAcknowledgements) {
+    const HandshakeCase& c = GetParam();
+    const Bytes image = firmware(imageSizeForPacked(c.packed));
+    const Bytes packed = packSevenInEight(image);
+    ASSERT_EQ(packed.size(), c.packed);
+    const int n = static_cast<int>(c.blockSizes.size());
+
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    ASSERT_TRUE(r.completed()) << r.message;
+    EXPECT_EQ(r.blocksTotal, n);
+    EXPECT_EQ(r.blocksSent, n);
+    EXPECT_TRUE(s.transferStarted());
+    EXPECT_TRUE(s.packedPayload().empty()) << "the payload is freed after the transfer";
+    // The header and every block but the last are answered and waited for.
+    EXPECT_EQ(r.repliesAccepted, n);
+    EXPECT_EQ(r.repliesIgnored, 0);
+
+    const auto sent = sentToInstrument();
+    ASSERT_EQ(sent.size(), c.blockSizes.size() + 1);
+    EXPECT_EQ(sent[0].bytes, transferHeaderMessage(n));
+    EXPECT_EQ(sent[0].bytes[10], (n >> 7) & 0x7F);
+    EXPECT_EQ(sent[0].bytes[11], n & 0x7F);
+    EXPECT_EQ(sent[0].bufferSize, 512);
+    EXPECT_EQ(sent[0].latency, 0);
+    size_t offset = 0;
+    for (int k = 0; k < n; ++k) {
+        const Bytes& m = sent[static_cast<size_t>(k) + 1].bytes;
+        ASSERT_EQ(m.size(), c.blockSizes[static_cast<size_t>(k)] + 14) << "block " << k;
+        EXPECT_EQ(Bytes(m.begin(), m.begin() + 10),
+                  (Bytes{0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x7F, 0x00, 0x18}));
+        EXPECT_EQ(m[10], 0x00);
+        EXPECT_EQ(m[11], k);
+        EXPECT_EQ(m[12], 0x29);
+        EXPECT_EQ(Bytes(m.begin() + 13, m.end() - 1),
+                  Bytes(packed.begin() + static_cast<long>(offset),
+                        packed.begin() + static_cast<long>(offset + c.blockSizes[static_cast<size_t>(k)])));
+        EXPECT_EQ(m.back(), 0xF7);
+        EXPECT_EQ(sent[static_cast<size_t>(k) + 1].bufferSize, 1024);
+        offset += c.blockSizes[static_cast<size_t>(k)];
+    }
+    EXPECT_EQ(offset, packed.size());
+
+    std::vector<std::string> expected{"header " + std::to_string(n)};
+    for (int k = 1; k <= n; ++k) expected.push_back("block " + std::to_string(k) + "/" + std::to_string(n));
+    std::vector<std::string> progress;
+    for (const auto& e : listener.events)
+        if (e.rfind("silent", 0) != 0) progress.push_back(e);
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(sim.openStreamCount(), 0) << "reply input and transfer output are closed";
+    EXPECT_FALSE(ports.transferOutputOpen());
+    // The input was filtered and one transfer output was opened for all blocks.
+    int outputs1024 = 0;
+    for (const auto& o : sim.opens()) outputs1024 += !o.input && o.bufferSize == 1024;
+    EXPECT_EQ(outputs1024, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PackedSizes, Handshake,
+                         ::testing::Values(HandshakeCase{2500, {1000, 1000, 500}}, HandshakeCase{2000, {1000, 1000}},
+                                           HandshakeCase{1000, {1000}}, HandshakeCase{2, {2}}),
+                         [](const auto& info) { return "Packed" + std::to_string(info.param.packed); });
+
+TEST_F(Handshake, SingleByteImage) {
+    firmware(1);
+    FileSender s = sender();
+    ASSERT_TRUE(s.prepareFile(0));
+    EXPECT_EQ(s.blocksTotal(), 1);
+    EXPECT_EQ(s.lastBlockSize(), 2);
+    EXPECT_EQ(s.block(0).size, 2u);
+    EXPECT_EQ(s.block(0).data, s.packedPayload().data()) << "a block is a view into the payload";
+    EXPECT_EQ(s.block(1).data, nullptr);
+}
+
+TEST_F(Handshake, BlocksAreViewsIntoThePackedImage) {
+    firmware(imageSizeForPacked(2000));
+    FileSender s = sender();
+    ASSERT_TRUE(s.prepareFile(0));
+    EXPECT_EQ(s.blocksTotal(), 2);
+    EXPECT_EQ(s.lastBlockSize(), 0);
+    EXPECT_EQ(s.block(1).data, s.packedPayload().data() + 1000);
+    EXPECT_EQ(s.block(1).size, 1000u);
+}
+
+TEST_F(Handshake, BothAcknowledgementsAcceptedOthersIgnored) {
+    firmware(imageSizeForPacked(2500));
+    sim.setAckMessage(makeMessage(0x90, 0x3C, 0x33));
+    sim.setNoiseBeforeAck({makeMessage(0x90, 0x3C, 0x40), makeMessage(0xB0, 0x07, 0x05),
+                           makeMessage(0x80, 0x3C, 0x64), makeMessage(0x91, 0x3C, 0x64)});
+    // The first answer uses the other acknowledgement.
+    sim.setAckPlan({{makeMessage(0x90, 0x3C, 0x40), makeMessage(0x90, 0x3C, 0x64)}});
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    ASSERT_TRUE(r.completed()) << r.message;
+    EXPECT_EQ(r.repliesAccepted, 3);
+    EXPECT_EQ(r.repliesIgnored, 1 + 4 * 2);
+    EXPECT_EQ(sentToInstrument().size(), 4u);
+}
+
+TEST_F(Handshake, WrongAnswersNeverReleaseABlock) {
+    firmware(imageSizeForPacked(2500));
+    // After the header only wrong notes come: no block may go.
+    sim.setAckPlan({{makeMessage(0x90, 0x3C, 0x40), makeMessage(0x90, 0x3D, 0x64)}});
+    sim.setSilentAfter(1);
+    listener.stopWhenSilent = true;
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
+    EXPECT_EQ(r.repliesIgnored, 2);
+    EXPECT_EQ(r.blocksSent, 0);
+    EXPECT_EQ(sentToInstrument().size(), 1u) << "only the header";
+    EXPECT_EQ(r.message,
+              "Update cancelled before block 1 of 3. The device waits for a new header: send the file again to "
+              "update it.");
+}
+
+TEST_F(Handshake, SilentInstrumentIsCancelledBetweenBlocks) {
+    firmware(imageSizeForPacked(2500));
+    sim.setSilentAfter(2);  // answers the header and block 0, then nothing
+    listener.stopWhenSilent = true;
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
+    EXPECT_EQ(r.blocksSent, 2);
+    EXPECT_EQ(r.blocksTotal, 3);
+    EXPECT_NE(r.message.find("after block 2 of 3"), std::string::npos) << r.message;
+    EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), "silent 2/3"), listener.events.end());
+    // Whole blocks only: the instrument got the header and two complete blocks.
+    const auto sent = sentToInstrument();
+    ASSERT_EQ(sent.size(), 3u);
+    for (size_t i = 1; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].bytes.size(), 1014u);
+        EXPECT_EQ(sent[i].bytes.back(), 0xF7);
+    }
+    EXPECT_EQ(sim.openStreamCount(), 0);
+    EXPECT_FALSE(ports.transferOutputOpen());
+    EXPECT_TRUE(s.packedPayload().empty());
+}
+
+TEST_F(Handshake, CancelWhileTheWindowWaitsStopsAtOnce) {
+    firmware(imageSizeForPacked(2500));
+    sim.setSilentAfter(1);
+    listener.stopAfterIdles = 5;  // the user presses Cancel during the wait
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
+    EXPECT_EQ(r.blocksSent, 1);
+    EXPECT_GE(listener.idles, 5);
+    EXPECT_EQ(sim.openStreamCount(), 0);
+}
+
+TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
+    writeBytes(bin("empty.bin"), {});
+    fs::create_directories(bin("folder.bin"));
+    const struct {
+        const char* name;
+        FileSendStatus problem;
+        const char* messagePart;
+    } cases[] = {
+        {"missing.bin", FileSendStatus::Unreadable, "cannot be opened"},
+        {"empty.bin", FileSendStatus::EmptyPayload, "is empty"},
+        {"folder.bin", FileSendStatus::Unreadable, "not a regular file"},
+        {"../x.bin", FileSendStatus::Unreadable, "folder separator"},
+    };
+    for (const auto& c : cases) {
+        FileSender s(SEND_KIND_FIRMWARE, {c.name}, {"x"});
+        const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+        EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem) << c.name;
+        EXPECT_EQ(r.fileProblem, c.problem) << c.name;
+        EXPECT_NE(r.message.find(c.messagePart), std::string::npos) << r.message;
+        EXPECT_FALSE(s.transferStarted());
+    }
+    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(sim.opens().empty()) << "no input opened, no wait started";
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(fileNotOpenedText(SEND_KIND_FIRMWARE, "a.bin"), "ERROR, The input file a.bin is not a MIDI file!");
+    EXPECT_EQ(fileNotOpenedText(SEND_KIND_SETTING, "a.syx"), "ERROR, The input file a.syx is not a syx file!");
+}
+
+TEST_F(Handshake, NoInputChosenShowsTheMessageAndSendsNothing) {
+    firmware(100);
+    ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::NoDevice);
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{MIDI_INPUT_NOT_OPENED_TEXT});
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(Handshake, PortsThatCannotBeOpenedEndTheTransferCleanly) {
+    firmware(100);
+    {
+        chooseDevices(ports, 5, 0);  // an input position no device fills
+        FileSender s = sender();
+        const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+        EXPECT_EQ(r.outcome, HandshakeOutcome::InputFailed);
+        EXPECT_NE(r.message.find("MIDI input could not be opened"), std::string::npos) << r.message;
+    }
+    {
+        chooseDevices(ports, 0, 5);
+        FileSender s = sender();
+        const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+        EXPECT_EQ(r.outcome, HandshakeOutcome::OutputFailed);
+        EXPECT_EQ(r.message, "The MIDI output could not be opened. Nothing was sent.");
+    }
+    EXPECT_TRUE(sim.received().empty());
+    EXPECT_EQ(sim.openStreamCount(), 0);
+}
+
+TEST_F(Handshake, VanishingInstrumentIsReported) {
+    firmware(imageSizeForPacked(2500));
+    sim.setVanishAfter(2);  // unplugged when block 1 arrives
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::InputLost);
+    EXPECT_EQ(r.blocksSent, 2);
+    EXPECT_NE(r.message.find("stopped working"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("after block 2 of 3"), std::string::npos) << r.message;
+    EXPECT_EQ(sim.openStreamCount(), 0);
+    EXPECT_FALSE(ports.transferOutputOpen());
+}
+
+TEST_F(Handshake, StopBeforeTheHeaderSendsNothing) {
+    firmware(100);
+    stop = true;
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
+    EXPECT_TRUE(sim.received().empty());
+    EXPECT_EQ(sim.openStreamCount(), 0);
+}
