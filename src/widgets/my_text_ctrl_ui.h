@@ -18,6 +18,8 @@ public:
     // a new mode and text).
     void Clear() override { wxMaskedTextCtrl::Clear(); }
     void clearField() override { Clear(); }
+    // Both bases reach the same engine.
+    using wxMaskedTextCtrl::engine;
 
     // From tonarix::ValueFieldCore, used by the owner:
     //   mode(), setMode(m), noteNumber(), setNoteNumber(n), noteNames(),

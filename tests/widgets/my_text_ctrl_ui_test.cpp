@@ -84,6 +84,7 @@ TEST_F(FieldTest, StartsEmptyWithTheFieldSettings) {
     EXPECT_EQ(field->mode(), PLAIN);
     EXPECT_EQ(field->noteNumber(), tonarix::NOTE_NOT_SET);
     EXPECT_EQ(field->promptChar(), '\r');
+    EXPECT_EQ(field->engine().positionCount(), 7);
     EXPECT_TRUE(field->insertMode());
     EXPECT_TRUE(field->stepBackAdjust());
     EXPECT_FALSE(field->autoAdvance());
