@@ -1,0 +1,187 @@
+#include "cli/cli_ports.h"
+
+#include <signal.h>
+
+#include <ostream>
+
+namespace tonarix {
+
+namespace {
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool allDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+const char* sideWord(PortSide side) { return side == PortSide::Input ? "input" : "output"; }
+
+std::string listOf(const std::vector<std::string>& names, const std::vector<int32_t>& positions) {
+    std::string text;
+    for (int32_t p : positions) text += "\n  " + describePort(names, p);
+    return text;
+}
+
+std::vector<int32_t> allPositions(const std::vector<std::string>& names) {
+    std::vector<int32_t> all;
+    for (size_t i = 0; i < names.size(); ++i) all.push_back(static_cast<int32_t>(i));
+    return all;
+}
+
+std::string noneThere(PortSide side) {
+    return std::string("there is no MIDI ") + sideWord(side) +
+           " (is the instrument connected? tonarix-cli devices lists what the system offers)";
+}
+
+}  // namespace
+
+std::string describePort(const std::vector<std::string>& names, int32_t position) {
+    const bool inList = position >= 0 && static_cast<size_t>(position) < names.size();
+    const std::string& name = inList ? names[static_cast<size_t>(position)] : std::string();
+    return std::to_string(position) + " " + (name.empty() ? std::string("(no name)") : "\"" + name + "\"");
+}
+
+PortMatch matchPort(const std::vector<std::string>& names, const std::string& spec, PortSide side) {
+    PortMatch m;
+    if (names.empty()) {
+        m.error = noneThere(side);
+        return m;
+    }
+    const std::string candidates = std::string("the MIDI ") + sideWord(side) + "s are:" + listOf(names, allPositions(names));
+    if (spec.empty()) {
+        m.error = std::string("no MIDI ") + sideWord(side) + " named; " + candidates;
+        return m;
+    }
+    if (allDigits(spec)) {
+        // More digits than any list can have are out of range, not an overflow.
+        const unsigned long long position = spec.size() > 9 ? ~0ull : std::stoull(spec);
+        if (position >= names.size()) {
+            m.error = std::string("there is no MIDI ") + sideWord(side) + " at position " + spec + "; " + candidates;
+            return m;
+        }
+        m.ok = true;
+        m.position = static_cast<int32_t>(position);
+        return m;
+    }
+
+    const std::string wanted = lowerAscii(spec);
+    std::vector<int32_t> exact, partial;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string name = lowerAscii(names[i]);
+        if (name.empty()) continue;
+        if (name == wanted) exact.push_back(static_cast<int32_t>(i));
+        if (name.find(wanted) != std::string::npos) partial.push_back(static_cast<int32_t>(i));
+    }
+    const std::vector<int32_t>& found = exact.empty() ? partial : exact;
+    if (found.size() == 1) {
+        m.ok = true;
+        m.position = found.front();
+        return m;
+    }
+    if (found.empty()) {
+        m.error = std::string("no MIDI ") + sideWord(side) + " matches \"" + spec + "\"; " + candidates;
+    } else {
+        m.error = std::string("\"") + spec + "\" matches several MIDI " + sideWord(side) +
+                  "s; name one by its position or by more of its name:" + listOf(names, found);
+    }
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+
+CliMidiSession::~CliMidiSession() {
+    // The ports close a transfer output left open; inputs close themselves.
+    ports_.reset();
+}
+
+std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std::string& command,
+                                                     const std::string* inputSpec,
+                                                     const std::string* outputSpec) {
+    const std::string prefix = "tonarix-cli " + command + ": ";
+    if (!ctx.makeDriver) {
+        ctx.err << prefix << "no MIDI driver available\n";
+        return nullptr;
+    }
+    std::unique_ptr<CliMidiSession> s(new CliMidiSession);
+    s->driver_ = ctx.makeDriver();
+    if (!s->driver_) {
+        ctx.err << prefix << "no MIDI driver available\n";
+        return nullptr;
+    }
+    s->notifier_ = std::make_unique<StreamMidiNotifier>(ctx.err);
+    s->ports_ = std::make_unique<MidiPorts>(*s->driver_, *s->notifier_);
+
+    // As the device dialog does when it opens: every position no device fills names none.
+    MidiPorts& ports = *s->ports_;
+    ports.resetDeviceTables(DEVICE_NONE);
+    std::vector<std::string> inputs, outputs;
+    ports.enumerateDevices(inputs, outputs);
+
+    int32_t in = 0, out = 0;
+    if (inputSpec) {
+        const PortMatch m = matchPort(inputs, *inputSpec, PortSide::Input);
+        if (!m.ok) {
+            ctx.err << prefix << "--in: " << m.error << "\n";
+            return nullptr;
+        }
+        in = m.position;
+        s->inputName_ = inputs[static_cast<size_t>(in)];
+    }
+    if (outputSpec) {
+        const PortMatch m = matchPort(outputs, *outputSpec, PortSide::Output);
+        if (!m.ok) {
+            ctx.err << prefix << "--out: " << m.error << "\n";
+            return nullptr;
+        }
+        out = m.position;
+        s->outputName_ = outputs[static_cast<size_t>(out)];
+    }
+    ports.setSelections(in, out);
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<bool> interruptFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
+
+extern "C" void onInterrupt(int) { interruptFlag.store(true); }
+
+struct SavedHandlers {
+    struct sigaction interrupt;
+    struct sigaction terminate;
+};
+SavedHandlers saved;
+int guards = 0;
+
+}  // namespace
+
+InterruptGuard::InterruptGuard() {
+    interruptFlag.store(false);
+    if (guards++ > 0) return;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking call returns to the code that checks the flag
+    sigaction(SIGINT, &action, &saved.interrupt);
+    sigaction(SIGTERM, &action, &saved.terminate);
+}
+
+InterruptGuard::~InterruptGuard() {
+    if (--guards > 0) return;
+    sigaction(SIGINT, &saved.interrupt, nullptr);
+    sigaction(SIGTERM, &saved.terminate, nullptr);
+}
+
+const std::atomic<bool>& InterruptGuard::flag() const { return interruptFlag; }
+
+}  // namespace tonarix

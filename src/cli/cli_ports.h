@@ -1,0 +1,82 @@
+// Choosing MIDI ports on the command line, and the MIDI session of one transfer command.
+//
+// A port is named by its position in the input or output list (the lists the device
+// dialog shows, numbered from 0 as `tonarix-cli devices` prints them) or by any
+// case-insensitive part of its name. A name that fits several ports, or none, is refused
+// with the list of candidates, so a script never talks to the wrong device by accident.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "midi/midi_ports.h"
+
+namespace tonarix {
+
+enum class PortSide { Input, Output };
+
+struct PortMatch {
+    bool ok = false;
+    int32_t position = -1;  // list position when ok
+    std::string error;      // when !ok: why, with the candidates
+};
+
+// Finds the port that spec names in the list:
+//  - a plain number (digits only) is a list position;
+//  - otherwise the ports whose name contains spec, case-insensitively; a name equal to
+//    spec (ignoring case) wins over names that merely contain it.
+// Exactly one port must be left. Unnamed ports can be chosen by position only.
+PortMatch matchPort(const std::vector<std::string>& names, const std::string& spec, PortSide side);
+
+// How a port is shown in the messages: 1 "Midi Through Port-0" (or (no name)).
+std::string describePort(const std::vector<std::string>& names, int32_t position);
+
+// The MIDI side of one command: the driver from the context, the ports over it with the
+// device lists built (as if the device dialog had been confirmed), and the chosen input
+// and output. "Not opened" messages go to the context's error stream.
+class CliMidiSession {
+public:
+    // Builds the lists and resolves the given specs (null: that side is not needed).
+    // On failure writes "tonarix-cli COMMAND: reason" to ctx.err and returns null.
+    static std::unique_ptr<CliMidiSession> open(CliContext& ctx, const std::string& command,
+                                                const std::string* inputSpec,
+                                                const std::string* outputSpec);
+    ~CliMidiSession();
+
+    MidiPorts& ports() { return *ports_; }
+    MidiDriver& driver() { return *driver_; }
+    const std::string& inputName() const { return inputName_; }
+    const std::string& outputName() const { return outputName_; }
+
+private:
+    CliMidiSession() = default;
+
+    std::unique_ptr<MidiDriver> driver_;
+    std::unique_ptr<StreamMidiNotifier> notifier_;
+    std::unique_ptr<MidiPorts> ports_;
+    std::string inputName_;
+    std::string outputName_;
+};
+
+// Ctrl-C while a command talks to the instrument. For its lifetime SIGINT and SIGTERM
+// only raise a flag (the handler does nothing else); the waits read the flag as their
+// stop request and the command ends in order, closing its streams and writing nothing
+// half-done. The previous handlers come back afterwards.
+class InterruptGuard {
+public:
+    InterruptGuard();
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+    // The stop request the waits read; cleared when the guard is made.
+    const std::atomic<bool>& flag() const;
+    bool interrupted() const { return flag().load(); }
+};
+
+}  // namespace tonarix
