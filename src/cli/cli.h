@@ -43,5 +43,9 @@ int cliShow(const std::vector<std::string>& args, CliContext& ctx);
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx);
 int cliDevices(const std::vector<std::string>& args, CliContext& ctx);
 int cliCurve(const std::vector<std::string>& args, CliContext& ctx);
+int cliSend(const std::vector<std::string>& args, CliContext& ctx);
+int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx);
+int cliReceive(const std::vector<std::string>& args, CliContext& ctx);
+int cliFirmware(const std::vector<std::string>& args, CliContext& ctx);
 
 }  // namespace tonarix

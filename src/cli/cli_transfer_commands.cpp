@@ -1,0 +1,545 @@
+// tonarix-cli send / receive / send-curve / firmware: the instrument transfers of the
+// editor's dialogs, for scripts (backups, restores, updates). Each command checks its
+// arguments and files before it opens a port, so a refused command has sent nothing.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/cli.h"
+#include "cli/cli_args.h"
+#include "cli/cli_borrowed_library.h"
+#include "cli/cli_ports.h"
+#include "cli/cli_progress.h"
+#include "curve/curve_file.h"
+#include "curve/curve_message.h"
+#include "curve/curve_model.h"
+#include "curve/curve_send.h"
+#include "model/atomic_file.h"
+#include "model/setting_format.h"
+#include "transfer/receive_data.h"
+#include "transfer/sendfile.h"
+
+namespace tonarix {
+
+namespace {
+
+constexpr long BANK_COUNT = 10;
+
+int usageError(CliContext& ctx, const char* command, const std::string& why, const char* synopsis) {
+    ctx.err << "tonarix-cli " << command << ": " << why << "\nusage: tonarix-cli " << command << " " << synopsis
+            << "\n";
+    return CLI_USAGE;
+}
+
+int failure(CliContext& ctx, const char* command, const std::string& why) {
+    ctx.err << "tonarix-cli " << command << ": " << why << "\n";
+    return CLI_FAILED;
+}
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// ---------------------------------------------------------------------------
+// send
+
+const char* const kSendSynopsis = "FILE... --bank N --out PORT";
+
+// The send code decides by the library name how to read a setting file: a name ending
+// in "syx" is a setting message, any other a raw image. A command-line user's files are
+// told apart by their content instead, so that a dump saved under any name still goes.
+std::string lentSettingName(std::size_t index, const std::vector<std::uint8_t>& head) {
+    const std::string name = "file" + std::to_string(index + 1);
+    return !head.empty() && head[0] == 0xF0 ? name + ".syx" : name;
+}
+
+// Whether the user's file can be opened for reading; the reason names the user's path.
+FileResult openable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FileResult::failure("cannot open " + inQuotes(path) + ": " + std::strerror(errno));
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) return FileResult::failure(inQuotes(path) + " is not a regular file");
+    return FileResult::success();
+}
+
+// The first byte of a file that openable() accepted (none when it is empty).
+std::vector<std::uint8_t> firstByteOf(const std::string& path) {
+    std::vector<std::uint8_t> b;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        const int c = std::fgetc(f);
+        if (c != EOF) b.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(f);
+    }
+    return b;
+}
+
+// Reasons of the send code end with a full stop; the command's lines do not.
+std::string trimmed(std::string reason) {
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+    return reason;
+}
+
+// ---------------------------------------------------------------------------
+// send-curve
+
+const char* const kSendCurveSynopsis = "(--builtin NAME | FILE.crv | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) --out PORT";
+
+// The editor's names ("Normal.crv", or "Normal"), in any case: a script should not fail on "normal".
+const BuiltinCurve* findBuiltinCurveAnyCase(const std::string& name) {
+    if (const BuiltinCurve* c = findBuiltinCurve(name)) return c;
+    auto lower = [](std::string t) {
+        for (char& ch : t)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        return t;
+    };
+    const std::string wanted = lower(name);
+    for (const auto& b : BuiltinCurves) {
+        const std::string full = lower(b.name);
+        if (wanted == full || wanted + ".crv" == full) return &b;
+    }
+    return nullptr;
+}
+
+std::string builtinNames() {
+    std::string names;
+    for (const auto& b : BuiltinCurves) names += std::string(names.empty() ? "" : ", ") + b.name;
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// receive
+
+const char* const kReceiveSynopsis = "--in PORT [-o FILE|FOLDER] [--timeout SECONDS]";
+
+// A poll that keeps failing this many times in a row means the input is gone (the
+// instrument was unplugged); a single error, such as an overflow, does not.
+constexpr int kLostInputPolls = 100;
+
+// Where a received dump goes: a file named by the user, or a folder in which it is
+// named after its bank ("bank4.syx").
+struct DumpDestination {
+    std::string file;    // non-empty: this file
+    std::string folder;  // otherwise: this folder
+};
+
+std::string seconds(std::chrono::milliseconds ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(ms.count()) / 1000.0);
+    return std::string(text) + " s";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
+    const char* cmd = "send";
+    const ParsedArgs p = parseArgs(args, {"--bank", "--out"});
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kSendSynopsis);
+    if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send", kSendSynopsis);
+    if (!p.has("--bank"))
+        return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces", kSendSynopsis);
+    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kSendSynopsis);
+    long firstBank = 0;
+    if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
+        return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")),
+                          kSendSynopsis);
+    const long lastBank = firstBank + static_cast<long>(p.plain.size()) - 1;
+    if (lastBank > BANK_COUNT)
+        return usageError(ctx, cmd,
+                          std::to_string(p.plain.size()) + " files from bank " + std::to_string(firstBank) +
+                              " would need banks up to " + std::to_string(lastBank) +
+                              "; the instrument has banks 1-10",
+                          kSendSynopsis);
+
+    // The send dialog's code does the sending, with the user's files lent to it.
+    std::vector<std::string> absolute;
+    for (const auto& f : p.plain) {
+        if (FileResult r = openable(f); !r) {
+            ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
+            return CLI_USAGE;
+        }
+        absolute.push_back(absolutePath(f));
+    }
+    std::string why;
+    auto library = BorrowedLibrary::open(&why);
+    if (!library) return failure(ctx, cmd, why + "; nothing was sent");
+    std::vector<std::string> names, sizes;
+    for (std::size_t i = 0; i < absolute.size(); ++i) {
+        names.push_back(lentSettingName(i, firstByteOf(absolute[i])));
+        sizes.push_back({});
+        if (FileResult r = library->lend(LibraryKind::Setting, names.back(), absolute[i]); !r)
+            return failure(ctx, cmd, r.error + "; nothing was sent");
+    }
+    FileSender sender(SEND_KIND_SETTING, names, sizes);
+
+    // Every file is read and checked before anything goes out.
+    for (int row = 0; row < sender.rowCount(); ++row) {
+        if (!sender.setFileNumber(row, static_cast<int>(firstBank) + row))
+            return failure(ctx, cmd, "cannot number " + inQuotes(p.plain[static_cast<std::size_t>(row)]));
+        FileSendStatus problem = FileSendStatus::Sent;
+        if (FileResult r = sender.prepareFile(row, &problem); !r) {
+            ctx.err << "tonarix-cli send: " << inQuotes(p.plain[static_cast<std::size_t>(row)]) << ": "
+                    << trimmed(r.error) << "\n"
+                    << "tonarix-cli send: nothing was sent\n";
+            return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
+        }
+    }
+
+    auto session = CliMidiSession::open(ctx, cmd, nullptr, p.value("--out"));
+    if (!session) return CLI_FAILED;
+    InterruptGuard interrupt;
+    MidiPorts& ports = session->ports();
+
+    for (int row = 0; row < sender.rowCount(); ++row) {
+        const std::string& path = p.plain[static_cast<std::size_t>(row)];
+        const int bank = sender.fileNumber(row);
+        const std::string sentSoFar = std::to_string(row) + " of " + std::to_string(sender.rowCount()) + " files sent";
+        if (interrupt.interrupted())
+            return failure(ctx, cmd, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
+                                         (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
+                                         " not touched");
+        const FileSendResult r = sender.sendSettingFile(ports, nullptr, row);
+        if (!r.sent()) {
+            const std::string reason = r.status == FileSendStatus::OpenFailed
+                                           ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
+                                                 " (gone, or held by another program)"
+                                           : trimmed(r.reason);
+            return failure(ctx, cmd, inQuotes(path) + " was not sent: " + reason + "; " + sentSoFar);
+        }
+        ctx.out << "sent " << inQuotes(path) << " to bank " << bank << "\n";
+    }
+    return CLI_OK;
+}
+
+int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
+    const char* cmd = "send-curve";
+    const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kSendCurveSynopsis);
+    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kSendCurveSynopsis);
+
+    // Entries no sample reaches stay 0, as `tonarix-cli curve` prints them.
+    ResponseTable table{};
+    std::string what;
+    if (p.has("--builtin")) {
+        if (!p.plain.empty())
+            return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values",
+                              kSendCurveSynopsis);
+        const BuiltinCurve* c = findBuiltinCurveAnyCase(*p.value("--builtin"));
+        if (!c)
+            return usageError(ctx, cmd,
+                              "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")",
+                              kSendCurveSynopsis);
+        CurveKeyPoints points = c->points;
+        computeResponseTable(points, table);
+        what = std::string("built-in curve ") + c->name;
+    } else if (p.plain.size() == 2 * CURVE_KEY_POINT_COUNT) {
+        CurveKeyPoints points;
+        for (size_t i = 0; i < p.plain.size(); ++i) {
+            long v = 0;
+            if (!parseWholeNumber(p.plain[i], INT32_MIN, INT32_MAX, v))
+                return usageError(ctx, cmd, inQuotes(p.plain[i]) + " is not a whole number", kSendCurveSynopsis);
+            (i < CURVE_KEY_POINT_COUNT ? points.keyX[i] : points.keyY[i - CURVE_KEY_POINT_COUNT]) =
+                static_cast<std::int32_t>(v);
+        }
+        const std::string why = keyPointsProblem(points);
+        if (!why.empty()) return failure(ctx, cmd, why + "; nothing was sent");
+        computeResponseTable(points, table);
+        what = "curve";
+    } else if (p.plain.size() == 1) {
+        std::vector<std::uint8_t> bytes;
+        FileResult r = readWholeFile(p.plain[0], bytes, 64 * 1024);
+        if (!r) {
+            ctx.err << "tonarix-cli send-curve: " << r.error << "\n";
+            return CLI_USAGE;
+        }
+        CurveKeyPoints points;
+        r = decodeCurveFile(bytes, table, points);
+        if (!r) return failure(ctx, cmd, inQuotes(p.plain[0]) + " is not a usable curve file: " + r.error + "; nothing was sent");
+        what = "curve file " + inQuotes(p.plain[0]);
+    } else {
+        return usageError(ctx, cmd, "give --builtin NAME, one curve file or 14 key point values", kSendCurveSynopsis);
+    }
+    // Checked before a port is opened: a refused curve sends nothing.
+    const CurveMessage message = buildCurveMessage(table);
+    if (!message) return failure(ctx, cmd, message.error + "; nothing was sent");
+
+    auto session = CliMidiSession::open(ctx, cmd, nullptr, p.value("--out"));
+    if (!session) return CLI_FAILED;
+    const CurveSendResult r = sendCurve(session->ports(), nullptr, table);
+    if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
+    if (r.outcome != SendOutcome::Sent)
+        return failure(ctx, cmd,
+                       "cannot open the MIDI output " + inQuotes(session->outputName()) +
+                           " (gone, or held by another program); nothing was sent");
+    ctx.out << "sent " << what << " (" << message.bytes.size() << " bytes) to " << inQuotes(session->outputName())
+            << "\n";
+    return CLI_OK;
+}
+
+int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
+    const char* cmd = "receive";
+    const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kReceiveSynopsis);
+    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]), kReceiveSynopsis);
+    if (!p.has("--in")) return usageError(ctx, cmd, "--in names the MIDI input of the instrument", kReceiveSynopsis);
+    std::chrono::milliseconds timeout{0};
+    if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
+        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
+                          kReceiveSynopsis);
+
+    // The destination is checked before the wait, so a dump never arrives with nowhere to go.
+    DumpDestination dest;
+    const std::string* o = p.value("-o");
+    std::error_code ec;
+    if (!o) {
+        dest.folder = ".";
+    } else if (o->empty()) {
+        return usageError(ctx, cmd, "-o needs a file or folder name", kReceiveSynopsis);
+    } else if (o->back() == '/' || std::filesystem::is_directory(*o, ec)) {
+        dest.folder = *o;
+    } else {
+        dest.file = *o;
+    }
+    const std::string folder =
+        dest.file.empty() ? dest.folder : std::filesystem::path(dest.file).parent_path().string();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        ctx.err << "tonarix-cli receive: there is no folder " << inQuotes(folder) << " to write the dump into\n";
+        return CLI_USAGE;
+    }
+
+    auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), nullptr);
+    if (!session) return CLI_FAILED;
+    InterruptGuard interrupt;
+    MidiPorts& ports = session->ports();
+    MidiDriver& driver = session->driver();
+
+    SysExReceiveBuffer buffer{};
+    Reception got;
+    bool inputLost = false;
+    int lostError = 0;
+    {
+        const std::optional<int32_t> device = ports.resolveInputDevice(nullptr);
+        if (!device) return CLI_FAILED;  // the "not opened" message went to err
+        MidiInput input = ports.openDumpInput(*device);
+        if (!input)
+            return failure(ctx, cmd,
+                           "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+                               describeMidiError(input.openError()) + "); nothing was received");
+        ctx.err << "tonarix-cli receive: waiting for a setting dump on " << inQuotes(session->inputName())
+                << (timeout.count() ? " for up to " + seconds(timeout) : std::string()) << " (Ctrl-C stops)\n";
+
+        std::atomic<bool> stop{false};
+        int failingPolls = 0;
+        WaitControl wait;
+        wait.stopRequested = &stop;
+        wait.timeout = timeout;
+        wait.betweenPolls = [&] {
+            if (interrupt.interrupted()) stop = true;
+            const int polled = driver.poll(input.stream());
+            failingPolls = polled < 0 ? failingPolls + 1 : 0;
+            if (failingPolls >= kLostInputPolls) {
+                inputLost = true;
+                lostError = polled;
+                stop = true;
+            }
+        };
+        got = ports.receiveSysEx(input, buffer, wait);
+        input.close();
+    }
+
+    const std::string nothing = "; nothing was written";
+    switch (got.outcome) {
+        case ReceiveOutcome::Complete: break;
+        case ReceiveOutcome::TooLong:
+            return failure(ctx, cmd,
+                           "the message received is not a setting dump: it is longer than " +
+                               std::to_string(SYSEX_RECEIVE_CAPACITY) + " bytes" + nothing);
+        case ReceiveOutcome::TimedOut:
+            return failure(ctx, cmd,
+                           (got.count ? "the message received was still incomplete after "
+                                      : "no setting dump arrived within ") +
+                               seconds(timeout) + nothing);
+        case ReceiveOutcome::Stopped:
+            if (inputLost)
+                return failure(ctx, cmd,
+                               "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
+                                   describeMidiError(lostError) + ")" + nothing);
+            return failure(ctx, cmd, std::string("interrupted") +
+                                         (got.count ? " before the message was complete" : "") + nothing);
+        case ReceiveOutcome::NoInput:
+            return failure(ctx, cmd, "the MIDI input is not open" + nothing);
+    }
+    const std::string problem = settingMessageProblem(buffer.data(), got.count);
+    if (!problem.empty())
+        return failure(ctx, cmd, "the message received is not a setting dump: " + problem + nothing);
+
+    const std::uint8_t bankByte = buffer[SETTING_BANK_OFFSET];
+    const std::string bankName = bankNameFor(bankByte);
+    std::string path = dest.file;
+    if (path.empty()) {
+        // A dump always names its bank; one that names none still gets kept.
+        const std::string name = (bankName.empty() ? "dump" : bankName) + ".syx";
+        path = dest.folder == "." ? name : (std::filesystem::path(dest.folder) / name).string();
+    }
+    const std::vector<std::uint8_t> dump(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got.count));
+    const FileResult written = writeFileAtomically(path, dump);
+    if (!written)
+        return failure(ctx, cmd, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
+                                     written.error);
+    ctx.out << "received "
+            << (bankName.empty() ? "a dump with bank byte " + std::to_string(bankByte)
+                                 : "bank " + std::to_string(bankByte + 1))
+            << " (" << got.count << " bytes) into " << path << "\n";
+    return CLI_OK;
+}
+
+namespace {
+
+const char* const kFirmwareSynopsis = "FILE.bin --in PORT --out PORT [--timeout SECONDS]";
+
+// Shows the transfer's progress and turns Ctrl-C and the time limit into the transfer's
+// stop request; both are looked at between polls of the wait for an acknowledgement.
+class FirmwareListener : public SendListener {
+public:
+    FirmwareListener(CliContext& ctx, MidiDriver& driver, const FileSender& sender, const InterruptGuard& interrupt,
+                     std::chrono::milliseconds timeout)
+        : ctx_(ctx),
+          driver_(driver),
+          sender_(sender),
+          interrupt_(interrupt),
+          timeout_(timeout),
+          progress_(ctx.err, isTerminalStderr(ctx.err), isTerminalStderr(ctx.err) ? terminalWidth() : 80) {}
+
+    std::atomic<bool> stop{false};
+    bool timedOut = false;
+    bool interrupted = false;
+
+    void headerSent(int blocksTotal) override {
+        started_ = lastAnswerDue_ = driver_.now();
+        state_.blocksTotal = static_cast<std::size_t>(blocksTotal);
+        state_.bytesTotal = sender_.packedPayload().size();
+        show();
+    }
+    void blockSent(int blocksSent, int blocksTotal) override {
+        lastAnswerDue_ = driver_.now();
+        state_.blocksSent = static_cast<std::size_t>(blocksSent);
+        state_.blocksTotal = static_cast<std::size_t>(blocksTotal);
+        state_.bytesSent = std::min(state_.bytesTotal, state_.blocksSent * TRANSFER_BLOCK_SIZE);
+        show();
+    }
+    void instrumentSilent(int blocksSent, int blocksTotal) override {
+        progress_.finish();
+        ctx_.err << "tonarix-cli firmware: the instrument has not answered for "
+                 << seconds(std::chrono::duration_cast<std::chrono::milliseconds>(SILENCE_NOTICE_AFTER))
+                 << " after " << (blocksSent ? "block " + std::to_string(blocksSent) : std::string("the header"))
+                 << " of " << blocksTotal << "; still waiting ("
+                 << (timeout_.count() ? "up to " + seconds(timeout_) + ", " : std::string()) << "Ctrl-C stops)\n";
+    }
+    void idle() override {
+        if (interrupt_.interrupted()) {
+            interrupted = true;
+            stop = true;
+        }
+        if (timeout_.count() && !stop && driver_.now() - lastAnswerDue_ >= timeout_) {
+            timedOut = true;
+            stop = true;
+        }
+    }
+    void finish() { progress_.finish(); }
+
+private:
+    void show() {
+        state_.elapsed = driver_.now() - started_;
+        progress_.update(state_);
+    }
+
+    CliContext& ctx_;
+    MidiDriver& driver_;
+    const FileSender& sender_;
+    const InterruptGuard& interrupt_;
+    std::chrono::milliseconds timeout_;
+    ProgressPrinter progress_;
+    TransferProgress state_;
+    std::chrono::microseconds started_{0};
+    std::chrono::microseconds lastAnswerDue_{0};
+};
+
+}  // namespace
+
+int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
+    const char* cmd = "firmware";
+    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kFirmwareSynopsis);
+    if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image", kFirmwareSynopsis);
+    if (!p.has("--in"))
+        return usageError(ctx, cmd, "--in names the MIDI input the instrument acknowledges on", kFirmwareSynopsis);
+    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kFirmwareSynopsis);
+    std::chrono::milliseconds timeout{0};
+    if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
+        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
+                          kFirmwareSynopsis);
+    const std::string& path = p.plain[0];
+
+    if (FileResult r = openable(path); !r) {
+        ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
+        return CLI_USAGE;
+    }
+    std::string why;
+    const std::string absolute = absolutePath(path);
+    auto library = BorrowedLibrary::open(&why);
+    if (!library) return failure(ctx, cmd, why + "; nothing was sent");
+    // Lent under its own name, so the send code's messages name the user's file.
+    std::string lentName = std::filesystem::path(path).filename().string();
+    if (!libraryNameProblem(lentName).empty()) lentName = "firmware.bin";
+    if (FileResult r = library->lend(LibraryKind::Firmware, lentName, absolute); !r)
+        return failure(ctx, cmd, r.error + "; nothing was sent");
+    FileSender sender(SEND_KIND_FIRMWARE, {lentName}, {std::string()});
+
+    // The image is checked before a port is opened.
+    FileSendStatus problem = FileSendStatus::Sent;
+    if (FileResult r = sender.prepareFile(0, &problem); !r) {
+        ctx.err << "tonarix-cli firmware: " << trimmed(r.error) << "; nothing was sent\n";
+        return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
+    }
+
+    auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), p.value("--out"));
+    if (!session) return CLI_FAILED;
+    InterruptGuard interrupt;
+    FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
+    ctx.err << "tonarix-cli firmware: sending " << inQuotes(path) << " in " << sender.blocksTotal() << " blocks to "
+            << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())
+            << " (Ctrl-C stops between blocks)\n";
+    const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), nullptr, listener.stop, &listener);
+    listener.finish();
+
+    if (r.completed()) {
+        ctx.out << "sent firmware " << inQuotes(path) << ": " << r.blocksTotal << " blocks\n";
+        return CLI_OK;
+    }
+    if (r.outcome != HandshakeOutcome::Cancelled) return failure(ctx, cmd, trimmed(r.message));
+    // Stopped while waiting, never inside a block: the instrument waits for a new header.
+    const std::string where = r.blocksSent == 0 ? "after the header, before block 1 of " + std::to_string(r.blocksTotal)
+                                                : "after block " + std::to_string(r.blocksSent) + " of " +
+                                                      std::to_string(r.blocksTotal);
+    const std::string cause = listener.timedOut ? "no acknowledgement from the instrument within " + seconds(timeout)
+                                              : std::string("interrupted");
+    return failure(ctx, cmd,
+                   cause + "; stopped " + where +
+                       ". The update did not finish: the instrument waits for a new header, run the update again");
+}
+
+}  // namespace tonarix

@@ -1,0 +1,123 @@
+// Choosing the instrument's ports by list position or by part of their names.
+#include <gtest/gtest.h>
+
+#include "cli/cli_ports.h"
+#include "cli_transfer_test_util.h"
+
+namespace tonarix {
+namespace {
+
+using clitest::CliRun;
+using clitest::CliTransferTest;
+
+const std::vector<std::string> kOutputs{"Korvo USB MIDI", "Midi Through Port-0", "Korvo USB MIDI 2",
+                                        "", "UM-ONE"};
+
+TEST(MatchPort, FindsOnePortByPositionOrNamePart) {
+    struct Case {
+        const char* spec;
+        int32_t position;
+    } cases[] = {
+        {"0", 0},
+        {"4", 4},
+        {"3", 3},                    // an unnamed port is reachable by position
+        {"00002", 2},                // leading zeros are still a position
+        {"through", 1},              // any part of the name, any case
+        {"MIDI THROUGH PORT-0", 1},  // the whole name
+        {"korvo usb midi", 0},       // an exact name wins over names that contain it
+        {"midi 2", 2},
+        {"um-one", 4},
+        {"-ONE", 4},
+    };
+    for (const auto& c : cases) {
+        const PortMatch m = matchPort(kOutputs, c.spec, PortSide::Output);
+        EXPECT_TRUE(m.ok) << c.spec << ": " << m.error;
+        EXPECT_EQ(m.position, c.position) << c.spec;
+    }
+}
+
+TEST(MatchPort, RefusesAmbiguousUnknownAndMissingPortsListingTheCandidates) {
+    // Several ports contain "korvo": the message lists just those, by position and name.
+    PortMatch m = matchPort(kOutputs, "korvo", PortSide::Output);
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.error,
+              "\"korvo\" matches several MIDI outputs; name one by its position or by more of its name:\n"
+              "  0 \"Korvo USB MIDI\"\n"
+              "  2 \"Korvo USB MIDI 2\"");
+
+    // Nothing matches: every port is listed, the unnamed one too.
+    m = matchPort(kOutputs, "yamaha", PortSide::Output);
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.error,
+              "no MIDI output matches \"yamaha\"; the MIDI outputs are:\n"
+              "  0 \"Korvo USB MIDI\"\n"
+              "  1 \"Midi Through Port-0\"\n"
+              "  2 \"Korvo USB MIDI 2\"\n"
+              "  3 (no name)\n"
+              "  4 \"UM-ONE\"");
+
+    m = matchPort(kOutputs, "5", PortSide::Output);
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.error.rfind("there is no MIDI output at position 5; the MIDI outputs are:\n  0 ", 0), 0u) << m.error;
+    EXPECT_FALSE(matchPort(kOutputs, "99999999999999999999999", PortSide::Output).ok);
+    EXPECT_FALSE(matchPort(kOutputs, "", PortSide::Output).ok);
+
+    // Two ports with the same name cannot be told apart by name.
+    m = matchPort({"Korvo", "korvo"}, "KORVO", PortSide::Input);
+    EXPECT_FALSE(m.ok);
+    EXPECT_NE(m.error.find("several MIDI inputs"), std::string::npos) << m.error;
+
+    m = matchPort({}, "0", PortSide::Input);
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.error.rfind("there is no MIDI input", 0), 0u) << m.error;
+}
+
+// Through the command line: the default layout lists "Korvo USB MIDI" and
+// "Midi Through Port-0" as outputs.
+TEST_F(CliTransferTest, CommandsTalkOnlyToTheOnePortTheNameChooses) {
+    CliRun r = run({"send-curve", "--builtin", "Normal", "--out", "through"});
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    ASSERT_EQ(sim.received().size(), 1u);
+    EXPECT_EQ(sim.received()[0].deviceId, SimulatedInstrument::THROUGH);
+
+    r = run({"send-curve", "--builtin", "Normal", "--out=1"});
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    ASSERT_EQ(sim.received().size(), 2u);
+    EXPECT_EQ(sim.received()[1].deviceId, SimulatedInstrument::THROUGH);
+
+    sim.clearRecords();
+    r = run({"send-curve", "--builtin", "Normal", "--out", "midi"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_EQ(r.err,
+              "tonarix-cli send-curve: --out: \"midi\" matches several MIDI outputs; name one by its position "
+              "or by more of its name:\n"
+              "  0 \"Korvo USB MIDI\"\n"
+              "  1 \"Midi Through Port-0\"\n");
+    EXPECT_EQ(r.out, "");
+
+    r = run({"send-curve", "--builtin", "Normal", "--out", "roland"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.err.find("no MIDI output matches \"roland\""), std::string::npos) << r.err;
+
+    // The through port is both input and output, so it is listed as an output only.
+    r = run({"receive", "--in", "through", "--timeout", "1"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_EQ(r.err,
+              "tonarix-cli receive: --in: no MIDI input matches \"through\"; the MIDI inputs are:\n"
+              "  0 \"Korvo USB MIDI\"\n");
+
+    EXPECT_TRUE(sim.received().empty()) << "a refused port sends nothing";
+    EXPECT_TRUE(sim.opens().empty()) << "and opens nothing";
+}
+
+TEST_F(CliTransferTest, NoDeviceAtAllSaysSo) {
+    sim.setDevices({});
+    const CliRun r = run({"send-curve", "--builtin", "Normal", "--out", "0"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_EQ(r.err,
+              "tonarix-cli send-curve: --out: there is no MIDI output (is the instrument connected? "
+              "tonarix-cli devices lists what the system offers)\n");
+}
+
+}  // namespace
+}  // namespace tonarix
