@@ -1,0 +1,24 @@
+// "V.Curve" and the never shown "A.T Curve": both open the same curve editor, which
+// sends through the program's MIDI ports.
+#include "app/tonarix_ui.h"
+#include "curve/ccurve_ui.h"
+
+namespace {
+
+void openCurveEditor(wxWindow* mainWindow) {
+    Ccurve editor(mainWindow, ID_CURVE_DIALOG, wxGetTranslation(wxT("V.Curve")), wxDefaultPosition,
+                  wxSize(400, 300), Ccurve::STYLE);
+    editor.ShowModal();
+}
+
+}  // namespace
+
+void Tonarix::onVCurveClick(wxCommandEvent& event) {
+    event.Skip();
+    openCurveEditor(this);
+}
+
+void Tonarix::onATCurveClick(wxCommandEvent& event) {
+    event.Skip();
+    openCurveEditor(this);
+}
