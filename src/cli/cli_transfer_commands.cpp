@@ -165,6 +165,9 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
                               "; the instrument has banks 1-10",
                           kSendSynopsis);
 
+    // From here on Ctrl-C only asks to stop, so the temporary library is always cleaned up.
+    InterruptGuard interrupt;
+
     // The send dialog's code does the sending, with the user's files lent to it.
     std::vector<std::string> absolute;
     for (const auto& f : p.plain) {
@@ -201,7 +204,6 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, nullptr, p.value("--out"));
     if (!session) return CLI_FAILED;
-    InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
 
     for (int row = 0; row < sender.rowCount(); ++row) {
@@ -498,6 +500,8 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
         ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
         return CLI_USAGE;
     }
+    // From here on Ctrl-C only asks to stop, so the temporary library is always cleaned up.
+    InterruptGuard interrupt;
     std::string why;
     const std::string absolute = absolutePath(path);
     auto library = BorrowedLibrary::open(&why);
@@ -518,7 +522,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), p.value("--out"));
     if (!session) return CLI_FAILED;
-    InterruptGuard interrupt;
+    if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
     ctx.err << "tonarix-cli firmware: sending " << inQuotes(path) << " in " << sender.blocksTotal() << " blocks to "
             << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())

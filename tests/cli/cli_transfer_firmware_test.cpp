@@ -123,6 +123,19 @@ TEST_F(CliFirmware, WithoutTimeLimitTheWaitGoesOnUntilCtrlC) {
         << r.err;
 }
 
+TEST_F(CliFirmware, CtrlCWhileABlockIsOnItsWayStopsAfterThatBlock) {
+    hooks.onWriteSysEx = [](int n) {
+        if (n == 2) raise(SIGINT);  // during block 0 (the header was write 1)
+    };
+    const CliRun r = run(args);
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_EQ(sent(), expectedUpTo(1)) << "block 0 went whole, nothing after it";
+    EXPECT_NE(r.err.find("tonarix-cli firmware: interrupted; stopped after block 1 of 3. The update did not "
+                         "finish: the instrument waits for a new header, run the update again\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(CliFirmware, AnInstrumentThatVanishesEndsTheTransfer) {
     sim.setVanishAfter(1);  // unplugged when block 0 arrives
     const CliRun r = run(args);
