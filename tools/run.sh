@@ -1,8 +1,55 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the editor.
+# Installs what is missing, builds, and starts the editor in the current folder (its
+# library lives in ./Korvo). Without a working display the editor runs once under a
+# private Xvfb instead: the script waits for the main window, saves a screenshot of
+# it as a PNG, prints the PNG's path and ends the editor again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh"
-exec "$build/tonarix-cli" "$@"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$build/tonarix"
+fi
+
+shot="$build/tonarix-main-window.png"
+log="$build/tonarix-smoke.log"
+echo "No display: running the editor under Xvfb for a screenshot."
+
+xvfb_pid=""
+editor_pid=""
+fdfile=$(mktemp)
+cleanup() {
+  if [ -n "$editor_pid" ]; then kill "$editor_pid" 2>/dev/null; wait "$editor_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -f "$fdfile"
+  return 0
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$fdfile" ] && break
+  sleep 0.05
+done
+if [ ! -s "$fdfile" ]; then
+  echo "run.sh: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$fdfile")"
+
+"$build/tonarix" >"$log" 2>&1 &
+editor_pid=$!
+
+if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tonarix$' | head -n1) ||
+   [ -z "$window" ]; then
+  echo "run.sh: the main window did not appear within 30 s; the editor said:" >&2
+  cat "$log" >&2
+  exit 1
+fi
+# Let the window paint its pictures before the shot.
+sleep 1
+import -window "$window" "$shot"
+echo "$shot"

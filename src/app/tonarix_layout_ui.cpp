@@ -1,0 +1,467 @@
+// CreateControls of the main window: every control placed by box sizers, none
+// with an explicit position. Parents: the controls of the command and editor rows
+// are children of the window itself (so that their rectangles are in the window's
+// coordinates, which the library's context menu relies on); the pictures and value
+// fields are children of their notebook page.
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/font.h>
+#include <wx/intl.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <initializer_list>
+
+#include "app/app_texts.h"
+#include "app/choice_text_ui.h"
+#include "app/picture_table.h"
+#include "app/tonarix_ui.h"
+#include "curve/mylist_ui.h"
+#include "images/images_ui.h"
+#include "widgets/my_text_ctrl_ui.h"
+
+using namespace tonarix;
+
+namespace {
+
+constexpr int L = wxLEFT;
+constexpr int R = wxRIGHT;
+constexpr int T = wxTOP;
+constexpr int B = wxBOTTOM;
+constexpr int ALL = wxALL;
+constexpr int CV = wxALIGN_CENTER_VERTICAL;
+constexpr int CH = wxALIGN_CENTER_HORIZONTAL;
+constexpr int NONE = 0;
+// "Adjust to the minimal size" is what every sizer item does by now; the old flag is
+// gone from the library and is kept here as a name only.
+constexpr int ADJUST = 0;
+
+// The fonts of the two lists of the editor row.
+wxFont listFont() {
+    return wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                  wxT("Lucida Grande"));
+}
+
+// An empty horizontal box that still takes the room of its borders: a sizer with no
+// items counts as hidden and would take none.
+wxBoxSizer* emptyBox() {
+    auto* box = new wxBoxSizer(wxHORIZONTAL);
+    box->Add(0, 0);
+    return box;
+}
+
+wxArrayString toArray(const std::vector<std::string>& items) {
+    wxArrayString out;
+    for (const auto& s : items) out.Add(wxGetTranslation(wxString::FromAscii(s.c_str())));
+    return out;
+}
+
+// Builds the rows of the picture pages. A row is a horizontal box sizer; its
+// items are labels, spacers, pictures and value fields, each with its own flags.
+class PageBuilder {
+public:
+    PageBuilder(Tonarix& window, wxPanel* page) : window_(window), page_(page) {}
+
+    wxBoxSizer* row(wxSizer* parent, int flags, int border) {
+        auto* r = new wxBoxSizer(wxHORIZONTAL);
+        parent->Add(r, 0, flags, border);
+        return r;
+    }
+
+    wxStaticBoxSizer* group(wxSizer* parent, const wxString& label, int flags, int border) {
+        auto* box = new wxStaticBox(page_, wxID_ANY, wxGetTranslation(label));
+        auto* sizer = new wxStaticBoxSizer(box, wxVERTICAL);
+        parent->Add(sizer, 0, flags, border);
+        return sizer;
+    }
+
+    void label(wxSizer* row, const wxString& text, const wxSize& size = wxDefaultSize,
+               int flags = L | R | T | CV | ADJUST, int border = 5) {
+        auto* st = new wxStaticText(page_, wxID_STATIC, wxGetTranslation(text), wxDefaultPosition,
+                                    size, 0);
+        row->Add(st, 0, flags, border);
+    }
+
+    static void spacer(wxSizer* row, int w, int h, int flags, int border) {
+        row->Add(w, h, 0, flags, border);
+    }
+
+    void picture(wxSizer* row, int pictureIndex, int flags, int border) {
+        const PictureInfo& info = pictureInfo(pictureIndex);
+        const int id = info.pictureId == PICTURE_ID_NONE ? wxID_STATIC : info.pictureId;
+        // The size is the image's own; giving it keeps the layout fixed even before
+        // the bitmap is there.
+        auto* bmp = new wxStaticBitmap(page_, id, GetBitmapResource(info.normalImage),
+                                       wxDefaultPosition, wxSize(info.width, info.height), 0);
+        window_.pictureControls[static_cast<std::size_t>(pictureIndex)] = bmp;
+        row->Add(bmp, 0, flags, border);
+    }
+
+    // The value field of the control shown by this picture.
+    void field(wxSizer* row, int pictureIndex, int flags, int border) {
+        const int control = controlForPictureIndex(pictureIndex);
+        const ControlInfo& info = controlInfo(control);
+        // K1, K2 and F1 are created without the read-only style; typed characters
+        // are swallowed by the field in every case.
+        const bool editable = info.valueFieldId == ID_K1_VALUE || info.valueFieldId == ID_K2_VALUE ||
+                              info.valueFieldId == ID_F1_VALUE;
+        const long style = wxTE_CENTRE | (editable ? 0 : wxTE_READONLY);
+        auto* f = new MyTextCtrl(page_, info.valueFieldId, wxEmptyString, wxDefaultPosition,
+                                 wxSize(60, 20), style);
+        window_.valueFields[static_cast<std::size_t>(control)] = f;
+        row->Add(f, 0, flags, border);
+    }
+
+private:
+    Tonarix& window_;
+    wxPanel* page_;
+};
+
+// Page "Knob/Slider": eight knobs over nine sliders.
+void buildKnobSliderPage(Tonarix& w, wxPanel* page) {
+    PageBuilder pb(w, page);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    page->SetSizer(pageSizer);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    pageSizer->Add(column, 0, B | CH, 5);
+
+    // KNOB: pictures 1–8
+    auto* knob = pb.group(column, wxT("KNOB"), ALL | CH, 2);
+    {
+        auto* labels = pb.row(knob, L | R | B, 2);
+        const int gaps[] = {15, 33, 33, 33, 33, 34, 34, 34};
+        for (int k = 0; k < 8; ++k) {
+            PageBuilder::spacer(labels, gaps[k], 1, L | R | T | CV, 5);
+            pb.label(labels, wxString::Format("K%d", k + 1));
+        }
+        auto* pictures = pb.row(knob, ALL, 3);
+        const int pgaps[] = {10, 17, 18, 17, 17, 18, 18, 18};
+        for (int k = 0; k < 8; ++k) {
+            PageBuilder::spacer(pictures, pgaps[k], 1, T | B | CV, 5);
+            pb.picture(pictures, 1 + k, L | R | CV, 5);
+        }
+        auto* values = pb.row(knob, L | R | T | CH, 3);
+        for (int k = 0; k < 8; ++k) pb.field(values, 1 + k, L | R | CV, 4);
+        auto* empty = pb.row(knob, L | R | B | CH, 5);
+        PageBuilder::spacer(empty, 3, 1, ALL | CV, 5);
+    }
+
+    // SLIDER: pictures 9–17
+    auto* slider = pb.group(column, wxT("SLIDER"), ALL | CH, 4);
+    {
+        auto* labels = pb.row(slider, L | R, 3);
+        for (int s = 0; s < 9; ++s) {
+            PageBuilder::spacer(labels, s == 0 ? 12 : 20, 1, L | R | T | CV, 5);
+            pb.label(labels, wxString::Format("S%d", s + 1), wxSize(20, -1));
+        }
+        auto* pictures = pb.row(slider, L | R, 3);
+        for (int s = 0; s < 9; ++s) {
+            PageBuilder::spacer(pictures, s == 0 ? 9 : 10, 1, T | B | CV, 5);
+            pb.picture(pictures, 9 + s, ALL | CV, 5);
+        }
+        auto* values = pb.row(slider, L | R, 3);
+        for (int s = 0; s < 9; ++s) {
+            const int sides = s == 0 ? L : s == 8 ? R : NONE;
+            pb.field(values, 9 + s, sides | CV, 4);
+        }
+        auto* empty = pb.row(slider, L | R | B, 3);
+        PageBuilder::spacer(empty, 3, 1, ALL | CV, 5);
+    }
+}
+
+// Page "Transport/Button": the six transport buttons over F1–F6.
+void buildTransportButtonPage(Tonarix& w, wxPanel* page) {
+    PageBuilder pb(w, page);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    page->SetSizer(pageSizer);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    pageSizer->Add(outer, 0, T | B, 5);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    outer->Add(column, 0, ALL, 5);
+
+    // TRANSPORT: pictures 18–23
+    auto* transport = pb.group(column, wxT("TRANSPORT\n"), L | R | B | CH, 5);
+    auto* inner = new wxBoxSizer(wxVERTICAL);
+    transport->Add(inner, 0, NONE, 5);
+    {
+        static const char* const names[] = {"RTZ", "REW", "FF", "REC", "STOP", "PLAY"};
+        const int gaps[] = {21, 48, 53, 54, 44, 42};
+        // The spacer before each label: the first has no sides, those after "FF",
+        // "REC" and "STOP" no top.
+        const int gapFlags[] = {CV, L | R | T | CV, L | R | T | CV, L | R | CV, L | R | CV,
+                                L | R | CV};
+        auto* labels = pb.row(inner, L | R, 5);
+        for (int i = 0; i < 6; ++i) {
+            PageBuilder::spacer(labels, gaps[i], 1, gapFlags[i], 5);
+            pb.label(labels, names[i]);
+        }
+        auto* pictures = pb.row(inner, B, 10);
+        for (int i = 0; i < 6; ++i) {
+            PageBuilder::spacer(pictures, i == 0 ? 18 : 41, 1, T | B | CV, 1);
+            pb.picture(pictures, 18 + i, ALL | CV, 5);
+        }
+        auto* values = pb.row(inner, NONE, 3);
+        for (int i = 0; i < 6; ++i) {
+            PageBuilder::spacer(values, i == 0 ? 3 : 21, 1, ALL | CV, 5);
+            pb.field(values, 18 + i, CV, 1);
+        }
+        PageBuilder::spacer(values, 3, 1, ALL | CV, 5);
+        auto* empty = pb.row(inner, NONE, 3);
+        PageBuilder::spacer(empty, 3, 1, ALL | CV, 5);
+    }
+
+    // BUTTON: pictures 24–29
+    auto* button = pb.group(column, wxT("BUTTON"), L | R | B, 5);
+    {
+        const int gaps[] = {21, 57, 57, 58, 58, 58};
+        auto* labels = pb.row(button, L | R, 2);
+        for (int i = 0; i < 6; ++i) {
+            PageBuilder::spacer(labels, gaps[i], 1, L | R | T | CV, 5);
+            pb.label(labels, wxString::Format("F%d", i + 1));
+        }
+        auto* pictures = pb.row(button, R | B, 5);
+        for (int i = 0; i < 6; ++i) {
+            if (i == 0)
+                PageBuilder::spacer(pictures, 8, 1, ALL | CV, 5);
+            else
+                PageBuilder::spacer(pictures, 41, 1, T | B | CV, 5);
+            pb.picture(pictures, 24 + i, ALL | CV, 5);
+        }
+        auto* values = pb.row(button, T, 3);
+        for (int i = 0; i < 6; ++i) {
+            PageBuilder::spacer(values, i == 0 ? 3 : 21, 1, ALL | CV, 5);
+            pb.field(values, 24 + i, CV, 4);
+        }
+        PageBuilder::spacer(values, 3, 1, ALL | CV, 5);
+        auto* empty = pb.row(button, B, 5);
+        PageBuilder::spacer(empty, 3, 1, ALL | CV, 5);
+    }
+}
+
+// Page "Other": wheels, breath controller, pedals and after touch side by side.
+void buildOtherPage(Tonarix& w, wxPanel* page) {
+    PageBuilder pb(w, page);
+    auto* pageSizer = new wxBoxSizer(wxVERTICAL);
+    page->SetSizer(pageSizer);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    pageSizer->Add(outer, 0, T | B, 5);
+    auto* groups = new wxBoxSizer(wxHORIZONTAL);
+    outer->Add(groups, 0, ALL, 5);
+
+    // On this page every w×1 spacer is (T B, centre-V, 5), every picture (all, centre-V, 5).
+    const auto gap = [](wxSizer* row, int width) { PageBuilder::spacer(row, width, 1, T | B | CV, 5); };
+    const auto groupColumn = [&](const wxString& label) {
+        auto* box = pb.group(groups, label, L | R | B | CV, 5);
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        box->Add(column, 0, B, 5);
+        return column;
+    };
+    const auto separator = [&] { PageBuilder::spacer(groups, 0, 1, ALL | CV, 5); };
+
+    // WHEEL: pictures 30 (Pitch Bend) and 31 (Modulation)
+    {
+        auto* column = groupColumn(wxT("WHEEL"));
+        auto* labels = pb.row(column, L | R, 5);
+        pb.label(labels, wxT("Pitch Bend"));
+        pb.label(labels, wxT("Modulation"));
+        auto* pictures = pb.row(column, L | R, 5);
+        gap(pictures, 14);
+        pb.picture(pictures, 30, ALL | CV, 5);
+        gap(pictures, 34);
+        pb.picture(pictures, 31, ALL | CV, 5);
+        gap(pictures, 24);
+        auto* values = pb.row(column, L | R, 3);
+        gap(values, 3);
+        pb.field(values, 30, R | CV, 3);
+        gap(values, 5);
+        pb.field(values, 31, L | CV, 5);
+        auto* empty = pb.row(column, L | R, 3);
+        gap(empty, 3);
+    }
+    separator();
+
+    // BREATH: picture 0
+    {
+        auto* column = groupColumn(wxT("BREATH"));
+        auto* label = pb.row(column, L | R | CH, 5);
+        pb.label(label, wxT("B.C"));
+        PageBuilder::spacer(column, 28, 12, ALL | CH, 5);
+        auto* picture = pb.row(column, L | R | CH, 5);
+        pb.picture(picture, 0, ALL | CV, 5);
+        PageBuilder::spacer(column, 28, 12, ALL | CH, 5);
+        auto* value = pb.row(column, L | R | CH, 3);
+        pb.field(value, 0, CV, 1);
+        auto* empty = pb.row(column, L | R | CH, 3);
+        gap(empty, 3);
+    }
+    separator();
+
+    // PEDAL: pictures 32 (Pedal A) and 33 (Pedal B)
+    {
+        auto* column = groupColumn(wxT("PEDAL"));
+        auto* labels = pb.row(column, L | R, 5);
+        gap(labels, 3);
+        pb.label(labels, wxT("Pedal A"));
+        gap(labels, 15);
+        pb.label(labels, wxT("Pedal B"));
+        PageBuilder::spacer(column, 27, 12, ALL | CH, 5);
+        auto* pictures = pb.row(column, L | R, 5);
+        gap(pictures, 2);
+        pb.picture(pictures, 32, ALL | CV, 5);
+        gap(pictures, 18);
+        pb.picture(pictures, 33, ALL | CV, 5);
+        PageBuilder::spacer(column, 27, 12, ALL | CH, 5);
+        auto* values = pb.row(column, L | R | CH, 3);
+        pb.field(values, 32, CV, 1);
+        gap(values, 3);
+        pb.field(values, 33, L | CV, 5);
+        auto* empty = pb.row(column, L | R | CH, 3);
+        gap(empty, 3);
+    }
+    separator();
+
+    // AFTER TOUCH: picture 34
+    {
+        auto* column = groupColumn(wxT("AFTER TOUCH"));
+        auto* label = pb.row(column, L | R | CH, 10);
+        pb.label(label, wxT("     Touch     "));
+        PageBuilder::spacer(column, 27, 12, ALL | CH, 5);
+        auto* picture = pb.row(column, L | R | CH, 5);
+        pb.picture(picture, 34, ALL | CV, 5);
+        PageBuilder::spacer(column, 0, 12, ALL | CH, 5);
+        auto* value = pb.row(column, L | R | CH, 3);
+        pb.field(value, 34, CV, 1);
+        auto* empty = pb.row(column, L | R | CH, 3);
+        gap(empty, 3);
+    }
+}
+
+}  // namespace
+
+void Tonarix::CreateControls() {
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    SetSizer(top);
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    top->Add(main, 0, CV, 5);
+
+    // --- Command row ------------------------------------------------------------
+    auto* commands = new wxBoxSizer(wxHORIZONTAL);
+    main->Add(commands, 0, L | R | T, 5);
+    commands->Add(1, 1, 0, L | R | CV, 4);
+    const auto button = [&](int id, const wxChar* label, const wxSize& size, int flags, int border) {
+        auto* b = new wxButton(this, id, wxGetTranslation(label), wxDefaultPosition, size, 0);
+        commands->Add(b, 0, flags, border);
+        return b;
+    };
+    const wxSize cmdSize(70, -1);
+    button(ID_SEND, wxT("Send"), cmdSize, R | T | B | CV, 3);
+    button(ID_VCURVE, wxT("V.Curve"), cmdSize, ALL | CV, 2);
+    // Hidden before it joins the sizer, so that it takes no room; it is never shown.
+    atCurveButton = new wxButton(this, ID_ATCURVE, wxGetTranslation(wxT("A.T Curve")));
+    atCurveButton->Show(false);
+    commands->Add(atCurveButton, 0, CV, 2);
+    button(ID_RECEIVE, wxT("Receive"), cmdSize, L | R | CV, 2);
+    button(ID_DEFAULT, wxT("Default"), cmdSize, ALL | CV, 2);
+    button(ID_DEVICE, wxT("Device"), cmdSize, L | R | CV, 2);
+    button(ID_HOMEPAGE, wxT("Homepage"), cmdSize, L | R | CV, 2);
+    button(ID_HELP, wxT("Help"), cmdSize, L | R | CV, 2);
+    button(ID_ABOUT, wxT("About"), cmdSize, L | R | CV, 2);
+
+    // --- Editor row ---------------------------------------------------------------
+    auto* editor = new wxBoxSizer(wxHORIZONTAL);
+    main->Add(editor, 0, B, 8);
+    editor->Add(0, 14, 0, ALL | CV, 5);
+
+    // "Update": the file library
+    auto* updateSizer =
+        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, wxGetTranslation(wxT("Update"))), wxVERTICAL);
+    editor->Add(updateSizer, 0, ALL | CV, 5);
+    auto* updateColumn = new wxBoxSizer(wxVERTICAL);
+    updateSizer->Add(updateColumn, 0, ALL | CH, 5);
+    fileKindChoice = new wxChoice(this, ID_FILE_KIND, wxDefaultPosition, wxSize(198, -1),
+                                  toArray(fileKindItems()), 0);
+    fileKindChoice->SetSelection(0);
+    keepEndOfChoiceTextVisible(fileKindChoice);
+    updateColumn->Add(fileKindChoice, 0, L | R | CH, 5);
+    fileList = new wxListBox(this, ID_FILE_LIST, wxDefaultPosition, wxSize(198, 197), wxArrayString(),
+                             wxLB_EXTENDED | wxLB_ALWAYS_SB);
+    fileList->SetFont(listFont());
+    updateColumn->Add(fileList, 0, L | R | T | CH, 5);
+
+    // "Data Select": channel and data list
+    auto* dataSizer = new wxStaticBoxSizer(
+        new wxStaticBox(this, wxID_ANY, wxGetTranslation(wxT("Data Select"))), wxVERTICAL);
+    editor->Add(dataSizer, 0, ALL | CV, 5);
+    auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
+    dataSizer->Add(channelRow, 0, T, 8);
+    channelRow->Add(new wxStaticText(this, wxID_STATIC, wxGetTranslation(wxT("Channel"))), 0,
+                    L | R | CV | ADJUST, 5);
+    const wxArrayString channels = toArray(channelItems());
+    channelBox = new wxComboBox(this, ID_CHANNEL, channels[0], wxDefaultPosition, wxSize(144, -1),
+                                channels, wxCB_READONLY);
+    channelBox->SetStringSelection(channels[0]);
+    channelRow->Add(channelBox, 0, CV, 5);
+    auto* dataColumn = new wxBoxSizer(wxVERTICAL);
+    dataSizer->Add(dataColumn, 0, R | T | CH, 5);
+    dataList = new Mylist(this, ID_DATA_SELECT_LIST, wxDefaultPosition, wxSize(195, 192),
+                          wxArrayString(), wxLB_SINGLE | wxLB_ALWAYS_SB);
+    dataList->SetFont(listFont());
+    dataColumn->Add(dataList, 0, L | R | B | CH, 5);
+
+    // "State" and "Date Type"
+    auto* radioColumn = new wxBoxSizer(wxVERTICAL);
+    editor->Add(radioColumn, 0, R | T | B, 5);
+    const auto radioGroup = [&](const wxChar* title, wxRadioButton** radios, const int ids[3],
+                                const wxChar* const labels[3], const int flags[3]) {
+        auto* sizer = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, wxGetTranslation(title)),
+                                           wxVERTICAL);
+        radioColumn->Add(sizer, 0, ALL | CH, 5);
+        for (int i = 0; i < 3; ++i) {
+            radios[i] = new wxRadioButton(this, ids[i], wxGetTranslation(labels[i]), wxDefaultPosition,
+                                          wxSize(i == 0 ? 103 : -1, 17), i == 0 ? wxRB_GROUP : 0);
+            sizer->Add(radios[i], 0, flags[i], 5);
+        }
+        sizer->Add(0, 13, 0, L | R | B | CH, 5);
+    };
+    {
+        const int ids[3] = {ID_LAYER1, ID_LAYER2, ID_LAYER3};
+        const wxChar* const labels[3] = {wxT("Layer1(Default)"), wxT("Layer2(A)"), wxT("Layer3(B)")};
+        const int flags[3] = {L | T | B, ALL, ALL};
+        radioGroup(wxT("State"), layerRadio, ids, labels, flags);
+    }
+    {
+        const int ids[3] = {ID_TYPE_CONTROLLER, ID_TYPE_NOTE, ID_TYPE_PROGRAM};
+        const wxChar* const labels[3] = {wxT("Controller "), wxT("Note"), wxT("Program")};
+        const int flags[3] = {L | T | B, L | T | B, L | T | B};
+        radioGroup(wxT("Date Type"), dataTypeRadio, ids, labels, flags);
+    }
+    // The first button of each group is the selected one.
+    layerRadio[0]->SetValue(true);
+    dataTypeRadio[0]->SetValue(true);
+
+    // --- Picture notebook ---------------------------------------------------------
+    pictureBook = new wxNotebook(this, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
+    pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
+                                          wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
+    buildKnobSliderPage(*this, pages[PAGE_KNOB_SLIDER]);
+    pictureBook->AddPage(pages[PAGE_KNOB_SLIDER], wxGetTranslation(wxT("Knob/Slider")), false);
+    pages[PAGE_TRANSPORT_BUTTON] = new wxPanel(pictureBook, ID_PAGE_TRANSPORT_BUTTON, wxDefaultPosition,
+                                               wxDefaultSize, wxTAB_TRAVERSAL);
+    buildTransportButtonPage(*this, pages[PAGE_TRANSPORT_BUTTON]);
+    pictureBook->AddPage(pages[PAGE_TRANSPORT_BUTTON], wxGetTranslation(wxT("Transport/Button")), false);
+    pages[PAGE_OTHER] = new wxPanel(pictureBook, ID_PAGE_OTHER, wxDefaultPosition, wxDefaultSize,
+                                    wxTAB_TRAVERSAL);
+    buildOtherPage(*this, pages[PAGE_OTHER]);
+    pictureBook->AddPage(pages[PAGE_OTHER], wxGetTranslation(wxT("Other")), false);
+    main->Add(pictureBook, 1, L | R | wxEXPAND, 10);
+
+    // An empty strip 20 pixels high under the notebook: its borders make the height.
+    main->Add(emptyBox(), 0, T | B | CH, 10);
+}

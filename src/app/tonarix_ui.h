@@ -1,0 +1,149 @@
+// Tonarix: the main window, one modal dialog with the command row, the file
+// library, the data list with its channel, layer and data-type groups, and the
+// picture of the instrument with its 35 value fields.
+//
+// The class is split by concern; each file implements its part of the members:
+//   tonarix_ui.cpp         construction, initialiseWindowState, event table,
+//                          left-down, the double-click menu, "Device"
+//   tonarix_layout_ui.cpp  CreateControls: every control, id, size, flag and border
+//   about_ui.cpp           "About", "Help", "Homepage" (and the About box itself)
+//   picture_ui.cpp         the picture: tables, hit rectangles, drag over the picture
+//   editor_ui.cpp          the assignment editor: data list, layers, data type, Default
+//   library_ui.cpp         the file library list and its pop-up menu
+//   flows_ui.cpp           "Send" and "Receive"
+//   curve_button_ui.cpp    "V.Curve" and "A.T Curve"
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/dynarray.h>
+#include <wx/gdicmn.h>
+
+#include <array>
+#include <memory>
+
+#include "app/ids.h"
+#include "model/controls.h"
+#include "model/value_field.h"
+
+class wxButton;
+class wxChoice;
+class wxComboBox;
+class wxListBox;
+class wxNotebook;
+class wxPanel;
+class wxRadioButton;
+class wxStaticBitmap;
+class wxContextMenuEvent;
+class wxSetCursorEvent;
+class wxUpdateUIEvent;
+class Mylist;
+class MyTextCtrl;
+namespace tonarix {
+class SettingEditor;
+}
+
+class Tonarix : public wxDialog {
+public:
+    static constexpr long STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
+
+    Tonarix();
+    // The size given here is replaced by the sizer's fitted size.
+    Tonarix(wxWindow* parent, wxWindowID id = tonarix::ID_TONARIX,
+            const wxString& caption = wxASCII_STR("Tonarix"), const wxPoint& pos = wxDefaultPosition,
+            const wxSize& size = wxSize(399, 98), long style = STYLE);
+    ~Tonarix() override;
+
+    bool Create(wxWindow* parent, wxWindowID id = tonarix::ID_TONARIX,
+                const wxString& caption = wxASCII_STR("Tonarix"),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(399, 98),
+                long style = STYLE);
+
+    // Builds every control of the window (tonarix_layout_ui.cpp).
+    void CreateControls();
+    // The fixed initialisation order once the controls exist and the window is laid out.
+    void initialiseWindowState();
+
+    // --- Controls the handlers address (set by CreateControls) ----------------
+    wxChoice* fileKindChoice = nullptr;       // ID_FILE_KIND
+    wxListBox* fileList = nullptr;            // ID_FILE_LIST
+    wxComboBox* channelBox = nullptr;         // ID_CHANNEL
+    Mylist* dataList = nullptr;               // ID_DATA_SELECT_LIST
+    wxRadioButton* layerRadio[3] = {};        // ID_LAYER1 … ID_LAYER3
+    wxRadioButton* dataTypeRadio[3] = {};     // ID_TYPE_CONTROLLER, _NOTE, _PROGRAM
+    wxButton* atCurveButton = nullptr;        // ID_ATCURVE, never shown
+    wxNotebook* pictureBook = nullptr;        // ID_PICTURE_BOOK
+    wxPanel* pages[3] = {};                   // indexed by tonarix::PicturePage
+    // The picture control of each picture index (tonarix::pictureInfo).
+    std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT> pictureControls{};
+    // The value field of each control, in control order (tonarix::controlInfo):
+    // knobs, buttons, sliders, transport, others.
+    std::array<MyTextCtrl*, tonarix::CONTROL_COUNT> valueFields{};
+
+    // --- Editor state ----------------------------------------------------------
+    // The one working copy of the setting and the layer the value fields show;
+    // created with the value fields and alive as long as the window.
+    std::unique_ptr<tonarix::SettingEditor> settingEditor;
+    // The data type of the data list and the mode new drops get (tonarix::FieldMode).
+    int currentDataType = tonarix::MODE_CONTROLLER;
+    // The file kind the library lists: 0 setting files, 1 firmware images (the
+    // file-kind choice's selection at the last refresh).
+    int libraryKind = 0;
+    // Filled by the list selection queries of the editor and the library.
+    wxArrayInt selectionBuffer;
+
+    // --- Picture state (picture_ui.cpp) ----------------------------------------
+    std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT> pictureBitmaps{};
+    std::array<wxRect, tonarix::CONTROL_COUNT> hitRects{};
+    int lastHitIndex = -1;
+    int highlightedIndex = -5;  // none
+    bool highlightShown = false;
+    int hoverIndex = -1;
+    int dropIndex = 0;
+    bool dropPending = false;
+    bool dropReady = false;
+
+    // --- Start-up steps, each in the file of its concern ------------------------
+    void showNeutralTexts();    // editor_ui.cpp
+    void buildPictureTables();  // picture_ui.cpp
+    void fillFunctionList();    // editor_ui.cpp
+    void refreshLibrary();      // library_ui.cpp
+    void computeHitRects();     // picture_ui.cpp
+    void showStartupDefaults(); // editor_ui.cpp
+
+    // --- Event handlers, in the order of the event table ----------------------
+    void onLeftDoubleClick(wxMouseEvent& event);         // the "&Open" / "E&xit" menu
+    void onContextMenu(wxContextMenuEvent& event);       // library_ui.cpp
+    void onSendClick(wxCommandEvent& event);             // flows_ui.cpp
+    void onVCurveClick(wxCommandEvent& event);           // curve_button_ui.cpp
+    void onATCurveClick(wxCommandEvent& event);          // curve_button_ui.cpp
+    void onReceiveClick(wxCommandEvent& event);          // flows_ui.cpp
+    void onDefaultClick(wxCommandEvent& event);          // editor_ui.cpp
+    void onDeviceClick(wxCommandEvent& event);
+    void onHomepageClick(wxCommandEvent& event);         // about_ui.cpp
+    void onHelpClick(wxCommandEvent& event);             // about_ui.cpp
+    void onAboutClick(wxCommandEvent& event);            // about_ui.cpp
+    void onFileKindSelected(wxCommandEvent& event);      // library_ui.cpp
+    void onFileListSelected(wxCommandEvent& event);      // library_ui.cpp
+    void onFileListDoubleClick(wxCommandEvent& event);   // library_ui.cpp
+    void onDataListUpdateUI(wxUpdateUIEvent& event);     // editor_ui.cpp
+    void onLayer1Selected(wxCommandEvent& event);        // editor_ui.cpp
+    void onLayer2Selected(wxCommandEvent& event);        // editor_ui.cpp
+    void onLayer3Selected(wxCommandEvent& event);        // editor_ui.cpp
+    void onTypeControllerSelected(wxCommandEvent& event);  // editor_ui.cpp
+    void onTypeNoteSelected(wxCommandEvent& event);        // editor_ui.cpp
+    void onTypeProgramSelected(wxCommandEvent& event);     // editor_ui.cpp
+    void onLibraryDelete(wxCommandEvent& event);         // library_ui.cpp, menu 100
+    void onLibrarySend(wxCommandEvent& event);           // library_ui.cpp, menu 101
+    void onLibraryLoad(wxCommandEvent& event);           // library_ui.cpp, menu 103
+    void onLeftDown(wxMouseEvent& event);
+    void onLeftUp(wxMouseEvent& event);                  // picture_ui.cpp
+    void onMotion(wxMouseEvent& event);                  // picture_ui.cpp
+    void onSetCursor(wxSetCursorEvent& event);           // picture_ui.cpp
+
+    // Start-up step 9: no raw image of a sent setting is pending (flows_ui.cpp).
+    void clearPendingSendImage();
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(Tonarix);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,384 @@
+// The main window on a real display: its state right after start, its layout,
+// the hidden button, the double-click menu and closing.
+#include "app_gui_test_util.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app/app_texts.h"
+#include "app/picture_table.h"
+#include "app/tonarix_ui.h"
+#include "curve/mylist_ui.h"
+#include "midi/midi_ports.h"
+#include "model/controls.h"
+#include "model/setting_editor.h"
+#include "support/temp_dir.h"
+#include "widgets/my_text_ctrl_ui.h"
+
+using namespace tonarix;
+using apptest::clickOn;
+
+namespace {
+
+constexpr int L = wxLEFT, R = wxRIGHT, T = wxTOP, B = wxBOTTOM, ALL = wxALL;
+constexpr int CV = wxALIGN_CENTER_VERTICAL, CH = wxALIGN_CENTER_HORIZONTAL;
+
+// The main window as the program creates it, in a scratch working directory (the
+// library is read relative to it).
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override { cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path()); }
+
+    void TearDown() override {
+        if (window) window->Destroy();
+        guitest::pump(50);
+        cwd_.reset();
+    }
+
+    Tonarix* create() {
+        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98),
+                             Tonarix::STYLE);
+        return window;
+    }
+
+    Tonarix* show() {
+        create()->Show();
+        EXPECT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+        guitest::pump(150);
+        return window;
+    }
+
+    template <class T>
+    T* find(int id) {
+        wxWindow* w = window->FindWindow(id);
+        EXPECT_NE(w, nullptr) << "no control " << id;
+        T* t = dynamic_cast<T*>(w);
+        EXPECT_NE(t, nullptr) << "control " << id << " is a " << (w ? w->GetClassInfo()->GetClassName() : L"-");
+        return t;
+    }
+
+    static std::string shown(const MyTextCtrl* field) { return field->text().substr(0, 6); }
+
+    std::vector<std::string> allFieldTexts() const {
+        std::vector<std::string> texts;
+        for (auto* f : window->valueFields) texts.push_back(f->text());
+        return texts;
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::ScopedCwd> cwd_;
+    Tonarix* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, StartsOnLayerOneWithTheControllerFunctions) {
+    // A setting file already in the library is listed at start.
+    std::filesystem::create_directories("Korvo/syx");
+    std::ofstream("Korvo/syx/bank4.syx") << "x";
+    // Tables left from an earlier device dialog are marked unbuilt again.
+    midiPorts().resetDeviceTables(DEVICE_NONE);
+
+    show();
+
+    EXPECT_EQ(window->pictureBook->GetSelection(), PAGE_KNOB_SLIDER);
+    EXPECT_EQ(window->pictureBook->GetPageText(0), "Knob/Slider");
+    EXPECT_TRUE(window->layerRadio[0]->GetValue());
+    EXPECT_FALSE(window->layerRadio[1]->GetValue());
+    EXPECT_FALSE(window->layerRadio[2]->GetValue());
+    EXPECT_EQ(window->dataTypeRadio[0]->GetLabel(), "Controller ");
+    EXPECT_TRUE(window->dataTypeRadio[0]->GetValue());
+    EXPECT_EQ(window->currentDataType, MODE_CONTROLLER);
+
+    EXPECT_EQ(window->channelBox->GetValue(), "01");
+    EXPECT_EQ(window->channelBox->GetSelection(), 0);
+    EXPECT_EQ(window->channelBox->GetCount(), 16u);
+
+    EXPECT_EQ(window->fileKindChoice->GetSelection(), 0);
+    EXPECT_EQ(window->fileKindChoice->GetStringSelection(), wxString(' ', 36) + "*.syx");
+    EXPECT_EQ(window->libraryKind, 0);
+    ASSERT_EQ(window->fileList->GetCount(), 1u);
+    EXPECT_EQ(window->fileList->GetString(0), "bank4.syx");
+
+    ASSERT_EQ(window->dataList->GetCount(), 173u);
+    EXPECT_EQ(window->dataList->GetString(0), "000 Bank Select");
+    EXPECT_EQ(window->dataList->GetString(147), "147 Master Volume");
+    EXPECT_EQ(window->dataList->GetString(172), "172 Pitch Bend ");
+    EXPECT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(window->dataList->GetForegroundColour(), wxColour(0, 125, 26));
+
+    // The start-up defaults of layer 1.
+    EXPECT_EQ(shown(window->valueFields[FIRST_KNOB]), "01/074");
+    EXPECT_EQ(shown(window->valueFields[FIRST_BUTTON]), "01/001");
+    EXPECT_EQ(window->valueFields[FIRST_BUTTON]->mode(), MODE_PROGRAM);
+    EXPECT_EQ(shown(window->valueFields[FIRST_SLIDER]), "01/007");
+    EXPECT_EQ(shown(window->valueFields[FIRST_OTHER + OTHER_TOUCH]), "--/173");
+    EXPECT_EQ(window->settingEditor->currentLayer(), 1);
+
+    EXPECT_EQ(midiPorts().outputDeviceIds()[0], DEVICE_NOT_CHOSEN);
+    EXPECT_EQ(midiPorts().inputDeviceIds()[0], DEVICE_NOT_CHOSEN);
+}
+
+TEST_F(MainWindow, StartsWithAnEmptyLibraryWhenTheFolderIsMissing) {
+    show();
+    EXPECT_EQ(window->fileList->GetCount(), 0u);
+    EXPECT_EQ(window->dataList->GetCount(), 173u);
+}
+
+TEST_F(MainWindow, IsFittedToItsSizerAndCannotBeResized) {
+    show();
+    EXPECT_EQ(window->GetId(), ID_TONARIX);
+    EXPECT_EQ(window->GetTitle(), "Tonarix");
+    EXPECT_EQ(window->GetName(), "dialog");
+    const wxSize fitted = window->GetSizer()->ComputeFittingClientSize(window);
+    EXPECT_EQ(window->GetClientSize(), fitted);
+    EXPECT_GT(fitted.x, 399);
+    EXPECT_GT(fitted.y, 98);
+    EXPECT_EQ(window->GetMinSize(), window->GetSize());
+    EXPECT_FALSE(window->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(window->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_TRUE(window->HasFlag(wxMINIMIZE_BOX));
+    EXPECT_TRUE(window->HasFlag(wxCLOSE_BOX));
+    EXPECT_TRUE(window->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
+    EXPECT_TRUE(window->GetIcon().IsOk());
+}
+
+TEST_F(MainWindow, CommandRowHasItsButtonsInOrder) {
+    create();
+    struct Row {
+        int id;
+        const char* label;
+        int flags;
+        int border;
+    };
+    const Row rows[] = {
+        {ID_SEND, "Send", R | T | B | CV, 3},      {ID_VCURVE, "V.Curve", ALL | CV, 2},
+        {ID_RECEIVE, "Receive", L | R | CV, 2},    {ID_DEFAULT, "Default", ALL | CV, 2},
+        {ID_DEVICE, "Device", L | R | CV, 2},      {ID_HOMEPAGE, "Homepage", L | R | CV, 2},
+        {ID_HELP, "Help", L | R | CV, 2},          {ID_ABOUT, "About", L | R | CV, 2},
+    };
+    int lastX = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto* button = find<wxButton>(row.id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetParent(), window);
+        EXPECT_EQ(button->GetLabel(), row.label);
+        EXPECT_EQ(button->GetSize().x, 70);
+        wxSizerItem* item = button->GetContainingSizer()->GetItem(button);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetFlag(), row.flags);
+        EXPECT_EQ(item->GetBorder(), row.border);
+        EXPECT_GT(button->GetPosition().x, lastX);
+        lastX = button->GetPosition().x;
+    }
+}
+
+TEST_F(MainWindow, EditorRowControlsAsLaidOut) {
+    create();
+    struct Row {
+        int id;
+        wxClassInfo* type;
+        wxSize size;  // -1: the default extent
+        int flags;
+        int border;
+        long style;   // style bits that must be set
+        const char* label;
+    };
+    const Row rows[] = {
+        {ID_FILE_KIND, wxCLASSINFO(wxChoice), {198, -1}, L | R | CH, 5, 0, nullptr},
+        {ID_FILE_LIST, wxCLASSINFO(wxListBox), {198, 197}, L | R | T | CH, 5,
+         wxLB_EXTENDED | wxLB_ALWAYS_SB, nullptr},
+        {ID_CHANNEL, wxCLASSINFO(wxComboBox), {144, -1}, CV, 5, wxCB_READONLY, nullptr},
+        {ID_DATA_SELECT_LIST, wxCLASSINFO(Mylist), {195, 192}, L | R | B | CH, 5,
+         wxLB_SINGLE | wxLB_ALWAYS_SB, nullptr},
+        {ID_LAYER1, wxCLASSINFO(wxRadioButton), {103, 17}, L | T | B, 5, wxRB_GROUP, "Layer1(Default)"},
+        {ID_LAYER2, wxCLASSINFO(wxRadioButton), {-1, 17}, ALL, 5, 0, "Layer2(A)"},
+        {ID_LAYER3, wxCLASSINFO(wxRadioButton), {-1, 17}, ALL, 5, 0, "Layer3(B)"},
+        {ID_TYPE_CONTROLLER, wxCLASSINFO(wxRadioButton), {103, 17}, L | T | B, 5, wxRB_GROUP, "Controller "},
+        {ID_TYPE_NOTE, wxCLASSINFO(wxRadioButton), {-1, 17}, L | T | B, 5, 0, "Note"},
+        {ID_TYPE_PROGRAM, wxCLASSINFO(wxRadioButton), {-1, 17}, L | T | B, 5, 0, "Program"},
+        {ID_PICTURE_BOOK, wxCLASSINFO(wxNotebook), {-1, -1}, L | R | wxEXPAND, 10, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        wxWindow* w = window->FindWindow(row.id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->IsKindOf(row.type)) << w->GetClassInfo()->GetClassName();
+        EXPECT_EQ(w->GetParent(), window);
+        if (row.size.x > 0) {
+            EXPECT_EQ(w->GetSize().x, row.size.x);
+        }
+        if (row.size.y > 0) {
+            EXPECT_EQ(w->GetSize().y, row.size.y);
+        }
+        wxSizerItem* item = w->GetContainingSizer()->GetItem(w);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetFlag(), row.flags);
+        EXPECT_EQ(item->GetBorder(), row.border);
+        EXPECT_EQ(w->GetWindowStyleFlag() & row.style, row.style);
+        if (row.label) {
+            EXPECT_EQ(w->GetLabel(), row.label);
+        }
+    }
+    EXPECT_EQ(window->pictureBook->GetContainingSizer()->GetItem(window->pictureBook)->GetProportion(), 1);
+
+    // The two lists share their font.
+    const wxFont font = window->fileList->GetFont();
+    EXPECT_EQ(font.GetPointSize(), 10);
+    EXPECT_EQ(window->dataList->GetFont().GetPointSize(), 10);
+    EXPECT_EQ(window->dataList->GetName(), "listBox");
+}
+
+TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
+    show();
+    const struct {
+        int id;
+        const char* text;
+    } pages[] = {{ID_PAGE_KNOB_SLIDER, "Knob/Slider"},
+                 {ID_PAGE_TRANSPORT_BUTTON, "Transport/Button"},
+                 {ID_PAGE_OTHER, "Other"}};
+    ASSERT_EQ(window->pictureBook->GetPageCount(), 3u);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(window->pictureBook->GetPage(p)->GetId(), pages[p].id);
+        EXPECT_EQ(window->pictureBook->GetPage(p), window->pages[p]);
+        EXPECT_EQ(window->pictureBook->GetPageText(p), pages[p].text);
+    }
+
+    for (int p = 0; p < CONTROL_COUNT; ++p) {
+        const PictureInfo& info = pictureInfo(p);
+        const ControlInfo& control = controlInfo(controlForPictureIndex(p));
+        SCOPED_TRACE(control.label);
+        wxStaticBitmap* picture = window->pictureControls[p];
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetParent(), window->pages[info.page]);
+        EXPECT_EQ(picture->GetId(), info.pictureId == PICTURE_ID_NONE ? wxID_STATIC : info.pictureId);
+        EXPECT_EQ(picture->GetSize(), wxSize(info.width, info.height));
+        EXPECT_TRUE(picture->GetBitmap().IsOk());
+        EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(info.width, info.height));
+
+        auto* field = find<MyTextCtrl>(control.valueFieldId);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field, window->valueFields[controlForPictureIndex(p)]);
+        EXPECT_EQ(field->GetParent(), window->pages[info.page]);
+        EXPECT_EQ(field->GetSize().x, 60);
+        EXPECT_TRUE(field->HasFlag(wxTE_CENTRE));
+        const bool editable = control.valueFieldId == ID_K1_VALUE ||
+                              control.valueFieldId == ID_K2_VALUE || control.valueFieldId == ID_F1_VALUE;
+        EXPECT_EQ(field->HasFlag(wxTE_READONLY), !editable);
+
+        // The field lies under its picture.
+        const wxRect pr = picture->GetRect();
+        const wxRect fr = field->GetRect();
+        EXPECT_GE(fr.GetTop(), pr.GetBottom());
+        EXPECT_LE(std::abs((fr.x + fr.width / 2) - (pr.x + pr.width / 2)), 30)
+            << "picture at " << pr.x << ", field at " << fr.x;
+    }
+    // Pictures of one row run left to right in index order.
+    for (int p : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28})
+        EXPECT_LT(window->pictureControls[p]->GetPosition().x, window->pictureControls[p + 1]->GetPosition().x)
+            << p;
+    // Knobs above sliders, transport above F-buttons.
+    EXPECT_LT(window->pictureControls[1]->GetPosition().y, window->pictureControls[9]->GetPosition().y);
+    EXPECT_LT(window->pictureControls[18]->GetPosition().y, window->pictureControls[24]->GetPosition().y);
+}
+
+TEST_F(MainWindow, ATCurveButtonIsHiddenAndTakesNoRoom) {
+    show();
+    auto* hidden = find<wxButton>(ID_ATCURVE);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->GetLabel(), "A.T Curve");
+    EXPECT_FALSE(hidden->IsShown());
+    EXPECT_FALSE(hidden->CanAcceptFocusFromKeyboard());
+    EXPECT_FALSE(hidden->GetContainingSizer()->GetItem(hidden)->IsShown());
+
+    // "V.Curve" (border 2 all round) and "Receive" (border 2 left and right) meet
+    // as if nothing stood between them.
+    auto* vcurve = find<wxButton>(ID_VCURVE);
+    auto* receive = find<wxButton>(ID_RECEIVE);
+    EXPECT_EQ(receive->GetPosition().x - (vcurve->GetPosition().x + vcurve->GetSize().x), 4);
+}
+
+TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
+    show();
+    wxUIActionSimulator sim;
+    const auto before = allFieldTexts();
+
+    struct Seen {
+        std::vector<wxString> labels;  // "-" for a separator
+        std::vector<int> ids;
+        int opened = 0;
+        std::vector<int> chosen;
+    } seen;
+    // Which entry to choose, by keys pressed once the menu is up.
+    std::vector<int> keys;
+    window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        wxMenu* menu = event.GetMenu();
+        if (!menu || seen.opened++) return;
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            seen.labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabel());
+            seen.ids.push_back(item->IsSeparator() ? 0 : item->GetId());
+        }
+        window->CallAfter([&] {
+            for (int key : keys) {
+                sim.Char(key);
+                guitest::pump(30);
+            }
+        });
+    });
+    window->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        seen.chosen.push_back(event.GetId());
+        event.Skip();
+    });
+
+    // The empty strip under the notebook is the window's own background.
+    const wxSize client = window->GetClientSize();
+    const wxPoint background = window->ClientToScreen(wxPoint(client.x / 2, client.y - 8));
+
+    int doubleClicks = 0;
+    window->Bind(wxEVT_LEFT_DCLICK, [&](wxMouseEvent& e) {
+        ++doubleClicks;
+        e.Skip();
+    });
+    apptest::NoDialogs noDialogs;
+    for (const auto& choice : {std::make_pair(std::vector<int>{WXK_DOWN, WXK_RETURN}, int(wxID_OPEN)),
+                               std::make_pair(std::vector<int>{WXK_UP, WXK_RETURN}, int(wxID_EXIT))}) {
+        keys = choice.first;
+        seen = Seen{};
+        sim.MouseMove(background);
+        // Clicks closer together than the double-click time would make a triple click.
+        guitest::pump(600);
+        sim.MouseDblClick();
+        ASSERT_TRUE(guitest::waitFor([&] { return !seen.chosen.empty(); }, 5000))
+            << "double clicks " << doubleClicks << ", menu opened " << seen.opened << " times";
+        EXPECT_EQ(seen.labels, (std::vector<wxString>{"&Open", "-", "E&xit"}));
+        EXPECT_EQ(seen.ids, (std::vector<int>{wxID_OPEN, 0, wxID_EXIT}));
+        EXPECT_EQ(seen.chosen, std::vector<int>{choice.second});
+        guitest::pump(200);
+
+        EXPECT_TRUE(window->IsShown());
+        EXPECT_EQ(allFieldTexts(), before);
+        EXPECT_EQ(window->pictureBook->GetSelection(), PAGE_KNOB_SLIDER);
+        EXPECT_EQ(window->dataList->GetCount(), 173u);
+    }
+}
+
+TEST_F(MainWindow, CloseBoxEndsTheRunWithoutAQuestion) {
+    create();
+    apptest::NoDialogs noDialogs(window);
+    window->CallAfter([w = window] { w->Close(); });
+    EXPECT_EQ(window->ShowModal(), wxID_CANCEL);
+    EXPECT_FALSE(window->IsShown());
+}

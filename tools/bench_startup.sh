@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Start-up cost of the editor beside a bare wxWidgets dialog, measured the same way
+# in the same run: time from exec to the main window being shown and to its first
+# paint (seen from outside through the X server, so the programs are not slowed by
+# polling), and the peak resident memory. Runs under a private Xvfb; builds the
+# editor in $TONARIX_BUILD_DIR (default build) and the two helpers with g++.
+#
+#   tools/bench_startup.sh [RUNS]      (default 7 runs of each, interleaved)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TONARIX_BUILD_DIR:-$root/build}
+runs=${1:-7}
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+  return 0
+}
+trap cleanup EXIT
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target tonarix >/dev/null
+g++ -O2 -o "$work/startup_probe" "$root/tools/bench_startup/startup_probe.cpp" -lX11 -ldl
+# shellcheck disable=SC2046
+g++ -O2 -o "$work/bare_dialog" "$root/tools/bench_startup/bare_dialog.cpp" $(wx-config --cxxflags --libs)
+
+fdfile="$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$fdfile" ] && break
+  sleep 0.05
+done
+[ -s "$fdfile" ] || { echo "bench_startup: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$fdfile")"
+
+# Both programs start in an empty working directory (the editor creates its library there).
+mkdir -p "$work/cwd"
+cd "$work/cwd"
+: >"$work/bare.txt"
+: >"$work/tonarix.txt"
+"$work/startup_probe" -- "$work/bare_dialog" >/dev/null 2>&1 || true  # warm the caches
+for _ in $(seq 1 "$runs"); do
+  "$work/startup_probe" -- "$work/bare_dialog" 2>/dev/null >>"$work/bare.txt"
+  "$work/startup_probe" -- "$build/tonarix" 2>/dev/null >>"$work/tonarix.txt"
+done
+
+summary() {
+  # median, min and max of each column: shown, first paint, peak RSS
+  sort -n -k"$2" "$1" | awk -v col="$2" '{ v[NR] = $col } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%8.0f %6.0f %6.0f", m, v[1], v[NR] }'
+}
+printf '%-12s %27s %27s %27s\n' "" "shown (ms after exec)" "first paint (ms)" "peak RSS (KiB)"
+printf '%-12s %27s %27s %27s\n' "" "median    min    max" "median    min    max" "median    min    max"
+for name in bare tonarix; do
+  label=$([ "$name" = bare ] && echo "bare dialog" || echo "tonarix")
+  printf '%-12s %s    %s    %s\n' "$label" "$(summary "$work/$name.txt" 1)" \
+    "$(summary "$work/$name.txt" 2)" "$(summary "$work/$name.txt" 3)"
+done
+echo "($runs runs each, interleaved; Xvfb $DISPLAY)"
