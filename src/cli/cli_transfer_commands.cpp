@@ -122,7 +122,7 @@ std::string builtinNames() {
 // ---------------------------------------------------------------------------
 // receive
 
-const char* const kReceiveSynopsis = "--in PORT [-o FILE|FOLDER] [--timeout SECONDS]";
+const char* const kReceiveSynopsis = "--in PORT [-o FILE|FOLDER|-] [--timeout SECONDS]";
 
 // A poll that keeps failing this many times in a row means the input is gone (the
 // instrument was unplugged); a single error, such as an overflow, does not.
@@ -131,8 +131,9 @@ constexpr int kLostInputPolls = 100;
 // Where a received dump goes: a file named by the user, or a folder in which it is
 // named after its bank ("bank4.syx").
 struct DumpDestination {
-    std::string file;    // non-empty: this file
-    std::string folder;  // otherwise: this folder
+    bool standardOutput = false;  // "-o -": the dump's bytes go to standard output
+    std::string file;             // non-empty: this file
+    std::string folder;           // otherwise: this folder
 };
 
 std::string seconds(std::chrono::milliseconds ms) {
@@ -311,13 +312,16 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         dest.folder = ".";
     } else if (o->empty()) {
         return usageError(ctx, cmd, "-o needs a file or folder name", kReceiveSynopsis);
+    } else if (*o == "-") {
+        dest.standardOutput = true;
     } else if (o->back() == '/' || std::filesystem::is_directory(*o, ec)) {
         dest.folder = *o;
     } else {
         dest.file = *o;
     }
-    const std::string folder =
-        dest.file.empty() ? dest.folder : std::filesystem::path(dest.file).parent_path().string();
+    const std::string folder = dest.standardOutput ? std::string()
+                               : dest.file.empty() ? dest.folder
+                                                   : std::filesystem::path(dest.file).parent_path().string();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         ctx.err << "tonarix-cli receive: there is no folder " << inQuotes(folder) << " to write the dump into\n";
         return CLI_USAGE;
@@ -391,6 +395,17 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
 
     const std::uint8_t bankByte = buffer[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
+    const std::string received =
+        "received " +
+        (bankName.empty() ? "a dump with bank byte " + std::to_string(bankByte) : "bank " + std::to_string(bankByte + 1)) +
+        " (" + std::to_string(got.count) + " bytes)";
+    if (dest.standardOutput) {
+        ctx.out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got.count));
+        ctx.out.flush();
+        if (!ctx.out) return failure(ctx, cmd, "a dump arrived but cannot be written to standard output");
+        ctx.err << "tonarix-cli receive: " << received << "\n";
+        return CLI_OK;
+    }
     std::string path = dest.file;
     if (path.empty()) {
         // A dump always names its bank; one that names none still gets kept.
@@ -402,10 +417,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (!written)
         return failure(ctx, cmd, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
                                      written.error);
-    ctx.out << "received "
-            << (bankName.empty() ? "a dump with bank byte " + std::to_string(bankByte)
-                                 : "bank " + std::to_string(bankByte + 1))
-            << " (" << got.count << " bytes) into " << path << "\n";
+    ctx.out << received << " into " << path << "\n";
     return CLI_OK;
 }
 

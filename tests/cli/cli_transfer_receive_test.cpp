@@ -71,6 +71,15 @@ TEST_F(CliReceive, WritesWhereMinusOSays) {
     }
 }
 
+TEST_F(CliReceive, MinusOMinusWritesTheDumpToStandardOutput) {
+    onListening([this] { sim.sendSettingDump(3); });
+    const CliRun r = run({"receive", "--in", "korvo", "-o", "-"});
+    ASSERT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.out, std::string(dump.begin(), dump.end()));
+    EXPECT_NE(r.err.find("tonarix-cli receive: received bank 4 (385 bytes)\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(filesHere().empty());
+}
+
 // What the receive dialog takes for a dump, and what it refuses: a refusal leaves the
 // file that was there before exactly as it was.
 TEST_F(CliReceive, AnythingButACompleteDumpWritesNothing) {
