@@ -1,0 +1,169 @@
+#include "transfer/receive_data_ui.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "curve/filename.h"
+#include "images/images_ui.h"
+
+using namespace tonarix;
+
+wxIMPLEMENT_DYNAMIC_CLASS(ReceiveData, wxDialog);
+
+wxBEGIN_EVENT_TABLE(ReceiveData, wxDialog)
+    EVT_BUTTON(ID_RD_RECEIVE, ReceiveData::onReceive)
+    EVT_BUTTON(ID_RD_LOAD, ReceiveData::onLoadDump)
+    EVT_BUTTON(ID_RD_SAVE, ReceiveData::onSaveDump)
+    EVT_BUTTON(wxID_CANCEL, ReceiveData::onExit)
+wxEND_EVENT_TABLE()
+
+ReceiveData::ReceiveData() = default;
+
+ReceiveData::ReceiveData(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                         const wxSize& size, long style) {
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool ReceiveData::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                         const wxSize& size, long style) {
+    stopRequested = false;
+    loadReceivedDump = false;
+    receivedCopySaved = false;
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
+    CreateControls();
+    SetIcon(GetIconResource("tilo-icon.ico"));
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre();
+    return true;
+}
+
+void ReceiveData::CreateControls() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+
+    auto* noteBox = new wxStaticBox(this, wxID_ANY, wxGetTranslation("Note"));
+    auto* noteSizer = new wxStaticBoxSizer(noteBox, wxVERTICAL);
+    top->Add(noteSizer, 0, wxGROW | wxALL, 5);
+    note_ = new wxStaticText(noteSizer->GetStaticBox(), wxID_STATIC, wxGetTranslation(RECEIVE_NOTE_TEXT),
+                             wxDefaultPosition, wxSize(260, 65), 0);
+    noteSizer->Add(note_, 1, wxGROW | wxALL, 5);
+
+    auto* nameBox = new wxStaticBox(this, wxID_ANY, wxGetTranslation("FileName"));
+    auto* nameSizer = new wxStaticBoxSizer(nameBox, wxHORIZONTAL);
+    top->Add(nameSizer, 0, wxGROW | wxALL, 5);
+    name_ = new wxTextCtrl(nameSizer->GetStaticBox(), ID_RD_NAME, wxEmptyString);
+    // The name the dump will be kept under stands out from the byte count.
+    name_->SetForegroundColour(wxColour(0, 0, 160));
+    name_->SetBackgroundColour(wxColour(255, 255, 224));
+    nameSizer->Add(name_, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    count_ = new wxTextCtrl(nameSizer->GetStaticBox(), ID_RD_COUNT, "0");
+    nameSizer->Add(count_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    gauge_ = new wxGauge(this, ID_RD_GAUGE, 100, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    gauge_->SetValue(0);
+    top->Add(gauge_, 0, wxGROW | wxALL, 5);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    receive_ = new wxButton(this, ID_RD_RECEIVE, wxGetTranslation("Receive"));
+    buttons->Add(receive_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    load_ = new wxButton(this, ID_RD_LOAD, wxGetTranslation("Load"));
+    load_->Disable();
+    buttons->Add(load_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    save_ = new wxButton(this, ID_RD_SAVE, wxGetTranslation("Save"));
+    save_->Disable();
+    buttons->Add(save_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_CANCEL, wxGetTranslation("Exit")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
+void ReceiveData::setNote(const wxString& text, bool wrap) {
+    note_->SetLabelText(text);
+    // The dialog's own texts break their lines themselves; a report is wrapped to fit.
+    if (wrap) note_->Wrap(note_->GetParent()->GetClientSize().x - 20);
+    Layout();
+    note_->Update();
+}
+
+void ReceiveData::onReceive(wxCommandEvent& event) {
+    event.Skip();
+    if (receiving_) return;
+    setNote(wxGetTranslation(RECEIVE_WAITING_TEXT));
+    receive_->Disable();
+    MidiPorts& ports = midiPorts();
+    const std::optional<int32_t> device = ports.resolveInputDevice(this);
+    if (!device) return;  // "not opened" was shown; Receive stays disabled
+
+    load_->Disable();
+    save_->Disable();
+    gauge_->SetRange(1);
+    gauge_->SetValue(0);
+    count_->ChangeValue("0");
+    count_->Update();
+
+    receiving_ = true;
+    // Waits without a time limit: the window keeps handling its events, so that Exit can
+    // end the wait.
+    const DumpResult got = receiveDump(ports, *device, stopRequested, [] {
+        if (wxTheApp) wxTheApp->Yield();
+    });
+    receiving_ = false;
+    receive_->Enable();
+
+    if (!got.isDump()) {
+        setNote(wxString::FromUTF8(got.message.c_str()), true);
+        return;
+    }
+    name_->ChangeValue(wxString::FromUTF8(got.proposedName.c_str()));
+    gauge_->SetValue(1);
+    gauge_->Update();
+    count_->ChangeValue(wxString::Format("%zu", got.count));
+    count_->Update();
+    load_->Enable();
+    save_->Enable();
+    setNote(wxGetTranslation(RECEIVE_SUCCESS_TEXT));
+}
+
+void ReceiveData::onSaveDump(wxCommandEvent& event) {
+    event.Skip();
+    receivedCopySaved = false;
+    const std::string name = name_->GetValue().utf8_string();
+    if (std::string refusal = checkLibraryName(name, FILENAME_MODE_SETTING); !refusal.empty()) {
+        wxMessageDialog box(nullptr, wxString::FromUTF8(refusal.c_str()), "Tonarix", wxOK | wxICON_INFORMATION);
+        box.ShowModal();
+        name_->SetFocus();
+        return;
+    }
+    const FileResult saved = saveReceivedDump(name);
+    if (!saved) {
+        wxLogError("The received setting was not saved: %s", wxString::FromUTF8(saved.error.c_str()));
+        return;
+    }
+    receivedCopySaved = true;
+    Close();
+}
+
+void ReceiveData::onLoadDump(wxCommandEvent& event) {
+    event.Skip();
+    const FileResult handed = handOverReceivedDump();
+    receivedCopySaved = handed.ok;
+    if (!handed) {
+        loadReceivedDump = false;
+        wxLogError("The received setting cannot be loaded: %s", wxString::FromUTF8(handed.error.c_str()));
+        return;
+    }
+    loadReceivedDump = true;
+    Close();
+}
+
+void ReceiveData::onExit(wxCommandEvent& event) {
+    stopRequested = true;
+    event.Skip();
+}

@@ -1,0 +1,254 @@
+#include "transfer/sendfile_ui.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/log.h>
+#include <wx/numdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "images/images_ui.h"
+
+using namespace tonarix;
+
+const char* const SENDFILE_READY_TEXT = "\"Click the 'Send' button to send file.\"                                ";
+const char* const SENDFILE_SETTINGS_TEXT = "Sending Template setting, please waitting.......";
+const char* const SENDFILE_FIRMWARE_TEXT = "Updatint the device ROM, please waitting.......";
+const char* const SENDFILE_NUMBER_MESSAGE =
+    " Please enter a number!The rang between 1-10!!!\n The number 0 is invalide which meaning the file is not send!";
+
+wxIMPLEMENT_DYNAMIC_CLASS(Sendfile, wxDialog);
+
+wxBEGIN_EVENT_TABLE(Sendfile, wxDialog)
+    EVT_CLOSE(Sendfile::onClose)
+    EVT_LIST_ITEM_ACTIVATED(ID_SF_LIST, Sendfile::onItemActivated)
+    EVT_BUTTON(ID_SF_SEND, Sendfile::onSendClicked)
+    EVT_BUTTON(wxID_CANCEL, Sendfile::onCancel)
+wxEND_EVENT_TABLE()
+
+namespace {
+wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+}  // namespace
+
+Sendfile::Sendfile() = default;
+
+Sendfile::Sendfile(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
+                   long style) {
+    Create(parent, id, caption, pos, size, style);
+}
+
+Sendfile::~Sendfile() = default;
+
+bool Sendfile::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                      const wxSize& size, long style) {
+    sender_ = std::make_unique<FileSender>(FileSender::fromSendTable());
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
+    CreateControls();
+    SetIcon(GetIconResource("tilo-icon.ico"));
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    fillFileList();
+    removeSentImage = SENT_IMAGE_NONE;
+    return true;
+}
+
+void Sendfile::CreateControls() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    top->Add(column, 1, wxGROW | wxALL, 5);
+
+    status_ = new wxStaticText(this, wxID_STATIC, wxGetTranslation(SENDFILE_READY_TEXT));
+    column->Add(status_, 0, wxALIGN_LEFT | wxALL, 5);
+
+    list_ = new wxListCtrl(this, ID_SF_LIST, wxDefaultPosition, wxSize(380, 140), wxLC_REPORT);
+    column->Add(list_, 1, wxGROW | wxALL, 5);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    column->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 0);
+    send_ = new wxButton(this, ID_SF_SEND, wxGetTranslation("Send"));
+    buttons->Add(send_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    cancel_ = new wxButton(this, wxID_CANCEL, wxGetTranslation("&Cancel"));
+    buttons->Add(cancel_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    result_ = new wxTextCtrl(this, ID_SF_RESULT, wxEmptyString);
+    result_->Hide();
+    column->Add(result_, 0, wxGROW | wxALL, 0);
+
+    gauge_ = new wxGauge(this, ID_SF_GAUGE, 100, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    gauge_->SetValue(0);
+    column->Add(gauge_, 0, wxGROW | wxALL, 5);
+}
+
+void Sendfile::fillFileList() {
+    list_->ClearAll();
+    if (sender_->kind() == SEND_KIND_FIRMWARE) {
+        list_->InsertColumn(0, wxGetTranslation("FileName"), wxLIST_FORMAT_LEFT, 280);
+        list_->InsertColumn(1, wxGetTranslation("Size   "), wxLIST_FORMAT_LEFT, 100);
+    } else {
+        list_->InsertColumn(0, wxGetTranslation("FileName"), wxLIST_FORMAT_LEFT, 210);
+        list_->InsertColumn(1, wxGetTranslation("Size   "), wxLIST_FORMAT_LEFT, 84);
+        list_->InsertColumn(2, wxGetTranslation("No.  "), wxLIST_FORMAT_LEFT, 62);
+    }
+    for (int row = 0; row < sender_->rowCount(); ++row) {
+        const long item = list_->InsertItem(row, fromUtf8(sender_->name(row)));
+        list_->SetItem(item, 1, fromUtf8(sender_->size(row)));
+        if (sender_->kind() == SEND_KIND_SETTING) list_->SetItem(item, 2, wxString::Format("%d", sender_->fileNumber(row)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void Sendfile::onItemActivated(wxListEvent& event) {
+    event.Skip();
+    if (sender_->kind() != SEND_KIND_SETTING || transferRunning_) return;
+    const long row = event.GetIndex();
+    if (row < 0 || row >= sender_->rowCount()) return;
+    wxNumberEntryDialog ask(this, wxGetTranslation(SENDFILE_NUMBER_MESSAGE), wxGetTranslation("Enter a number:"),
+                            wxGetTranslation("Song-Numeric"), 1, 0, 10, wxDefaultPosition);
+    if (ask.ShowModal() != wxID_OK) return;
+    if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue())))
+        list_->SetItem(row, 2, wxString::Format("%d", sender_->fileNumber(static_cast<int>(row))));
+}
+
+void Sendfile::onSendClicked(wxCommandEvent& event) {
+    event.Skip();
+    if (transferRunning_) return;
+    // One send per dialog: a second one needs a new dialog.
+    send_->Disable();
+    if (sender_->kind() == SEND_KIND_FIRMWARE)
+        runFirmwareTransfer();
+    else
+        sendSettingRows();
+}
+
+void Sendfile::onCancel(wxCommandEvent& event) {
+    if (transferRunning_) {
+        // The transfer ends at its next wait, never inside a block; the dialog stays open
+        // to show how far it got.
+        stopRequested_ = true;
+        return;
+    }
+    event.Skip();
+}
+
+void Sendfile::onClose(wxCloseEvent& event) {
+    if (transferRunning_ && event.CanVeto()) {
+        stopRequested_ = true;
+        event.Veto();
+        return;
+    }
+    removeSentRawImage();
+    event.Skip();
+}
+
+void Sendfile::removeSentRawImage() {
+    if (removeSentImage != SENT_IMAGE_RAW || sender_->rowCount() == 0) return;
+    std::remove(sendFilePath(SEND_KIND_SETTING, sender_->name(0)).c_str());
+    removeSentImage = SENT_IMAGE_NONE;
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+void Sendfile::sendSettingRows() {
+    MidiPorts& ports = midiPorts();
+    if (!ports.resolveOutputDevice(this)) return;  // the "not opened" message was shown
+    setStatus(wxGetTranslation(SENDFILE_SETTINGS_TEXT));
+    transferRunning_ = true;
+    list_->Disable();
+    const SettingSendReport report = sender_->sendSettingFiles(ports, this, this);
+    transferRunning_ = false;
+    list_->Enable();
+    for (const FileSendResult& r : report.rows)
+        if (r.status == FileSendStatus::Unreadable) wxLogError("%s", fromUtf8(fileNotOpenedText(SEND_KIND_SETTING, r.name)));
+    setStatus(fromUtf8(settingSendSummary(report)));
+    sendFinished();
+}
+
+void Sendfile::runFirmwareTransfer() {
+    setStatus(wxGetTranslation(SENDFILE_FIRMWARE_TEXT));
+    stopRequested_ = false;
+    transferRunning_ = true;
+    const HandshakeResult r = sender_->runHandshakeTransfer(midiPorts(), this, stopRequested_, this);
+    transferRunning_ = false;
+    if (r.completed()) {
+        gauge_->SetValue(gauge_->GetRange());
+        setStatus(fromUtf8(fileSentText(sender_->name(0))));
+        sendFinished();
+        return;
+    }
+    if (r.outcome == HandshakeOutcome::FileProblem && r.fileProblem == FileSendStatus::Unreadable)
+        wxLogError("%s", fromUtf8(fileNotOpenedText(SEND_KIND_FIRMWARE, sender_->rowCount() ? sender_->name(0) : "")));
+    setStatus(fromUtf8(r.message));
+}
+
+void Sendfile::sendFinished() {
+    cancel_->SetLabel(wxGetTranslation("OK"));
+    Refresh();
+    Update();
+}
+
+void Sendfile::setStatus(const wxString& text) {
+    if (status_->GetLabelText() == text) return;
+    status_->SetLabelText(text);
+    // A report of several failed files takes several lines: grow to show it, never shrink
+    // below what the user made of the window.
+    if (wxSizer* sizer = GetSizer()) {
+        const wxSize need = sizer->ComputeFittingWindowSize(this);
+        const wxSize have = GetSize();
+        if (need.x > have.x || need.y > have.y) SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
+    }
+    Layout();
+    status_->Update();
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+void Sendfile::fileStarting(int) {
+    gauge_->SetRange(1);
+    gauge_->SetValue(0);
+    gauge_->Update();
+}
+
+void Sendfile::fileFinished(const FileSendResult& result) {
+    if (result.sent()) {
+        gauge_->SetValue(1);
+        gauge_->Update();
+        setStatus(fromUtf8(fileSentText(result.name)));
+    } else {
+        setStatus(fromUtf8("The file " + result.name + " was not sent: " + result.reason));
+    }
+}
+
+void Sendfile::headerSent(int blocksTotal) {
+    gauge_->SetRange(blocksTotal);
+    gauge_->SetValue(0);
+    gauge_->Update();
+}
+
+void Sendfile::blockSent(int blocksSent, int) {
+    gauge_->SetValue(blocksSent);
+    gauge_->Update();
+    result_->SetValue("Send ok");
+    setStatus(wxGetTranslation(SENDFILE_FIRMWARE_TEXT));
+}
+
+void Sendfile::instrumentSilent(int blocksSent, int blocksTotal) {
+    setStatus(wxString::Format("The device does not answer (block %d of %d sent); still waiting. "
+                               "Click Cancel to stop.",
+                               blocksSent, blocksTotal));
+}
+
+void Sendfile::idle() {
+    // Repaints and the Cancel button are handled while the transfer waits.
+    if (wxTheApp) wxTheApp->Yield();
+}

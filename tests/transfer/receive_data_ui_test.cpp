@@ -1,0 +1,243 @@
+// The Receive data dialog on a real display against the simulated instrument: a dump
+// arrives, is saved or handed to the editor; what is not a dump is said so; Exit ends a
+// waiting reception while the window keeps handling events.
+#include "transfer/transfer_gui_util.h"
+
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "curve/filename.h"
+#include "midi/midi_notifier_ui.h"
+#include "support/temp_dir.h"
+#include "transfer/receive_data_ui.h"
+#include "transfer/sim_and_format.h"
+
+using namespace tonarix;
+using namespace transfertest;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes packedSetting(uint8_t seed) {
+    SettingImage image{};
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(seed + i * 17);
+    return packSevenInEight(image.data(), image.size());
+}
+
+class ReceiveDialog : public ::testing::Test {
+protected:
+    ReceiveDialog() : cwd(dir.path()) {
+        chooseDevices(ports);
+        parent = new wxFrame(nullptr, wxID_ANY, "parent");
+        loadReceivedDump = true;  // a new dialog clears what an earlier one left
+        receivedCopySaved = true;
+    }
+    ~ReceiveDialog() override {
+        if (dlg) dlg->Destroy();
+        parent->Destroy();
+        guitest::pump(20);
+    }
+
+    ReceiveData* open() {
+        dlg = new ReceiveData(parent);
+        dlg->Show();
+        EXPECT_TRUE(guitest::waitFor([&] { return dlg->IsShownOnScreen(); }));
+        return dlg;
+    }
+
+    // Receive clicked and the reception over.
+    void receive(wxUIActionSimulator& ui) {
+        click(ui, dlg->receiveButton());
+        ASSERT_TRUE(guitest::waitFor([&] { return !dlg->receiving() && dlg->receiveButton()->IsEnabled(); }));
+    }
+
+    wxString note() const { return dlg->noteText()->GetLabelText(); }
+    // A report is wrapped to the dialog's width.
+    wxString report() const {
+        wxString text = note();
+        text.Replace("\n", " ");
+        return text;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd;
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    ScopedMidiPorts use{ports};
+    wxFrame* parent = nullptr;
+    ReceiveData* dlg = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ReceiveDialog, LayoutAndInitialState) {
+    open();
+    EXPECT_EQ(dlg->GetId(), ID_RECEIVE_DATA_DIALOG);
+    EXPECT_EQ(dlg->GetTitle(), "Receive data");
+    EXPECT_EQ(dlg->GetName(), "dialog");
+    EXPECT_FALSE(loadReceivedDump);
+    EXPECT_EQ(dlg->noteText()->GetId(), wxID_STATIC);
+    EXPECT_EQ(note(),
+              "    Click \" Exit \" to exit! Input the file name and click \"Save\" to save data; Click \" Load \" "
+              "to load received data!");
+    EXPECT_EQ(dlg->nameField()->GetId(), ID_RD_NAME);
+    EXPECT_EQ(dlg->nameField()->GetValue(), "");
+    EXPECT_NE(dlg->nameField()->GetForegroundColour(), dlg->countField()->GetForegroundColour());
+    EXPECT_EQ(dlg->countField()->GetId(), ID_RD_COUNT);
+    EXPECT_EQ(dlg->countField()->GetValue(), "0");
+    EXPECT_EQ(dlg->gauge()->GetId(), ID_RD_GAUGE);
+    EXPECT_EQ(dlg->gauge()->GetRange(), 100);
+    EXPECT_EQ(dlg->gauge()->GetValue(), 0);
+    const struct {
+        int id;
+        const char* label;
+        bool enabled;
+    } buttons[] = {{ID_RD_RECEIVE, "Receive", true},
+                   {ID_RD_LOAD, "Load", false},
+                   {ID_RD_SAVE, "Save", false},
+                   {wxID_CANCEL, "Exit", true}};
+    for (const auto& b : buttons) {
+        auto* button = wxDynamicCast(dlg->FindWindow(b.id), wxButton);
+        ASSERT_NE(button, nullptr) << b.label;
+        EXPECT_EQ(button->GetLabel(), b.label);
+        EXPECT_EQ(button->IsEnabled(), b.enabled) << b.label;
+    }
+    wxString boxes;
+    for (wxWindow* child : dlg->GetChildren())
+        if (auto* box = dynamic_cast<wxStaticBox*>(child)) boxes += box->GetLabel() + "|";
+    EXPECT_EQ(boxes, "Note|FileName|");
+}
+
+TEST_F(ReceiveDialog, DumpAfterANoteThenSave) {
+    sim.setStoredPayload(3, packedSetting(4));
+    sim.whenInputOpens([&] {
+        sim.sendNoteOn(1, 60, 100);
+        sim.sendSettingDump(3);
+    });
+    open();
+    wxUIActionSimulator ui;
+    receive(ui);
+    EXPECT_EQ(dlg->nameField()->GetValue(), "bank4");
+    EXPECT_EQ(dlg->countField()->GetValue(), "385");
+    EXPECT_EQ(dlg->gauge()->GetRange(), 1);
+    EXPECT_EQ(dlg->gauge()->GetValue(), 1);
+    EXPECT_TRUE(dlg->loadButton()->IsEnabled());
+    EXPECT_TRUE(dlg->saveButton()->IsEnabled());
+    EXPECT_EQ(note(), RECEIVE_SUCCESS_TEXT);
+    const Bytes dump = settingDumpMessage(3, packedSetting(4));
+    EXPECT_EQ(readBytes("pelra"), dump);
+
+    click(ui, dlg->saveButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+    EXPECT_EQ(readBytes("Korvo/syx/bank4.syx"), dump);
+    EXPECT_TRUE(receivedCopySaved);
+    EXPECT_FALSE(loadReceivedDump);
+}
+
+TEST_F(ReceiveDialog, LoadHandsTheDumpToTheEditor) {
+    sim.sendSettingDumpWhenListening(0);
+    open();
+    wxUIActionSimulator ui;
+    receive(ui);
+    EXPECT_EQ(dlg->nameField()->GetValue(), "bank1");
+    click(ui, dlg->loadButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+    EXPECT_TRUE(loadReceivedDump);
+    EXPECT_EQ(readBytes("Korvo/syx/pelra.dat"), readBytes("pelra"));
+}
+
+TEST_F(ReceiveDialog, WhatIsNotADumpIsSaidAndCannotBeKept) {
+    Bytes curve = settingDumpMessage(2, packedSetting(1));
+    curve[7] = 0x02;
+    sim.whenInputOpens([&] { sim.sendSysExBytes(curve); });
+    open();
+    wxUIActionSimulator ui;
+    receive(ui);
+    EXPECT_TRUE(report().StartsWith("The message received is not a setting dump: ")) << note();
+    EXPECT_FALSE(note().Contains("Sucess"));
+    EXPECT_FALSE(dlg->loadButton()->IsEnabled());
+    EXPECT_FALSE(dlg->saveButton()->IsEnabled());
+    EXPECT_EQ(dlg->countField()->GetValue(), "0");
+    EXPECT_EQ(dlg->gauge()->GetValue(), 0);
+    EXPECT_FALSE(fs::exists("pelra"));
+
+    // A message too long for the buffer, on a second try.
+    sim.whenInputOpens([&] { sim.sendOverlongSysEx(700); });
+    receive(ui);
+    EXPECT_TRUE(report().Contains("longer than the 500 bytes")) << note();
+    EXPECT_FALSE(dlg->saveButton()->IsEnabled());
+}
+
+TEST_F(ReceiveDialog, ExitEndsAWaitingReception) {
+    sim.setRealTime(true);
+    open();
+    wxUIActionSimulator ui;
+    int timerTicksWhileWaiting = 0;
+    Script script;
+    script.when([&] { return dlg->receiving() && ++timerTicksWhileWaiting > 5; },
+                [&] { clickNow(ui, dlg->FindWindow(wxID_CANCEL)); });
+    script.start();
+    click(ui, dlg->receiveButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown() && !dlg->receiving(); }, 10000));
+    EXPECT_GT(timerTicksWhileWaiting, 5) << "the window handled its timer while it waited";
+    EXPECT_EQ(sim.openStreamCount(), 0);
+    EXPECT_FALSE(loadReceivedDump);
+    EXPECT_FALSE(fs::exists("pelra"));
+}
+
+TEST_F(ReceiveDialog, NoInputChosenLeavesReceiveDisabled) {
+    WxMidiNotifier boxes;
+    ports.setNotifier(boxes);
+    ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
+    open();
+    wxUIActionSimulator ui;
+    wxTEST_DIALOG(
+        {
+            click(ui, dlg->receiveButton());
+            EXPECT_TRUE(guitest::waitFor([&] { return !dlg->receiveButton()->IsEnabled(); }));
+            guitest::pump(100);
+        },
+        ExpectBox("The Midi Input device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
+    EXPECT_EQ(note(), RECEIVE_WAITING_TEXT);
+    EXPECT_TRUE(sim.opens().empty());
+}
+
+TEST_F(ReceiveDialog, SaveRefusesABadNameAndStaysOpen) {
+    sim.sendSettingDumpWhenListening(5);
+    open();
+    wxUIActionSimulator ui;
+    receive(ui);
+    dlg->nameField()->ChangeValue("../escape");
+    wxTEST_DIALOG(
+        {
+            click(ui, dlg->saveButton());
+            guitest::pump(200);
+        },
+        ExpectBox(checkLibraryName("../escape", FILENAME_MODE_SETTING), "Tonarix", wxID_OK));
+    EXPECT_TRUE(dlg->IsShown());
+    EXPECT_FALSE(receivedCopySaved);
+    EXPECT_FALSE(fs::exists("Korvo/escape.syx"));
+
+    // A copy that fails is reported, and the dialog stays so that another name can be tried.
+    fs::create_directories("Korvo/syx/busy.syx/inside");
+    dlg->nameField()->ChangeValue("busy");
+    LogRecorder log;
+    click(ui, dlg->saveButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return !log.errors.empty(); }));
+    EXPECT_EQ(log.errors[0].rfind("The received setting was not saved: ", 0), 0u) << log.errors[0];
+    EXPECT_TRUE(dlg->IsShown());
+    EXPECT_FALSE(receivedCopySaved);
+}

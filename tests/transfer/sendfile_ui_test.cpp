@@ -1,0 +1,325 @@
+// The Send File dialog on a real display against the simulated instrument: rows and
+// numbers, what the status says after a send, the firmware progress, Cancel while the
+// instrument is silent, and the raw image removed on close.
+#include "transfer/transfer_gui_util.h"
+
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "curve/filename.h"
+#include "midi/midi_notifier_ui.h"
+#include "support/temp_dir.h"
+#include "transfer/sendfile_ui.h"
+#include "transfer/sim_and_format.h"
+
+using namespace tonarix;
+using namespace transfertest;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void writeBytes(const fs::path& path, const Bytes& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes settingFileBytes(uint8_t seed) {
+    SettingImage image{};
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(seed + i * 11);
+    return buildSettingMessage(image);
+}
+
+// 2187 bytes pack into 2500: three blocks.
+Bytes firmwareBytes(size_t n = 2187) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+    return b;
+}
+
+class SendfileDialog : public ::testing::Test {
+protected:
+    SendfileDialog() : cwd(dir.path()) {
+        chooseDevices(ports);
+        parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    }
+    ~SendfileDialog() override {
+        if (dlg) dlg->Destroy();
+        parent->Destroy();
+        guitest::pump(20);
+    }
+
+    void table(int kind, std::vector<std::string> names) {
+        sendFileKind = kind;
+        sendFileCount = static_cast<int>(names.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            sendFileNames[i] = names[i];
+            sendFileSizes[i] = " 0.38K";
+        }
+    }
+
+    Sendfile* open() {
+        removeSentImage = 1;  // a dialog starts with nothing pending
+        dlg = new Sendfile(parent);
+        dlg->Show();
+        EXPECT_TRUE(guitest::waitFor([&] { return dlg->IsShownOnScreen(); }));
+        return dlg;
+    }
+
+    wxString cell(long row, int column) const { return dlg->fileList()->GetItemText(row, column); }
+    std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
+    wxString status() const { return dlg->statusText()->GetLabelText(); }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd;
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    ScopedMidiPorts use{ports};
+    wxFrame* parent = nullptr;
+    Sendfile* dlg = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SendfileDialog, SettingRowsAreNumberedFromOne) {
+    table(SEND_KIND_SETTING, {"a.syx", "b.syx"});
+    open();
+    EXPECT_EQ(dlg->GetId(), ID_SEND_FILE_DIALOG);
+    EXPECT_EQ(dlg->GetTitle(), "Send File");
+    EXPECT_EQ(dlg->GetName(), "dialog");
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
+    EXPECT_EQ(dlg->statusText()->GetLabel(),
+              "\"Click the 'Send' button to send file.\"" + std::string(32, ' '));
+    EXPECT_EQ(dlg->statusText()->GetId(), wxID_STATIC);
+
+    wxListCtrl* list = dlg->fileList();
+    EXPECT_EQ(list->GetId(), ID_SF_LIST);
+    EXPECT_TRUE(list->HasFlag(wxLC_REPORT));
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    const struct {
+        const char* header;
+        int width;
+    } columns[] = {{"FileName", 210}, {"Size   ", 84}, {"No.  ", 62}};
+    for (int c = 0; c < 3; ++c) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        ASSERT_TRUE(list->GetColumn(c, item));
+        EXPECT_EQ(item.GetText(), columns[c].header);
+        EXPECT_EQ(list->GetColumnWidth(c), columns[c].width);
+    }
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(cell(0, 0), "a.syx");
+    EXPECT_EQ(cell(1, 0), "b.syx");
+    EXPECT_EQ(cell(1, 1), " 0.38K");
+    EXPECT_EQ(cell(0, 2), "1");
+    EXPECT_EQ(cell(1, 2), "2");
+
+    EXPECT_EQ(dlg->sendButton()->GetId(), ID_SF_SEND);
+    EXPECT_EQ(dlg->sendButton()->GetLabel(), "Send");
+    EXPECT_EQ(dlg->cancelButton()->GetLabel(), "&Cancel");
+    EXPECT_EQ(dlg->resultField()->GetId(), ID_SF_RESULT);
+    EXPECT_FALSE(dlg->resultField()->IsShown());
+    EXPECT_EQ(dlg->gauge()->GetId(), ID_SF_GAUGE);
+    EXPECT_EQ(dlg->gauge()->GetRange(), 100);
+    EXPECT_EQ(dlg->gauge()->GetValue(), 0);
+}
+
+TEST_F(SendfileDialog, FirmwareHasOneRowWithoutNumber) {
+    table(SEND_KIND_FIRMWARE, {"fw.bin", "other.bin"});
+    open();
+    wxListCtrl* list = dlg->fileList();
+    ASSERT_EQ(list->GetColumnCount(), 2);
+    EXPECT_EQ(list->GetColumnWidth(0), 280);
+    EXPECT_EQ(list->GetColumnWidth(1), 100);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(cell(0, 0), "fw.bin");
+    EXPECT_EQ(dlg->sender().fileNumber(0), 1);
+
+    // Rows of a firmware image have no number to ask for.
+    NoDialogs none;
+    wxUIActionSimulator ui;
+    doubleClickRow(ui, list, 0);
+    guitest::pump(300);
+}
+
+TEST_F(SendfileDialog, DoubleClickAsksForTheBankNumber) {
+    table(SEND_KIND_SETTING, {"a.syx", "b.syx"});
+    open();
+    wxUIActionSimulator ui;
+    wxTEST_DIALOG(
+        {
+            doubleClickRow(ui, dlg->fileList(), 1);
+            EXPECT_TRUE(guitest::waitFor([&] { return cell(1, 2) == "7"; }));
+        },
+        ExpectNumber(7));
+    EXPECT_EQ(dlg->sender().fileNumber(1), 7);
+
+    guitest::pump(600);  // no second click inside the double-click time
+    wxTEST_DIALOG(
+        {
+            doubleClickRow(ui, dlg->fileList(), 0);
+            guitest::pump(400);
+        },
+        ExpectNumber(0, wxID_CANCEL));
+    EXPECT_EQ(cell(0, 2), "1");
+    EXPECT_EQ(dlg->sender().fileNumber(0), 1);
+}
+
+TEST_F(SendfileDialog, SendingSettingsReportsSuccess) {
+    writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
+    writeBytes("Korvo/syx/b.syx", settingFileBytes(2));
+    table(SEND_KIND_SETTING, {"a.syx", "b.syx"});
+    open();
+    wxUIActionSimulator ui;
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
+    EXPECT_EQ(status(), ALL_FILES_SENT_TEXT);
+    EXPECT_FALSE(dlg->sendButton()->IsEnabled());
+    EXPECT_EQ(dlg->gauge()->GetRange(), 1);
+    EXPECT_EQ(dlg->gauge()->GetValue(), 1);
+    const auto got = sent();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].bytes[9], 0);
+    EXPECT_EQ(got[1].bytes[9], 1);
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_LIBRARY_FILE);
+}
+
+TEST_F(SendfileDialog, FailedRowsAreNamedNotCalledASuccess) {
+    writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
+    Bytes cut = settingFileBytes(2);
+    cut.resize(50);
+    writeBytes("Korvo/syx/cut.syx", cut);
+    table(SEND_KIND_SETTING, {"a.syx", "gone.syx", "cut.syx"});
+    open();
+    LogRecorder log;
+    wxUIActionSimulator ui;
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
+    const wxString text = status();
+    EXPECT_FALSE(text.Contains("succeed")) << text;
+    EXPECT_TRUE(text.StartsWith("2 of 3 files were not sent:")) << text;
+    EXPECT_TRUE(text.Contains("\ngone.syx: it cannot be read")) << text;
+    EXPECT_TRUE(text.Contains("\ncut.syx: it is not a complete setting message")) << text;
+    EXPECT_EQ(log.errors, std::vector<std::string>{"ERROR, The input file gone.syx is not a syx file!"});
+    EXPECT_EQ(sent().size(), 1u);
+}
+
+TEST_F(SendfileDialog, NoOutputChosenShowsTheDeviceMessage) {
+    WxMidiNotifier boxes;
+    ports.setNotifier(boxes);
+    ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
+    writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
+    table(SEND_KIND_SETTING, {"a.syx"});
+    open();
+    wxUIActionSimulator ui;
+    wxTEST_DIALOG(
+        {
+            click(ui, dlg->sendButton());
+            EXPECT_TRUE(guitest::waitFor([&] { return !dlg->sendButton()->IsEnabled(); }));
+            guitest::pump(100);
+        },
+        ExpectBox("The Midi Output device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
+    EXPECT_TRUE(sim.received().empty());
+    EXPECT_EQ(dlg->cancelButton()->GetLabel(), "&Cancel");
+    EXPECT_FALSE(dlg->sendButton()->IsEnabled());
+}
+
+TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {
+    writeBytes("Korvo/bin/fw.bin", firmwareBytes());
+    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    open();
+    wxUIActionSimulator ui;
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }, 10000));
+    EXPECT_EQ(status(), "The file fw.bin succeed in sending!");
+    EXPECT_EQ(dlg->gauge()->GetRange(), 3);
+    EXPECT_EQ(dlg->gauge()->GetValue(), 3);
+    EXPECT_EQ(dlg->resultField()->GetValue(), "Send ok");
+    EXPECT_EQ(sent().size(), 4u);
+    EXPECT_EQ(sim.openStreamCount(), 0);
+}
+
+TEST_F(SendfileDialog, CancelStopsASilentInstrumentAndSaysHowFar) {
+    writeBytes("Korvo/bin/fw.bin", firmwareBytes());
+    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    sim.setRealTime(true);
+    sim.setSilentAfter(2);  // the header and block 0 are answered, then nothing
+    open();
+    wxUIActionSimulator ui;
+    Script script;
+    // While the dialog waits for the third acknowledgement the user presses Cancel.
+    script.when([&] { return dlg->transferRunning() && dlg->gauge()->GetValue() == 2; },
+                [&] { clickNow(ui, dlg->cancelButton()); });
+    script.start();
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && !dlg->transferRunning(); }, 15000));
+    EXPECT_TRUE(status().StartsWith("Update cancelled after block 2 of 3.")) << status();
+    EXPECT_TRUE(dlg->IsShown()) << "Cancel during a transfer stops it; the dialog stays to tell";
+    EXPECT_EQ(dlg->cancelButton()->GetLabel(), "&Cancel");
+    const auto got = sent();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].bytes.size(), 1014u);
+    EXPECT_EQ(sim.openStreamCount(), 0);
+
+    // A second press closes.
+    click(ui, dlg->cancelButton());
+    EXPECT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+}
+
+TEST_F(SendfileDialog, CloseBoxDuringATransferStopsIt) {
+    writeBytes("Korvo/bin/fw.bin", firmwareBytes());
+    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    sim.setRealTime(true);
+    sim.setSilentAfter(1);
+    open();
+    wxUIActionSimulator ui;
+    Script script;
+    script.when([&] { return dlg->transferRunning() && dlg->gauge()->GetValue() == 1; }, [&] { dlg->Close(); });
+    script.start();
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && !dlg->transferRunning(); }, 15000));
+    EXPECT_TRUE(status().StartsWith("Update cancelled after block 1 of 3.")) << status();
+    EXPECT_TRUE(dlg->IsShown());
+}
+
+TEST_F(SendfileDialog, UnreadableFirmwareSendsNothing) {
+    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    open();
+    LogRecorder log;
+    wxUIActionSimulator ui;
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return status().Contains("Nothing was sent"); }));
+    EXPECT_EQ(log.errors, std::vector<std::string>{"ERROR, The input file fw.bin is not a MIDI file!"});
+    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(sim.opens().empty());
+    EXPECT_FALSE(dlg->sendButton()->IsEnabled());
+}
+
+TEST_F(SendfileDialog, SentRawImageIsRemovedOnCloseUnsentOneStays) {
+    SettingImage image{};
+    writeBytes("Korvo/syx/live2", Bytes(image.begin(), image.end()));
+    table(SEND_KIND_SETTING, {"live2"});
+    open();
+    dlg->Close();
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+    EXPECT_TRUE(fs::exists("Korvo/syx/live2")) << "closed without sending";
+    dlg->Destroy();
+
+    open();
+    wxUIActionSimulator ui;
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_RAW);
+    EXPECT_EQ(sent().size(), 1u);
+    dlg->Close();
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+    EXPECT_FALSE(fs::exists("Korvo/syx/live2"));
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
+}

@@ -1,0 +1,188 @@
+// Helpers for the GUI tests of the transfer dialogs and the main window's send and
+// receive flows: expected message boxes and number entries, a log recorder, clicks, and a
+// timer script that acts while the code under test waits inside a handler.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/numdlg.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/gui_test_util.h"
+
+namespace transfertest {
+
+// A message box with this text (all of it, or a part) and caption, answered with answer.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
+public:
+    ExpectBox(const wxString& text, const wxString& caption, int answer, long style = 0, bool part = false)
+        : text_(text), caption_(caption), answer_(answer), style_(style), part_(part) {}
+    static ExpectBox containing(const wxString& part, const wxString& caption, int answer) {
+        return ExpectBox(part, caption, answer, 0, true);
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override {
+        if (part_) {
+            EXPECT_TRUE(box->GetMessage().Contains(text_)) << box->GetMessage();
+        } else {
+            EXPECT_EQ(box->GetMessage(), text_);
+        }
+        EXPECT_EQ(box->GetCaption(), caption_);
+        if (style_) {
+            EXPECT_EQ(box->GetMessageDialogStyle() & style_, style_) << box->GetMessage();
+        }
+        return answer_;
+    }
+    wxString GetDefaultDescription() const override { return "message box \"" + text_ + "\""; }
+
+private:
+    wxString text_;
+    wxString caption_;
+    int answer_;
+    long style_;
+    bool part_;
+};
+
+// The question style of the program.
+constexpr long QUESTION_STYLE = wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION;
+
+inline ExpectBox question(const wxString& text, int answer) {
+    return ExpectBox(text, "Tonarix", answer, QUESTION_STYLE);
+}
+
+// Reaches the value fields of a number entry, which the dialog keeps to itself.
+struct NumberEntryAccess : wxNumberEntryDialog {
+    static long& value(wxNumberEntryDialog* d) { return d->*(&NumberEntryAccess::m_value); }
+    static long min(wxNumberEntryDialog* d) { return d->*(&NumberEntryAccess::m_min); }
+    static long max(wxNumberEntryDialog* d) { return d->*(&NumberEntryAccess::m_max); }
+};
+
+// The bank number question of the Send File dialog, answered with OK and a number, or
+// cancelled.
+class ExpectNumber : public wxExpectModalBase<wxNumberEntryDialog, ExpectNumber> {
+public:
+    ExpectNumber(long value, int answer = wxID_OK) : value_(value), answer_(answer) {}
+
+protected:
+    int OnInvoked(wxNumberEntryDialog* dlg) const override {
+        EXPECT_EQ(dlg->GetTitle(), "Song-Numeric");
+        wxString texts;
+        for (wxWindow* child : dlg->GetChildren())
+            if (auto* t = dynamic_cast<wxStaticText*>(child)) texts += t->GetLabel() + "\n";
+        EXPECT_TRUE(texts.Contains(" Please enter a number!The rang between 1-10!!!")) << texts;
+        EXPECT_TRUE(texts.Contains(" The number 0 is invalide which meaning the file is not send!")) << texts;
+        EXPECT_TRUE(texts.Contains("Enter a number:")) << texts;
+        EXPECT_EQ(dlg->GetValue(), 1);
+        EXPECT_EQ(NumberEntryAccess::min(dlg), 0);
+        EXPECT_EQ(NumberEntryAccess::max(dlg), 10);
+        if (answer_ == wxID_OK) NumberEntryAccess::value(dlg) = value_;
+        return answer_;
+    }
+    wxString GetDefaultDescription() const override { return "the bank number entry"; }
+
+private:
+    long value_;
+    int answer_;
+};
+
+// Fails the test for every modal dialog shown while it lives and answers it with Cancel.
+class NoDialogs : public wxModalDialogHook {
+public:
+    NoDialogs() { Register(); }
+    ~NoDialogs() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        ADD_FAILURE() << "unexpected dialog: " << (box ? box->GetMessage() : dialog->GetTitle());
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// What the program logs (an error box in the running program) while it lives.
+class LogRecorder : public wxLog {
+public:
+    LogRecorder() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(previous_); }
+    std::vector<std::string> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        if (level <= wxLOG_Error) errors.push_back(msg.utf8_string());
+    }
+
+private:
+    wxLog* previous_;
+};
+
+inline void moveOnto(wxUIActionSimulator& sim, wxWindow* window) {
+    const wxRect r = window->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+// Clicks a window (a button); waits for GTK to see the pointer there first.
+inline void click(wxUIActionSimulator& sim, wxWindow* window) {
+    moveOnto(sim, window);
+    guitest::pump(30);
+    sim.MouseClick();
+}
+
+// Clicks from inside a wait of the code under test (no event pumping of its own).
+inline void clickNow(wxUIActionSimulator& sim, wxWindow* window) {
+    moveOnto(sim, window);
+    sim.MouseClick();
+}
+
+// Double clicks a row of a report list.
+inline void doubleClickRow(wxUIActionSimulator& sim, wxListCtrl* list, long row) {
+    wxRect r;
+    ASSERT_TRUE(list->GetItemRect(row, r));
+    const wxPoint p = list->ClientToScreen(wxPoint(r.x + 20, r.y + r.height / 2));
+    sim.MouseMove(p);
+    guitest::pump(30);
+    sim.MouseDblClick();
+}
+
+// Steps that run from a timer while the code under test blocks inside a handler (its
+// waits keep the window handling events): each step runs once its condition holds.
+class Script : public wxTimer {
+public:
+    Script& when(std::function<bool()> condition, std::function<void()> action) {
+        steps_.push_back({std::move(condition), std::move(action)});
+        return *this;
+    }
+    void start() { Start(10); }
+    bool finished() const { return next_ == steps_.size(); }
+
+    void Notify() override {
+        if (busy_ || finished() || !steps_[next_].condition()) return;
+        busy_ = true;
+        const auto action = steps_[next_++].action;
+        action();
+        busy_ = false;
+        if (finished()) Stop();
+    }
+
+private:
+    struct Step {
+        std::function<bool()> condition;
+        std::function<void()> action;
+    };
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    bool busy_ = false;
+};
+
+}  // namespace transfertest
