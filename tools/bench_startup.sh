@@ -52,11 +52,12 @@ summary() {
     m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "%8.0f %6.0f %6.0f", m, v[1], v[NR] }'
 }
-printf '%-12s %27s %27s %27s\n' "" "shown (ms after exec)" "first paint (ms)" "peak RSS (KiB)"
-printf '%-12s %27s %27s %27s\n' "" "median    min    max" "median    min    max" "median    min    max"
+echo "Start-up to the shown window and to its first paint (ms after exec), peak memory:"
+printf '%-12s %22s %22s %22s\n' "" "shown (ms)" "first paint (ms)" "peak RSS (KiB)"
+printf '%-12s %22s %22s %22s\n' "" "median    min    max" "median    min    max" "median    min    max"
 for name in bare tonarix; do
   label=$([ "$name" = bare ] && echo "bare dialog" || echo "tonarix")
-  printf '%-12s %s    %s    %s\n' "$label" "$(summary "$work/$name.txt" 1)" \
+  printf '%-12s %22s %22s %22s\n' "$label" "$(summary "$work/$name.txt" 1)" \
     "$(summary "$work/$name.txt" 2)" "$(summary "$work/$name.txt" 3)"
 done
 echo "($runs runs each, interleaved; Xvfb $DISPLAY)"
