@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,8 @@
 #include "midi/portmidi_driver.h"
 #include "model/device_setting.h"
 #include "model/setting_format.h"
+#include "transfer/receive_data.h"
+#include "transfer/sendfile.h"
 
 extern char** environ;
 
@@ -369,13 +372,26 @@ DeviceSetting varietySetting() {
     return s;
 }
 
+// The Send File dialog's logic: a setting file of the library sent to bank 5 goes out through
+// sendSysExOnce as the file's message with the bank byte 04.
 void caseSettingToAmidi(Rig& rig) {
     rig.chooseVirtualPort();
-    Bytes message = buildSettingMessage(settingImageOf(varietySetting()), 0x04);
-    if (message.size() != SETTING_MESSAGE_SIZE) failCase("the setting message is not 385 bytes");
+    SettingImage image = settingImageOf(varietySetting());
+    FileResult written = writeSettingSyx("vm-setting", image);
+    if (!written) failCase("cannot write the setting file: " + written.error);
+    Bytes expected = buildSettingMessage(image, 0x04);
+    if (expected.size() != SETTING_MESSAGE_SIZE) failCase("the setting message is not 385 bytes");
+
+    FileSender sender(SEND_KIND_SETTING, {"vm-setting.syx"}, {sendSizeText(expected.size())});
+    if (!sender.setFileNumber(0, 5)) failCase("bank number 5 refused");
     AmidiCapture capture;
-    sendOnce(rig, message, SETTING_FILE_PROFILE, "setting message");
-    expectEqual(message, capture.bytes(message.size()), "amidi -r");
+    auto start = Clock::now();
+    SettingSendReport report = sender.sendSettingFiles(rig.ports, nullptr);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "setting file sent in %.3f s", secondsSince(start));
+    note(buf);
+    if (report.sentCount() != 1) failCase("the file was not sent: " + settingSendSummary(report));
+    expectEqual(expected, capture.bytes(expected.size()), "amidi -r");
 }
 
 // The curve editor's send: sendCurve with its progress, the table as the 142-byte message.
@@ -400,31 +416,38 @@ void caseCurveToAmidi(Rig& rig) {
     expectEqual(expected.bytes, capture.bytes(expected.bytes.size()), "amidi -r");
 }
 
+// The Receive data dialog's logic: a dump from amidi, after a note-on and active sensing, is
+// gathered by receiveSysEx, kept byte-exact as the received dump and named after its bank.
 void caseDumpFromAmidi(Rig& rig) {
     rig.chooseVirtualPort();
     DeviceSetting setting = varietySetting();
     Bytes dump = buildSettingMessage(settingImageOf(setting), 0x07);
     // The instrument's keyboard and its active sensing may come first; neither belongs to the dump.
-    Bytes wire = {0x90, 0x3C, 0x40, 0xFE};
-    wire.insert(wire.end(), dump.begin(), dump.end());
+    Bytes wire = dump;
+    const uint8_t before[] = {0x90, 0x3C, 0x40, 0xFE};
+    wire.insert(wire.begin(), before, before + sizeof before);
+    std::remove(RECEIVED_DUMP);
 
-    MidiInput input = rig.ports.openDumpInput(rig.inputDevice());
-    if (!input) failCase("dump input not opened: " + describeMidiError(input.openError()));
-    Child sender({"amidi", "-p", RAW_PORT, "-S", hexArgument(wire)});
-    SysExReceiveBuffer buffer{};
     std::atomic<bool> stop{false};
-    Reception r = rig.ports.receiveSysEx(input, buffer, WaitControl{&stop, {}, WAIT_LIMIT});
-    sender.finish(WAIT_LIMIT);
-    rig.ports.closeInput(input);
-    if (r.outcome != ReceiveOutcome::Complete)
-        failCase("reception ended with outcome " + std::to_string(int(r.outcome)) + " after " +
-                 std::to_string(r.count) + " bytes");
-    expectEqual(dump, Bytes(buffer.begin(), buffer.begin() + r.count), "receiveSysEx");
+    std::unique_ptr<Child> sender;
+    auto start = Clock::now();
+    // The reception waits without a limit of its own; the first pause between polls means
+    // the input is open and listening, so amidi starts from there.
+    DumpResult r = receiveDump(rig.ports, rig.inputDevice(), stop, [&] {
+        if (!sender) sender = std::make_unique<Child>(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S", hexArgument(wire)});
+        if (Clock::now() - start > WAIT_LIMIT) stop = true;
+    });
+    if (!sender) failCase("the reception ended before it waited: " + r.message);
+    sender->finish(WAIT_LIMIT);
+    if (!r.isDump()) failCase("no dump received: " + r.message);
+    if (r.count != SETTING_MESSAGE_SIZE) failCase("received " + std::to_string(r.count) + " bytes");
+    if (r.proposedName != "bank8") failCase("proposed name \"" + r.proposedName + "\", expected \"bank8\"");
+    Bytes kept = readFile(RECEIVED_DUMP);
+    expectEqual(dump, kept, std::string("the received dump \"") + RECEIVED_DUMP + "\"");
     // And the model reads the same setting back out of it.
     SettingImage image{};
     std::string why;
-    if (!settingImageFromMessage(Bytes(buffer.begin(), buffer.begin() + r.count), image, &why))
-        failCase("the received dump is not a setting message: " + why);
+    if (!settingImageFromMessage(kept, image, &why)) failCase("the received dump is not a setting message: " + why);
     DeviceSetting back = startupDefaultSetting();
     applySettingImage(back, image);
     if (back != setting) failCase("the received dump carries another setting");
@@ -520,6 +543,23 @@ public:
         return messages_;
     }
     int acknowledgements() const { return acks_; }
+
+    // Waits for the messages (the last block is not acknowledged, so it may still be on its
+    // way) and compares them with the expected header and blocks.
+    void checkReceived(const std::vector<Bytes>& expected) {
+        auto start = Clock::now();
+        while (messages().size() < expected.size() && Clock::now() - start < WAIT_LIMIT)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!error().empty()) failCase(error());
+        std::vector<Bytes> got = messages();
+        if (got.size() != expected.size())
+            failCase("the responder got " + std::to_string(got.size()) + " messages, expected " +
+                     std::to_string(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            expectEqual(expected[i], got[i], i == 0 ? "header" : "block " + std::to_string(i - 1));
+        if (acknowledgements() != static_cast<int>(expected.size()) - 1)
+            failCase("the responder answered " + std::to_string(acknowledgements()) + " times");
+    }
     std::string error() {
         std::lock_guard<std::mutex> lock(mutex_);
         return error_;
@@ -582,11 +622,14 @@ private:
 // the firmware transfer uses them: the reply input opened and drained first, the header as a
 // one-shot message, each block released by an acknowledgement and written on the transfer
 // output, the last block not waited for.
-constexpr size_t TRANSFER_BLOCK_SIZE = 1000;
+// The instrument takes a firmware image in blocks of 1000 packed bytes.
+constexpr size_t BLOCK_BYTES = 1000;
 
 Bytes blockMessage(const uint8_t* type, size_t index, const uint8_t* data, size_t count) {
-    Bytes m = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, type[0], 0x00, 0x18,
-               static_cast<uint8_t>(index >> 7 & 0x7F), static_cast<uint8_t>(index & 0x7F), 0x29};
+    const uint8_t head[] = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, type[0], 0x00, 0x18,
+                            static_cast<uint8_t>(index >> 7 & 0x7F), static_cast<uint8_t>(index & 0x7F), 0x29};
+    Bytes m(head, head + sizeof head);
+    m.reserve(sizeof head + count + 1);
     m.insert(m.end(), data, data + count);
     m.push_back(0xF7);
     return m;
@@ -598,14 +641,14 @@ void caseReplyHandshake(Rig& rig) {
     Bytes image(2188);
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 37 + (i >> 8));
     Bytes packed = packSevenInEight(image);
-    size_t blocks = (packed.size() + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE;
+    size_t blocks = (packed.size() + BLOCK_BYTES - 1) / BLOCK_BYTES;
     const uint8_t headerType = 0x04, blockType = 0x7F;
     Bytes header = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, headerType, 0x00, 0x18,
                     static_cast<uint8_t>(blocks >> 7 & 0x7F), static_cast<uint8_t>(blocks & 0x7F), 0x29, 0xF7};
     std::vector<Bytes> expected = {header};
     for (size_t k = 0; k < blocks; ++k) {
-        size_t from = k * TRANSFER_BLOCK_SIZE;
-        size_t count = std::min(TRANSFER_BLOCK_SIZE, packed.size() - from);
+        size_t from = k * BLOCK_BYTES;
+        size_t count = std::min(BLOCK_BYTES, packed.size() - from);
         expected.push_back(blockMessage(&blockType, k, packed.data() + from, count));
     }
 
@@ -630,19 +673,59 @@ void caseReplyHandshake(Rig& rig) {
     std::snprintf(buf, sizeof buf, "%zu blocks after the header in %.3f s", blocks, secondsSince(start));
     note(buf);
 
-    // The last block is not acknowledged, so wait until the responder has it.
-    auto waitStart = Clock::now();
-    while (responder.messages().size() < expected.size() && Clock::now() - waitStart < WAIT_LIMIT)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!responder.error().empty()) failCase(responder.error());
-    std::vector<Bytes> got = responder.messages();
-    if (got.size() != expected.size())
-        failCase("the responder got " + std::to_string(got.size()) + " messages, expected " +
-                 std::to_string(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i)
-        expectEqual(expected[i], got[i], i == 0 ? "header" : "block " + std::to_string(i - 1));
-    if (responder.acknowledgements() != static_cast<int>(blocks))
-        failCase("the responder answered " + std::to_string(responder.acknowledgements()) + " times");
+    responder.checkReceived(expected);
+}
+
+// The Send File dialog's firmware update: the transfer code sends the header and the blocks of
+// a .bin image, each released by the responder's acknowledgement; every block must arrive
+// exactly as cut from the packed image.
+void caseFirmwareTransfer(Rig& rig) {
+    rig.chooseVirtualPort();
+    // 4000 bytes pack to 4572: four full blocks and one of 572 bytes.
+    Bytes image(4000);
+    uint32_t x = 12345;
+    for (auto& b : image) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);  // all 256 values: the packing carries bit 7
+    }
+    const std::string path = sendFilePath(SEND_KIND_FIRMWARE, "vm-firmware.bin");
+    if (FileResult r = ensureFolderOf(path); !r) failCase("cannot create the firmware folder: " + r.error);
+    if (FileResult r = writeFileAtomically(path, image); !r) failCase("cannot write the image: " + r.error);
+
+    Bytes packed = packSevenInEight(image);
+    const uint8_t blockType = 0x7F;
+    size_t blocks = (packed.size() + BLOCK_BYTES - 1) / BLOCK_BYTES;
+    std::vector<Bytes> expected = {{0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x04, 0x00, 0x18,
+                                    static_cast<uint8_t>(blocks >> 7 & 0x7F), static_cast<uint8_t>(blocks & 0x7F), 0x29,
+                                    0xF7}};
+    for (size_t k = 0; k < blocks; ++k) {
+        size_t from = k * BLOCK_BYTES;
+        expected.push_back(blockMessage(&blockType, k, packed.data() + from,
+                                        std::min(BLOCK_BYTES, packed.size() - from)));
+    }
+
+    struct Listener : SendListener {
+        Clock::time_point start = Clock::now();
+        std::atomic<bool> stop{false};
+        int blocksReported = 0;
+        void blockSent(int sent, int) override { blocksReported = sent; }
+        void idle() override {
+            if (Clock::now() - start > WAIT_LIMIT) stop = true;
+        }
+    } listener;
+    Responder responder(static_cast<int>(blocks));
+    FileSender sender(SEND_KIND_FIRMWARE, {"vm-firmware.bin"}, {sendSizeText(image.size())});
+    HandshakeResult r = sender.runHandshakeTransfer(rig.ports, nullptr, listener.stop, &listener);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%d of %d blocks sent, %d replies accepted, in %.3f s", r.blocksSent,
+                  r.blocksTotal, r.repliesAccepted, secondsSince(listener.start));
+    note(buf);
+    if (!r.completed())
+        failCase("the transfer did not complete: " + r.message + " (responder got " +
+                 std::to_string(responder.messages().size()) + " messages)");
+    if (r.blocksTotal != static_cast<int>(blocks) || listener.blocksReported != static_cast<int>(blocks))
+        failCase("the transfer counted " + std::to_string(r.blocksTotal) + " blocks, expected " + std::to_string(blocks));
+    responder.checkReceived(expected);
 }
 
 struct Case {
@@ -657,6 +740,7 @@ const Case kCases[] = {
     {"dump-from-amidi", caseDumpFromAmidi},
     {"curve-to-amidi", caseCurveToAmidi},
     {"reply-handshake", caseReplyHandshake},
+    {"firmware-transfer", caseFirmwareTransfer},
     {"long-sysex-to-amidi", caseLongToAmidi},
     {"long-sysex-from-amidi", caseLongFromAmidi},
 };
@@ -670,6 +754,13 @@ int main(int argc, char** argv) {
         for (auto& c : kCases) s += (s.empty() ? "" : " ") + std::string(c.name);
         std::cout << s << std::endl;
         return 0;
+    }
+    // The library folders are relative to the working directory: use a fresh one.
+    const char* workDir = "/tmp/tonarix-vm-work";
+    mkdir(workDir, 0755);
+    if (chdir(workDir) != 0) {
+        std::cout << "cannot enter " << workDir << ": " << std::strerror(errno) << std::endl;
+        return 1;
     }
     // PortMidi fixes its device list when it initialises: the ports exist by now.
     Rig rig;
