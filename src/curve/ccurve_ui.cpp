@@ -113,7 +113,7 @@ void drawCurveCanvas(wxDC& dc, const CanvasScene& scene, const wxBitmap& marker)
 // The canvas window
 
 CurveCanvas::CurveCanvas(Ccurve* editor, wxWindowID id)
-    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_HEIGHT), wxBORDER_NONE | wxWANTS_CHARS),
+    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_HEIGHT), wxBORDER_NONE),
       editor_(editor) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(CANVAS_WIDTH, CANVAS_HEIGHT));
@@ -591,7 +591,9 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     const int count = static_cast<int>(fileList_->GetCount());
     if (selection == wxNOT_FOUND) return;
     const std::string path = curveFilePath(fileList_->GetString(selection).utf8_string());
-    if (std::remove(path.c_str()) != 0) {
+    // A file that is already gone counts as deleted; any other failure leaves the
+    // list as it is and says why.
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
         tell("Cannot delete \"" + path + "\": " + std::strerror(errno), wxICON_ERROR);
         return;
     }

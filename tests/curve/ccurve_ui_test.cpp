@@ -17,6 +17,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -657,6 +658,21 @@ TEST_F(CurveEditorDialog, DeleteTheLastAndTheOnlyFileThenSendWithoutSelection) {
     EXPECT_TRUE(gaugeShownAt(100));
 }
 
+TEST_F(CurveEditorDialog, DeletingAFileAlreadyGoneRefreshesTheList) {
+    writeCurve("a.crv", StartCurve);
+    writeCurve("b.crv", StartCurve);
+    fs::last_write_time(dir_.path() / "Korvo" / "crv" / "a.crv",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    open();
+    ASSERT_EQ(fileEntries(), (std::vector<wxString>{"a.crv", "b.crv"}));
+    fs::remove(dir_.path() / "Korvo" / "crv" / "b.crv");
+    choose(dlg->fileList(), 1);
+    NoDialogs none;
+    press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 1; });
+    EXPECT_EQ(dlg->fileList()->GetSelection(), 0);
+    EXPECT_EQ(dlg->nameBox()->GetValue(), "a.crv");
+}
+
 TEST_F(CurveEditorDialog, NewAndDefaultAskBeforeSending) {
     open();
     choose(dlg->builtinList(), 0);
@@ -717,6 +733,19 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     EXPECT_EQ(dlg->nameBox()->GetValue(), "mine.crv");
     EXPECT_EQ(fileEntries(), std::vector<wxString>{"mine.crv"});
     EXPECT_TRUE(sim_.received().empty());
+}
+
+TEST_F(CurveEditorDialog, SaveThatCannotWriteSaysWhy) {
+    // A folder stands where the file would go: the write fails, and the user is told.
+    const fs::path blocked = dir_.path() / "Korvo" / "crv" / "blocked.crv";
+    fs::create_directories(blocked / "inside");
+    open();
+    const wxString nameBefore = dlg->nameBox()->GetValue();
+    wxTEST_DIALOG(press(ID_CURVE_SAVE, [] { return true; }), ExpectFilename(dlg, "blocked"),
+                  ExpectMessage("The file have existed, Replace it?", wxID_YES, kQuestion, "Tonarix"),
+                  ExpectMessage("blocked.crv", wxID_OK, wxOK | wxICON_ERROR, CURVE_EDITOR_CAPTION, true));
+    EXPECT_TRUE(fs::is_directory(blocked / "inside")) << "what was there is left alone";
+    EXPECT_EQ(dlg->nameBox()->GetValue(), nameBefore);
 }
 
 TEST_F(CurveEditorDialog, ForeignCurveFileIsExplainedAndChangesNothing) {
@@ -848,6 +877,22 @@ TEST_F(CurveEditorDialog, IdleTimeDoesNotRedraw) {
     guitest::pump(200);
     EXPECT_EQ(dlg->redrawCount(), before + 1);
     EXPECT_EQ(dlg->outputBox(6)->GetValue(), wxString::Format("%d", dlg->editor().table[60]));
+}
+
+// Run modally as the main window runs it: "Exit" ends it with wxID_CANCEL.
+TEST_F(CurveEditorDialog, ExitEndsTheModalEditor) {
+    Ccurve editor(nullptr);
+    wxUIActionSimulator mouse;
+    // Should the click go astray, the editor is ended anyway rather than blocking the run.
+    wxTimer rescue;
+    rescue.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { editor.EndModal(wxID_ABORT); });
+    rescue.StartOnce(8000);
+    editor.CallAfter([&] {
+        ASSERT_TRUE(guitest::waitFor([&] { return editor.IsShownOnScreen(); }));
+        guitest::pump(100);
+        click(mouse, editor.FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(editor.ShowModal(), wxID_CANCEL);
 }
 
 // The main window's "V.Curve" and the hidden "A.T Curve" open the same editor over it.
