@@ -1,10 +1,103 @@
 // "Send" and "Receive" of the main window: saving and sending the current setting,
 // receiving a dump and loading it.
+#include "app/flows_ui.h"
+
+#include <wx/choice.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "app/flows.h"
 #include "app/tonarix_ui.h"
+#include "curve/filename_ui.h"
+#include "model/setting_editor.h"
+#include "transfer/receive_data_ui.h"
+#include "transfer/sendfile_ui.h"
 
 using namespace tonarix;
 
-void Tonarix::clearPendingSendImage() {}
+namespace {
 
-void Tonarix::onSendClick(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onReceiveClick(wxCommandEvent& event) { event.Skip(); }
+constexpr long QUESTION_STYLE = wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION;
+// The Filename dialog as the Send button opens it.
+constexpr int ID_SEND_FILENAME_DIALOG = 10101;
+
+wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+}  // namespace
+
+void Tonarix::clearPendingSendImage() { removeSentImage = SENT_IMAGE_NONE; }
+
+void Tonarix::onSendClick(wxCommandEvent& event) {
+    event.Skip();
+    SettingFlows(*this).onSendButton();
+}
+
+void Tonarix::onReceiveClick(wxCommandEvent& event) {
+    event.Skip();
+    SettingFlows(*this).onReceiveButton();
+}
+
+void SettingFlows::onSendButton() {
+    wxMessageDialog askSave(nullptr, wxGetTranslation(SAVE_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
+    wxMessageDialog askSend(nullptr, wxGetTranslation(SEND_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
+    // Shown only when a name is needed; every showing starts from the proposed name.
+    filenameMode = FILENAME_MODE_SETTING;
+    const auto askName = [&] {
+        auto* names = new Filename(&window_, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"), wxDefaultPosition,
+                                   wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        const int answer = names->ShowModal();
+        names->Destroy();
+        return answer == wxID_OK;
+    };
+
+    switch (askSave.ShowModal()) {
+        case wxID_YES:
+            if (askName() && saveCurrentSetting()) showLibraryOfSettings();
+            // Without a new name the send goes under the previous one.
+            if (askSend.ShowModal() == wxID_YES) sendCurrentSetting();
+            break;
+        case wxID_NO:
+            if (askSend.ShowModal() == wxID_YES && askName()) sendCurrentSetting();
+            break;
+        default:
+            break;
+    }
+    removePendingSentImage(currentSettingName);
+}
+
+FileResult SettingFlows::saveCurrentSetting() {
+    const FileResult saved = window_.settingEditor->saveSetting(currentSettingName);
+    if (!saved) wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
+    return saved;
+}
+
+void SettingFlows::sendCurrentSetting() {
+    const std::string path = sendFilePath(SEND_KIND_SETTING, currentSettingName);
+    FileResult ready = window_.settingEditor->writeSettingImage(path, currentSettingName);
+    if (ready) ready = fillSendTableForImage(currentSettingName);
+    if (!ready) {
+        wxLogError("The setting was not sent: %s", fromUtf8(ready.error));
+        return;
+    }
+    auto* dialog = new Sendfile(&window_, ID_SEND_FILE_DIALOG, wxGetTranslation("Send File"), wxDefaultPosition,
+                                wxSize(400, 300), Sendfile::STYLE);
+    dialog->ShowModal();
+    dialog->Destroy();
+}
+
+void SettingFlows::onReceiveButton() {
+    auto* dialog = new ReceiveData(&window_, ID_RECEIVE_DATA_DIALOG, wxGetTranslation("Receive data"),
+                                   wxDefaultPosition, wxSize(400, 300), ReceiveData::STYLE);
+    dialog->ShowModal();
+    dialog->Destroy();
+    if (loadReceivedDump) {
+        const FileResult loaded = window_.settingEditor->loadSettingSyx(RECEIVED_COPY);
+        if (!loaded) wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
+    }
+    if (receivedCopySaved) showLibraryOfSettings();
+}
+
+void SettingFlows::showLibraryOfSettings() {
+    window_.fileKindChoice->SetSelection(0);
+    window_.refreshLibrary();
+}

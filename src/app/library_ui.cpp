@@ -1,29 +1,165 @@
 // The file library of the main window ("Update" box): the file-kind choice, the
 // list of setting files or firmware images and its pop-up menu.
+#include "app/library_ui.h"
+
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
 
+#include <memory>
+
+#include "app/library.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename.h"
+#include "model/setting_editor.h"
+#include "transfer/sendfile_ui.h"
 
 using namespace tonarix;
 
+namespace {
+
+constexpr long QUESTION_STYLE = wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION;
+
+wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The list
+
 void Tonarix::refreshLibrary() {
-    libraryKind = fileKindChoice->GetSelection() == 1 ? 1 : 0;
-    const LibraryListing listing = listLibrary(libraryKind == 1 ? LibraryKind::Firmware : LibraryKind::Setting);
+    libraryKind = fileKindChoice->GetSelection() == LIBRARY_KIND_FIRMWARE ? LIBRARY_KIND_FIRMWARE : LIBRARY_KIND_SETTING;
+    const LibraryListing listing = listLibrary(libraryKindFor(libraryKind));
     // A folder that cannot be read leaves the list as it was.
     if (!listing.ok) return;
     wxArrayString names;
     names.Alloc(listing.names.size());
-    for (const auto& name : listing.names) names.Add(wxString::FromUTF8(name.c_str()));
+    for (const auto& name : listing.names) names.Add(fromUtf8(name));
     fileList->Clear();
-    fileList->Append(names);
+    if (!names.empty()) fileList->Append(names);
 }
 
-void Tonarix::onContextMenu(wxContextMenuEvent& event) { event.Skip(); }
-void Tonarix::onFileKindSelected(wxCommandEvent& event) { event.Skip(); }
+void Tonarix::onFileKindSelected(wxCommandEvent& event) {
+    event.Skip();
+    refreshLibrary();
+}
+
 void Tonarix::onFileListSelected(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onFileListDoubleClick(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onLibraryDelete(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onLibrarySend(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onLibraryLoad(wxCommandEvent& event) { event.Skip(); }
+
+void Tonarix::onFileListDoubleClick(wxCommandEvent& event) {
+    event.Skip();
+    LibraryCommands(*this).showLibraryMenu();
+}
+
+void Tonarix::onContextMenu(wxContextMenuEvent& event) {
+    event.Skip();
+    const wxPoint position = event.GetPosition();
+    LibraryCommands(*this).showLibraryMenu(&position);
+}
+
+void Tonarix::onLibraryLoad(wxCommandEvent& event) {
+    event.Skip();
+    LibraryCommands(*this).loadSelectedFile();
+}
+
+void Tonarix::onLibrarySend(wxCommandEvent& event) {
+    event.Skip();
+    LibraryCommands(*this).sendSelectedFiles();
+}
+
+void Tonarix::onLibraryDelete(wxCommandEvent& event) {
+    event.Skip();
+    LibraryCommands(*this).deleteSelectedFiles();
+}
+
+// ---------------------------------------------------------------------------
+// The menu and its commands
+
+wxMenu* LibraryCommands::buildLibraryMenu(int libraryKind) {
+    auto* menu = new wxMenu;
+    for (const LibraryMenuEntry& entry : libraryMenuEntries(libraryKind)) {
+        if (entry.id == LIBRARY_MENU_SEPARATOR)
+            menu->AppendSeparator();
+        else
+            menu->Append(entry.id == LIBRARY_MENU_CANCEL ? wxID_EXIT : entry.id, wxGetTranslation(fromUtf8(entry.label)));
+    }
+    return menu;
+}
+
+void LibraryCommands::showLibraryMenu(const wxPoint* contextPosition) {
+    if (contextPosition) {
+        // The list's rectangle in the window, moved to the right.
+        const wxRect list(window_.ScreenToClient(window_.fileList->GetScreenPosition()), window_.fileList->GetSize());
+        if (!contextMenuHitsLibrary({list.x, list.y, list.width, list.height}, contextPosition->x, contextPosition->y))
+            return;
+    }
+    std::unique_ptr<wxMenu> menu(buildLibraryMenu(window_.libraryKind));
+    window_.PopupMenu(menu.get());
+}
+
+std::vector<std::string> LibraryCommands::selectedNames() {
+    window_.selectionBuffer.Clear();
+    window_.fileList->GetSelections(window_.selectionBuffer);
+    std::vector<std::string> names;
+    for (int index : window_.selectionBuffer) names.push_back(window_.fileList->GetString(index).utf8_string());
+    return names;
+}
+
+void LibraryCommands::clearSelectionBuffer() { window_.selectionBuffer.Clear(); }
+
+void LibraryCommands::loadSelectedFile() {
+    const std::vector<std::string> names = selectedNames();
+    clearSelectionBuffer();
+    if (names.empty() || names.back().empty()) return;
+    const FileResult loaded = window_.settingEditor->loadSettingSyx(names.back());
+    if (!loaded) wxLogError("%s", fromUtf8(loaded.error));
+}
+
+void LibraryCommands::sendSelectedFiles() {
+    wxMessageDialog ask(nullptr, wxGetTranslation(SEND_FILES_QUESTION), "Tonarix", QUESTION_STYLE);
+    const std::vector<std::string> names = selectedNames();
+    clearSelectionBuffer();
+    if (names.empty()) return;
+    if (names.size() > static_cast<std::size_t>(MAX_SEND_FILES)) {
+        // The send tables hold twenty files.
+        wxMessageDialog refuse(nullptr, fromUtf8(tooManyFilesText(names.size())), "Tonarix", wxOK | wxICON_INFORMATION);
+        refuse.ShowModal();
+        return;
+    }
+    const FileResult table = fillSendTable(window_.libraryKind, names);
+    if (!table) {
+        wxLogError("%s", fromUtf8(table.error));
+        return;
+    }
+    switch (ask.ShowModal()) {
+        case wxID_YES: {
+            auto* dialog = new Sendfile(&window_, ID_SEND_FILE_DIALOG, wxGetTranslation("Send File"), wxDefaultPosition,
+                                        wxSize(400, 300), Sendfile::STYLE);
+            dialog->ShowModal();
+            dialog->Destroy();
+            break;
+        }
+        case wxID_NO:
+            break;
+        default:
+            wxLogError("%s", UNEXPECTED_ANSWER_TEXT);
+            break;
+    }
+}
+
+void LibraryCommands::deleteSelectedFiles() {
+    wxMessageDialog ask(nullptr, wxGetTranslation(DELETE_FILES_QUESTION), "Tonarix", QUESTION_STYLE);
+    const std::vector<std::string> names = selectedNames();
+    if (names.empty()) {
+        clearSelectionBuffer();
+        return;
+    }
+    if (ask.ShowModal() == wxID_YES) {
+        const DeleteReport report = deleteLibraryFiles(window_.libraryKind, names);
+        window_.refreshLibrary();
+        if (!report.failed.empty()) wxLogError("%s", fromUtf8(deleteFailureText(report)));
+    }
+    clearSelectionBuffer();
+}

@@ -1,0 +1,65 @@
+#include "app/library.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "model/setting_format.h"
+
+namespace tonarix {
+
+LibraryKind libraryKindFor(int libraryKind) {
+    return libraryKind == LIBRARY_KIND_FIRMWARE ? LibraryKind::Firmware : LibraryKind::Setting;
+}
+
+std::vector<LibraryMenuEntry> libraryMenuEntries(int libraryKind) {
+    std::vector<LibraryMenuEntry> entries;
+    if (libraryKind != LIBRARY_KIND_FIRMWARE) entries.push_back({103, "&Load"});
+    entries.push_back({101, "&Send"});
+    entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
+    entries.push_back({100, "&Delete"});
+    entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
+    entries.push_back({LIBRARY_MENU_CANCEL, "&Cancel  "});
+    return entries;
+}
+
+bool contextMenuHitsLibrary(const ListRect& list, int x, int y) {
+    const int left = list.x + CONTEXT_MENU_SHIFT;
+    return x >= left && x < left + list.width && y >= list.y && y < list.y + list.height;
+}
+
+DeleteReport deleteLibraryFiles(int libraryKind, const std::vector<std::string>& names) {
+    DeleteReport report;
+    for (const std::string& name : names) {
+        if (std::string bad = libraryNameProblem(name); !bad.empty()) {
+            report.failed.emplace_back(name, bad);
+            continue;
+        }
+        const std::string path = libraryFilePath(libraryKindFor(libraryKind), name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            report.failed.emplace_back(name, std::strerror(errno));
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            report.failed.emplace_back(name, "it is a folder");
+            continue;
+        }
+        if (std::remove(path.c_str()) != 0) {
+            report.failed.emplace_back(name, std::strerror(errno));
+            continue;
+        }
+        report.deleted.push_back(name);
+    }
+    return report;
+}
+
+std::string deleteFailureText(const DeleteReport& report) {
+    if (report.failed.empty()) return {};
+    std::string text = report.failed.size() == 1 ? "This file was not deleted:" : "These files were not deleted:";
+    for (const auto& [name, why] : report.failed) text += "\n" + name + ": " + why;
+    return text;
+}
+
+}  // namespace tonarix

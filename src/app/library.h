@@ -1,0 +1,52 @@
+// The main window's file library ("Update" box) without the window: what its pop-up
+// menu offers for each file kind, where a context-menu request counts as aimed at the
+// list, and deleting selected files with an account of what could not be deleted.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "curve/filename.h"
+
+namespace tonarix {
+
+// The file-kind choice's entries: 0 setting files (.syx), 1 firmware images (.bin).
+constexpr int LIBRARY_KIND_SETTING = 0;
+constexpr int LIBRARY_KIND_FIRMWARE = 1;
+LibraryKind libraryKindFor(int libraryKind);
+
+// The pop-up menu: ids 103 "&Load" (setting files only), 101 "&Send", 100 "&Delete",
+// and "&Cancel  ", which carries an id the window does not handle. Separators have id 0.
+constexpr int LIBRARY_MENU_SEPARATOR = 0;
+constexpr int LIBRARY_MENU_CANCEL = -1;  // the window's "exit" id, which it does not handle
+struct LibraryMenuEntry {
+    int id;
+    std::string label;
+};
+std::vector<LibraryMenuEntry> libraryMenuEntries(int libraryKind);
+
+// A context-menu request shows the menu only when its position lies in the list's
+// rectangle (in the window) moved this far to the right.
+constexpr int CONTEXT_MENU_SHIFT = 210;
+struct ListRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+bool contextMenuHitsLibrary(const ListRect& listInWindow, int x, int y);
+
+// The questions and messages of the library's commands.
+inline constexpr const char* SEND_FILES_QUESTION = "The file will be Send! Are you sure?";
+inline constexpr const char* DELETE_FILES_QUESTION = "The file will be delete! Are you sure?";
+inline constexpr const char* UNEXPECTED_ANSWER_TEXT = "Unexpected wxMessageDialog return code!";
+
+// Deletes the named entries of a kind's folder. A name that would leave the folder, a
+// folder and a file that cannot be removed are not deleted and are listed with the reason.
+struct DeleteReport {
+    std::vector<std::string> deleted;
+    std::vector<std::pair<std::string, std::string>> failed;  // name, reason
+};
+DeleteReport deleteLibraryFiles(int libraryKind, const std::vector<std::string>& names);
+// "" when everything was deleted, otherwise a short message naming what stayed.
+std::string deleteFailureText(const DeleteReport& report);
+
+}  // namespace tonarix

@@ -1,0 +1,83 @@
+// The library's menu, where a context-menu request counts as aimed at the list, and
+// deleting files with an account of what stayed.
+#include "app/library.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+using namespace tonarix;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> labels(int kind) {
+    std::vector<std::string> out;
+    for (const auto& e : libraryMenuEntries(kind)) out.push_back(std::to_string(e.id) + ":" + e.label);
+    return out;
+}
+
+void touch(const fs::path& p) {
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+}
+
+}  // namespace
+
+TEST(LibraryMenu, EntriesPerKind) {
+    EXPECT_EQ(labels(LIBRARY_KIND_SETTING),
+              (std::vector<std::string>{"103:&Load", "101:&Send", "0:", "100:&Delete", "0:", "-1:&Cancel  "}));
+    EXPECT_EQ(labels(LIBRARY_KIND_FIRMWARE),
+              (std::vector<std::string>{"101:&Send", "0:", "100:&Delete", "0:", "-1:&Cancel  "}));
+}
+
+TEST(LibraryMenu, ContextRequestCountsOnlyInTheShiftedRectangle) {
+    const ListRect list{10, 60, 198, 197};
+    const struct {
+        int x, y;
+        bool hit;
+    } cases[] = {
+        {220, 60, true},    // top left corner of the shifted rectangle
+        {417, 256, true},   // bottom right corner
+        {300, 150, true},
+        {100, 150, false},  // on the list itself, which lies left of the shifted rectangle
+        {219, 150, false},
+        {418, 150, false},
+        {300, 59, false},
+        {300, 257, false},
+        {-1, -1, false},    // a request from the keyboard has no position
+    };
+    for (const auto& c : cases) EXPECT_EQ(contextMenuHitsLibrary(list, c.x, c.y), c.hit) << c.x << "," << c.y;
+}
+
+TEST(LibraryDelete, DeletesWhatItCanAndNamesTheRest) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    for (const char* f : {"a.syx", "b.syx", "c.syx", "keep.syx"}) touch(fs::path("Korvo/syx") / f);
+    fs::create_directories("Korvo/syx/folder.syx");
+    touch("Korvo/bin/fw.bin");
+    touch("outside.syx");
+
+    const DeleteReport report =
+        deleteLibraryFiles(LIBRARY_KIND_SETTING, {"a.syx", "b.syx", "c.syx", "gone.syx", "folder.syx", "../../outside.syx"});
+    EXPECT_EQ(report.deleted, (std::vector<std::string>{"a.syx", "b.syx", "c.syx"}));
+    ASSERT_EQ(report.failed.size(), 3u);
+    EXPECT_EQ(report.failed[0].first, "gone.syx");
+    EXPECT_EQ(report.failed[1].second, "it is a folder");
+    EXPECT_EQ(report.failed[2].first, "../../outside.syx");
+    for (const char* f : {"a.syx", "b.syx", "c.syx"}) EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / f));
+    EXPECT_TRUE(fs::exists("Korvo/syx/keep.syx"));
+    EXPECT_TRUE(fs::is_directory("Korvo/syx/folder.syx"));
+    EXPECT_TRUE(fs::exists("outside.syx"));
+
+    const std::string text = deleteFailureText(report);
+    EXPECT_EQ(text.rfind("These files were not deleted:\ngone.syx: ", 0), 0u) << text;
+    EXPECT_NE(text.find("\nfolder.syx: it is a folder"), std::string::npos) << text;
+    EXPECT_EQ(deleteFailureText({}), "");
+
+    EXPECT_EQ(deleteLibraryFiles(LIBRARY_KIND_FIRMWARE, {"fw.bin"}).deleted, std::vector<std::string>{"fw.bin"});
+    EXPECT_FALSE(fs::exists("Korvo/bin/fw.bin"));
+}
