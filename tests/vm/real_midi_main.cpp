@@ -136,11 +136,19 @@ double secondsSince(Clock::time_point start) {
 
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& args) : args_(args) {
+    // output: a file for the child's stdout and stderr ("" keeps ours).
+    explicit Child(const std::vector<std::string>& args, const std::string& output = "") : args_(args) {
         std::vector<char*> argv;
         for (auto& a : args_) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        int rc = posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!output.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
+        int rc = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             pid_ = -1;
             failCase("cannot start " + args_[0] + ": " + std::strerror(rc));
@@ -728,6 +736,35 @@ void caseFirmwareTransfer(Rig& rig) {
     responder.checkReceived(expected);
 }
 
+// The command-line companion on the same ports: it lists them, and a setting file given to
+// "send" arrives at the bank asked for.
+void caseCliSendToAmidi(Rig& rig) {
+    const std::string cli = "/opt/tonarix/tonarix-cli";
+    if (access(cli.c_str(), X_OK) != 0) failCase(cli + " is missing");
+    rig.chooseVirtualPort();  // only to hold PortMidi's view steady; the command has its own
+
+    const std::string listing = "/tmp/cli-devices.txt";
+    Child(std::vector<std::string>{cli, "devices"}, listing).finish(WAIT_LIMIT);
+    Bytes text = readFile(listing);
+    std::string shown(text.begin(), text.end());
+    for (auto& line : {std::string("MIDI inputs"), std::string("MIDI outputs"), std::string(PORT_NAME)})
+        if (shown.find(line) == std::string::npos) failCase("\"tonarix-cli devices\" does not show " + line + ": " + shown);
+
+    SettingImage image = settingImageOf(varietySetting());
+    if (FileResult r = writeSettingSyx("vm-cli", image); !r) failCase("cannot write the setting file: " + r.error);
+    char cwd[512];
+    if (!getcwd(cwd, sizeof cwd)) failCase("no working directory");
+    const std::string file = std::string(cwd) + "/" + syxPath("vm-cli.syx");
+    Bytes expected = buildSettingMessage(image, 0x02);
+    AmidiCapture capture;
+    Child(std::vector<std::string>{cli, "send", file, "--bank", "3", "--out", PORT_NAME}, "/tmp/cli-send.txt")
+        .finish(WAIT_LIMIT);
+    Bytes said = readFile("/tmp/cli-send.txt");
+    std::istringstream lines(std::string(said.begin(), said.end()));
+    for (std::string line; std::getline(lines, line);) note("tonarix-cli: " + line);
+    expectEqual(expected, capture.bytes(expected.size()), "amidi -r");
+}
+
 struct Case {
     const char* name;
     void (*run)(Rig&);
@@ -741,6 +778,7 @@ const Case kCases[] = {
     {"curve-to-amidi", caseCurveToAmidi},
     {"reply-handshake", caseReplyHandshake},
     {"firmware-transfer", caseFirmwareTransfer},
+    {"cli-send-to-amidi", caseCliSendToAmidi},
     {"long-sysex-to-amidi", caseLongToAmidi},
     {"long-sysex-from-amidi", caseLongFromAmidi},
 };

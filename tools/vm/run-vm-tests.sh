@@ -3,10 +3,11 @@
 # needed) with a small busybox initramfs that loads snd-seq and snd-virmidi, runs the guest
 # cases against ALSA's own tools, and fails unless every expected case reports "ok".
 #
-#   run-vm-tests.sh [--program PATH] [--work DIR] [--expect CASE]...
+#   run-vm-tests.sh [--program PATH] [--with PATH]... [--work DIR] [--expect CASE]...
 #
 #   --program PATH  the test program to run in the guest (real_midi); without it only the
 #                   ALSA loopback case runs
+#   --with PATH     another program the cases use (tonarix-cli), put beside it in the guest
 #   --work DIR      where the kernel package, the initramfs and the serial log are kept
 #                   (default: ${XDG_CACHE_HOME:-~/.cache}/tonarix-vm)
 #   --expect CASE   a case that must report "ok" (repeatable; the guest's own list is
@@ -18,6 +19,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=""
+extra=()
 work="${XDG_CACHE_HOME:-$HOME/.cache}/tonarix-vm"
 expect=(alsa-loopback)
 host_timeout=${TONARIX_VM_TIMEOUT:-600}     # seconds for the whole boot, host side
@@ -26,6 +28,7 @@ guest_timeout=${TONARIX_VM_GUEST_TIMEOUT:-420}  # guest watchdog, seconds after 
 while [ $# -gt 0 ]; do
   case "$1" in
     --program) program=$2; shift 2 ;;
+    --with) extra+=("$2"); shift 2 ;;
     --work) work=$2; shift 2 ;;
     --expect) expect+=("$2"); shift 2 ;;
     *) echo "run-vm-tests: unknown argument $1" >&2; exit 2 ;;
@@ -149,6 +152,10 @@ echo "$guest_timeout" > "$stage/opt/tonarix/watchdog-seconds"
 if [ -n "$program" ]; then
   copy_with_libs "$program" /opt/tonarix/real_midi
 fi
+for x in ${extra[@]+"${extra[@]}"}; do
+  [ -x "$x" ] || fail "$x is missing or not executable"
+  copy_with_libs "$x" "/opt/tonarix/$(basename "$x")"
+done
 
 initrd="$work/initramfs.cpio.gz"
 (cd "$stage" && find . -print0 | cpio --null -o -H newc --quiet | gzip -1) > "$initrd"
