@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "app/ids.h"
+#include "app/picture_rules.h"
 #include "model/controls.h"
 #include "model/value_field.h"
 
@@ -34,6 +35,7 @@ class wxPanel;
 class wxRadioButton;
 class wxStaticBitmap;
 class wxContextMenuEvent;
+class wxMouseCaptureLostEvent;
 class wxSetCursorEvent;
 class wxUpdateUIEvent;
 class Mylist;
@@ -93,14 +95,24 @@ public:
 
     // --- Picture state (picture_ui.cpp) ----------------------------------------
     std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT> pictureBitmaps{};
-    std::array<wxRect, tonarix::CONTROL_COUNT> hitRects{};
-    int lastHitIndex = -1;
-    int highlightedIndex = -5;  // none
-    bool highlightShown = false;
-    int hoverIndex = -1;
-    int dropIndex = 0;
-    bool dropPending = false;
-    bool dropReady = false;
+    // Hit rectangles, highlight and drop state of the drag over the picture.
+    tonarix::PictureState picture;
+
+    // --- The picture and the editor (picture_ui.cpp, editor_ui.cpp) -------------
+    // The accepting picture at (x, y) in client coordinates, or tonarix::HIT_NONE;
+    // swaps the highlight images as the rule says.
+    int hitTest(int x, int y);
+    void resetPictureImages();
+    void fillNoteList();
+    void fillProgramList();
+    void enableFieldsForDataType(int type);
+    // The drop at the release position: the value field and its record.
+    void assignDroppedItem(int x, int y);
+    // The model's layer switch and Default reset, with the repaint and radio button.
+    void switchLayer(int newLayer);
+    void resetToDefault(int choice);
+    void onDataListDragStarted(wxCommandEvent& event);
+    void onPictureCaptureLost(wxMouseCaptureLostEvent& event);
 
     // --- Start-up steps, each in the file of its concern ------------------------
     void showNeutralTexts();    // editor_ui.cpp

@@ -1,0 +1,82 @@
+#include "app/editor_rules.h"
+
+#include "app/picture_rules.h"
+#include "model/controls.h"
+#include "model/name_tables.h"
+#include "model/value_field.h"
+
+namespace tonarix {
+
+bool isSwitchControl(int control) {
+    if (control < 0 || control >= CONTROL_COUNT) return false;
+    const ControlInfo& info = controlInfo(control);
+    switch (info.group) {
+        case ControlGroup::Button:
+        case ControlGroup::Transport: return true;
+        case ControlGroup::Other: return info.index == OTHER_PEDAL_A || info.index == OTHER_PEDAL_B;
+        default: return false;
+    }
+}
+
+bool isContinuousControl(int control) {
+    return control >= 0 && control < CONTROL_COUNT && !isSwitchControl(control);
+}
+
+FieldEnabling enablingFor(int dataType, int position) {
+    FieldEnabling e;
+    if (position < 0) return e;
+    const bool controller = dataType == MODE_CONTROLLER;
+    e.channel = !(controller && functionHasNoChannel(position));
+    if (!controller) return e;
+    e.decidesFields = true;
+    // A function only a continuous control can send greys the switches, and the
+    // other way round; 000–127 suit both.
+    e.switchFields = !((position >= 128 && position <= 148) || position == 154 || position == 172);
+    e.continuousFields = !(position >= 149 && position <= 171 && position != 154);
+    return e;
+}
+
+bool fieldEnabledForDataType(int control, int dataType) {
+    return dataType == MODE_CONTROLLER || isButton(control);
+}
+
+DropPlan planDrop(int dataType, int dropIndex, const std::string& entry, int position,
+                  const std::string& channelText) {
+    DropPlan plan;
+    if (position < 0 || !isPictureIndex(dropIndex)) return plan;
+    if (entry.size() < 5 || entry[3] != ' ') return plan;
+    const std::string number = entry.substr(0, 3);
+    for (char c : number)
+        if (c < '0' || c > '9') return plan;
+    const std::string name = entry.substr(4);
+    const int value = std::stoi(number);
+
+    std::string channel = channelText;
+    if (functionHasNoChannel(position)) channel = "--";
+
+    switch (dataType) {
+        case MODE_CONTROLLER:
+            // A function on a wheel, pedal or Touch is always assigned without a channel.
+            if (dropIndex >= 30) channel = "--";
+            plan.mode = MODE_CONTROLLER;
+            plan.text = channel + "/" + number;
+            break;
+        case MODE_NOTE:
+            if (dropIndex < 18 || dropIndex > 29 || value > 127) return plan;
+            plan.mode = MODE_NOTE;
+            plan.noteNumber = value;
+            plan.text = channel + "/" + name;
+            break;
+        case MODE_PROGRAM:
+            if (dropIndex < 24 || dropIndex > 29) return plan;
+            plan.mode = MODE_PROGRAM;
+            plan.text = channel + "/" + number;
+            break;
+        default: return plan;
+    }
+    plan.control = controlForPictureIndex(dropIndex);
+    plan.recordNumber = value;
+    return plan;
+}
+
+}  // namespace tonarix
