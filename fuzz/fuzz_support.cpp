@@ -1,0 +1,99 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include <unistd.h>
+
+namespace fuzz {
+
+namespace {
+
+std::string& folder() {
+    static std::string f;
+    return f;
+}
+
+void removeFolder() {
+    std::error_code ec;
+    if (!folder().empty()) std::filesystem::remove_all(folder(), ec);
+}
+
+}  // namespace
+
+const std::string& workDir() {
+    if (folder().empty()) {
+        // A memory file system where there is one: the library writes flush every file, which
+        // costs a disk write per input elsewhere.
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "tonarix-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("tonarix fuzz: cannot create a working folder");
+            std::abort();
+        }
+        folder() = pattern;
+        std::filesystem::current_path(folder());
+        for (const char* sub : {"Korvo/syx", "Korvo/bin", "Korvo/crv"}) std::filesystem::create_directories(sub);
+        std::atexit(removeFolder);
+    }
+    return folder();
+}
+
+void putFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) fail("cannot set up the input file " + path);
+    if (size && std::fwrite(data, 1, size, f) != size) fail("cannot write the input file " + path);
+    std::fclose(f);
+}
+
+bool getFile(const std::string& path, Bytes& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+bool knownFault(const char* name) {
+    static const std::string list = [] {
+        const char* v = std::getenv("TONARIX_FUZZ_KNOWN_FAULTS");
+        return "," + std::string(v ? v : "") + ",";
+    }();
+    const bool known = list.find("," + std::string(name) + ",") != std::string::npos;
+    static bool said = false;
+    if (known && !said) {
+        std::cerr << "tonarix fuzz: skipping the check for the known fault \"" << name << "\"" << std::endl;
+        said = true;
+    }
+    return known;
+}
+
+void fail(const std::string& what) {
+    std::cerr << "INVARIANT: " << what << std::endl;
+    std::abort();
+}
+
+std::string hex(const Bytes& b, std::size_t max) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < b.size() && i < max; ++i) {
+        if (i) out += ' ';
+        out += digits[b[i] >> 4];
+        out += digits[b[i] & 15];
+    }
+    if (b.size() > max) out += " ...";
+    return out;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,157 @@
+// Loading a setting file from the library ("&Load"): any bytes dropped into the syx
+// folder as a .syx file.
+//
+// Invariants:
+// - loading never changes or removes the file it reads;
+// - a refused file gives a reason and leaves the working copy and the editor (values,
+//   records, field texts and modes) exactly as they were;
+// - an accepted file is a complete setting message, and the working copy afterwards is
+//   the image it carries, byte for byte (nothing else was written);
+// - after a successful load every channel is 1-16 or "no channel" (17);
+// - what the editor then shows survives a save and a reload unchanged.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fuzz_support.h"
+#include "model/setting_editor.h"
+#include "model/setting_format.h"
+#include "widgets/value_field_core.h"
+
+using namespace tonarix;
+
+namespace {
+
+struct Editor {
+    std::array<std::unique_ptr<ValueFieldCore>, CONTROL_COUNT> owned;
+    std::unique_ptr<SettingEditor> editor;
+
+    explicit Editor(int layer) {
+        SettingEditor::Fields fields{};
+        for (int c = 0; c < CONTROL_COUNT; ++c) {
+            owned[c] = std::make_unique<ValueFieldCore>();
+            fields[c] = owned[c].get();
+        }
+        editor = std::make_unique<SettingEditor>(fields);
+        editor->startUp();
+        editor->switchLayer(layer);
+    }
+};
+
+struct Snapshot {
+    DeviceSetting setting;
+    int layer = 0;
+    std::string values;  // entries, masks and records as bytes
+    std::string fields;  // every field's text, mode and note
+
+    explicit Snapshot(const Editor& e) {
+        const SettingEditor& ed = *e.editor;
+        setting = ed.setting();
+        layer = ed.currentLayer();
+        const EditorValues& v = ed.editor();
+        for (const auto& entry : v.entries) values += {char(entry.channel), char(entry.number), char(entry.reserved)};
+        values += {char(v.buttonNoteMask), char(v.transportNoteMask)};
+        for (const auto& r : v.records) values.append(r.data(), r.size());
+        for (const auto& f : e.owned)
+            fields += f->text() + '|' + std::to_string(f->mode()) + '|' + std::to_string(f->noteNumber()) + ';';
+    }
+    bool operator==(const Snapshot& o) const {
+        return setting == o.setting && layer == o.layer && values == o.values && fields == o.fields;
+    }
+};
+
+// The setting message as the instrument sends it, checked here on its own terms.
+bool isCompleteSettingMessage(const fuzz::Bytes& b) {
+    static const std::uint8_t head[] = {0xF0, 0x00, 0x20, 0x63};
+    return b.size() == 385 && std::memcmp(b.data(), head, sizeof head) == 0 && b[7] == 0x03 && b.back() == 0xF7;
+}
+
+// 8-in-7 unpacking written out on its own: a flag byte, then up to seven bytes whose
+// bit 7 comes from flag bit 0x40 >> i.
+SettingImage imageOf(const fuzz::Bytes& message) {
+    SettingImage img{};
+    std::size_t out = 0;
+    for (std::size_t g = 13; g < 13 + 371 && out < img.size(); g += 8) {
+        const std::uint8_t flags = message[g];
+        for (std::size_t i = 0; i < 7 && g + 1 + i < 13 + 371 && out < img.size(); ++i)
+            img[out++] = static_cast<std::uint8_t>(message[g + 1 + i] | ((flags & (0x40 >> i)) ? 0x80 : 0));
+    }
+    return img;
+}
+
+// "" when every channel is 1-16 or 17 (no channel), else the first that is not.
+std::string channelOutOfRange(const DeviceSetting& s) {
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        for (int layer = 1; layer <= (isLayered(c) ? LAYER_COUNT : 1); ++layer) {
+            const int channel = s.at(c, layer).channel;
+            if (channel < 1 || channel > CHANNEL_NONE)
+                return "control " + std::to_string(c) + " layer " + std::to_string(layer) + " has channel " +
+                       std::to_string(channel);
+        }
+    return {};
+}
+
+// Every field's text and mode, one entry per control.
+std::vector<std::string> shownTexts(const Editor& e) {
+    std::vector<std::string> out;
+    for (const auto& f : e.owned) {
+        std::string t = f->text();
+        for (char& c : t)
+            if (c == VALUE_FIELD_PROMPT) c = '_';
+        out.push_back(t + " mode " + std::to_string(f->mode()));
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::workDir();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::Bytes file(data, data + size);
+    fuzz::putFile("Korvo//syx//fuzz.syx", file);
+
+    // The editor may show any layer when the user loads.
+    const int layer = 1 + static_cast<int>(size % 3);
+    Editor e(layer);
+    const Snapshot before(e);
+
+    const FileResult r = e.editor->loadSettingSyx("fuzz.syx");
+
+    fuzz::Bytes after;
+    fuzz::check(fuzz::getFile("Korvo//syx//fuzz.syx", after) && after == file, "loading changed the file it read");
+
+    if (!r.ok) {
+        fuzz::check(!r.error.empty(), "a refused file gave no reason");
+        fuzz::check(Snapshot(e) == before, "a refused file changed the working copy or the editor: " + r.error);
+        return 0;
+    }
+
+    fuzz::check(isCompleteSettingMessage(file), "accepted a file that is not a setting message: " + fuzz::hex(file));
+    fuzz::check(settingImageOf(e.editor->setting()) == imageOf(file),
+                "the working copy is not the image the file carries");
+    fuzz::check(e.editor->currentLayer() == layer, "loading changed the layer shown");
+    const std::string outOfRange = channelOutOfRange(e.editor->setting());
+    if (!outOfRange.empty()) {
+        // A channel the editor cannot show also breaks the save check below.
+        if (fuzz::knownFault("setting-channel-range")) return 0;
+        fuzz::fail("after a successful load " + outOfRange);
+    }
+
+    // What the user sees must be what a save stores.
+    const auto shown = shownTexts(e);
+    const FileResult saved = e.editor->saveSetting("back");
+    fuzz::check(saved.ok, "saving a loaded setting failed: " + saved.error);
+    Editor again(layer);
+    const FileResult reloaded = again.editor->loadSettingSyx("back.syx");
+    fuzz::check(reloaded.ok, "the saved setting cannot be loaded again: " + reloaded.error);
+    const auto shownAgain = shownTexts(again);
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        fuzz::check(shownAgain[c] == shown[c], "control " + std::to_string(c) + " showed \"" + shown[c] +
+                                                   "\", after a save and a reload \"" + shownAgain[c] + "\"");
+    return 0;
+}

@@ -1,0 +1,197 @@
+// Gathering one SysEx message (a setting dump) from a stream of input events, as the
+// receive dialog does, against the simulated instrument. The input is a script: SysEx
+// bytes (split into 4-byte events by the simulator, as PortMidi delivers them), whole
+// setting dumps, short messages, raw events and real-time bytes, in two batches; the
+// second arrives a few milliseconds later, and the instrument may vanish or the user
+// press Exit while the reception waits between them.
+//
+// Invariants:
+// - what is stored, and how the reception ends (complete, too long, stopped, timed out),
+//   is exactly what the gathering rule gives for the events that were delivered: a
+//   status byte other than F0/F7 drops the rest of its event, F7 completes, nothing is
+//   stored past the 500-byte buffer;
+// - the buffer beyond the stored bytes is untouched;
+// - a reception that lost its instrument reports the driver error;
+// - every stream is closed afterwards.
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz_support.h"
+#include "midi/midi_ports.h"
+#include "support/simulated_instrument.h"
+
+using namespace tonarix;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t MAX_EVENTS = INPUT_BUFFER_SIZE;  // the input's queue never overflows
+constexpr std::uint8_t FILL = 0xA5;
+
+struct Gathered {
+    fuzz::Bytes bytes;
+    bool complete = false;
+    bool tooLong = false;
+    bool ended() const { return complete || tooLong; }
+};
+
+// The gathering rule, applied to the events the input lets through.
+void gather(const std::vector<MidiEvent>& events, Gathered& g) {
+    for (const MidiEvent& e : events) {
+        if (g.ended()) return;
+        const std::uint8_t status = messageStatus(e.message);
+        if ((status & 0x80) && (MIDI_DEFAULT_INPUT_FILTER & midiFilterBit(status))) continue;  // dropped by the input
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t b = eventByte(e.message, i);
+            if ((b & 0x80) && b != 0xF0 && b != 0xF7) break;
+            if (g.bytes.size() == SYSEX_RECEIVE_CAPACITY) {
+                g.tooLong = true;
+                return;
+            }
+            g.bytes.push_back(b);
+            if (b == 0xF7) {
+                g.complete = true;
+                return;
+            }
+        }
+    }
+}
+
+void append(std::vector<MidiEvent>& to, const std::vector<MidiEvent>& events) {
+    for (const auto& e : events)
+        if (to.size() < MAX_EVENTS) to.push_back(e);
+}
+
+const char* name(ReceiveOutcome o) {
+    switch (o) {
+        case ReceiveOutcome::Complete: return "Complete";
+        case ReceiveOutcome::Stopped: return "Stopped";
+        case ReceiveOutcome::TimedOut: return "TimedOut";
+        case ReceiveOutcome::TooLong: return "TooLong";
+        case ReceiveOutcome::NoInput: return "NoInput";
+    }
+    return "?";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Three bytes of set-up, then steps: a step byte and what the step takes.
+    fuzz::Reader in(data, size);
+    const int vanishAt = in.range(0, 200);  // 0: never; else at that empty poll
+    const int stopAt = in.range(0, 200);
+    const int delayB = in.range(1, 100);  // ms until the second batch arrives
+
+    std::vector<MidiEvent> batch[2];
+    int current = 0;
+    std::size_t total = 0;
+    while (in.remaining() > 0 && total < MAX_EVENTS) {
+        std::vector<MidiEvent> events;
+        switch (in.range(0, 5)) {
+            case 0: {  // SysEx bytes, split as PortMidi delivers them
+                const auto bytes = in.bytes(static_cast<std::size_t>(in.range(0, 64)));
+                events = sysExEvents(bytes);
+                break;
+            }
+            case 1: {  // a whole setting dump with a payload from the input
+                const int bank = in.range(0, 12);
+                auto payload = in.bytes(371);
+                payload.resize(371, 0);
+                for (auto& b : payload) b &= 0x7F;
+                events = sysExEvents(settingDumpMessage(bank, payload));
+                break;
+            }
+            case 2: {  // a short message: a note, a controller ...
+                const auto status = in.byte();
+                const auto d1 = in.byte();
+                const auto d2 = in.byte();
+                events.push_back({makeMessage(status, d1, d2), 0});
+                break;
+            }
+            case 3:  // any event
+                events.push_back({in.word(), 0});
+                break;
+            case 4:  // clock or active sensing
+                events.push_back({makeMessage(in.flag() ? 0xF8 : 0xFE), 0});
+                break;
+            case 5:
+                current = 1;
+                break;
+        }
+        const std::size_t before = batch[current].size();
+        append(batch[current], events);
+        total += batch[current].size() - before;
+        if (total + batch[1 - current].size() >= MAX_EVENTS) break;
+    }
+
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports(sim, notifier);
+    chooseDevices(ports);
+    const auto device = ports.resolveInputDevice(nullptr);
+    fuzz::check(device.has_value(), "no input device after choosing one");
+
+    Reception r;
+    SysExReceiveBuffer buffer;
+    buffer.fill(FILL);
+    {
+        MidiInput input = ports.openDumpInput(*device);
+        fuzz::check(input.isOpen(), "the instrument's input does not open");
+        sim.sendEvents(batch[0]);
+        sim.sendEvents(batch[1], std::chrono::milliseconds(delayB));
+
+        std::atomic<bool> stop{false};
+        int emptyPolls = 0;
+        WaitControl control;
+        control.stopRequested = &stop;
+        control.timeout = 300ms;
+        control.betweenPolls = [&] {
+            ++emptyPolls;
+            if (emptyPolls == vanishAt) sim.vanish();
+            if (emptyPolls == stopAt) stop = true;
+        };
+        r = ports.receiveSysEx(input, buffer, control);
+    }
+    fuzz::check(sim.openStreamCount() == 0, "a stream stayed open after the reception");
+
+    Gathered first, both;
+    gather(batch[0], first);
+    both = first;
+    gather(batch[1], both);
+
+    fuzz::check(r.count <= SYSEX_RECEIVE_CAPACITY, "stored more than the buffer holds");
+    const fuzz::Bytes got(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.count));
+    for (std::size_t i = r.count; i < buffer.size(); ++i)
+        fuzz::check(buffer[i] == FILL, "a byte past the stored ones was written");
+
+    auto expectEnded = [&](const Gathered& g) {
+        fuzz::check(got == g.bytes, "stored " + fuzz::hex(got) + ", expected " + fuzz::hex(g.bytes));
+        fuzz::check(r.outcome == (g.complete ? ReceiveOutcome::Complete : ReceiveOutcome::TooLong),
+                    std::string("the reception ended ") + name(r.outcome));
+    };
+    auto expectWaiting = [&](const Gathered& g) {
+        fuzz::check(got == g.bytes, "stored " + fuzz::hex(got) + ", expected " + fuzz::hex(g.bytes));
+        const ReceiveOutcome expected = stopAt ? ReceiveOutcome::Stopped : ReceiveOutcome::TimedOut;
+        fuzz::check(r.outcome == expected, std::string("an unfinished reception ended ") + name(r.outcome));
+    };
+
+    if (first.ended()) {
+        expectEnded(first);  // the first batch is read before any wait
+    } else {
+        auto endsBy = [](int at, int poll) { return at != 0 && at <= poll; };
+        const bool missesSecond = endsBy(stopAt, delayB - 1) || endsBy(vanishAt, delayB - 1);
+        const bool readsSecond = !endsBy(stopAt, delayB + 1) && !endsBy(vanishAt, delayB + 1);
+        // Right at the moment the second batch arrives either is right.
+        const bool endedNow = r.outcome == ReceiveOutcome::Complete || r.outcome == ReceiveOutcome::TooLong;
+        const bool second = readsSecond || (!missesSecond && (got.size() != first.bytes.size() || endedNow));
+        const Gathered& g = second ? both : first;
+        if (g.ended())
+            expectEnded(g);
+        else
+            expectWaiting(g);
+        if (vanishAt && r.outcome == ReceiveOutcome::TimedOut)
+            fuzz::check(r.lastDriverError == MIDI_HOST_ERROR, "a lost instrument gave no driver error");
+    }
+    return 0;
+}
