@@ -18,13 +18,17 @@ report() {  # name, status text
   case "$2" in ok) ;; *) failed=1 ;; esac
 }
 
-# Waits until a process has the input side of rawmidi device hw:0,$1 open, so that nothing
-# sent afterwards is missed (the receiver must listen before the sender writes).
+# Waits until process $2 has the input side of rawmidi device hw:0,$1 open and sleeps in its
+# poll: snd-virmidi passes bytes on only once the reader has started reading, so the open
+# alone is not enough (the receiver must listen before the sender writes).
 wait_listening() {
   i=0
   while [ $i -lt 500 ]; do
-    if awk '/^Input/ { inp = 1 } inp && /Owner PID/ { found = 1 } END { exit !found }' \
-         "/proc/asound/card0/midi$1" 2>/dev/null; then
+    if awk -v pid="$2" '/^Input/ { inp = 1 } /^Output/ { inp = 0 }
+                        inp && /Owner PID/ && $NF == pid { found = 1 } END { exit !found }' \
+         "/proc/asound/card0/midi$1" 2>/dev/null &&
+       [ "$(sed 's/.*) //' "/proc/$2/stat" | cut -d' ' -f1)" = S ]; then
+      sleep 0.05
       return 0
     fi
     sleep 0.01
@@ -39,7 +43,7 @@ start_capture() {
   rm -f "$2"
   amidi -p "hw:0,$1" -r "$2" -t "$3" &
   capture_pid=$!
-  wait_listening "$1"
+  wait_listening "$1" "$capture_pid"
 }
 
 # Prints the first difference of two files, or nothing when they are equal.

@@ -20,7 +20,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=""
 extra=()
-work="${XDG_CACHE_HOME:-$HOME/.cache}/tonarix-vm"
+work="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/tonarix-vm"
 expect=(alsa-loopback)
 host_timeout=${TONARIX_VM_TIMEOUT:-600}     # seconds for the whole boot, host side
 guest_timeout=${TONARIX_VM_GUEST_TIMEOUT:-420}  # guest watchdog, seconds after /init starts
