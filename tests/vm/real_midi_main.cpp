@@ -132,7 +132,7 @@ double secondsSince(Clock::time_point start) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Child processes (amidi).
+// Child processes (amidi, modprobe, tonarix-cli).
 
 class Child {
 public:
@@ -462,12 +462,14 @@ void caseDumpFromAmidi(Rig& rig) {
 }
 
 // Long messages: the one-shot profile with the shortest pause, to learn whether the pause after
-// the write is long enough for ALSA to deliver everything before the stream is closed.
+// the write is long enough for ALSA to deliver everything before the stream is closed. With
+// latency 1 PortMidi hands the message to an ALSA queue for delivery a moment later, and a close
+// before that drops all of it: the pause is what carries the message.
 //
 // ALSA has no flow control between a sequencer port and a raw MIDI device: the whole message
 // reaches the reader's raw buffer (4096 bytes) in one burst, and whatever does not fit is
-// dropped however long the sender pauses. 4000 bytes is the longest that fits; the program's
-// own messages are at most 1014 bytes (a firmware block).
+// dropped however long the sender pauses. 4000 bytes stays within it; the program's own
+// messages are at most 1014 bytes (a firmware block).
 constexpr size_t LONG_SYSEX_LENGTH = 4000;
 // PortMidi moves everything ALSA holds into its queue of 4-byte events at once, so a burst
 // needs room for all of it; the program's 512 events suit its 500-byte receptions.
