@@ -59,8 +59,9 @@ protected:
 
     // Receive clicked and the reception over.
     void receive(wxUIActionSimulator& ui) {
+        const size_t opened = sim.opens().size();
         click(ui, dlg->receiveButton());
-        ASSERT_TRUE(guitest::waitFor([&] { return !dlg->receiving() && dlg->receiveButton()->IsEnabled(); }));
+        ASSERT_TRUE(guitest::waitFor([&] { return sim.opens().size() > opened && !dlg->receiving(); }));
     }
 
     wxString note() const { return dlg->noteText()->GetLabelText(); }

@@ -155,6 +155,74 @@ inline void doubleClickRow(wxUIActionSimulator& sim, wxListCtrl* list, long row)
     sim.MouseDblClick();
 }
 
+// Answers the modal dialogs of a flow in the order given. Each step sees the dialog
+// before it is shown and returns what ShowModal gives back, or wxID_NONE to let the
+// dialog run for real (a Script then acts inside it). A dialog that comes when no step
+// is left, or of another class than its step expects, fails the test and is cancelled;
+// steps left over at the end fail it too.
+class DialogScript : public wxModalDialogHook {
+public:
+    DialogScript() { Register(); }
+    ~DialogScript() override {
+        Unregister();
+        for (const Step& s : steps_) ADD_FAILURE() << "expected dialog was not shown: " << s.description;
+    }
+
+    template <class D>
+    DialogScript& dialog(const std::string& description, std::function<int(D*)> step) {
+        steps_.push_back({description, [description, step](wxDialog* d) {
+                              D* typed = dynamic_cast<D*>(d);
+                              if (!typed) {
+                                  ADD_FAILURE() << "expected " << description << ", got \"" << d->GetTitle() << "\" "
+                                                << describe(d);
+                                  return static_cast<int>(wxID_CANCEL);
+                              }
+                              return step(typed);
+                          }});
+        return *this;
+    }
+    // A message box: its text (all of it), caption and style, answered with answer.
+    DialogScript& box(const wxString& text, int answer, const wxString& caption = "Tonarix", long style = 0) {
+        return dialog<wxMessageDialog>("message box \"" + text.utf8_string() + "\"", [=](wxMessageDialog* b) {
+            EXPECT_EQ(b->GetMessage(), text);
+            EXPECT_EQ(b->GetCaption(), caption);
+            if (style) {
+                EXPECT_EQ(b->GetMessageDialogStyle() & style, style) << b->GetMessage();
+            }
+            return answer;
+        });
+    }
+    DialogScript& question(const wxString& text, int answer) { return box(text, answer, "Tonarix", QUESTION_STYLE); }
+
+    bool done() const { return steps_.empty(); }
+    int shown() const { return shown_; }
+
+protected:
+    int Enter(wxDialog* d) override {
+        ++shown_;
+        if (steps_.empty()) {
+            ADD_FAILURE() << "unexpected dialog \"" << d->GetTitle() << "\" " << describe(d);
+            return wxID_CANCEL;
+        }
+        const Step step = steps_.front();
+        steps_.erase(steps_.begin());
+        return step.run(d);
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    static std::string describe(wxDialog* d) {
+        auto* box = dynamic_cast<wxMessageDialog*>(d);
+        return box ? "box: " + box->GetMessage().utf8_string() : wxString(d->GetClassInfo()->GetClassName()).utf8_string();
+    }
+    struct Step {
+        std::string description;
+        std::function<int(wxDialog*)> run;
+    };
+    std::vector<Step> steps_;
+    int shown_ = 0;
+};
+
 // Steps that run from a timer while the code under test blocks inside a handler (its
 // waits keep the window handling events): each step runs once its condition holds.
 class Script : public wxTimer {

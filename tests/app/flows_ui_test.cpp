@@ -1,0 +1,360 @@
+// The main window's Send and Receive from end to end, on a real display against the
+// simulated instrument: the two questions and the Filename dialog, what lands in the
+// library and on the instrument, the raw image's removal, receiving a dump and keeping
+// or loading it, and the messages for what failed.
+#include "transfer/transfer_gui_util.h"
+
+#include <wx/choice.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/flows.h"
+#include "app/tonarix_ui.h"
+#include "curve/filename_ui.h"
+#include "model/setting_editor.h"
+#include "support/temp_dir.h"
+#include "transfer/receive_data_ui.h"
+#include "transfer/sendfile_ui.h"
+#include "transfer/sim_and_format.h"
+#include "widgets/my_text_ctrl_ui.h"
+
+using namespace tonarix;
+using namespace transfertest;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The Filename dialog answered with a name ("&Yes" pressed).
+std::function<int(Filename*)> nameAs(const std::string& name) {
+    return [name](Filename* f) {
+        EXPECT_EQ(f->GetId(), ID_FILENAME_DIALOG);
+        EXPECT_EQ(f->GetTitle(), "Filename");
+        EXPECT_EQ(filenameMode, FILENAME_MODE_SETTING);
+        f->nameEntry()->ChangeValue(wxString::FromUTF8(name.c_str()));
+        wxWindow* yes = f->FindWindow(wxID_YES);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_YES);
+        click.SetEventObject(yes);
+        yes->ProcessWindowEvent(click);
+        return f->GetReturnCode() == wxID_OK ? static_cast<int>(wxID_OK) : static_cast<int>(wxID_CANCEL);
+    };
+}
+
+// Presses a dialog's button through its event, as a click does.
+void press(wxDialog* dialog, int id) {
+    wxWindow* button = dialog->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+constexpr int K4 = 3;  // control index of knob K4
+
+class Flows : public ::testing::Test {
+protected:
+    Flows() : cwd(dir.path()) {}
+
+    void SetUp() override {
+        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        window->Show();
+        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+        // The window marks the devices as never chosen; then the user picks them.
+        chooseDevices(ports);
+        currentSettingName.clear();
+        ui = std::make_unique<wxUIActionSimulator>();
+    }
+    void TearDown() override {
+        window->Destroy();
+        guitest::pump(50);
+    }
+
+    void clickButton(int id) { click(*ui, window->FindWindow(id)); }
+
+    SettingImage shownSetting() { return settingImageOf(window->settingEditor->setting()); }
+    wxArrayString library() const { return window->fileList->GetStrings(); }
+    std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
+
+    void showFirmwareLibrary() {
+        window->fileKindChoice->SetSelection(1);
+        window->refreshLibrary();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd;
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    ScopedMidiPorts use{ports};
+    Tonarix* window = nullptr;
+    std::unique_ptr<wxUIActionSimulator> ui;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Send
+
+TEST_F(Flows, SaveOnly) {
+    showFirmwareLibrary();
+    DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", nameAs("live1"))
+        .question(SEND_SETTING_QUESTION, wxID_NO);
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && window->fileKindChoice->GetSelection() == 0; }));
+    guitest::pump(50);
+
+    const Bytes file = readBytes("Korvo/syx/live1.syx");
+    ASSERT_EQ(file.size(), 385u);
+    EXPECT_EQ(file, buildSettingMessage(shownSetting()));
+    EXPECT_FALSE(fs::exists("Korvo/syx/live1")) << "no raw image left behind";
+    EXPECT_FALSE(fs::exists("Korvo/syx/pelra2.dat"));
+    EXPECT_EQ(currentSettingName, "live1");
+    EXPECT_EQ(window->libraryKind, 0);
+    ASSERT_FALSE(library().empty());
+    EXPECT_EQ(library().Last(), "live1.syx");
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(Flows, SendOnlyGoesToBankOneAndRemovesTheRawImage) {
+    DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_NO)
+        .question(SEND_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", nameAs("live2"))
+        .dialog<Sendfile>("Send File", [&](Sendfile* s) {
+            EXPECT_EQ(s->GetId(), ID_SEND_FILE_DIALOG);
+            EXPECT_EQ(s->GetTitle(), "Send File");
+            EXPECT_TRUE(fs::exists("Korvo/syx/live2"));
+            EXPECT_EQ(s->fileList()->GetItemCount(), 1);
+            EXPECT_EQ(s->fileList()->GetItemText(0, 0), "live2");
+            EXPECT_EQ(s->fileList()->GetItemText(0, 1), " 0.38K");
+            EXPECT_EQ(s->fileList()->GetItemText(0, 2), "1");
+            press(s, ID_SF_SEND);
+            EXPECT_EQ(s->statusText()->GetLabelText(), ALL_FILES_SENT_TEXT);
+            return static_cast<int>(wxID_CANCEL);  // "OK"
+        });
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && !fs::exists("Korvo/syx/live2"); }));
+
+    const auto got = sent();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].bytes, buildSettingMessage(shownSetting(), 0x00));
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
+    EXPECT_FALSE(fs::exists("Korvo/syx/live2.syx")) << "sending does not save";
+}
+
+TEST_F(Flows, RawImageStaysWhenTheDialogClosesWithoutSending) {
+    DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_NO)
+        .question(SEND_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", nameAs("live2"))
+        .dialog<Sendfile>("Send File", [](Sendfile*) { return static_cast<int>(wxID_CANCEL); });
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    guitest::pump(50);
+    EXPECT_TRUE(fs::exists("Korvo/syx/live2"));
+    EXPECT_EQ(fs::file_size("Korvo/syx/live2"), SETTING_IMAGE_SIZE);
+    EXPECT_EQ(library().Index("live2"), wxNOT_FOUND) << "the library lists setting files only";
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(Flows, SaveWhileLayerThreeIsShownStoresLayerThree) {
+    SettingEditor& editor = *window->settingEditor;
+    const SettingImage before = shownSetting();
+    editor.switchLayer(3);
+    window->valueFields[K4]->setDisplayValue("03/007");
+    ASSERT_TRUE(editor.setRecordNumber(K4, 7));
+
+    DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", nameAs("layer3"))
+        .question(SEND_SETTING_QUESTION, wxID_NO);
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && fs::exists("Korvo/syx/layer3.syx"); }));
+
+    SettingImage stored{};
+    std::string why;
+    ASSERT_TRUE(settingImageFromMessage(readBytes("Korvo/syx/layer3.syx"), stored, &why)) << why;
+    const size_t k4 = IMAGE_KNOBS + K4 * 12;
+    EXPECT_EQ(stored[k4 + 8], 1) << "kind";
+    EXPECT_EQ(stored[k4 + 9], 2) << "channel 3, stored as 2";
+    EXPECT_EQ(stored[k4 + 10], 7) << "number";
+    // Layers 1 and 2 keep what they held.
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(stored[k4 + i], before[k4 + i]) << i;
+}
+
+TEST_F(Flows, CancelledNameSendsUnderThePreviousName) {
+    currentSettingName = "prev";
+    DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
+        .question(SEND_SETTING_QUESTION, wxID_YES)
+        .dialog<Sendfile>("Send File", [](Sendfile* s) {
+            EXPECT_EQ(s->fileList()->GetItemText(0, 0), "prev");
+            return static_cast<int>(wxID_CANCEL);
+        });
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    guitest::pump(50);
+    EXPECT_FALSE(fs::exists("Korvo/syx/prev.syx")) << "nothing saved without a confirmed name";
+}
+
+TEST_F(Flows, FailuresAreReportedNotPassedOver) {
+    // Never named: there is nothing to send under.
+    {
+        LogRecorder log;
+        DialogScript dialogs;
+        dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
+            .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
+            .question(SEND_SETTING_QUESTION, wxID_YES);
+        clickButton(ID_SEND);
+        ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && !log.errors.empty(); }));
+        EXPECT_EQ(log.errors[0].rfind("The setting was not sent: ", 0), 0u) << log.errors[0];
+    }
+    // A save whose file cannot be replaced.
+    {
+        fs::create_directories("Korvo/syx/stuck.syx/inside");
+        LogRecorder log;
+        DialogScript dialogs;
+        dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
+            .dialog<Filename>("Filename", nameAs("stuck"))
+            .question("The file have existed, Replace it?", wxID_YES)
+            .question(SEND_SETTING_QUESTION, wxID_NO);
+        clickButton(ID_SEND);
+        ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && !log.errors.empty(); }));
+        EXPECT_EQ(log.errors[0].rfind("The setting was not saved: ", 0), 0u) << log.errors[0];
+        EXPECT_TRUE(fs::is_directory("Korvo/syx/stuck.syx/inside"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Receive
+
+namespace {
+
+// The Receive data dialog shown for real; the script presses its buttons.
+struct ReceiveRun {
+    ReceiveData* dialog = nullptr;
+    bool closed = false;
+};
+
+}  // namespace
+
+TEST_F(Flows, ReceiveThenSaveKeepsTheDumpInTheLibrary) {
+    SettingImage image = shownSetting();
+    image[IMAGE_KNOBS + 2] = 99;  // K1 layer 1 number
+    const Bytes payload = packSevenInEight(image.data(), image.size());
+    sim.setStoredPayload(3, payload);
+    sim.whenInputOpens([&] {
+        sim.sendNoteOn(1, 60, 100);
+        sim.sendSettingDump(3);
+    });
+    showFirmwareLibrary();
+
+    ReceiveRun run;
+    DialogScript dialogs;
+    dialogs.dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+        EXPECT_EQ(d->GetId(), ID_RECEIVE_DATA_DIALOG);
+        EXPECT_EQ(d->GetTitle(), "Receive data");
+        run.dialog = d;
+        return static_cast<int>(wxID_NONE);
+    });
+    Script script;
+    script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
+                [&] { clickNow(*ui, run.dialog->receiveButton()); })
+        .when([&] { return run.dialog->saveButton()->IsEnabled(); },
+              [&] {
+                  EXPECT_EQ(run.dialog->nameField()->GetValue(), "bank4");
+                  EXPECT_EQ(run.dialog->countField()->GetValue(), "385");
+                  EXPECT_EQ(run.dialog->gauge()->GetValue(), run.dialog->gauge()->GetRange());
+                  clickNow(*ui, run.dialog->saveButton());
+              });
+    script.start();
+    clickButton(ID_RECEIVE);
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && window->fileKindChoice->GetSelection() == 0; },
+                                 10000));
+    guitest::pump(50);
+
+    const Bytes dump = settingDumpMessage(3, payload);
+    EXPECT_EQ(readBytes("pelra"), dump);
+    EXPECT_EQ(readBytes("Korvo/syx/bank4.syx"), dump);
+    ASSERT_FALSE(library().empty());
+    EXPECT_EQ(library().Last(), "bank4.syx");
+    EXPECT_NE(shownSetting(), image) << "Save does not load";
+}
+
+TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
+    SettingImage image = shownSetting();
+    image[IMAGE_KNOBS + 2] = 99;  // K1, layer 1: number 99
+    image[IMAGE_KNOBS + 1] = 4;   // channel 5
+    sim.setStoredPayload(0, packSevenInEight(image.data(), image.size()));
+    sim.sendSettingDumpWhenListening(0);
+
+    ReceiveRun run;
+    DialogScript dialogs;
+    dialogs.dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+        run.dialog = d;
+        return static_cast<int>(wxID_NONE);
+    });
+    Script script;
+    script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
+                [&] { clickNow(*ui, run.dialog->receiveButton()); })
+        .when([&] { return run.dialog->loadButton()->IsEnabled(); },
+              [&] { clickNow(*ui, run.dialog->loadButton()); });
+    script.start();
+    clickButton(ID_RECEIVE);
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && shownSetting() == image; }, 10000));
+    EXPECT_EQ(window->valueFields[0]->text().substr(0, 6), "05/099");
+    EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "the hand-over copy is removed once loaded";
+    EXPECT_TRUE(fs::exists("pelra"));
+}
+
+TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {
+    Bytes curve = settingDumpMessage(2, Bytes(371, 0x11));
+    curve[7] = 0x02;
+    sim.whenInputOpens([&] { sim.sendSysExBytes(curve); });
+    const SettingImage before = shownSetting();
+    const wxArrayString listed = library();
+
+    ReceiveRun run;
+    DialogScript dialogs;
+    dialogs.dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+        run.dialog = d;
+        return static_cast<int>(wxID_NONE);
+    });
+    Script script;
+    script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
+                [&] { clickNow(*ui, run.dialog->receiveButton()); })
+        .when(
+            [&] {
+                wxString note = run.dialog->noteText()->GetLabelText();
+                note.Replace("\n", " ");
+                return note.Contains("is not a setting dump");
+            },
+            [&] {
+                  EXPECT_FALSE(run.dialog->loadButton()->IsEnabled());
+                  EXPECT_FALSE(run.dialog->saveButton()->IsEnabled());
+                  clickNow(*ui, run.dialog->FindWindow(wxID_CANCEL));
+              });
+    script.start();
+    clickButton(ID_RECEIVE);
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
+    guitest::pump(300);
+    EXPECT_FALSE(loadReceivedDump);
+    EXPECT_FALSE(fs::exists("pelra"));
+    EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat"));
+    EXPECT_EQ(shownSetting(), before);
+    EXPECT_EQ(library(), listed);
+}
