@@ -1,43 +1,163 @@
 // The assignment editor of the main window: the data list with its three name
-// tables, the layer and data-type radio buttons, the enabling rules and the
-// "Default" button. The values themselves live in the SettingEditor.
+// tables, the layer and data-type radio buttons, the enabling rules, the drop of a
+// data-list entry on a control and the "Default" button. The values themselves
+// live in the SettingEditor; the rules in editor_rules.h.
+#include <wx/choicdlg.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
 
+#include "app/editor_rules.h"
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
+#include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
 
 namespace {
+
 // The text colour of controller entries, in the data list and in the value fields.
 const wxColour kControllerColour(0, 125, 26);
+
+template <std::size_t N>
+void fillList(Mylist* list, const wxColour& colour, const std::array<std::string, N>& entries) {
+    list->SetForegroundColour(colour);
+    list->Clear();
+    wxArrayString items;
+    items.Alloc(N);
+    for (const auto& entry : entries) items.Add(wxString::FromAscii(entry.c_str()));
+    list->Append(items);
+}
+
 }  // namespace
 
 void Tonarix::showNeutralTexts() { settingEditor->resetEditor(); }
 
-void Tonarix::fillFunctionList() {
-    dataList->SetForegroundColour(kControllerColour);
-    dataList->Clear();
-    wxArrayString entries;
-    entries.Alloc(FUNCTION_COUNT);
-    for (const auto& entry : functionEntries()) entries.Add(wxString::FromAscii(entry.c_str()));
-    dataList->Append(entries);
-}
+void Tonarix::fillFunctionList() { fillList(dataList, kControllerColour, functionEntries()); }
+void Tonarix::fillNoteList() { fillList(dataList, *wxRED, noteEntries()); }
+void Tonarix::fillProgramList() { fillList(dataList, *wxBLUE, programEntries()); }
 
 void Tonarix::showStartupDefaults() {
+    // A turn of the wheel over a field changes the number the record stores, so
+    // that it survives a layer switch and reaches a saved or sent setting.
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        valueFields[static_cast<std::size_t>(c)]->onNumberWheeled = [this, c](int number) {
+            settingEditor->onFieldNumberWheeled(c, number);
+        };
     settingEditor->applyStartupDefaults(3);
     settingEditor->applyStartupDefaults(2);
     settingEditor->applyStartupDefaults(1);
     settingEditor->refreshEditorTexts();
 }
 
-void Tonarix::onDefaultClick(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onDataListUpdateUI(wxUpdateUIEvent& event) { event.Skip(); }
-void Tonarix::onLayer1Selected(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onLayer2Selected(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onLayer3Selected(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onTypeControllerSelected(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onTypeNoteSelected(wxCommandEvent& event) { event.Skip(); }
-void Tonarix::onTypeProgramSelected(wxCommandEvent& event) { event.Skip(); }
+// ---------------------------------------------------------------------------
+// Layers and the Default button
+
+void Tonarix::switchLayer(int newLayer) {
+    settingEditor->switchLayer(newLayer);
+    Refresh(true);
+    Update();
+}
+
+void Tonarix::resetToDefault(int choice) {
+    const int layer = settingEditor->resetToDefault(choice);
+    resetPictureImages();
+    if (layer >= 1 && layer <= LAYER_COUNT) layerRadio[layer - 1]->SetValue(true);
+    Refresh(true);
+    Update();
+}
+
+void Tonarix::onLayer1Selected(wxCommandEvent& event) {
+    event.Skip();
+    switchLayer(1);
+}
+
+void Tonarix::onLayer2Selected(wxCommandEvent& event) {
+    event.Skip();
+    switchLayer(2);
+}
+
+void Tonarix::onLayer3Selected(wxCommandEvent& event) {
+    event.Skip();
+    switchLayer(3);
+}
+
+void Tonarix::onDefaultClick(wxCommandEvent& event) {
+    event.Skip();
+    wxArrayString choices;
+    for (const char* c : {"Layer1(Default) ", "Layer2(A) ", "Layer3(B) ", "All layer "})
+        choices.Add(wxGetTranslation(wxString::FromAscii(c)));
+    wxSingleChoiceDialog dialog(
+        this, wxGetTranslation(wxT("Please select a  value \nwhich you want reset the setting to default?")),
+        wxGetTranslation(wxT("Tonarix")), choices, static_cast<void**>(nullptr), wxCHOICEDLG_STYLE);
+    dialog.SetSelection(settingEditor->currentLayer() - 1);
+    if (dialog.ShowModal() != wxID_OK) return;
+    resetToDefault(dialog.GetSelection() + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Data type and the enabling rules
+
+void Tonarix::enableFieldsForDataType(int type) {
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        valueFields[static_cast<std::size_t>(c)]->Enable(fieldEnabledForDataType(c, type));
+}
+
+void Tonarix::onTypeControllerSelected(wxCommandEvent& event) {
+    event.Skip();
+    fillFunctionList();
+    currentDataType = MODE_CONTROLLER;
+    enableFieldsForDataType(MODE_CONTROLLER);
+}
+
+void Tonarix::onTypeNoteSelected(wxCommandEvent& event) {
+    event.Skip();
+    fillNoteList();
+    currentDataType = MODE_NOTE;
+    enableFieldsForDataType(MODE_NOTE);
+    // Notes go only to F1–F6.
+    pictureBook->SetSelection(PAGE_TRANSPORT_BUTTON);
+}
+
+void Tonarix::onTypeProgramSelected(wxCommandEvent& event) {
+    event.Skip();
+    fillProgramList();
+    currentDataType = MODE_PROGRAM;
+    enableFieldsForDataType(MODE_PROGRAM);
+    pictureBook->SetSelection(PAGE_TRANSPORT_BUTTON);
+}
+
+void Tonarix::onDataListUpdateUI(wxUpdateUIEvent& WXUNUSED(event)) {
+    selectionBuffer.Clear();
+    if (dataList->GetSelections(selectionBuffer) == 0) return;
+    const FieldEnabling rule = enablingFor(currentDataType, selectionBuffer.Last());
+    channelBox->Enable(rule.channel);
+    if (!rule.decidesFields) return;
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        valueFields[static_cast<std::size_t>(c)]->Enable(isSwitchControl(c) ? rule.switchFields
+                                                                            : rule.continuousFields);
+}
+
+// ---------------------------------------------------------------------------
+// The drop
+
+void Tonarix::assignDroppedItem(int x, int y) {
+    if (!picture.dropReady) return;
+    picture.dropReady = false;
+    picture.dropIndex = hitTest(x, y);
+    const int position = dataList->GetSelection();
+    const std::string entry = dataList->GetStringSelection().ToStdString();
+    const std::string channel = channelBox->GetStringSelection().ToStdString();
+    const DropPlan plan = planDrop(currentDataType, picture.dropIndex, entry, position, channel);
+    if (plan.control < 0) return;
+
+    MyTextCtrl* field = valueFields[static_cast<std::size_t>(plan.control)];
+    field->Clear();
+    field->setMode(plan.mode);
+    if (plan.mode == MODE_NOTE) field->setNoteNumber(plan.noteNumber);
+    field->setDisplayValue(plan.text);
+    settingEditor->setRecordNumber(plan.control, plan.recordNumber);
+}
