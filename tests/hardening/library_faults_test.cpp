@@ -1,0 +1,289 @@
+// The library on a real file system that fails: read-only, full, missing, or changing
+// between the listing and the load. Every write the program makes to the library (a
+// save, the raw image of Send, a curve, a received dump and its copies) is tried in each
+// case: the user gets a reason, and no file is added, emptied, half-written or changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "curve/curve_file.h"
+#include "curve/filename.h"
+#include "hardening_util.h"
+#include "transfer/receive_data.h"
+#include "transfer/sendfile.h"
+
+using namespace tonarix;
+using namespace hardening;
+
+namespace {
+
+struct LibraryWrite {
+    const char* what;
+    std::function<FileResult()> run;
+};
+
+class LibraryFaults : public ::testing::Test {
+protected:
+    // The working directory (the library and "pelra" live in it), optionally a small
+    // file system of its own.
+    void useWorkingDirectory(std::size_t fileSystemBytes = 0) {
+        work = tmp.path() / "work";
+        if (fileSystemBytes) {
+            smallFs.emplace(work, fileSystemBytes);
+            if (!smallFs->problem().empty()) GTEST_SKIP() << "no small file system here: " << smallFs->problem();
+        }
+        fs::create_directories(work);
+        cwd.emplace(work);
+    }
+
+    // A library with one file of each kind and a received dump.
+    void fillLibrary() {
+        putBytes("Korvo/syx/live.syx", settingFile(1));
+        CurveKeyPoints points = BuiltinCurves[3].points;
+        computeResponseTable(points, curveTable);
+        curvePoints = BuiltinCurves[3].points;
+        curvePoints.keyY[1] = 40;  // the curve being edited differs from the stored one
+        putBytes("Korvo/crv/Bank.crv", encodeCurveFile(curveTable, BuiltinCurves[3].points));
+        putBytes("pelra", settingFile(2, 3));
+        putBytes("Korvo/bin/fw.bin", Bytes(3000, 0x42));
+    }
+
+    // Everything that writes into the library, with a setting loaded and shown in layer 2.
+    std::vector<LibraryWrite> libraryWrites() {
+        return {
+            {"save over live.syx", [this] { return editor->saveSetting("live"); }},
+            {"save a new setting", [this] { return editor->saveSetting("fresh"); }},
+            {"write the raw image to send", [this] { return editor->writeSettingImage(syxPath("live2"), "live2"); }},
+            {"save the curve over Bank.crv",
+             [this] {
+                 ResponseTable t = curveTable;
+                 CurveKeyPoints p = curvePoints;
+                 computeResponseTable(p, t);
+                 return writeCurveFile(curveFilePath("Bank.crv"), t, curvePoints);
+             }},
+            {"save the received dump as bank4", [] { return saveReceivedDump("bank4"); }},
+            {"hand the received dump over for loading", [] { return handOverReceivedDump(); }},
+        };
+    }
+
+    void expectEveryWriteRefused(const std::string& reason) {
+        ASSERT_TRUE(editor->loadSettingSyx("live.syx").ok);
+        editor->switchLayer(2);
+        const FileSnapshot before = snapshotFiles(work);
+        for (const LibraryWrite& w : libraryWrites()) {
+            const FileResult r = w.run();
+            EXPECT_FALSE(r.ok) << w.what;
+            EXPECT_NE(r.error.find(reason), std::string::npos) << w.what << ": " << r.error;
+            EXPECT_EQ(snapshotFiles(work), before) << w.what << " left " << describe(snapshotFiles(work));
+        }
+        // A dump that arrives cannot be kept either, and the last one stays as it was.
+        SimulatedInstrument sim;
+        RecordingNotifier notifier;
+        MidiPorts ports(sim, notifier);
+        chooseDevices(ports);
+        const Bytes incoming = settingFile(7);
+        sim.setStoredPayload(5, Bytes(incoming.begin() + 13, incoming.end() - 1));
+        sim.sendSettingDumpWhenListening(5);
+        std::atomic<bool> stop{false};
+        const DumpResult dump = receiveDump(ports, SimulatedInstrument::INSTRUMENT_IN, stop);
+        EXPECT_EQ(dump.outcome, DumpOutcome::KeepFailed);
+        EXPECT_NE(dump.message.find(reason), std::string::npos) << dump.message;
+        EXPECT_EQ(sim.openStreamCount(), 0);
+        EXPECT_EQ(snapshotFiles(work), before);
+        // Reading still works: the library can be loaded from.
+        EXPECT_TRUE(editor->loadSettingSyx("live.syx").ok);
+    }
+
+    testsupport::TempDir tmp;
+    fs::path work;
+    std::optional<SmallFileSystem> smallFs;
+    std::optional<testsupport::ScopedCwd> cwd;
+    Editor editor;
+    ResponseTable curveTable{};
+    CurveKeyPoints curvePoints{};
+};
+
+TEST_F(LibraryFaults, ReadOnlyLibraryRefusesEveryWriteAndKeepsEveryFile) {
+    useWorkingDirectory(1 << 20);
+    if (IsSkipped()) return;
+    fillLibrary();
+    smallFs->makeReadOnly();
+    expectEveryWriteRefused("Read-only file system");
+}
+
+TEST_F(LibraryFaults, FullLibraryRefusesEveryWriteAndKeepsEveryFile) {
+    useWorkingDirectory(64 * 1024);
+    if (IsSkipped()) return;
+    fillLibrary();
+    smallFs->fill();
+    expectEveryWriteRefused("No space left on device");
+}
+
+TEST_F(LibraryFaults, MissingLibraryIsCreatedOnSaveAndReportedOnLoad) {
+    useWorkingDirectory();
+    const auto before = editor.state();
+
+    const FileResult load = editor->loadSettingSyx("live.syx");
+    EXPECT_FALSE(load.ok);
+    EXPECT_NE(load.error.find("No such file or directory"), std::string::npos) << load.error;
+    EXPECT_EQ(editor.state(), before);
+
+    ResponseTable table{};
+    CurveKeyPoints points{};
+    const FileResult curve = readCurveFile(curveFilePath("Bank.crv"), table, points);
+    EXPECT_FALSE(curve.ok);
+    EXPECT_NE(curve.error.find("Bank.crv"), std::string::npos) << curve.error;
+
+    const LibraryListing listing = listLibrary(LibraryKind::Setting);
+    EXPECT_TRUE(listing.names.empty());
+    if (!listing.ok) {
+        EXPECT_NE(listing.error.find("syx"), std::string::npos) << listing.error;
+    }
+
+    // Saving creates what is missing.
+    ASSERT_TRUE(editor->saveSetting("first").ok);
+    Editor again;
+    EXPECT_TRUE(again->loadSettingSyx("first.syx").ok);
+    EXPECT_EQ(again->setting(), editor->setting());
+    putBytes("pelra", settingFile(4, 0));
+    fs::remove_all("Korvo");
+    EXPECT_TRUE(saveReceivedDump("bank1").ok);
+    EXPECT_EQ(getBytes("Korvo/syx/bank1.syx"), settingFile(4, 0));
+}
+
+TEST_F(LibraryFaults, DataFolderThatIsAFileIsReportedAndKept) {
+    useWorkingDirectory();
+    putBytes("Korvo", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'});
+    putBytes("pelra", settingFile(2, 3));
+    const FileSnapshot before = snapshotFiles(work);
+    for (const LibraryWrite& w : libraryWrites()) {
+        const FileResult r = w.run();
+        EXPECT_FALSE(r.ok) << w.what;
+        EXPECT_FALSE(r.error.empty()) << w.what;
+        EXPECT_EQ(snapshotFiles(work), before) << w.what;
+    }
+}
+
+// A file the library listed is gone, or something else, when the user loads or sends it.
+struct Vanishing {
+    const char* what;
+    std::function<void(const fs::path&)> apply;
+};
+
+const Vanishing kVanishings[] = {
+    {"removed", [](const fs::path& p) { fs::remove(p); }},
+    {"replaced by a folder",
+     [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+     }},
+    {"replaced by a dangling link",
+     [](const fs::path& p) {
+         fs::remove(p);
+         fs::create_symlink("gone", p);
+     }},
+    {"emptied", [](const fs::path& p) { std::ofstream(p, std::ios::trunc); }},
+};
+
+TEST_F(LibraryFaults, SettingOrCurveThatChangesAfterTheListingIsNotLoaded) {
+    useWorkingDirectory();
+    for (const Vanishing& v : kVanishings) {
+        SCOPED_TRACE(v.what);
+        fillLibrary();
+        ASSERT_EQ(listLibrary(LibraryKind::Setting).names, std::vector<std::string>{"live.syx"});
+        ASSERT_EQ(listLibrary(LibraryKind::Curve).names, std::vector<std::string>{"Bank.crv"});
+        ASSERT_TRUE(editor->loadSettingSyx("live.syx").ok);
+        editor->switchLayer(3);
+        const auto before = editor.state();
+
+        v.apply("Korvo/syx/live.syx");
+        const FileResult load = editor->loadSettingSyx("live.syx");
+        EXPECT_FALSE(load.ok);
+        EXPECT_NE(load.error.find("live.syx"), std::string::npos) << load.error;
+        EXPECT_EQ(editor.state(), before);
+
+        v.apply("Korvo/crv/Bank.crv");
+        ResponseTable table = curveTable;
+        CurveKeyPoints points = curvePoints;
+        const FileResult curve = readCurveFile(curveFilePath("Bank.crv"), table, points);
+        EXPECT_FALSE(curve.ok);
+        EXPECT_NE(curve.error.find("Bank.crv"), std::string::npos) << curve.error;
+        EXPECT_EQ(table, curveTable);
+        EXPECT_EQ(points, curvePoints);
+        fs::remove_all("Korvo");
+    }
+}
+
+TEST_F(LibraryFaults, FileThatChangesAfterItWasChosenForSendingIsNotSent) {
+    useWorkingDirectory();
+    for (const Vanishing& v : kVanishings) {
+        SCOPED_TRACE(v.what);
+        fillLibrary();
+        putBytes("Korvo/syx/other.syx", settingFile(5));
+        SimulatedInstrument sim;
+        RecordingNotifier notifier;
+        MidiPorts ports(sim, notifier);
+        chooseDevices(ports);
+
+        ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"live.syx", "other.syx"}).ok);
+        v.apply("Korvo/syx/live.syx");
+        FileSender settings = FileSender::fromSendTable();
+        const SettingSendReport report = settings.sendSettingFiles(ports, nullptr);
+        ASSERT_EQ(report.rows.size(), 2u);
+        EXPECT_FALSE(report.rows[0].sent());
+        EXPECT_FALSE(report.rows[0].reason.empty());
+        EXPECT_TRUE(report.rows[1].sent());
+        EXPECT_NE(settingSendSummary(report).find("live.syx"), std::string::npos) << settingSendSummary(report);
+        ASSERT_EQ(sim.received().size(), 1u) << "only the file that is still there goes";
+        const Bytes sent = sim.received()[0].bytes, other = settingFile(5);
+        EXPECT_EQ(Bytes(sent.begin() + 13, sent.end() - 1), Bytes(other.begin() + 13, other.end() - 1));
+
+        ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"fw.bin"}).ok);
+        v.apply("Korvo/bin/fw.bin");
+        sim.clearRecords();
+        std::atomic<bool> stop{false};
+        FileSender firmware = FileSender::fromSendTable();
+        const HandshakeResult r = firmware.runHandshakeTransfer(ports, nullptr, stop);
+        EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem);
+        EXPECT_NE(r.message.find("fw.bin"), std::string::npos) << r.message;
+        EXPECT_TRUE(sim.received().empty()) << "no header, no block";
+        EXPECT_TRUE(sim.opens().empty()) << "no stream opened, no wait started";
+        EXPECT_EQ(sim.openStreamCount(), 0);
+        fs::remove_all("Korvo");
+    }
+}
+
+// A setting file whose image holds channel bytes no setting can have (a foreign or
+// damaged file with a valid frame) must not put channels into the working copy that the
+// value fields cannot show: they show two digits, so channel 127 looks like 12, and a
+// save then stores 12. Refusing such a file or taking it in range are both sound.
+TEST_F(LibraryFaults, OutOfRangeChannel) {
+    useWorkingDirectory();
+    const struct {
+        const char* what;
+        std::uint8_t channelByte;
+    } cases[] = {{"channel 18", 0x11}, {"channel 127", 0x7E}, {"channel 0", 0xFF}, {"channel 171", 0xAA}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingImage image = sampleImage(1);
+        image[IMAGE_BUTTONS + 1] = c.channelByte;  // F1, layer 1
+        putBytes("Korvo/syx/odd.syx", buildSettingMessage(image));
+        Editor e;
+        const auto before = e.state();
+        const FileResult r = e->loadSettingSyx("odd.syx");
+        if (!r.ok) {
+            EXPECT_NE(r.error.find("odd.syx"), std::string::npos) << r.error;
+            EXPECT_EQ(e.state(), before);
+            continue;
+        }
+        for (int control = 0; control < CONTROL_COUNT; ++control)
+            for (int layer = 1; layer <= (isLayered(control) ? LAYER_COUNT : 1); ++layer) {
+                const int channel = e->setting().at(control, layer).channel;
+                EXPECT_TRUE(channel >= 1 && channel <= CHANNEL_NONE)
+                    << controlInfo(control).label << " layer " << layer << " has channel " << channel;
+            }
+    }
+}
+
+}  // namespace

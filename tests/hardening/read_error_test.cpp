@@ -1,0 +1,162 @@
+// A library file that cannot be read to its end (a disk error, a network folder that goes
+// away): the error must not be taken for the end of the file. A short read would load
+// part of a setting, or send part of a firmware image as if it were all of it.
+//
+// The fault is injected by this test's own read(): it fails with EIO once the file
+// position passes a limit, for one file name only. Code linked into this test calls it
+// in place of the C library's.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <optional>
+
+#include "curve/curve_file.h"
+#include "hardening_util.h"
+#include "transfer/receive_data.h"
+#include "transfer/sendfile.h"
+
+namespace {
+
+std::atomic<bool> armed{false};
+char failingSuffix[64];
+off_t readableBytes = 0;
+
+bool endsWith(const char* s, const char* tail) {
+    const std::size_t n = std::strlen(s), m = std::strlen(tail);
+    return n >= m && std::strcmp(s + n - m, tail) == 0;
+}
+
+}  // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+    if (armed.load()) {
+        char proc[64], target[PATH_MAX];
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+        const ssize_t n = ::readlink(proc, target, sizeof target - 1);
+        if (n > 0) {
+            target[n] = '\0';
+            if (endsWith(target, failingSuffix)) {
+                const off_t at = ::lseek(fd, 0, SEEK_CUR);
+                if (at >= readableBytes) {
+                    errno = EIO;
+                    return -1;
+                }
+                count = std::min<size_t>(count, static_cast<size_t>(readableBytes - at));
+            }
+        }
+    }
+    return ::syscall(SYS_read, fd, buffer, count);
+}
+
+using namespace tonarix;
+using namespace hardening;
+
+namespace {
+
+// Reads of files ending in `suffix` fail after `bytes` bytes while this lives.
+class FailingReads {
+public:
+    FailingReads(const char* suffix, off_t bytes) {
+        std::snprintf(failingSuffix, sizeof failingSuffix, "%s", suffix);
+        readableBytes = bytes;
+        armed = true;
+    }
+    ~FailingReads() { armed = false; }
+};
+
+TEST(ReadError, TheInjectedFaultFailsOnlyThatFile) {
+    testsupport::TempDir tmp;
+    putBytes(tmp.path() / "a.bin", Bytes(100, 1));
+    putBytes(tmp.path() / "b.bin", Bytes(100, 2));
+    FailingReads fault("/a.bin", 10);
+    char buf[200];
+    const int a = ::open((tmp.path() / "a.bin").c_str(), O_RDONLY);
+    const int b = ::open((tmp.path() / "b.bin").c_str(), O_RDONLY);
+    EXPECT_EQ(read(a, buf, sizeof buf), 10);
+    EXPECT_EQ(read(a, buf, sizeof buf), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(read(b, buf, sizeof buf), 100);
+    ::close(a);
+    ::close(b);
+}
+
+// Every reader of library files, with the fault in the middle of its file: each must fail
+// with the reason, and the firmware transfer must not start.
+TEST(ReadError, IsNotTakenForTheEndOfTheFile) {
+    testsupport::TempDir tmp;
+    testsupport::ScopedCwd cwd(tmp.path());
+    putBytes("Korvo/syx/live.syx", settingFile(1));
+    ResponseTable table{};
+    CurveKeyPoints points = BuiltinCurves[0].points;
+    computeResponseTable(points, table);
+    putBytes("Korvo/crv/Soft.crv", encodeCurveFile(table, BuiltinCurves[0].points));
+    Bytes firmware(20000);
+    for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 7);
+    putBytes("Korvo/bin/fw.bin", firmware);
+    putBytes("pelra", settingFile(2, 4));
+
+    {
+        SCOPED_TRACE("readWholeFile");
+        FailingReads fault("/live.syx", 200);
+        Bytes bytes{9, 9, 9};
+        const FileResult r = readWholeFile("Korvo/syx/live.syx", bytes);
+        EXPECT_FALSE(r.ok) << "read " << bytes.size() << " bytes and called it the whole file";
+        EXPECT_NE(r.error.find("Input/output error"), std::string::npos) << r.error;
+    }
+    {
+        SCOPED_TRACE("loading a setting");
+        Editor editor;
+        const auto before = editor.state();
+        FailingReads fault("/live.syx", 200);
+        const FileResult r = editor->loadSettingSyx("live.syx");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("Input/output error"), std::string::npos) << r.error;
+        EXPECT_EQ(editor.state(), before);
+    }
+    {
+        SCOPED_TRACE("reading a curve");
+        ResponseTable t{};
+        CurveKeyPoints p{};
+        FailingReads fault("/Soft.crv", 300);
+        const FileResult r = readCurveFile(curveFilePath("Soft.crv"), t, p);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("Input/output error"), std::string::npos) << r.error;
+    }
+    {
+        SCOPED_TRACE("keeping the received dump");
+        FailingReads fault("/pelra", 100);
+        const FileResult r = saveReceivedDump("bank5");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("Input/output error"), std::string::npos) << r.error;
+        EXPECT_FALSE(fs::exists("Korvo/syx/bank5.syx"));
+    }
+    {
+        SCOPED_TRACE("sending a firmware image");
+        SimulatedInstrument sim;
+        RecordingNotifier notifier;
+        MidiPorts ports(sim, notifier);
+        chooseDevices(ports);
+        ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"fw.bin"}).ok);
+        FileSender sender = FileSender::fromSendTable();
+        std::atomic<bool> stop{false};
+        HandshakeResult r;
+        {
+            FailingReads fault("/fw.bin", 8192);
+            r = sender.runHandshakeTransfer(ports, nullptr, stop);
+        }
+        EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem)
+            << r.blocksSent << " of " << r.blocksTotal << " blocks sent: only the first 8192 bytes of 20000";
+        EXPECT_NE(r.message.find("Input/output error"), std::string::npos) << r.message;
+        EXPECT_TRUE(sim.received().empty()) << "nothing of an image that could not be read may be sent";
+        EXPECT_EQ(sim.openStreamCount(), 0);
+    }
+}
+
+}  // namespace
