@@ -9,8 +9,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
-#include <memory>
-
 #include "app/tonarix_ui.h"
 #include "curve/filename.h"
 #include "midi/midi_notifier_ui.h"

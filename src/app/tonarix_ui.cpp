@@ -4,7 +4,6 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include "curve/mylist_ui.h"
 #include "images/images_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
