@@ -49,8 +49,8 @@ void checkStatus(const Run& r, const char* command) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::workDir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::initialize(argc, argv);
     return 0;
 }
 

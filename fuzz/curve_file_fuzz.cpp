@@ -51,8 +51,8 @@ void computeOnAnyPoints(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::workDir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::initialize(argc, argv);
     return 0;
 }
 

@@ -46,6 +46,30 @@ const std::string& workDir() {
     return folder();
 }
 
+void initialize(int* argc, char*** argv) {
+    static std::vector<std::string> kept;  // the rewritten arguments live as long as the run
+    kept.reserve(static_cast<std::size_t>(*argc) + 1);
+    const std::filesystem::path here = std::filesystem::current_path();
+    auto absolute = [&](const std::string& p) { return p.empty() || p[0] == '/' ? p : (here / p).string(); };
+    for (int i = 1; i < *argc; ++i) {
+        const std::string arg = (*argv)[i];
+        std::string fixed = arg;
+        if (arg[0] != '-') {
+            fixed = absolute(arg);
+        } else {
+            for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file="}) {
+                const std::string f = flag;
+                if (arg.rfind(f, 0) == 0) fixed = f + absolute(arg.substr(f.size()));
+            }
+        }
+        if (fixed != arg) {
+            kept.push_back(fixed);
+            (*argv)[i] = kept.back().data();
+        }
+    }
+    workDir();
+}
+
 void putFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) fail("cannot set up the input file " + path);

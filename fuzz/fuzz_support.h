@@ -17,6 +17,11 @@ using Bytes = std::vector<std::uint8_t>;
 // The program addresses its library relative to the working directory, as here.
 const std::string& workDir();
 
+// For LLVMFuzzerInitialize of a target that works in workDir(): turns the relative paths
+// among the fuzzer's arguments (corpus folders, inputs to replay, -artifact_prefix=...)
+// into absolute ones first, so that they still name the same files afterwards.
+void initialize(int* argc, char*** argv);
+
 // Plain whole-file helpers for setting up inputs (not the code under test).
 void putFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 inline void putFile(const std::string& path, const Bytes& b) { putFile(path, b.data(), b.size()); }

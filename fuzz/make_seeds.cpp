@@ -149,6 +149,24 @@ void replySeeds() {
     seed("reply", "sysex-then-ack", Bytes{1, 3, 6, 0xF0, 0, 0x20, 0x63, 0x90, 0xF7, 0, 0});
 }
 
+// handshake: image size (two bytes, big-endian, modulo 6001), Cancel (a byte below 200:
+// never; else two more bytes), then answers (0 acknowledgement + flag, 1 silence, 2 count
+// and messages, 3 noise and acknowledgement, 4 unplugged).
+void handshakeSeeds() {
+    const Bytes size2500{0x09, 0xC4}, size875{0x03, 0x6B};  // three blocks; one full block
+    seed("handshake", "all-acknowledged", size2500 + Bytes{0, 0, 0, 0, 1, 0, 0});
+    seed("handshake", "default-answers", Bytes{0x17, 0x70, 0});  // 6000 bytes, seven blocks
+    seed("handshake", "one-block", size875 + Bytes{0});
+    seed("handshake", "empty-image", Bytes{0, 0, 0});
+    seed("handshake", "silent-after-header", size2500 + Bytes{0, 1});
+    seed("handshake", "two-acks-in-one-answer", size2500 + Bytes{0, 2, 1, 0x90, 0x3C, 0x64, 0x90, 0x3C, 0x33, 1});
+    seed("handshake", "wrong-notes", size2500 + Bytes{0, 2, 2, 0x90, 0x3C, 0x40, 0x91, 0x3C, 0x64, 0x80, 0x3C, 0x64});
+    seed("handshake", "noise-then-ack", size2500 + Bytes{0, 3, 6, 1, 1, 1, 0, 0, 60, 0, 61, 1, 0, 1, 1, 3, 2, 1, 0, 0});
+    seed("handshake", "unplugged-at-second-block", size2500 + Bytes{0, 0, 0, 0, 0, 4});
+    seed("handshake", "unplugged-at-header", size2500 + Bytes{0, 4});
+    seed("handshake", "cancel-at-idle", size2500 + Bytes{250, 0, 3, 1});
+}
+
 // cli: the first byte picks the name (in.syx, in.crv, in.bin, IN.SYX, in, in.dat, pelra, in.CRV).
 void cliSeeds() {
     const Bytes good = defaultMessage();
@@ -197,6 +215,7 @@ int main(int argc, char** argv) {
     unpackSeeds();
     receiveSeeds();
     replySeeds();
+    handshakeSeeds();
     cliSeeds();
     maskSeeds();
     return 0;

@@ -5,7 +5,7 @@
 // - every event the filter lets through (active sensing and clock are dropped) gives
 //   one reply, in order, whose text is status, data 1 and data 2 in lower-case hex, each
 //   right-aligned in two places ("90 3c 64", "b0  7  5");
-// - a reply text is one of the two acknowledgements exactly when the event is a
+// - the transfer takes a reply text for an acknowledgement exactly when the event is a
 //   note-on on channel 1, key 60, velocity 51 or 100: no other event can release a block;
 // - when nothing more comes the wait ends by its time limit, and a lost instrument
 //   ends it the same way with the driver's error; every stream is closed afterwards.
@@ -15,6 +15,7 @@
 #include "fuzz_support.h"
 #include "midi/midi_ports.h"
 #include "support/simulated_instrument.h"
+#include "transfer/sendfile.h"
 
 using namespace tonarix;
 using namespace std::chrono_literals;
@@ -37,8 +38,6 @@ std::string expectedText(std::uint32_t message) {
 bool isAcknowledgementEvent(std::uint32_t m) {
     return messageStatus(m) == 0x90 && messageData1(m) == 0x3C && (messageData2(m) == 0x33 || messageData2(m) == 0x64);
 }
-
-bool isAcknowledgementText(const std::string& text) { return text == "90 3c 33" || text == "90 3c 64"; }
 
 }  // namespace
 
@@ -90,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(reply.outcome == ReplyOutcome::Received, "an event that came was not read");
             fuzz::check(reply.text == expectedText(e.message),
                         "reply text \"" + reply.text + "\", expected \"" + expectedText(e.message) + "\"");
-            fuzz::check(isAcknowledgementText(reply.text) == isAcknowledgementEvent(e.message),
+            fuzz::check(isTransferAcknowledgement(reply.text) == isAcknowledgementEvent(e.message),
                         "the text \"" + reply.text + "\" and the event disagree about being an acknowledgement");
         }
         if (vanishAtEnd) sim.vanish();

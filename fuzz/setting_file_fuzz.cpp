@@ -106,8 +106,8 @@ std::vector<std::string> shownTexts(const Editor& e) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::workDir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::initialize(argc, argv);
     return 0;
 }
 

@@ -13,13 +13,23 @@
 // - the buffer beyond the stored bytes is untouched;
 // - a reception that lost its instrument reports the driver error;
 // - every stream is closed afterwards.
+// The Receive data dialog's reception on the same events keeps "pelra" exactly when the
+// message is a complete setting dump, then byte for byte; anything else leaves the last
+// dump as it was and says why.
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "fuzz_support.h"
 #include "midi/midi_ports.h"
+#include "transfer/receive_data.h"
+
+#define SETTING_PAYLOAD_SIZE SIM_SETTING_PAYLOAD_SIZE
+#define SETTING_MESSAGE_SIZE SIM_SETTING_MESSAGE_SIZE
 #include "support/simulated_instrument.h"
+#undef SETTING_PAYLOAD_SIZE
+#undef SETTING_MESSAGE_SIZE
+#include "model/setting_format.h"
 
 using namespace tonarix;
 using namespace std::chrono_literals;
@@ -63,6 +73,56 @@ void append(std::vector<MidiEvent>& to, const std::vector<MidiEvent>& events) {
         if (to.size() < MAX_EVENTS) to.push_back(e);
 }
 
+const char* dumpName(DumpOutcome o) {
+    switch (o) {
+        case DumpOutcome::Dump: return "Dump";
+        case DumpOutcome::NotSetting: return "NotSetting";
+        case DumpOutcome::TooLong: return "TooLong";
+        case DumpOutcome::Stopped: return "Stopped";
+        case DumpOutcome::InputFailed: return "InputFailed";
+        case DumpOutcome::KeepFailed: return "KeepFailed";
+    }
+    return "?";
+}
+
+void checkReceiveDialog(const std::vector<MidiEvent>* batch, int delayB, const Gathered& both) {
+    const fuzz::Bytes previous = {0xF0, 0x00, 0x20, 0x63, 0x11, 0xF7};  // what an earlier reception kept
+    fuzz::putFile(RECEIVED_DUMP, previous);
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports(sim, notifier);
+    chooseDevices(ports);
+    sim.whenInputOpens([&] {
+        sim.sendEvents(batch[0]);
+        sim.sendEvents(batch[1], std::chrono::milliseconds(delayB));
+    });
+    std::atomic<bool> stop{false};
+    int polls = 0;
+    // Exit is pressed well after the second batch has arrived.
+    const DumpResult r = receiveDump(ports, SimulatedInstrument::INSTRUMENT_IN, stop, [&] {
+        if (++polls == 150) stop = true;
+    });
+    fuzz::check(sim.openStreamCount() == 0, "the dialog's reception left its input open");
+    fuzz::Bytes kept;
+    fuzz::check(fuzz::getFile(RECEIVED_DUMP, kept), "\"pelra\" is gone");
+    DumpOutcome expected = DumpOutcome::Stopped;
+    if (both.tooLong)
+        expected = DumpOutcome::TooLong;
+    else if (both.complete)
+        expected = settingMessageProblem(both.bytes).empty() ? DumpOutcome::Dump : DumpOutcome::NotSetting;
+    fuzz::check(r.outcome == expected,
+                std::string("the dialog's reception ended ") + dumpName(r.outcome) + ", expected " + dumpName(expected));
+    if (expected == DumpOutcome::Dump) {
+        fuzz::check(kept == both.bytes, "\"pelra\" is not the dump received");
+        fuzz::check(r.count == both.bytes.size(), "the byte count is not the dump's");
+        fuzz::check(r.proposedName == bankNameFor(both.bytes[SETTING_BANK_OFFSET]), "wrong name proposed");
+        fuzz::check(r.message.empty(), "a dump came with a message: " + r.message);
+    } else {
+        fuzz::check(kept == previous, "\"pelra\" changed although no dump was kept");
+        fuzz::check(!r.message.empty(), "no reason given for keeping nothing");
+    }
+}
+
 const char* name(ReceiveOutcome o) {
     switch (o) {
         case ReceiveOutcome::Complete: return "Complete";
@@ -75,6 +135,11 @@ const char* name(ReceiveOutcome o) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::initialize(argc, argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Three bytes of set-up, then steps: a step byte and what the step takes.
@@ -193,5 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (vanishAt && r.outcome == ReceiveOutcome::TimedOut)
             fuzz::check(r.lastDriverError == MIDI_HOST_ERROR, "a lost instrument gave no driver error");
     }
+
+    checkReceiveDialog(batch, delayB, both);
     return 0;
 }
