@@ -58,11 +58,15 @@ void Tonarix::buildPictureTables() {
 }
 
 void Tonarix::computeHitRects() {
-    // Every page sits at the spot of the "Knob/Slider" page; a picture's rectangle
-    // within its page, moved by that page's and the notebook's positions, is its
-    // rectangle in the window.
-    const wxPoint offset = pages[PAGE_KNOB_SLIDER]->GetRect().GetPosition() +
-                           pictureBook->GetRect().GetPosition();
+    // The notebook shows every page at the same spot, so the page on show gives the
+    // offset of all of them: a picture's rectangle within its page, moved by that
+    // offset, is its rectangle in the window.
+    picture.resetHighlight();
+    // Positions on screen exist only once the window is shown.
+    if (!IsShown()) return;
+    wxWindow* shownPage = pictureBook->GetCurrentPage();
+    if (!shownPage) shownPage = pages[PAGE_KNOB_SLIDER];
+    const wxPoint offset = ScreenToClient(shownPage->ClientToScreen(wxPoint(0, 0)));
     for (int i = 0; i < CONTROL_COUNT; ++i) {
         wxStaticBitmap* bitmap = pictureBitmaps[static_cast<std::size_t>(i)];
         if (!bitmap) continue;
@@ -70,7 +74,6 @@ void Tonarix::computeHitRects() {
         r.Offset(offset);
         picture.hitRects[static_cast<std::size_t>(i)] = hitRectOf(r);
     }
-    picture.resetHighlight();
 }
 
 int Tonarix::hitTest(int x, int y) {
@@ -92,6 +95,9 @@ void Tonarix::resetPictureImages() {
 
 void Tonarix::onDataListDragStarted(wxCommandEvent& event) {
     event.Skip();
+    // Some toolkits lay the notebook pages out only once the window is on screen,
+    // after the start-up computation: take the rectangles as they are now.
+    computeHitRects();
     if (!PictureState::pictureCaptured) {
         if (!HasCapture()) CaptureMouse();
         PictureState::pictureCaptured = true;

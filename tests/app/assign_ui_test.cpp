@@ -1,0 +1,653 @@
+// Assigning by drag and drop in the real main window: entries dragged from the data
+// list with the pointer onto the instrument's picture, the highlight on the way,
+// what lands in the value fields and records, the enabling rules, the layers and
+// the Default button.
+#include "app_gui_test_util.h"
+
+#include <wx/button.h>
+#include <wx/choicdlg.h>
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/statbmp.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/picture_rules.h"
+#include "app/picture_table.h"
+#include "app/tonarix_ui.h"
+#include "curve/mylist_ui.h"
+#include "images/images_ui.h"
+#include "model/controls.h"
+#include "model/setting_editor.h"
+#include "support/temp_dir.h"
+#include "widgets/my_text_ctrl_ui.h"
+
+using namespace tonarix;
+using apptest::clickOn;
+
+namespace {
+
+// Picture indexes used below.
+constexpr int BC = 0, K1 = 1, K4 = 4, S1 = 9, RTZ = 18, F1 = 24, F2 = 25, F4 = 27, PITCH_BEND = 30,
+              PEDAL_A = 32;
+
+// The field's text without the prompts of unused positions and trailing blanks.
+std::string shown(const MyTextCtrl* field) {
+    std::string t;
+    for (char c : field->text())
+        if (c != VALUE_FIELD_PROMPT) t += c;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+bool samePixels(const wxBitmap& a, const wxBitmap& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return false;
+    const wxImage ia = a.ConvertToImage(), ib = b.ConvertToImage();
+    const size_t n = static_cast<size_t>(ia.GetWidth()) * static_cast<size_t>(ia.GetHeight()) * 3;
+    return std::equal(ia.GetData(), ia.GetData() + n, ib.GetData());
+}
+
+// What the Default button's choice dialog showed, and the answer to give.
+struct ChoiceSeen {
+    bool shown = false;
+    wxWindow* parent = nullptr;
+    wxString title;
+    wxString message;
+    std::vector<wxString> choices;
+    int initialSelection = -1;
+};
+
+void collectTexts(wxWindow* w, wxString& message, std::vector<wxString>& choices) {
+    for (wxWindow* child : w->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            if (!message.empty()) message += "\n";
+            message += text->GetLabel();
+        }
+        if (auto* list = dynamic_cast<wxListBox*>(child))
+            for (unsigned i = 0; i < list->GetCount(); ++i) choices.push_back(list->GetString(i));
+        collectTexts(child, message, choices);
+    }
+}
+
+class ExpectLayerChoice : public wxExpectModalBase<wxSingleChoiceDialog, ExpectLayerChoice> {
+public:
+    // answer: the index to pick, or -1 to cancel
+    ExpectLayerChoice(ChoiceSeen* seen, int answer) : seen_(seen), answer_(answer) {}
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog* dlg) const override {
+        seen_->shown = true;
+        seen_->parent = dlg->GetParent();
+        seen_->title = dlg->GetTitle();
+        seen_->initialSelection = dlg->GetSelection();
+        collectTexts(dlg, seen_->message, seen_->choices);
+        if (answer_ < 0) return wxID_CANCEL;
+        dlg->SetSelection(answer_);
+        return wxID_OK;
+    }
+
+private:
+    ChoiceSeen* seen_;
+    int answer_;
+};
+
+class Assign : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
+        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98),
+                             Tonarix::STYLE);
+        // Every motion the window receives, in its client coordinates, so that a
+        // test knows when the pointer has arrived.
+        window->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+            lastMotion = e.GetPosition();
+            e.Skip();
+        });
+        window->Show();
+        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+        guitest::pump(150);
+        sim = std::make_unique<wxUIActionSimulator>();
+    }
+
+    void TearDown() override {
+        if (sim) sim->MouseUp();
+        guitest::pump(50);
+        sim.reset();
+        if (window) window->Destroy();
+        guitest::pump(50);
+        cwd_.reset();
+    }
+
+    MyTextCtrl* fieldOf(int pictureIndex) const {
+        return window->valueFields[static_cast<std::size_t>(controlForPictureIndex(pictureIndex))];
+    }
+    std::string recordNumber(int pictureIndex) const {
+        const TextRecord& r = window->settingEditor->editor().records[controlForPictureIndex(pictureIndex)];
+        return std::string(&r[6], 3);
+    }
+
+    bool showsImage(int pictureIndex, bool highlight) const {
+        const PictureInfo& info = pictureInfo(pictureIndex);
+        const wxBitmap expected =
+            GetBitmapResource(wxString::FromAscii(highlight ? info.highlightImage : info.normalImage));
+        return samePixels(window->pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetBitmap(), expected);
+    }
+
+    // Scrolls the data list to the entry and returns the screen point of its middle.
+    wxPoint rowOnScreen(int position) {
+        Mylist* list = window->dataList;
+        list->SetFirstItem(position);
+        // The list scrolls when it next lays itself out; find the row after that.
+        guitest::pump(200);
+        wxPoint found(-1, -1);
+        EXPECT_TRUE(guitest::waitFor([&] {
+            const wxSize size = list->GetClientSize();
+            int first = -1, last = -1;
+            for (int y = 0; y < size.y; ++y)
+                if (list->HitTest(wxPoint(30, y)) == position) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+            if (first < 0) return false;
+            found = list->ClientToScreen(wxPoint(30, (first + last) / 2));
+            return true;
+        })) << "entry " << position << " not visible";
+        return found;
+    }
+
+    void moveTo(const wxPoint& screen) {
+        sim->MouseMove(screen);
+        const wxPoint client = window->ScreenToClient(screen);
+        guitest::waitFor([&] { return lastMotion == client; }, 1000);
+    }
+
+    // Where no picture lies: the window's own background at its top-left.
+    wxPoint missOnScreen() const { return window->ClientToScreen(wxPoint(2, 2)); }
+
+    wxPoint pictureOnScreen(int pictureIndex) const {
+        const wxRect r = window->pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetScreenRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+
+    void showPage(int page) {
+        window->pictureBook->SetSelection(static_cast<size_t>(page));
+        guitest::pump(50);
+    }
+
+    // Selects the entry with a click, presses on it and moves a little: the list
+    // starts the drag and the window takes the pointer.
+    void startDrag(int position) {
+        const wxPoint row = rowOnScreen(position);
+        if (window->dataList->GetSelection() != position) {
+            sim->MouseMove(row);
+            guitest::pump(30);
+            sim->MouseClick();
+            ASSERT_TRUE(guitest::waitFor([&] { return window->dataList->GetSelection() == position; }));
+            // Not a double click: wait out the double-click time before the press.
+            guitest::pump(600);
+        }
+        sim->MouseMove(row);
+        guitest::pump(30);
+        sim->MouseDown();
+        ASSERT_TRUE(guitest::waitFor([&] { return window->dataList->dragArmed(); }));
+        sim->MouseMove(row + wxPoint(6, 3));
+        ASSERT_TRUE(guitest::waitFor([&] { return window->dataList->dragActive() && window->HasCapture(); }));
+        EXPECT_TRUE(PictureState::pictureCaptured);
+    }
+
+    void releaseHere() {
+        sim->MouseUp();
+        ASSERT_TRUE(guitest::waitFor([&] { return !window->HasCapture() && !window->picture.dropPending; }));
+        guitest::pump(30);
+    }
+
+    // A whole drag of the entry onto a picture, passing over the background first.
+    void drop(int position, int pictureIndex) {
+        showPage(pictureInfo(pictureIndex).page);
+        startDrag(position);
+        moveTo(missOnScreen());
+        moveTo(pictureOnScreen(pictureIndex));
+        EXPECT_TRUE(guitest::waitFor([&] { return window->picture.highlightedIndex == pictureIndex; }))
+            << "picture " << pictureIndex << " was not highlighted";
+        releaseHere();
+    }
+
+    void chooseDataType(int type) {
+        clickOn(*sim, window->dataTypeRadio[type - 1]);
+        ASSERT_TRUE(guitest::waitFor([&] { return window->currentDataType == type; }));
+        guitest::pump(600);  // the next click elsewhere must not pair with this one
+    }
+
+    std::vector<std::string> allTexts() const {
+        std::vector<std::string> t;
+        for (auto* f : window->valueFields) t.push_back(shown(f));
+        return t;
+    }
+    std::vector<std::string> allRecords() const {
+        std::vector<std::string> r;
+        for (const auto& rec : window->settingEditor->editor().records) r.emplace_back(rec.begin(), rec.end());
+        return r;
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::ScopedCwd> cwd_;
+    std::unique_ptr<wxUIActionSimulator> sim;
+    Tonarix* window = nullptr;
+    wxPoint lastMotion{-1, -1};
+};
+
+}  // namespace
+
+TEST_F(Assign, HitRectanglesAreWhereThePicturesAreOnEveryPage) {
+    // Taken when a drag starts, from whichever page is on show.
+    showPage(PAGE_OTHER);
+    startDrag(7);
+    for (int page = 0; page < PICTURE_PAGE_COUNT; ++page) {
+        showPage(page);
+        for (int i = 0; i < CONTROL_COUNT; ++i) {
+            if (pictureInfo(i).page != page) continue;
+            wxStaticBitmap* bitmap = window->pictureBitmaps[static_cast<std::size_t>(i)];
+            ASSERT_NE(bitmap, nullptr);
+            const wxRect onScreen = bitmap->GetScreenRect();
+            const wxPoint inWindow = window->ScreenToClient(onScreen.GetPosition());
+            const HitRect& r = window->picture.hitRects[static_cast<std::size_t>(i)];
+            EXPECT_EQ(wxRect(r.left, r.top, r.width, r.height), wxRect(inWindow, onScreen.GetSize()))
+                << "picture " << i << " on page " << page;
+        }
+    }
+    EXPECT_EQ(window->picture.highlightedIndex, HIGHLIGHT_NONE);
+    EXPECT_FALSE(window->picture.highlightShown);
+    moveTo(missOnScreen());
+    releaseHere();
+}
+
+TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
+    window->channelBox->SetSelection(2);
+    ASSERT_EQ(window->channelBox->GetStringSelection(), "03");
+    const auto textsBefore = allTexts();
+
+    showPage(PAGE_KNOB_SLIDER);
+    startDrag(7);
+    EXPECT_EQ(window->dataList->GetStringSelection(), "007 Channel Volume");
+    moveTo(missOnScreen());
+    moveTo(pictureOnScreen(K4));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->picture.highlightedIndex == K4; }));
+    EXPECT_TRUE(window->picture.highlightShown);
+    EXPECT_TRUE(showsImage(K4, true));
+    EXPECT_TRUE(showsImage(K1, false));
+    // Nothing is assigned before the release.
+    EXPECT_EQ(allTexts(), textsBefore);
+
+    releaseHere();
+    EXPECT_FALSE(PictureState::pictureCaptured);
+    EXPECT_FALSE(window->dataList->dragActive());
+    MyTextCtrl* k4 = fieldOf(K4);
+    EXPECT_EQ(shown(k4), "03/007");
+    EXPECT_EQ(k4->mode(), MODE_CONTROLLER);
+    EXPECT_EQ(k4->GetForegroundColour(), wxColour(0, 125, 26));
+    EXPECT_EQ(recordNumber(K4), "007");
+    EXPECT_TRUE(showsImage(K4, false));
+    EXPECT_FALSE(window->picture.highlightShown);
+    EXPECT_EQ(window->picture.dropIndex, 0);
+    EXPECT_FALSE(window->picture.dropReady);
+    // Only K4 changed.
+    auto expected = textsBefore;
+    expected[static_cast<std::size_t>(controlForPictureIndex(K4))] = "03/007";
+    EXPECT_EQ(allTexts(), expected);
+
+    // Layer 2 shows its own values; back on layer 1 the drop is still there and
+    // has been stored in the working copy.
+    guitest::pump(600);
+    clickOn(*sim, window->layerRadio[1]);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
+    EXPECT_EQ(shown(fieldOf(K4)), "04/010");
+    EXPECT_EQ(shown(fieldOf(K1)), "01/010");
+    guitest::pump(600);
+    clickOn(*sim, window->layerRadio[0]);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
+    EXPECT_EQ(allTexts(), expected);
+    const Assignment& stored = window->settingEditor->setting().at(controlForPictureIndex(K4), 1);
+    EXPECT_EQ(stored.channel, 3);
+    EXPECT_EQ(stored.number, 7);
+}
+
+TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
+    struct Case {
+        const char* name;
+        int dataType;
+        int position;
+        int channelIndex;
+        int target;
+        const char* text;
+        int mode;
+        wxColour colour;
+        const char* record;
+    } cases[] = {
+        {"FunctionOnPitchBendHasNoChannel", MODE_CONTROLLER, 7, 2, PITCH_BEND, "--/007", MODE_CONTROLLER,
+         wxColour(0, 125, 26), "007"},
+        {"MasterVolumeOnS1HasNoChannel", MODE_CONTROLLER, 147, 4, S1, "--/147", MODE_CONTROLLER,
+         wxColour(0, 125, 26), "147"},
+        {"SwitchFunctionOnPedal", MODE_CONTROLLER, 150, 4, PEDAL_A, "--/150", MODE_CONTROLLER,
+         wxColour(0, 125, 26), "150"},
+        {"FunctionOnBreathKeepsTheChannel", MODE_CONTROLLER, 2, 15, BC, "16/002", MODE_CONTROLLER,
+         wxColour(0, 125, 26), "002"},
+        {"NoteOnF2", MODE_NOTE, 60, 0, F2, "01/C3", MODE_NOTE, *wxRED, "060"},
+        {"ProgramOnF4", MODE_PROGRAM, 0, 0, F4, "01/001", MODE_PROGRAM, *wxBLUE, "001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (window->currentDataType != c.dataType) chooseDataType(c.dataType);
+        if (c.dataType != MODE_CONTROLLER) {
+            EXPECT_EQ(window->pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
+        }
+        window->channelBox->SetSelection(c.channelIndex);
+        drop(c.position, c.target);
+        MyTextCtrl* field = fieldOf(c.target);
+        EXPECT_EQ(shown(field), c.text);
+        EXPECT_EQ(field->mode(), c.mode);
+        EXPECT_EQ(field->GetForegroundColour(), c.colour);
+        EXPECT_EQ(recordNumber(c.target), c.record);
+        if (c.mode == MODE_NOTE) {
+            EXPECT_EQ(field->noteNumber(), 60);
+        }
+        EXPECT_TRUE(showsImage(c.target, false));
+        guitest::pump(600);
+    }
+    // The note and the program reach the working copy as a note and a program.
+    guitest::pump(600);
+    clickOn(*sim, window->layerRadio[1]);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
+    const DeviceSetting& s = window->settingEditor->setting();
+    EXPECT_EQ(s.at(controlForPictureIndex(F2), 1).kind, KIND_NOTE);
+    EXPECT_EQ(s.at(controlForPictureIndex(F2), 1).number, 60);
+    EXPECT_EQ(s.at(controlForPictureIndex(F4), 1).kind, KIND_PROGRAM);
+    EXPECT_EQ(s.at(controlForPictureIndex(F4), 1).number, 1);
+}
+
+TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
+    struct Case {
+        const char* name;
+        int dataType;
+        int position;
+        std::vector<int> accepted;
+    };
+    std::vector<int> continuous = {0};
+    for (int i = 1; i <= 17; ++i) continuous.push_back(i);
+    continuous.insert(continuous.end(), {30, 31, 34});
+    std::vector<int> switches;
+    for (int i = 18; i <= 29; ++i) switches.push_back(i);
+    switches.insert(switches.end(), {32, 33});
+    std::vector<int> all;
+    for (int i = 0; i < CONTROL_COUNT; ++i) all.push_back(i);
+    const std::vector<int> fButtons = {24, 25, 26, 27, 28, 29};
+    const Case cases[] = {
+        {"ContinuousFunction", MODE_CONTROLLER, 147, continuous},
+        {"SwitchFunction", MODE_CONTROLLER, 150, switches},
+        {"MixedFunction", MODE_CONTROLLER, 7, all},
+        {"Note", MODE_NOTE, 60, fButtons},
+        {"Program", MODE_PROGRAM, 0, fButtons},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (window->currentDataType != c.dataType) chooseDataType(c.dataType);
+        const auto textsBefore = allTexts();
+        const auto recordsBefore = allRecords();
+        showPage(PAGE_KNOB_SLIDER);
+        startDrag(c.position);
+        int rejected = -1;
+        for (int page = 0; page < PICTURE_PAGE_COUNT; ++page) {
+            showPage(page);
+            for (int i = 0; i < CONTROL_COUNT; ++i) {
+                if (pictureInfo(i).page != page) continue;
+                moveTo(missOnScreen());
+                moveTo(pictureOnScreen(i));
+                const bool accepts = std::find(c.accepted.begin(), c.accepted.end(), i) != c.accepted.end();
+                EXPECT_EQ(window->picture.hoverIndex, accepts ? i : HIT_NONE) << "picture " << i;
+                EXPECT_EQ(window->picture.highlightShown, accepts) << "picture " << i;
+                EXPECT_TRUE(showsImage(i, accepts)) << "picture " << i;
+                if (!accepts) rejected = i;
+            }
+        }
+        // Letting go over a picture that does not take the entry (or over the
+        // background, when every picture takes it) assigns nothing.
+        moveTo(missOnScreen());
+        if (rejected >= 0) {
+            showPage(pictureInfo(rejected).page);
+            moveTo(pictureOnScreen(rejected));
+        }
+        releaseHere();
+        EXPECT_EQ(allTexts(), textsBefore);
+        EXPECT_EQ(allRecords(), recordsBefore);
+        guitest::pump(600);
+    }
+}
+
+TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
+    const auto textsBefore = allTexts();
+    const auto recordsBefore = allRecords();
+    showPage(PAGE_KNOB_SLIDER);
+    startDrag(7);
+    moveTo(missOnScreen());
+    moveTo(pictureOnScreen(K4));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->picture.highlightedIndex == K4; }));
+    moveTo(missOnScreen());
+    EXPECT_TRUE(guitest::waitFor([&] { return !window->picture.highlightShown; }));
+    releaseHere();
+    EXPECT_FALSE(PictureState::pictureCaptured);
+    EXPECT_FALSE(window->dataList->dragActive());
+    EXPECT_TRUE(showsImage(K4, false));
+    EXPECT_EQ(allTexts(), textsBefore);
+    EXPECT_EQ(allRecords(), recordsBefore);
+
+    // The picture is only a drop target: clicking it selects nothing and assigns nothing.
+    guitest::pump(600);
+    sim->MouseMove(pictureOnScreen(K1));
+    guitest::pump(30);
+    sim->MouseClick();
+    guitest::pump(200);
+    EXPECT_FALSE(window->HasCapture());
+    EXPECT_TRUE(showsImage(K1, false));
+    EXPECT_EQ(allTexts(), textsBefore);
+    EXPECT_EQ(allRecords(), recordsBefore);
+}
+
+TEST_F(Assign, ReleaseRightAfterTheDragStartsGivesThePointerBack) {
+    // The window takes the pointer when the drag starts; a release over the list
+    // before any further movement still ends the drag there.
+    const auto textsBefore = allTexts();
+    startDrag(7);
+    releaseHere();
+    EXPECT_FALSE(PictureState::pictureCaptured);
+    EXPECT_FALSE(window->dataList->dragActive());
+    EXPECT_EQ(allTexts(), textsBefore);
+    // The list still selects on a later click.
+    guitest::pump(600);
+    sim->MouseMove(rowOnScreen(9));
+    guitest::pump(30);
+    sim->MouseClick();
+    EXPECT_TRUE(guitest::waitFor([&] { return window->dataList->GetSelection() == 9; }));
+    EXPECT_FALSE(window->HasCapture());
+}
+
+TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
+    auto enabled = [&](int control) { return window->valueFields[static_cast<std::size_t>(control)]->IsEnabled(); };
+    auto isSwitch = [](int control) {
+        const int p = pictureIndexForControl(control);
+        return (p >= 18 && p <= 29) || p == 32 || p == 33;
+    };
+    struct Case {
+        int position;
+        bool channel;
+        bool switches;
+        bool continuous;
+    } cases[] = {
+        {150, false, true, false},  // "150 GM ON": the continuous fields grey
+        {146, true, false, true},   // "146 Channel Pressure": the switch fields grey
+        {100, true, true, true},    // "100 RPN LSB": everything enabled
+        {155, false, true, false},  // "155 Start ": no channel
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        const wxPoint row = rowOnScreen(c.position);
+        sim->MouseMove(row);
+        guitest::pump(30);
+        sim->MouseClick();
+        ASSERT_TRUE(guitest::waitFor([&] {
+            if (window->dataList->GetSelection() != c.position) return false;
+            if (window->channelBox->IsEnabled() != c.channel) return false;
+            for (int k = 0; k < CONTROL_COUNT; ++k)
+                if (enabled(k) != (isSwitch(k) ? c.switches : c.continuous)) return false;
+            return true;
+        }));
+        guitest::pump(600);
+    }
+
+    // With "146 Channel Pressure" the F-button fields are grey; notes and programs
+    // go only to them, so choosing Note enables them and greys all others.
+    const wxPoint row146 = rowOnScreen(146);
+    sim->MouseMove(row146);
+    guitest::pump(30);
+    sim->MouseClick();
+    ASSERT_TRUE(guitest::waitFor([&] { return !enabled(FIRST_BUTTON); }));
+    guitest::pump(600);
+    for (int type : {MODE_NOTE, MODE_PROGRAM}) {
+        SCOPED_TRACE(type);
+        showPage(PAGE_KNOB_SLIDER);
+        chooseDataType(type);
+        EXPECT_EQ(window->pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
+        EXPECT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(window->dataList->GetCount(), 128u);
+        EXPECT_EQ(window->dataList->GetForegroundColour(), type == MODE_NOTE ? *wxRED : *wxBLUE);
+        for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
+    }
+    // A note keeps the fields as they are and gives the channel back.
+    window->channelBox->Disable();
+    const wxPoint row5 = rowOnScreen(5);
+    sim->MouseMove(row5);
+    guitest::pump(30);
+    sim->MouseClick();
+    EXPECT_TRUE(guitest::waitFor([&] { return window->channelBox->IsEnabled(); }));
+    for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
+    guitest::pump(600);
+
+    // Back to functions: everything enabled until a function is picked.
+    chooseDataType(MODE_CONTROLLER);
+    EXPECT_EQ(window->dataList->GetCount(), 173u);
+    EXPECT_EQ(window->dataList->GetForegroundColour(), wxColour(0, 125, 26));
+    for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_TRUE(enabled(k)) << k;
+}
+
+TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
+    const int pitchBend = controlForPictureIndex(PITCH_BEND);
+    const int rtz = controlForPictureIndex(RTZ);
+    // Edits of a wheel and a transport button, taken in by the switch to layer 2;
+    // then an edit on layer 2 and a picture left highlighted.
+    window->valueFields[pitchBend]->setDisplayValue("--/001");
+    window->settingEditor->setRecordNumber(pitchBend, 1);
+    window->valueFields[rtz]->setDisplayValue("05/020");
+    window->settingEditor->setRecordNumber(rtz, 20);
+    clickOn(*sim, window->layerRadio[1]);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
+    window->valueFields[0]->setDisplayValue("12/099");
+    window->settingEditor->setRecordNumber(0, 99);
+    window->pictureBitmaps[K4]->SetBitmap(GetBitmapResource("K-B1.gif"));
+    guitest::pump(600);
+
+    ChoiceSeen seen;
+    wxTEST_DIALOG(
+        {
+            clickOn(*sim, window->FindWindow(ID_DEFAULT));
+            EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
+        },
+        ExpectLayerChoice(&seen, 1));
+    EXPECT_EQ(seen.parent, window);
+    EXPECT_EQ(seen.title, "Tonarix");
+    EXPECT_EQ(seen.message, "Please select a  value \nwhich you want reset the setting to default?");
+    EXPECT_EQ(seen.choices, (std::vector<wxString>{"Layer1(Default) ", "Layer2(A) ", "Layer3(B) ", "All layer "}));
+    EXPECT_EQ(seen.initialSelection, 1);
+
+    EXPECT_EQ(window->settingEditor->currentLayer(), 2);
+    EXPECT_TRUE(window->layerRadio[1]->GetValue());
+    for (int k = 0; k < KNOB_COUNT; ++k) EXPECT_EQ(shown(window->valueFields[FIRST_KNOB + k]), "02/010") << k;
+    EXPECT_EQ(shown(window->valueFields[FIRST_BUTTON]), "02/050");
+    EXPECT_EQ(shown(window->valueFields[FIRST_SLIDER]), "01/147");
+    EXPECT_EQ(shown(window->valueFields[FIRST_SLIDER + 1]), "01/007");
+    EXPECT_EQ(shown(window->valueFields[pitchBend]), "--/001");
+    EXPECT_EQ(shown(window->valueFields[rtz]), "05/020");
+    EXPECT_TRUE(showsImage(K4, false));
+
+    // Cancel changes nothing.
+    const auto texts = allTexts();
+    guitest::pump(600);
+    seen = ChoiceSeen{};
+    wxTEST_DIALOG(
+        {
+            clickOn(*sim, window->FindWindow(ID_DEFAULT));
+            EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
+        },
+        ExpectLayerChoice(&seen, -1));
+    EXPECT_EQ(allTexts(), texts);
+    EXPECT_EQ(window->settingEditor->currentLayer(), 2);
+}
+
+TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
+    const int pitchBend = controlForPictureIndex(PITCH_BEND);
+    window->valueFields[pitchBend]->setDisplayValue("--/001");
+    window->settingEditor->setRecordNumber(pitchBend, 1);
+    window->valueFields[0]->setDisplayValue("12/099");
+
+    ChoiceSeen seen;
+    wxTEST_DIALOG(
+        {
+            clickOn(*sim, window->FindWindow(ID_DEFAULT));
+            EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
+        },
+        ExpectLayerChoice(&seen, 3));
+    EXPECT_EQ(seen.initialSelection, 0);
+    EXPECT_EQ(window->settingEditor->currentLayer(), 3);
+    EXPECT_TRUE(window->layerRadio[2]->GetValue());
+    EXPECT_FALSE(window->layerRadio[0]->GetValue());
+    EXPECT_EQ(shown(window->valueFields[FIRST_KNOB]), "09/010");
+    EXPECT_EQ(shown(window->valueFields[FIRST_KNOB + 7]), "16/010");
+    EXPECT_EQ(shown(window->valueFields[FIRST_SLIDER]), "--/147");
+    EXPECT_EQ(shown(window->valueFields[pitchBend]), "01/172");
+    EXPECT_EQ(shown(window->valueFields[controlForPictureIndex(RTZ)]), "01/115");
+    EXPECT_EQ(shown(window->valueFields[FIRST_OTHER + OTHER_TOUCH]), "--/173");
+
+    // Layer 1 holds its start-up values again.
+    guitest::pump(600);
+    clickOn(*sim, window->layerRadio[0]);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
+    EXPECT_EQ(shown(window->valueFields[FIRST_KNOB]), "01/074");
+    EXPECT_EQ(shown(window->valueFields[FIRST_BUTTON]), "01/001");
+    EXPECT_EQ(window->valueFields[FIRST_BUTTON]->mode(), MODE_PROGRAM);
+}
+
+TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
+    // K3 is read-only and still steps with the wheel.
+    const int k3 = FIRST_KNOB + 2;
+    MyTextCtrl* field = window->valueFields[k3];
+    ASSERT_EQ(shown(field), "01/073");
+    field->SetSelection(4, 4);
+    sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
+    guitest::pump(50);
+    ASSERT_TRUE(guitest::wheel(1));
+    ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/074"; })) << shown(field);
+    ASSERT_TRUE(guitest::wheel(1));
+    ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/075"; })) << shown(field);
+    EXPECT_EQ(std::string(&window->settingEditor->editor().records[k3][6], 3), "075");
+
+    clickOn(*sim, window->layerRadio[2]);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 3; }));
+    EXPECT_EQ(shown(field), "11/010");
+    guitest::pump(600);
+    clickOn(*sim, window->layerRadio[0]);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
+    EXPECT_EQ(shown(field), "01/075");
+    EXPECT_EQ(window->settingEditor->setting().at(k3, 1).number, 75);
+}
