@@ -8,7 +8,9 @@
 // - an accepted file is a complete setting message, and the working copy afterwards is
 //   the image it carries, byte for byte (nothing else was written);
 // - after a successful load every channel is 1-16 or "no channel" (17);
-// - what the editor then shows survives a save and a reload unchanged.
+// - what the editor then shows survives a save and a reload unchanged;
+// - the Send File dialog takes the same files (and sends exactly their packed image), and
+//   the same bytes as a raw image (what Send writes) are taken exactly when they are 324.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "fuzz_support.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
+#include "transfer/sendfile.h"
 #include "widgets/value_field_core.h"
 
 using namespace tonarix;
@@ -111,9 +114,35 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+// The same bytes as a raw image: the editor's reader and the send dialog's.
+void checkRawImage(const fuzz::Bytes& file) {
+    fuzz::putFile("Korvo//syx//fuzzraw", file);
+    const bool image = file.size() == SETTING_IMAGE_SIZE;
+    Editor e(1);
+    const Snapshot before(e);
+    const FileResult r = e.editor->readSettingImage("Korvo//syx//fuzzraw");
+    fuzz::check(r.ok == image, "a raw image of " + std::to_string(file.size()) + " bytes was " +
+                                   (r.ok ? "taken" : "refused: " + r.error));
+    if (image) {
+        const SettingImage held = settingImageOf(e.editor->setting());
+        fuzz::check(fuzz::Bytes(held.begin(), held.end()) == file, "the working copy is not the raw image");
+    } else {
+        fuzz::check(Snapshot(e) == before, "a refused raw image changed the working copy or the editor");
+    }
+
+    FileSender sender(SEND_KIND_SETTING, {"fuzzraw"}, {"?"});
+    const FileResult prepared = sender.prepareFile(0);
+    fuzz::check(prepared.ok == image, "the send dialog disagrees about a raw image: " + prepared.error);
+    if (image) fuzz::check(sender.settingPayload() == packSevenInEight(file), "the raw image is not sent packed");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::Bytes file(data, data + size);
     fuzz::putFile("Korvo//syx//fuzz.syx", file);
+    checkRawImage(file);
+
+    FileSender sender(SEND_KIND_SETTING, {"fuzz.syx"}, {"?"});
+    const FileResult prepared = sender.prepareFile(0);
 
     // The editor may show any layer when the user loads.
     const int layer = 1 + static_cast<int>(size % 3);
@@ -124,6 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::Bytes after;
     fuzz::check(fuzz::getFile("Korvo//syx//fuzz.syx", after) && after == file, "loading changed the file it read");
+
+    fuzz::check(prepared.ok == r.ok, std::string("the library ") + (r.ok ? "loads" : "refuses") +
+                                         " a file that the send dialog " + (prepared.ok ? "sends" : "refuses"));
+    if (prepared.ok)
+        fuzz::check(sender.settingPayload() == fuzz::Bytes(file.begin() + 13, file.end() - 1),
+                    "the send dialog does not send the file's payload");
 
     if (!r.ok) {
         fuzz::check(!r.error.empty(), "a refused file gave no reason");
