@@ -9,11 +9,15 @@
 //   order; encoding what was read gives the file back, and writing it gives a file that
 //   reads back the same;
 // - the table computation, on any points at all, writes only inside the 128 entries,
-//   only values 0-127, and sets keyX[0] to 0.
+//   only values 0-127, and sets keyX[0] to 0;
+// - a curve that was read, loaded into the curve editor and dragged at every key point
+//   (by amounts taken from the file) keeps usable key points (0-127, inputs in order) and
+//   a table of 0-127 on every redraw.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "curve/ccurve_model.h"
 #include "curve/curve_file.h"
 #include "curve/curve_model.h"
 #include "fuzz_support.h"
@@ -46,6 +50,32 @@ void computeOnAnyPoints(const std::uint8_t* data, std::size_t size) {
         const std::int32_t v = (*table)[i];
         fuzz::check(v == SENTINEL || (v >= 0 && v <= 127),
                     "the computation wrote " + std::to_string(v) + " into entry " + std::to_string(i));
+    }
+}
+
+void checkScene(const CurveEditor& editor, const CanvasScene& scene, const char* when) {
+    const std::string where = std::string(" ") + when;
+    fuzz::check(keyPointsProblem(editor.points).empty(),
+                "the editor's key points became unusable" + where + ": " + keyPointsProblem(editor.points));
+    fuzz::check(responseTableProblem(scene.table).empty(), "the editor shows a table out of range" + where);
+    for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row)
+        fuzz::check(scene.outputColumn[row] == scene.table[OUTPUT_COLUMN_INPUTS[row]],
+                    "the output column does not show the table" + where);
+}
+
+void dragEveryKeyPoint(const ResponseTable& table, const CurveKeyPoints& points) {
+    CurveEditor editor;
+    editor.loadCurve(table, points);
+    checkScene(editor, editor.prepareRedraw(), "after loading");
+    for (int i = 0; i < CURVE_KEY_POINT_COUNT; ++i) {
+        const CanvasPoint at = keyPointPosition(editor.points, i);
+        const int dx = 4 * (table[static_cast<std::size_t>(3 * i)] - 64);
+        const int dy = 3 * (table[static_cast<std::size_t>(3 * i + 1)] - 64);
+        editor.press(at.x, at.y);
+        editor.moveTo(at.x + dx / 2, at.y + dy / 2);
+        editor.moveTo(at.x + dx, at.y + dy);
+        editor.release(at.x + dx, at.y + dy);
+        checkScene(editor, editor.prepareRedraw(), "after a drag");
     }
 }
 
@@ -103,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto computed = std::make_unique<ResponseTable>(*table);
         computeResponseTable(editable, *computed);
         fuzz::check(responseTableProblem(*computed).empty(), "a table computed from a usable file is out of range");
+        dragEveryKeyPoint(*table, *points);
     }
 
     computeOnAnyPoints(data, size);
