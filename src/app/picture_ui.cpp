@@ -40,6 +40,13 @@ wxIMPLEMENT_DYNAMIC_CLASS(PictureImagesModule, wxModule);
 
 HitRect hitRectOf(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
 
+// The window's own capture decides, not only the program-wide flag, so that a
+// window gone in the middle of a drag does not keep the next one from capturing.
+void takePointer(wxWindow& window) {
+    if (!window.HasCapture()) window.CaptureMouse();
+    PictureState::pictureCaptured = true;
+}
+
 }  // namespace
 
 void Tonarix::buildPictureTables() {
@@ -98,10 +105,7 @@ void Tonarix::onDataListDragStarted(wxCommandEvent& event) {
     // Some toolkits lay the notebook pages out only once the window is on screen,
     // after the start-up computation: take the rectangles as they are now.
     computeHitRects();
-    if (!PictureState::pictureCaptured) {
-        if (!HasCapture()) CaptureMouse();
-        PictureState::pictureCaptured = true;
-    }
+    takePointer(*this);
     wxSetCursor(wxCursor(wxCURSOR_HAND));
     // From here the window holds the drag: the release ends it, even without a
     // motion in between.
@@ -114,10 +118,7 @@ void Tonarix::onMotion(wxMouseEvent& event) {
         picture.hoverIndex = HOVER_NONE;
         return;
     }
-    if (!PictureState::pictureCaptured) {
-        if (!HasCapture()) CaptureMouse();
-        PictureState::pictureCaptured = true;
-    }
+    takePointer(*this);
     wxSetCursor(wxCursor(wxCURSOR_HAND));
     picture.hoverIndex = HOVER_NONE;
     picture.dropPending = true;
