@@ -9,15 +9,28 @@
 // - check prints exactly one line, "<path>: <what>, well-formed" or
 //   "..., not well-formed: <why>", and its status agrees with it;
 // - show lists every control in every layer (81 lines of 6 tab-separated fields) when it
-//   succeeds, and succeeds on every file check calls a well-formed setting message.
+//   succeeds, and succeeds on every file check calls a well-formed setting message;
+// - send (to the simulated instrument) sends exactly the complete setting messages (no
+//   byte of 80 or above between F0 and F7: the line would end the message at an F7) and
+//   the 324-byte raw images: one message for bank 3 carrying the file's packed image, and
+//   nothing at all for any other file; send-curve likewise sends exactly the usable curve
+//   files, as the curve message of their stored table.
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "cli/cli.h"
+#include "curve/curve_file.h"
 #include "fuzz_support.h"
 #include "midi/midi_driver.h"
+
+#define SETTING_PAYLOAD_SIZE SIM_SETTING_PAYLOAD_SIZE
+#define SETTING_MESSAGE_SIZE SIM_SETTING_MESSAGE_SIZE
+#include "support/simulated_instrument.h"
+#undef SETTING_PAYLOAD_SIZE
+#undef SETTING_MESSAGE_SIZE
+#include "model/setting_format.h"
 
 using namespace tonarix;
 
@@ -28,9 +41,36 @@ struct Run {
     std::string out, err;
 };
 
-Run run(const std::vector<std::string>& args) {
+// The command gets its own driver object; this one passes every call to the instrument
+// the test keeps.
+class Forward : public MidiDriver {
+public:
+    explicit Forward(SimulatedInstrument& s) : s_(s) {}
+    int initialize() override { return s_.initialize(); }
+    int terminate() override { return s_.terminate(); }
+    int countDevices() override { return s_.countDevices(); }
+    std::optional<MidiDeviceInfo> deviceInfo(int id) override { return s_.deviceInfo(id); }
+    int openInput(MidiStream* st, int id, int32_t n) override { return s_.openInput(st, id, n); }
+    int openOutput(MidiStream* st, int id, int32_t n, int32_t l) override { return s_.openOutput(st, id, n, l); }
+    int setFilter(MidiStream st, int32_t f) override { return s_.setFilter(st, f); }
+    int poll(MidiStream st) override { return s_.poll(st); }
+    int read(MidiStream st, MidiEvent* e, int32_t n) override { return s_.read(st, e, n); }
+    int writeSysEx(MidiStream st, int32_t w, const uint8_t* m, size_t n) override { return s_.writeSysEx(st, w, m, n); }
+    int close(MidiStream st) override { return s_.close(st); }
+    int startClock(int ms) override { return s_.startClock(ms); }
+    std::chrono::microseconds now() override { return s_.now(); }
+    void sleep(std::chrono::microseconds d) override { s_.sleep(d); }
+
+private:
+    SimulatedInstrument& s_;
+};
+
+Run run(const std::vector<std::string>& args, SimulatedInstrument* instrument = nullptr) {
     std::ostringstream out, err;
-    CliContext ctx{out, err, [] { return makeNoDeviceDriver(); }};
+    CliContext ctx{out, err, [instrument]() -> std::unique_ptr<MidiDriver> {
+                       if (instrument) return std::make_unique<Forward>(*instrument);
+                       return makeNoDeviceDriver();
+                   }};
     Run r;
     r.status = runCli(args, ctx);
     r.out = out.str();
@@ -45,6 +85,59 @@ void checkStatus(const Run& r, const char* command) {
     fuzz::check(r.status == CLI_OK || r.status == CLI_FAILED || r.status == CLI_USAGE,
                 what + "unknown exit status " + std::to_string(r.status));
     if (r.status == CLI_OK) fuzz::check(r.err.empty(), what + "succeeded with an error: " + r.err);
+}
+
+bool completeSettingMessage(const fuzz::Bytes& b) {
+    return b.size() == 385 && b[0] == 0xF0 && b[1] == 0x00 && b[2] == 0x20 && b[3] == 0x63 && b[7] == 0x03 &&
+           b.back() == 0xF7;
+}
+
+// A byte with bit 7 set between F0 and F7 (no SysEx message has one).
+bool statusByteInside(const fuzz::Bytes& b) {
+    for (std::size_t i = 1; i + 1 < b.size(); ++i)
+        if (b[i] & 0x80) return true;
+    return false;
+}
+
+void checkSend(const std::string& path, const fuzz::Bytes& file) {
+    if (completeSettingMessage(file) && statusByteInside(file) && fuzz::knownFault("setting-payload-status-byte")) return;
+    SimulatedInstrument sim;
+    const Run send = run({"send", path, "--bank", "3", "--out", "0"}, &sim);
+    checkStatus(send, "send");
+    const bool message = !file.empty() && file[0] == 0xF0;
+    const bool sendable =
+        message ? completeSettingMessage(file) && !statusByteInside(file) : file.size() == SETTING_IMAGE_SIZE;
+    fuzz::check((send.status == CLI_OK) == sendable,
+                std::string("send ") + (send.status == CLI_OK ? "sent" : "refused") + " a file of " +
+                    std::to_string(file.size()) + " bytes: " + send.err);
+    const auto sent = sim.received();
+    fuzz::check(sim.openStreamCount() == 0, "send left a stream open");
+    if (!sendable) {
+        fuzz::check(sent.empty(), "send refused the file but sent something");
+        fuzz::check(!send.err.empty(), "send refused the file without a reason");
+        return;
+    }
+    const fuzz::Bytes payload = message ? fuzz::Bytes(file.begin() + 13, file.end() - 1) : packSevenInEight(file);
+    fuzz::check(sent.size() == 1 && sent[0].bytes == frameSettingMessage(payload.data(), payload.size(), 2),
+                "send did not send the file's setting to bank 3");
+}
+
+void checkSendCurve(const std::string& path, const fuzz::Bytes& file) {
+    SimulatedInstrument sim;
+    const Run send = run({"send-curve", path, "--out", "0"}, &sim);
+    checkStatus(send, "send-curve");
+    const bool usable = checkCurveFile(file).ok;
+    fuzz::check((send.status == CLI_OK) == usable, std::string("send-curve ") + (send.status == CLI_OK ? "sent" : "refused") +
+                                                      " a file that check finds " + (usable ? "usable" : "unusable"));
+    const auto sent = sim.received();
+    fuzz::check(sim.openStreamCount() == 0, "send-curve left a stream open");
+    if (!usable) {
+        fuzz::check(sent.empty(), "send-curve refused the file but sent something");
+        return;
+    }
+    fuzz::check(sent.size() == 1 && sent[0].bytes.size() == 142, "send-curve did not send one curve message");
+    for (std::size_t i = 0; i < 128; ++i)
+        fuzz::check(sent[0].bytes[13 + i] == file[4 * i], "the curve message does not carry the file's table");
 }
 
 }  // namespace
@@ -87,6 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Run curve = run({"curve", path});
     checkStatus(curve, "curve");
     if (curve.status != CLI_OK) fuzz::check(!curve.err.empty(), "curve refused the file without a reason");
+
+    checkSend(path, file);
+    checkSendCurve(path, file);
 
     fuzz::Bytes after;
     fuzz::check(fuzz::getFile(path, after) && after == file, "a command changed the file it read");

@@ -287,3 +287,34 @@ TEST_F(LibraryFaults, OutOfRangeChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A setting file whose frame is right but whose payload holds a byte of 80 or above (a
+// damaged file): no SysEx message can carry such a byte, and the line ends a message at
+// its first F7. Sending it must be refused with a reason, not reported as sent while the
+// instrument gets a cut message.
+TEST_F(LibraryFaults, StatusByteInsideASettingFile) {
+    useWorkingDirectory();
+    for (const std::uint8_t inside : {0xF7, 0x90, 0xFE}) {
+        SCOPED_TRACE(static_cast<int>(inside));
+        Bytes file = settingFile(1);
+        file[100] = inside;
+        putBytes("Korvo/syx/damaged.syx", file);
+        SimulatedInstrument sim;
+        RecordingNotifier notifier;
+        MidiPorts ports(sim, notifier);
+        chooseDevices(ports);
+        ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"damaged.syx"}).ok);
+        FileSender sender = FileSender::fromSendTable();
+        const SettingSendReport report = sender.sendSettingFiles(ports, nullptr);
+        ASSERT_EQ(report.rows.size(), 1u);
+        EXPECT_EQ(report.rows[0].status, FileSendStatus::NotSetting);
+        EXPECT_FALSE(report.rows[0].reason.empty());
+        EXPECT_TRUE(sim.received().empty()) << "the instrument got " << sim.received()[0].bytes.size()
+                                            << " bytes of a 385-byte message";
+        EXPECT_EQ(sim.storedPayload(0), Bytes(SETTING_PAYLOAD_SIZE, 0));
+    }
+}
+
+}  // namespace
