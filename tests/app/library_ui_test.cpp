@@ -1,0 +1,383 @@
+// The main window's file library on a real display: the kind choice and the order of
+// the list, the pop-up menu on a double click and in the shifted context rectangle, and
+// its commands Load, Send (to the simulated instrument) and Delete.
+#include "transfer/transfer_gui_util.h"
+
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/library.h"
+#include "app/tonarix_ui.h"
+#include "model/setting_editor.h"
+#include "support/temp_dir.h"
+#include "transfer/sendfile_ui.h"
+#include "transfer/sim_and_format.h"
+
+using namespace tonarix;
+using namespace transfertest;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void writeBytes(const fs::path& path, const Bytes& bytes, int ageSeconds) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+}
+
+class Library : public ::testing::Test {
+protected:
+    Library() : cwd(dir.path()) {}
+
+    void SetUp() override {
+        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        window->Show();
+        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+        chooseDevices(ports);
+        ui = std::make_unique<wxUIActionSimulator>();
+        window->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+            e.Skip();
+            if (!e.GetMenu()) return;
+            menuLabels.clear();
+            for (wxMenuItem* item : e.GetMenu()->GetMenuItems())
+                menuLabels.push_back(item->IsSeparator() ? std::string("-")
+                                                         : std::to_string(item->GetId()) + ":" +
+                                                               item->GetItemLabel().utf8_string());
+            ++menusOpened;
+        });
+    }
+    void TearDown() override {
+        window->Destroy();
+        guitest::pump(50);
+    }
+
+    SettingImage settingWith(uint8_t k1Number) {
+        SettingImage image = settingImageOf(window->settingEditor->setting());
+        image[IMAGE_KNOBS + 2] = k1Number;
+        return image;
+    }
+    // A setting file in the library, older the larger age is.
+    Bytes settingFile(const std::string& name, uint8_t k1Number, int age) {
+        const Bytes m = buildSettingMessage(settingWith(k1Number));
+        writeBytes(fs::path("Korvo/syx") / name, m, age);
+        return m;
+    }
+
+    void chooseKind(int kind) {
+        window->fileKindChoice->SetSelection(kind);
+        wxCommandEvent choice(wxEVT_CHOICE, ID_FILE_KIND);
+        choice.SetEventObject(window->fileKindChoice);
+        choice.SetInt(kind);
+        window->fileKindChoice->ProcessWindowEvent(choice);
+    }
+    void select(std::initializer_list<int> rows) {
+        window->fileList->SetSelection(wxNOT_FOUND);
+        for (int r : rows) window->fileList->SetSelection(r);
+    }
+    void selectAll() {
+        for (unsigned r = 0; r < window->fileList->GetCount(); ++r) window->fileList->SetSelection(static_cast<int>(r));
+    }
+    void command(int id) {
+        wxCommandEvent menu(wxEVT_MENU, id);
+        menu.SetEventObject(window);
+        window->ProcessWindowEvent(menu);
+    }
+    std::vector<std::string> listed() const {
+        std::vector<std::string> names;
+        for (const wxString& s : window->fileList->GetStrings()) names.push_back(s.utf8_string());
+        return names;
+    }
+    SettingImage shownSetting() { return settingImageOf(window->settingEditor->setting()); }
+    std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
+
+    // Closes the pop-up menu once the next one is open.
+    void dismissMenuWhenOpen(Script& script) {
+        const int before = menusOpened;
+        script.when([this, before] { return menusOpened > before; }, [this] { ui->Char(WXK_ESCAPE); });
+        script.start();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd;
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    ScopedMidiPorts use{ports};
+    Tonarix* window = nullptr;
+    std::unique_ptr<wxUIActionSimulator> ui;
+    std::vector<std::string> menuLabels;
+    int menusOpened = 0;
+};
+
+const std::vector<std::string> kSettingMenu{"103:&Load", "101:&Send", "-", "100:&Delete", "-",
+                                            std::to_string(wxID_EXIT) + ":&Cancel  "};
+
+}  // namespace
+
+TEST_F(Library, KindChoiceListsTheKindNewestLast) {
+    settingFile("old.syx", 1, 300);
+    settingFile("new.syx", 2, 10);
+    settingFile("middle.syx", 3, 100);
+    writeBytes("Korvo/syx/raw", Bytes(324, 0), 5);
+    writeBytes("Korvo/bin/b2.bin", Bytes(10, 0), 20);
+    writeBytes("Korvo/bin/b1.bin", Bytes(10, 0), 200);
+    window->refreshLibrary();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"old.syx", "middle.syx", "new.syx"}));
+    EXPECT_EQ(window->libraryKind, 0);
+
+    chooseKind(1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"b1.bin", "b2.bin"}));
+    EXPECT_EQ(window->libraryKind, 1);
+    chooseKind(0);
+    EXPECT_EQ(listed().size(), 3u);
+}
+
+TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
+    settingFile("a.syx", 1, 10);
+    writeBytes("Korvo/bin/fw.bin", Bytes(10, 0), 10);
+    window->refreshLibrary();
+    {
+        Script script;
+        dismissMenuWhenOpen(script);
+        const wxRect r = window->fileList->GetScreenRect();
+        ui->MouseMove(r.x + 30, r.y + 8);
+        guitest::pump(30);
+        ui->MouseDblClick();
+        ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }));
+        EXPECT_EQ(menuLabels, kSettingMenu);
+    }
+    chooseKind(1);
+    guitest::pump(600);
+    {
+        Script script;
+        dismissMenuWhenOpen(script);
+        const wxRect r = window->fileList->GetScreenRect();
+        ui->MouseMove(r.x + 30, r.y + 8);
+        guitest::pump(30);
+        ui->MouseDblClick();
+        ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }));
+        EXPECT_EQ(menuLabels, (std::vector<std::string>{"101:&Send", "-", "100:&Delete", "-",
+                                                        std::to_string(wxID_EXIT) + ":&Cancel  "}))
+            << "no Load for firmware images";
+    }
+}
+
+TEST_F(Library, ContextMenuOnlyInsideTheShiftedRectangle) {
+    const wxRect list(window->ScreenToClient(window->fileList->GetScreenPosition()), window->fileList->GetSize());
+    const auto request = [&](wxPoint at) {
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, ID_FILE_LIST, at);
+        event.SetEventObject(window->fileList);
+        window->ProcessWindowEvent(event);
+    };
+    for (const wxPoint outside : {list.GetTopLeft() + wxPoint(5, 5), wxPoint(list.x + 209, list.y + 5),
+                                  wxPoint(list.x + 210 + list.width, list.y + 5), wxPoint(-1, -1)}) {
+        request(outside);
+        guitest::pump(200);
+        EXPECT_EQ(menusOpened, 0) << outside.x << "," << outside.y;
+    }
+    Script script;
+    dismissMenuWhenOpen(script);
+    request(wxPoint(list.x + 210 + 5, list.y + list.height - 5));
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }));
+    EXPECT_EQ(menusOpened, 1);
+    EXPECT_EQ(menuLabels, kSettingMenu);
+}
+
+TEST_F(Library, LoadTakesTheLastSelectedFile) {
+    settingFile("first.syx", 11, 30);
+    settingFile("second.syx", 22, 20);
+    window->refreshLibrary();
+    select({0, 1});
+    command(ID_LIBRARY_LOAD);
+    EXPECT_EQ(shownSetting(), settingWith(22));
+    EXPECT_TRUE(window->selectionBuffer.IsEmpty());
+
+    // A file that is not a setting changes nothing and says why.
+    Bytes broken = buildSettingMessage(settingWith(33));
+    broken.resize(100);
+    writeBytes("Korvo/syx/broken.syx", broken, 5);
+    window->refreshLibrary();
+    select({2});
+    LogRecorder log;
+    command(ID_LIBRARY_LOAD);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("broken.syx"), std::string::npos) << log.errors[0];
+    EXPECT_EQ(shownSetting(), settingWith(22));
+}
+
+TEST_F(Library, TwoOfElevenFilesGoToBanksThreeAndEleven) {
+    std::vector<Bytes> files;
+    for (int i = 0; i < 11; ++i) files.push_back(settingFile("f" + std::to_string(100 + i) + ".syx", uint8_t(i), 100 - i));
+    window->refreshLibrary();
+    selectAll();
+
+    Sendfile* dialog = nullptr;
+    DialogScript dialogs;
+    dialogs.question(SEND_FILES_QUESTION, wxID_YES)
+        .dialog<Sendfile>("Send File",
+                          [&](Sendfile* s) {
+                              dialog = s;
+                              return static_cast<int>(wxID_NONE);
+                          })
+        .dialog<wxNumberEntryDialog>("bank number of row 1",
+                                     [](wxNumberEntryDialog* n) {
+                                         NumberEntryAccess::value(n) = 3;
+                                         return static_cast<int>(wxID_OK);
+                                     })
+        .dialog<wxNumberEntryDialog>("bank number of row 2", [](wxNumberEntryDialog* n) {
+            NumberEntryAccess::value(n) = 0;
+            return static_cast<int>(wxID_OK);
+        });
+    const auto cell = [&](long row, int column) { return dialog->fileList()->GetItemText(row, column); };
+    Script script;
+    script.when([&] { return dialog && dialog->IsShownOnScreen(); },
+                [&] {
+                    ASSERT_EQ(dialog->fileList()->GetItemCount(), 11);
+                    for (long r = 0; r < 11; ++r) {
+                        EXPECT_EQ(cell(r, 2), wxString::Format("%ld", r + 1));
+                        EXPECT_EQ(cell(r, 1), " 0.38K");
+                    }
+                    EXPECT_EQ(cell(10, 0), "f110.syx");
+                    doubleClickRow(*ui, dialog->fileList(), 0);
+                })
+        .when([&] { return cell(0, 2) == "3"; },
+              [&] {
+                  guitest::pump(600);
+                  doubleClickRow(*ui, dialog->fileList(), 1);
+              })
+        .when([&] { return cell(1, 2) == "0"; },
+              [&] {
+                  for (int r = 2; r < 10; ++r) dialog->sender().setFileNumber(r, 0);
+                  clickNow(*ui, dialog->sendButton());
+              })
+        .when([&] { return dialog->cancelButton()->GetLabel() == "OK"; },
+              [&] {
+                  EXPECT_EQ(dialog->statusText()->GetLabelText(), ALL_FILES_SENT_TEXT);
+                  clickNow(*ui, dialog->cancelButton());
+              });
+    script.start();
+    command(ID_LIBRARY_SEND);
+    ASSERT_TRUE(script.finished());
+    EXPECT_TRUE(dialogs.done());
+
+    const auto got = sent();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].bytes[9], 0x02);
+    EXPECT_EQ(Bytes(got[0].bytes.begin() + 13, got[0].bytes.end()), Bytes(files[0].begin() + 13, files[0].end()));
+    EXPECT_EQ(got[1].bytes[9], 0x0A);
+    EXPECT_EQ(Bytes(got[1].bytes.begin() + 13, got[1].bytes.end()), Bytes(files[10].begin() + 13, files[10].end()));
+    for (int i = 0; i < 11; ++i) EXPECT_TRUE(fs::exists("Korvo/syx/f" + std::to_string(100 + i) + ".syx"));
+    EXPECT_TRUE(window->selectionBuffer.IsEmpty());
+}
+
+TEST_F(Library, FirmwareImageFromTheLibrary) {
+    Bytes image(2187);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 5);
+    writeBytes("Korvo/bin/fw.bin", image, 10);
+    chooseKind(1);
+    select({0});
+
+    Sendfile* dialog = nullptr;
+    DialogScript dialogs;
+    dialogs.question(SEND_FILES_QUESTION, wxID_YES).dialog<Sendfile>("Send File", [&](Sendfile* s) {
+        dialog = s;
+        return static_cast<int>(wxID_NONE);
+    });
+    Script script;
+    script.when([&] { return dialog && dialog->IsShownOnScreen(); },
+                [&] {
+                    EXPECT_EQ(dialog->fileList()->GetItemText(0, 1), " 2.14K");
+                    clickNow(*ui, dialog->sendButton());
+                })
+        .when([&] { return dialog->cancelButton()->GetLabel() == "OK"; },
+              [&] {
+                  EXPECT_EQ(dialog->statusText()->GetLabelText(), "The file fw.bin succeed in sending!");
+                  clickNow(*ui, dialog->cancelButton());
+              });
+    script.start();
+    command(ID_LIBRARY_SEND);
+    ASSERT_TRUE(script.finished());
+    const auto got = sent();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].bytes, transferHeaderMessage(3));
+    EXPECT_EQ(got[3].bytes.size(), 514u);
+}
+
+TEST_F(Library, SendRefusesWhatTheDialogCannotTake) {
+    for (int i = 0; i < 21; ++i) settingFile("s" + std::to_string(100 + i) + ".syx", uint8_t(i), 100 - i);
+    window->refreshLibrary();
+    {
+        selectAll();
+        DialogScript dialogs;
+        dialogs.box(wxString::FromUTF8(tooManyFilesText(21)), wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
+        command(ID_LIBRARY_SEND);
+        EXPECT_TRUE(dialogs.done());
+    }
+    {
+        select({0, 1});
+        fs::remove("Korvo/syx/s101.syx");
+        LogRecorder log;
+        NoDialogs none;
+        command(ID_LIBRARY_SEND);
+        EXPECT_EQ(log.errors, std::vector<std::string>{cannotOpenForSendingText("s101.syx")});
+    }
+    {
+        select({0});
+        DialogScript dialogs;
+        dialogs.question(SEND_FILES_QUESTION, wxID_NO);
+        command(ID_LIBRARY_SEND);
+        EXPECT_TRUE(dialogs.done());
+    }
+    {
+        window->fileList->SetSelection(wxNOT_FOUND);
+        NoDialogs none;
+        command(ID_LIBRARY_SEND);
+        command(ID_LIBRARY_DELETE);
+    }
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
+    for (const char* f : {"a.syx", "b.syx", "c.syx", "d.syx"}) settingFile(f, 1, 10);
+    fs::create_directories("Korvo/syx/folder.syx");
+    window->refreshLibrary();
+    ASSERT_EQ(listed().size(), 5u);
+    const auto rowOf = [&](const char* name) { return window->fileList->FindString(name); };
+    {
+        select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
+        DialogScript dialogs;
+        dialogs.question(DELETE_FILES_QUESTION, wxID_NO);
+        command(ID_LIBRARY_DELETE);
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(listed().size(), 5u);
+    }
+    {
+        select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
+        DialogScript dialogs;
+        dialogs.question(DELETE_FILES_QUESTION, wxID_YES);
+        command(ID_LIBRARY_DELETE);
+        EXPECT_TRUE(dialogs.done());
+        for (const char* f : {"a.syx", "b.syx", "c.syx"}) EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / f));
+        EXPECT_EQ(listed().size(), 2u);
+        EXPECT_TRUE(window->selectionBuffer.IsEmpty());
+    }
+    {
+        select({rowOf("folder.syx"), rowOf("d.syx")});
+        LogRecorder log;
+        DialogScript dialogs;
+        dialogs.question(DELETE_FILES_QUESTION, wxID_YES);
+        command(ID_LIBRARY_DELETE);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.errors[0], "This file was not deleted:\nfolder.syx: it is a folder");
+        EXPECT_EQ(listed(), std::vector<std::string>{"folder.syx"});
+    }
+}
