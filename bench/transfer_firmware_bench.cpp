@@ -1,0 +1,113 @@
+// A firmware update of a realistic 64 KB image against the simulated instrument, which
+// acknowledges every header and block at once.
+//
+// FirmwareTransferRealTime runs the transfer in real time once and reports, beside the
+// total wall time, what the pauses after the writes add up to and what the bytes alone
+// need on a 31250-baud MIDI line (10 bits a byte), and the CPU the process used: the
+// program sleeps through its pauses and between polls, so the CPU share stays small.
+//
+// FirmwareTransferWork runs the same transfer on the simulator's virtual clock, where
+// pauses and polls cost nothing: what is left is the program's own work per transfer
+// (reading, packing once, framing the blocks, the port layer and the simulator).
+//
+// Run: build-*/bench/transfer_firmware_bench
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "support/simulated_instrument.h"
+#include "support/temp_dir.h"
+#include "transfer/sendfile.h"
+
+using namespace tonarix;
+
+namespace {
+
+constexpr std::size_t IMAGE_SIZE = 64 * 1024;
+
+// A firmware-like image: mostly code-like bytes with all 8 bits in use.
+void writeImage() {
+    std::filesystem::create_directories("Korvo/bin");
+    std::ofstream out("Korvo/bin/fw.bin", std::ios::binary);
+    uint32_t x = 12345;
+    for (std::size_t i = 0; i < IMAGE_SIZE; ++i) {
+        x = x * 1103515245u + 12345u;
+        out.put(static_cast<char>(x >> 16));
+    }
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Transfer {
+    HandshakeResult result;
+    std::size_t bytesOnLine = 0;
+    double pauseSeconds = 0;
+};
+
+Transfer runOnce(bool realTime) {
+    SimulatedInstrument sim;
+    sim.setRealTime(realTime);
+    RecordingNotifier notifier;
+    MidiPorts ports(sim, notifier);
+    chooseDevices(ports);
+    std::atomic<bool> stop{false};
+    FileSender sender(SEND_KIND_FIRMWARE, {"fw.bin"}, {sendSizeText(IMAGE_SIZE)});
+    Transfer t;
+    t.result = sender.runHandshakeTransfer(ports, nullptr, stop);
+    for (const SimSysEx& m : sim.received()) t.bytesOnLine += m.bytes.size();
+    for (auto p : sim.pauses()) t.pauseSeconds += std::chrono::duration<double>(p).count();
+    return t;
+}
+
+void BM_FirmwareTransferRealTime(benchmark::State& state) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    writeImage();
+    Transfer last;
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
+        last = runOnce(true);
+        cpu += cpuSeconds() - cpuStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!last.result.completed()) state.SkipWithError(last.result.message.c_str());
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["blocks"] = last.result.blocksTotal;
+    state.counters["wall_s"] = wall / runs;
+    state.counters["pauses_s"] = last.pauseSeconds;
+    state.counters["line_s"] = static_cast<double>(last.bytesOnLine) * 10.0 / 31250.0;
+    state.counters["cpu_s"] = cpu / runs;
+    state.counters["cpu_pct"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_FirmwareTransferRealTime)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_FirmwareTransferWork(benchmark::State& state) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    writeImage();
+    int blocks = 0;
+    for (auto _ : state) {
+        const Transfer t = runOnce(false);
+        if (!t.result.completed()) state.SkipWithError(t.result.message.c_str());
+        blocks = t.result.blocksTotal;
+    }
+    state.counters["blocks"] = blocks;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(IMAGE_SIZE));
+}
+BENCHMARK(BM_FirmwareTransferWork)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
