@@ -248,7 +248,19 @@ FileResult FileSender::prepareSettingFile(const std::string& fileName, FileSendS
             why = FileSendStatus::NotSetting;
             return FileResult::failure("it is not a complete setting message: " + bad + ".");
         }
-        settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
+        // Every byte between F0 and F7 must be a data byte: the line ends a message at its
+        // first F7, so a damaged file would reach the instrument cut short.
+        const auto payloadBegin = bytes.begin() + SETTING_HEADER_SIZE;
+        const auto status = std::find_if(payloadBegin, bytes.end() - 1, [](std::uint8_t b) { return b >= 0x80; });
+        if (status != bytes.end() - 1) {
+            why = FileSendStatus::NotSetting;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(*status));
+            return FileResult::failure("it is not a complete setting message: byte " +
+                                       std::to_string(status - bytes.begin()) + " is " + hex +
+                                       ", which no setting message can carry.");
+        }
+        settingPayload_.assign(payloadBegin, bytes.end() - 1);
         removeSentImage = SENT_IMAGE_LIBRARY_FILE;
     } else {
         // The raw image Send wrote for the current setting.
@@ -287,6 +299,13 @@ FileResult FileSender::prepareFirmware(const std::string& fileName, FileSendStat
     if (FileResult r = readWholeFile(path, bytes, MAX_FIRMWARE_IMAGE_SIZE); !r) {
         why = FileSendStatus::Unreadable;
         return FileResult::failure("The file " + fileName + " cannot be read (" + r.error + ").");
+    }
+    // A read that ended early must not pass for the whole image: half a firmware is worse
+    // than none.
+    if (bytes.size() != length) {
+        why = FileSendStatus::Unreadable;
+        return FileResult::failure("The file " + fileName + " could not be read to its end (" +
+                                   std::to_string(bytes.size()) + " of " + std::to_string(length) + " bytes).");
     }
     if (bytes.empty()) {
         why = FileSendStatus::EmptyPayload;

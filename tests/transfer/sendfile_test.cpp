@@ -290,6 +290,9 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
     Bytes curve = buildSettingMessage(patternSetting(5));
     curve[7] = 0x02;
     writeBytes(syx("other.syx"), curve);
+    Bytes damaged = buildSettingMessage(patternSetting(6));
+    damaged[100] = 0xF7;  // the line would end the message here
+    writeBytes(syx("damaged.syx"), damaged);
     writeBytes(syx("empty.syx"), {});
     writeBytes(syx("short"), Bytes(100, 1));  // a raw image must be a whole image
 
@@ -301,6 +304,7 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
         {"missing.syx", FileSendStatus::Unreadable, "cannot be read"},
         {"cut.syx", FileSendStatus::NotSetting, "not a complete setting message"},
         {"other.syx", FileSendStatus::NotSetting, "message type 02"},
+        {"damaged.syx", FileSendStatus::NotSetting, "byte 100 is F7"},
         {"empty.syx", FileSendStatus::EmptyPayload, "empty"},
         {"short", FileSendStatus::NotSetting, "not a setting image"},
     };
@@ -311,7 +315,7 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
     FileSender s = settings(names);
     const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
     EXPECT_EQ(report.sentCount(), 2);
-    EXPECT_EQ(report.failedCount(), 5);
+    EXPECT_EQ(report.failedCount(), 6);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const FileSendResult& r = report.rows[i + 1];
         EXPECT_EQ(r.name, cases[i].name);
@@ -321,11 +325,11 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 2u) << "only the good files reach the instrument";
     EXPECT_EQ(sent[0].bytes[9], 0x00);
-    EXPECT_EQ(sent[1].bytes[9], 0x06);
+    EXPECT_EQ(sent[1].bytes[9], 0x07);
 
     const std::string summary = settingSendSummary(report);
     EXPECT_EQ(summary.find(ALL_FILES_SENT_TEXT), std::string::npos);
-    EXPECT_EQ(summary.rfind("5 of 7 files were not sent:", 0), 0u) << summary;
+    EXPECT_EQ(summary.rfind("6 of 8 files were not sent:", 0), 0u) << summary;
     for (const auto& c : cases) EXPECT_NE(summary.find(std::string("\n") + c.name + ": "), std::string::npos) << c.name;
     EXPECT_EQ(summary.find("good1"), std::string::npos);
 }
