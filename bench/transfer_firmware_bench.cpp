@@ -6,6 +6,9 @@
 // need on a 31250-baud MIDI line (10 bits a byte), and the CPU the process used: the
 // program sleeps through its pauses and between polls, so the CPU share stays small.
 //
+// WaitingForASilentInstrument waits three seconds for an acknowledgement that never
+// comes and reports the CPU share of that wait.
+//
 // FirmwareTransferWork runs the same transfer on the simulator's virtual clock, where
 // pauses and polls cost nothing: what is left is the program's own work per transfer
 // (reading, packing once, framing the blocks, the port layer and the simulator).
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
@@ -107,6 +111,39 @@ void BM_FirmwareTransferWork(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(IMAGE_SIZE));
 }
 BENCHMARK(BM_FirmwareTransferWork)->Unit(benchmark::kMillisecond);
+
+// The wait for an acknowledgement that does not come: the transfer sleeps between polls,
+// so a waiting update costs next to no CPU until the user cancels it.
+void BM_WaitingForASilentInstrument(benchmark::State& state) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    writeImage();
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        SimulatedInstrument sim;
+        sim.setRealTime(true);
+        sim.setSilentAfter(0);
+        RecordingNotifier notifier;
+        MidiPorts ports(sim, notifier);
+        chooseDevices(ports);
+        std::atomic<bool> stop{false};
+        std::thread cancel([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            stop = true;
+        });
+        FileSender sender(SEND_KIND_FIRMWARE, {"fw.bin"}, {""});
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
+        const HandshakeResult r = sender.runHandshakeTransfer(ports, nullptr, stop);
+        cpu += cpuSeconds() - cpuStart;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cancel.join();
+        if (r.outcome != HandshakeOutcome::Cancelled) state.SkipWithError("the wait did not end with Cancel");
+    }
+    state.counters["wall_s"] = wall / static_cast<double>(state.iterations());
+    state.counters["cpu_pct"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_WaitingForASilentInstrument)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

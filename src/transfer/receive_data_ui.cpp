@@ -12,6 +12,7 @@
 
 #include "curve/filename.h"
 #include "images/images_ui.h"
+#include "transfer/window_breather.h"
 
 using namespace tonarix;
 
@@ -111,8 +112,11 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     receiving_ = true;
     // Waits without a time limit: the window keeps handling its events, so that Exit can
     // end the wait.
-    const DumpResult got = receiveDump(ports, *device, stopRequested, [] {
-        if (wxTheApp) wxTheApp->Yield();
+    WindowBreather breathe;
+    const DumpResult got = receiveDump(ports, *device, stopRequested, [&breathe] {
+        breathe([] {
+            if (wxTheApp) wxTheApp->Yield();
+        });
     });
     receiving_ = false;
     receive_->Enable();

@@ -250,5 +250,7 @@ void Sendfile::instrumentSilent(int blocksSent, int blocksTotal) {
 
 void Sendfile::idle() {
     // Repaints and the Cancel button are handled while the transfer waits.
-    if (wxTheApp) wxTheApp->Yield();
+    breathe_([] {
+        if (wxTheApp) wxTheApp->Yield();
+    });
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "transfer/sendfile.h"
+#include "transfer/window_breather.h"
 
 class wxButton;
 class wxGauge;
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<tonarix::FileSender> sender_;
     std::atomic<bool> stopRequested_{false};
     bool transferRunning_ = false;
+    tonarix::WindowBreather breathe_;
 
     wxStaticText* status_ = nullptr;
     wxListCtrl* list_ = nullptr;
