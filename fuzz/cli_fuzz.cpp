@@ -100,7 +100,6 @@ bool statusByteInside(const fuzz::Bytes& b) {
 }
 
 void checkSend(const std::string& path, const fuzz::Bytes& file) {
-    if (completeSettingMessage(file) && statusByteInside(file) && fuzz::knownFault("setting-payload-status-byte")) return;
     SimulatedInstrument sim;
     const Run send = run({"send", path, "--bank", "3", "--out", "0"}, &sim);
     checkStatus(send, "send");

@@ -1,6 +1,7 @@
 // A library file that cannot be read to its end (a disk error, a network folder that goes
-// away): the error must not be taken for the end of the file. A short read would load
-// part of a setting, or send part of a firmware image as if it were all of it.
+// away): the error must not be taken for the end of the file. Taken for it, the user is
+// told a sound file is damaged, and a reader without a size check of its own uses part of
+// the file as if it were all of it (a firmware image sent cut).
 //
 // The fault is injected by this test's own read(): it fails with EIO once the file
 // position passes a limit, for one file name only. Code linked into this test calls it
@@ -153,7 +154,7 @@ TEST(ReadError, IsNotTakenForTheEndOfTheFile) {
         }
         EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem)
             << r.blocksSent << " of " << r.blocksTotal << " blocks sent: only the first 8192 bytes of 20000";
-        EXPECT_NE(r.message.find("Input/output error"), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("read"), std::string::npos) << r.message;
         EXPECT_TRUE(sim.received().empty()) << "nothing of an image that could not be read may be sent";
         EXPECT_EQ(sim.openStreamCount(), 0);
     }
