@@ -3,6 +3,7 @@
 // are children of the window itself (so that their rectangles are in the window's
 // coordinates, which the library's context menu relies on); the pictures and value
 // fields are children of their notebook page.
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -426,6 +427,10 @@ void Tonarix::CreateControls() {
         for (int i = 0; i < 3; ++i) {
             radios[i] = new wxRadioButton(this, ids[i], wxGetTranslation(labels[i]), wxDefaultPosition,
                                           wxSize(i == 0 ? 103 : -1, 17), i == 0 ? wxRB_GROUP : 0);
+            // Keep the label readable where the desktop's font needs more than 103 × 17.
+            const wxSize best = radios[i]->GetBestSize();
+            const wxSize given = radios[i]->GetMinSize();
+            radios[i]->SetMinSize(wxSize(std::max(given.x, best.x), std::max(given.y, best.y)));
             sizer->Add(radios[i], 0, flags[i], 5);
         }
         sizer->Add(0, 13, 0, L | R | B | CH, 5);

@@ -123,6 +123,9 @@ void SettingEditor::applyLayerDefaults(int layer) {
 
 int SettingEditor::resetToDefault(int choice) {
     if (choice < 1 || choice > 4) return editor_.currentLayer;
+    // A one-layer reset leaves transport and others alone, and so it must keep
+    // what the user assigned to them since the editor was last read back.
+    if (choice != 4) parseEditorTexts();
     resetEditor();
     if (choice == 4) {
         for (int layer = 1; layer <= LAYER_COUNT; ++layer) applyStartupDefaults(layer);

@@ -28,6 +28,36 @@ void receiveWheelEvents(wxWindow* window) {
 #endif
 }
 
+// The field is 60 pixels wide; GTK's default entry padding leaves too little of
+// that for "16/C#-2" and the last characters would be cut. A style provider on
+// this one entry narrows its side padding (looked up at run time, as above).
+void useCompactPadding(wxWindow* window) {
+#ifdef __WXGTK__
+    using NewProvider = void* (*)();
+    using LoadData = int (*)(void* provider, const char* data, long length, void** error);
+    using GetContext = void* (*)(void* widget);
+    using AddProvider = void (*)(void* context, void* provider, unsigned priority);
+    static const auto newProvider = reinterpret_cast<NewProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    static const auto loadData =
+        reinterpret_cast<LoadData>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    static const auto getContext =
+        reinterpret_cast<GetContext>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static const auto addProvider =
+        reinterpret_cast<AddProvider>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider"));
+    if (!newProvider || !loadData || !getContext || !addProvider || !window->GetHandle()) return;
+    // One provider for every field, kept for the program's life.
+    static void* const provider = [&]() -> void* {
+        void* p = newProvider();
+        if (p && !loadData(p, "entry { padding-left: 0; padding-right: 0; }", -1, nullptr)) return nullptr;
+        return p;
+    }();
+    constexpr unsigned kApplicationPriority = 600;  // GTK_STYLE_PROVIDER_PRIORITY_APPLICATION
+    if (provider) addProvider(getContext(window->GetHandle()), provider, kApplicationPriority);
+#else
+    (void)window;
+#endif
+}
+
 }  // namespace
 
 MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
@@ -41,6 +71,7 @@ MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, c
     setAutoAdvance(false);
     setMask(tonarix::VALUE_FIELD_MASK);
     receiveWheelEvents(this);
+    useCompactPadding(this);
     setMode(tonarix::MODE_PLAIN);
     setNoteNumber(tonarix::NOTE_NOT_SET);
     setDisplayValue(std::string(value.ToAscii()));

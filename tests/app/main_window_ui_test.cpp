@@ -1,5 +1,6 @@
 // The main window on a real display: its state right after start, its layout,
 // the hidden button, the double-click menu and closing.
+#include <algorithm>
 #include "app_gui_test_util.h"
 
 #include <wx/button.h>
@@ -217,11 +218,17 @@ TEST_F(MainWindow, EditorRowControlsAsLaidOut) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->IsKindOf(row.type)) << w->GetClassInfo()->GetClassName();
         EXPECT_EQ(w->GetParent(), window);
-        if (row.size.x > 0) {
-            EXPECT_EQ(w->GetSize().x, row.size.x);
-        }
-        if (row.size.y > 0) {
-            EXPECT_EQ(w->GetSize().y, row.size.y);
+        if (w->IsKindOf(wxCLASSINFO(wxRadioButton))) {
+            // Radio buttons take the given size, or more where the font needs it.
+            EXPECT_GE(w->GetSize().x, std::max(row.size.x, w->GetBestSize().x));
+            EXPECT_GE(w->GetSize().y, std::max(row.size.y, w->GetBestSize().y));
+        } else {
+            if (row.size.x > 0) {
+                EXPECT_EQ(w->GetSize().x, row.size.x);
+            }
+            if (row.size.y > 0) {
+                EXPECT_EQ(w->GetSize().y, row.size.y);
+            }
         }
         wxSizerItem* item = w->GetContainingSizer()->GetItem(w);
         ASSERT_NE(item, nullptr);
@@ -273,6 +280,8 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
         EXPECT_EQ(field, window->valueFields[controlForPictureIndex(p)]);
         EXPECT_EQ(field->GetParent(), window->pages[info.page]);
         EXPECT_EQ(field->GetSize().x, 60);
+        // the widest text fits inside the field's frame
+        EXPECT_LE(field->GetSizeFromTextSize(field->GetTextExtent("16/C#-2").x).x, 60);
         EXPECT_TRUE(field->HasFlag(wxTE_CENTRE));
         const bool editable = control.valueFieldId == ID_K1_VALUE ||
                               control.valueFieldId == ID_K2_VALUE || control.valueFieldId == ID_F1_VALUE;

@@ -156,6 +156,19 @@ TEST_P(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
     EXPECT_EQ(ed.setting(), before);
 }
 
+TEST_P(EditorTest, LayerDefaultKeepsUnstoredTransportAndOtherEdits) {
+    drop(RTZ, MODE_CONTROLLER, "03/020", 20);
+    drop(PB, MODE_CONTROLLER, "--/007", 7);
+    drop(K1, MODE_CONTROLLER, "05/030", 30);
+    EXPECT_EQ(ed.resetToDefault(1), 1);
+    EXPECT_EQ(shown(RTZ), "03/020");
+    EXPECT_EQ(shown(PB), "--/007");
+    EXPECT_EQ(shown(K1), "01/074") << "the reset layer itself shows its defaults";
+    ed.storeForWrite();
+    EXPECT_EQ(ed.setting().transport[0], (Assignment{KIND_CONTROLLER, 3, 20, 0}));
+    EXPECT_EQ(ed.setting().others[OTHER_PITCH_BEND], (Assignment{KIND_CONTROLLER, CHANNEL_NONE, 7, 0}));
+}
+
 TEST_P(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
     drop(K4, MODE_CONTROLLER, "03/007", 7);
     drop(F2, MODE_NOTE, "01/C3", 60);
