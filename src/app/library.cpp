@@ -25,8 +25,7 @@ std::vector<LibraryMenuEntry> libraryMenuEntries(int libraryKind) {
 }
 
 bool contextMenuHitsLibrary(const ListRect& list, int x, int y) {
-    const int left = list.x + CONTEXT_MENU_SHIFT;
-    return x >= left && x < left + list.width && y >= list.y && y < list.y + list.height;
+    return x >= list.x && x < list.x + list.width && y >= list.y && y < list.y + list.height;
 }
 
 DeleteReport deleteLibraryFiles(int libraryKind, const std::vector<std::string>& names) {

@@ -26,9 +26,8 @@ struct LibraryMenuEntry {
 };
 std::vector<LibraryMenuEntry> libraryMenuEntries(int libraryKind);
 
-// A context-menu request shows the menu only when its position lies in the list's
-// rectangle (in the window) moved this far to the right.
-constexpr int CONTEXT_MENU_SHIFT = 210;
+// A context-menu request shows the menu only when its position (in window
+// coordinates) lies on the list.
 struct ListRect {
     int x = 0, y = 0, width = 0, height = 0;
 };

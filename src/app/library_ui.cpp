@@ -90,10 +90,17 @@ wxMenu* LibraryCommands::buildLibraryMenu(int libraryKind) {
 
 void LibraryCommands::showLibraryMenu(const wxPoint* contextPosition) {
     if (contextPosition) {
-        // The list's rectangle in the window, moved to the right.
-        const wxRect list(window_.ScreenToClient(window_.fileList->GetScreenPosition()), window_.fileList->GetSize());
-        if (!contextMenuHitsLibrary({list.x, list.y, list.width, list.height}, contextPosition->x, contextPosition->y))
-            return;
+        // The request carries a screen position (or none when it comes from the
+        // keyboard, which counts while the list has the focus). Compare in window
+        // coordinates, so the menu follows the list wherever the window is.
+        if (*contextPosition == wxDefaultPosition) {
+            if (wxWindow::FindFocus() != window_.fileList) return;
+        } else {
+            const wxRect list(window_.ScreenToClient(window_.fileList->GetScreenPosition()),
+                              window_.fileList->GetSize());
+            const wxPoint at = window_.ScreenToClient(*contextPosition);
+            if (!contextMenuHitsLibrary({list.x, list.y, list.width, list.height}, at.x, at.y)) return;
+        }
     }
     std::unique_ptr<wxMenu> menu(buildLibraryMenu(window_.libraryKind));
     window_.PopupMenu(menu.get());

@@ -40,15 +40,15 @@ TEST(LibraryMenu, ContextRequestCountsOnlyInTheShiftedRectangle) {
         int x, y;
         bool hit;
     } cases[] = {
-        {220, 60, true},    // top left corner of the shifted rectangle
-        {417, 256, true},   // bottom right corner
-        {300, 150, true},
-        {100, 150, false},  // on the list itself, which lies left of the shifted rectangle
-        {219, 150, false},
-        {418, 150, false},
-        {300, 59, false},
-        {300, 257, false},
-        {-1, -1, false},    // a request from the keyboard has no position
+        {10, 60, true},     // top left corner of the list
+        {207, 256, true},   // bottom right corner
+        {100, 150, true},
+        {220, 150, false},  // right of the list (the data list's side)
+        {9, 150, false},
+        {208, 150, false},
+        {100, 59, false},
+        {100, 257, false},
+        {-1, -1, false},
     };
     for (const auto& c : cases) EXPECT_EQ(contextMenuHitsLibrary(list, c.x, c.y), c.hit) << c.x << "," << c.y;
 }

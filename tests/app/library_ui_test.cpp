@@ -3,6 +3,7 @@
 // its commands Load, Send (to the simulated instrument) and Delete.
 #include "transfer/transfer_gui_util.h"
 
+#include <wx/combobox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -171,22 +172,26 @@ TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
     }
 }
 
-TEST_F(Library, ContextMenuOnlyInsideTheShiftedRectangle) {
-    const wxRect list(window->ScreenToClient(window->fileList->GetScreenPosition()), window->fileList->GetSize());
+TEST_F(Library, ContextMenuOnlyOverTheList) {
+    // Context-menu requests carry screen positions; the window may sit anywhere.
+    window->Move(123, 45);
+    guitest::pump(50);
+    const wxRect list(window->fileList->GetScreenPosition(), window->fileList->GetSize());
     const auto request = [&](wxPoint at) {
         wxContextMenuEvent event(wxEVT_CONTEXT_MENU, ID_FILE_LIST, at);
         event.SetEventObject(window->fileList);
         window->ProcessWindowEvent(event);
     };
-    for (const wxPoint outside : {list.GetTopLeft() + wxPoint(5, 5), wxPoint(list.x + 209, list.y + 5),
-                                  wxPoint(list.x + 210 + list.width, list.y + 5), wxPoint(-1, -1)}) {
+    window->channelBox->SetFocus();
+    for (const wxPoint outside : {list.GetTopLeft() - wxPoint(2, 2), wxPoint(list.GetRight() + 5, list.y + 5),
+                                  wxPoint(list.x + 5, list.GetBottom() + 3), wxDefaultPosition}) {
         request(outside);
         guitest::pump(200);
         EXPECT_EQ(menusOpened, 0) << outside.x << "," << outside.y;
     }
     Script script;
     dismissMenuWhenOpen(script);
-    request(wxPoint(list.x + 210 + 5, list.y + list.height - 5));
+    request(wxPoint(list.x + 5, list.y + list.height - 5));
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }));
     EXPECT_EQ(menusOpened, 1);
     EXPECT_EQ(menuLabels, kSettingMenu);
