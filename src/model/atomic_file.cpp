@@ -67,7 +67,13 @@ FileResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
     while (done < out.size()) {
         const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            // A read error is not the end of the file: half a setting is no setting.
+            const int err = errno;
+            ::close(fd);
+            return FileResult::failure(reason("Cannot read", path, err));
+        }
+        if (n == 0) break;  // the file shrank while it was read
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);

@@ -336,6 +336,8 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
     SettingImage image;
     std::copy(bytes.begin(), bytes.end(), image.begin());
+    if (std::string why = settingImageProblem(image); !why.empty())
+        return FileResult::failure("\"" + path + "\" is not a usable setting image: " + why + ".");
     loadImage(image);
     return FileResult::success();
 }
@@ -350,7 +352,7 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     if (fileName == RECEIVED_COPY) std::remove(path.c_str());
     SettingImage image;
     std::string why;
-    if (!settingImageFromMessage(bytes, image, &why))
+    if (!settingImageFromMessage(bytes, image, &why) || !(why = settingImageProblem(image)).empty())
         return FileResult::failure("\"" + fileName + "\" is not a setting file: " + why + ".");
     loadImage(image);
     return FileResult::success();

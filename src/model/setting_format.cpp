@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "curve/filename.h"
+#include "model/controls.h"
 
 namespace tonarix {
 
@@ -146,6 +147,22 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
     const auto image = unpackEightInSeven(message.data() + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
     std::copy(image.begin(), image.begin() + SETTING_IMAGE_SIZE, out.begin());
     return true;
+}
+
+std::string settingImageProblem(const SettingImage& image) {
+    DeviceSetting setting;
+    applySettingImage(setting, image);
+    for (int control = 0; control < CONTROL_COUNT; ++control)
+        for (int layer = 1; layer <= (isLayered(control) ? LAYER_COUNT : 1); ++layer) {
+            const int channel = setting.at(control, layer).channel;
+            if (channel > 99) {
+                std::string where = controlInfo(control).label;
+                if (isLayered(control)) where += " (layer " + std::to_string(layer) + ")";
+                return "it gives " + where + " the channel byte " + std::to_string((channel - 1) & 0xFF) +
+                       ", which no setting can have";
+            }
+        }
+    return {};
 }
 
 std::string syxPath(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }

@@ -80,6 +80,12 @@ inline std::string settingMessageProblem(const std::vector<std::uint8_t>& b) {
 bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingImage& out,
                              std::string* why = nullptr);
 
+// Why an image cannot become the working copy, or "" when it can. The value
+// fields show a channel as two digits and store what they show, so a channel of
+// 100 or more (stored 0x63-0xFE; a foreign or damaged file) would come back from
+// the editor as a different one. Channels 0-99 go through unchanged.
+std::string settingImageProblem(const SettingImage& image);
+
 // ---------------------------------------------------------------------------
 // Library paths: plain concatenation, relative to the working directory.
 constexpr const char* RECEIVED_DUMP = "pelra";      // the last received dump, in the working directory

@@ -257,7 +257,7 @@ TEST_F(LibraryFaults, FileThatChangesAfterItWasChosenForSendingIsNotSent) {
 // A setting file whose image holds channel bytes no setting can have (a foreign or
 // damaged file with a valid frame) must not put channels into the working copy that the
 // value fields cannot show: they show two digits, so channel 127 looks like 12, and a
-// save then stores 12. Refusing such a file or taking it in range are both sound.
+// save then stores 12. Such a file is refused; one the editor can show comes back unchanged.
 TEST_F(LibraryFaults, OutOfRangeChannel) {
     useWorkingDirectory();
     const struct {
@@ -277,12 +277,13 @@ TEST_F(LibraryFaults, OutOfRangeChannel) {
             EXPECT_EQ(e.state(), before);
             continue;
         }
-        for (int control = 0; control < CONTROL_COUNT; ++control)
-            for (int layer = 1; layer <= (isLayered(control) ? LAYER_COUNT : 1); ++layer) {
-                const int channel = e->setting().at(control, layer).channel;
-                EXPECT_TRUE(channel >= 1 && channel <= CHANNEL_NONE)
-                    << controlInfo(control).label << " layer " << layer << " has channel " << channel;
-            }
+        // Taken as it is: then the editor must give back exactly what it took.
+        ASSERT_TRUE(e->saveSetting("odd2"));
+        SettingImage back{};
+        std::vector<std::uint8_t> saved;
+        ASSERT_TRUE(readWholeFile("Korvo/syx/odd2.syx", saved));
+        ASSERT_TRUE(settingImageFromMessage(saved, back));
+        EXPECT_EQ(back[IMAGE_BUTTONS + 1], c.channelByte) << "the channel changed on its way through the editor";
     }
 }
 
