@@ -1,0 +1,425 @@
+// tonarix-screenshots: takes the user guide's pictures of the program's real windows.
+//
+//     tonarix-screenshots OUTPUT_FOLDER      (needs an X display; tools/screenshots.sh
+//                                             starts a private Xvfb for it)
+//
+// It builds the same windows the editor shows, in a throw-away working folder with a
+// small sample library, puts each one into the state the guide describes, and saves
+// what the screen shows of it as a PNG. The MIDI side is the simulated instrument of the
+// tests, so that the device lists are filled and the Receive dialog shows a real dump.
+// Prints one line per picture; exits with 1 when a picture could not be taken.
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/choicdlg.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/about_ui.h"
+#include "app/ids.h"
+#include "app/tonarix_ui.h"
+#include "curve/ccurve_ui.h"
+#include "curve/curve_file.h"
+#include "curve/curve_model.h"
+#include "curve/filename.h"
+#include "curve/filename_ui.h"
+#include "curve/mylist_ui.h"
+#include "midi/midi_notifier_ui.h"
+#include "midi/midi_ports.h"
+#include "midi/set_device_ui.h"
+#include "model/atomic_file.h"
+#include "screenshot_x11.h"
+#include "model/controls.h"
+#include "model/device_setting.h"
+#include "support/gui_test_util.h"
+// The simulator and the setting format both name the setting message sizes.
+#define SETTING_PAYLOAD_SIZE SIM_SETTING_PAYLOAD_SIZE
+#define SETTING_MESSAGE_SIZE SIM_SETTING_MESSAGE_SIZE
+#include "support/simulated_instrument.h"
+#undef SETTING_PAYLOAD_SIZE
+#undef SETTING_MESSAGE_SIZE
+#include "model/setting_format.h"
+#include "transfer/receive_data_ui.h"
+#include "transfer/sendfile.h"
+#include "transfer/sendfile_ui.h"
+
+namespace {
+
+std::string outputFolder;
+int failures = 0;
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "tonarix-screenshots: %s\n", what.c_str());
+    ++failures;
+}
+
+// Lets a window reach the screen and paint itself (GTK draws asynchronously).
+void settle(wxWindow* window, int ms = 400) {
+    window->Refresh();
+    window->Update();
+    guitest::pump(ms);
+}
+
+// Saves what the X server shows inside the window's outer rectangle. The picture is
+// read from the server itself (not through a screen device context, which can hand
+// back an older picture), so it is what a user would see.
+void shoot(wxWindow* window, const std::string& name) {
+    window->Raise();
+    settle(window);
+    const wxRect r = window->GetScreenRect();
+    if (r.width <= 0 || r.height <= 0) {
+        fail(name + ": the window has no size");
+        return;
+    }
+    std::vector<unsigned char> rgb;
+    std::string error;
+    if (!grabScreen(r.x, r.y, r.width, r.height, rgb, error)) {
+        fail(name + ": " + error);
+        return;
+    }
+    wxImage picture(r.width, r.height);
+    std::copy(rgb.begin(), rgb.end(), picture.GetData());
+
+    const std::string path = outputFolder + "/" + name + ".png";
+    if (!picture.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG)) {
+        fail("cannot write " + path);
+        return;
+    }
+    std::printf("%-26s %4d x %-4d %s\n", (name + ".png").c_str(), r.width, r.height, path.c_str());
+}
+
+// Sends the command event a user's click would produce.
+void click(wxWindow* control, wxEventType type, int intValue = 1) {
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(intValue);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+void selectListEntry(wxListBox* list, int position) {
+    list->SetSelection(position);
+    wxCommandEvent event(wxEVT_LISTBOX, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(position);
+    event.SetString(list->GetString(position));
+    list->GetEventHandler()->ProcessEvent(event);
+}
+
+// Pictures of dialogs that the program itself runs modally (the Default question):
+// when one opens, it is given time to paint, photographed and closed again.
+class ModalShooter : public wxModalDialogHook {
+public:
+    explicit ModalShooter(std::string name) : name_(std::move(name)) { Register(); }
+    ~ModalShooter() override { Unregister(); }
+    bool taken() const { return taken_; }
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        timer_.Bind(wxEVT_TIMER, [this, dialog](wxTimerEvent&) {
+            shoot(dialog, name_);
+            taken_ = true;
+            dialog->EndModal(wxID_CANCEL);
+        });
+        timer_.StartOnce(300);
+        return wxID_NONE;  // shown as usual
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::string name_;
+    wxTimer timer_;
+    bool taken_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// A small sample library, so that the lists show what a user's lists show.
+
+void setModificationTime(const std::string& path, std::time_t when) {
+    struct utimbuf times {};
+    times.actime = when;
+    times.modtime = when;
+    utime(path.c_str(), &times);
+}
+
+void writeSampleLibrary() {
+    using namespace tonarix;
+    const FileResult folders = ensureLibraryFolders();
+    if (!folders) fail(folders.error);
+
+    // Setting files, oldest first; the library shows the newest at the bottom.
+    const std::time_t base = std::time(nullptr) - 3600;
+    DeviceSetting setting = startupDefaultSetting();
+    const std::vector<std::string> settings = {"Studio", "Live1", "bank4"};
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        setting.at(0, 1).number = static_cast<std::uint8_t>(74 + i);
+        const FileResult written = writeSettingSyx(settings[i], settingImageOf(setting));
+        if (!written) fail(written.error);
+        setModificationTime(syxPath(settings[i]), base + 60 * static_cast<std::time_t>(i));
+    }
+
+    // A firmware image (its content does not matter for the pictures).
+    std::vector<std::uint8_t> firmware(48 * 1024);
+    for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 7);
+    const FileResult image = writeFileAtomically(libraryFilePath(LibraryKind::Firmware, "korvo-v1.2.bin"), firmware);
+    if (!image) fail(image.error);
+
+    // Two curve files made from built-in curves.
+    const std::vector<std::pair<std::string, int>> curves = {{"Drums.crv", 4}, {"Piano soft.crv", 1}};
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        CurveKeyPoints points = BuiltinCurves[curves[i].second].points;
+        ResponseTable table{};
+        computeResponseTable(points, table);
+        const std::string path = curveFilePath(curves[i].first);
+        const FileResult written = writeCurveFile(path, table, points);
+        if (!written) fail(written.error);
+        setModificationTime(path, base + 60 * static_cast<std::time_t>(i));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The pictures.
+
+void mainWindowPictures(Tonarix& window, tonarix::SimulatedInstrument&) {
+    // Start-up state, with "007 Channel Volume" picked in the data list (which has the
+    // focus, so that no value field shows a text cursor).
+    window.dataList->SetSelection(7);
+    window.dataList->SetFocus();
+    window.pictureBook->SetSelection(0);
+    shoot(&window, "main-window");
+
+    window.pictureBook->SetSelection(1);
+    shoot(&window, "page-transport-button");
+    window.pictureBook->SetSelection(2);
+    shoot(&window, "page-other");
+
+    // Data type Note: the list turns red, the picture shows the F-buttons' page and
+    // every other value field is grey.
+    window.dataTypeRadio[1]->SetValue(true);
+    click(window.dataTypeRadio[1], wxEVT_RADIOBUTTON);
+    window.dataList->SetSelection(60);
+    window.dataList->SetFirstItem(56);
+    shoot(&window, "data-type-note");
+
+    // Back to controllers; layer 2 shown.
+    window.dataTypeRadio[0]->SetValue(true);
+    click(window.dataTypeRadio[0], wxEVT_RADIOBUTTON);
+    window.pictureBook->SetSelection(0);
+}
+
+// Drags "007 Channel Volume" onto K4 with the real mouse and photographs the window
+// while the button is still held: K4 shows its highlight image.
+void dragPicture(Tonarix& window) {
+    window.pictureBook->SetSelection(0);
+    window.channelBox->SetSelection(2);  // channel 03
+    window.dataList->SetSelection(7);
+    window.dataList->SetFirstItem(4);
+    settle(&window);
+
+    // The middle of the entry's row, found by asking the list what lies where.
+    wxListBox* list = window.dataList;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < list->GetClientSize().y; ++y) {
+        if (list->HitTest(wxPoint(40, y)) == 7) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    if (top < 0) {
+        fail("assign-drag: the entry 007 is not on show");
+        return;
+    }
+    const wxPoint start = list->ClientToScreen(wxPoint(40, (top + bottom) / 2));
+    const wxStaticBitmap* k4 = window.pictureControls[4];  // picture index 4 is K4
+    const wxRect target = k4->GetScreenRect();
+    const wxPoint end(target.x + target.width / 2, target.y + target.height / 2);
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(start);
+    guitest::pump(60);
+    sim.MouseDown();
+    guitest::pump(60);
+    for (int step = 1; step <= 12; ++step) {
+        sim.MouseMove(start + (end - start) * step / 12);
+        guitest::pump(30);
+    }
+    guitest::pump(200);
+    shoot(&window, "assign-drag");
+    sim.MouseUp();
+    guitest::pump(200);
+    // Move the pointer away so that nothing else is highlighted in later pictures.
+    sim.MouseMove(0, 0);
+    guitest::pump(100);
+}
+
+void defaultQuestionPicture(Tonarix& window) {
+    ModalShooter shooter("default-question");
+    wxCommandEvent event(wxEVT_BUTTON, tonarix::ID_DEFAULT);
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+    if (!shooter.taken()) fail("default-question: the Default dialog did not open");
+}
+
+void curveEditorPicture(Tonarix& window) {
+    auto* editor = new Ccurve(&window);
+    editor->Show();
+    settle(editor);
+    // "Normal.crv" loaded from the built-in list and kept in Curve1, shown behind the
+    // current curve, which is "Hard1.crv".
+    selectListEntry(editor->builtinList(), 2);
+    click(editor->FindWindow(ID_CURVE_LOAD), wxEVT_BUTTON);
+    editor->editor().keep(0);
+    editor->editor().toggleShow(0);
+    selectListEntry(editor->builtinList(), 4);
+    editor->editor().points = tonarix::BuiltinCurves[4].points;
+    editor->redrawCanvas();
+    shoot(editor, "curve-editor");
+    editor->Destroy();
+    guitest::pump(50);
+}
+
+void deviceDialogPicture(Tonarix& window, tonarix::MidiPorts& ports) {
+    auto* dialog = new SetDevice(&window, ports);
+    dialog->Show();
+    shoot(dialog, "device-dialog");
+    dialog->Destroy();
+    guitest::pump(50);
+}
+
+void sendFilePictures(Tonarix& window) {
+    using namespace tonarix;
+    FileResult table = fillSendTable(SEND_KIND_SETTING, {"Studio.syx", "Live1.syx"});
+    if (!table) fail(table.error);
+    auto* settings = new Sendfile(&window);
+    settings->Show();
+    shoot(settings, "send-file-settings");
+    settings->Destroy();
+    guitest::pump(50);
+
+    table = fillSendTable(SEND_KIND_FIRMWARE, {"korvo-v1.2.bin"});
+    if (!table) fail(table.error);
+    auto* firmware = new Sendfile(&window);
+    firmware->Show();
+    shoot(firmware, "send-file-firmware");
+    firmware->Destroy();
+    guitest::pump(50);
+}
+
+void receivePicture(Tonarix& window, tonarix::SimulatedInstrument& sim) {
+    auto* dialog = new ReceiveData(&window);
+    dialog->Show();
+    settle(dialog);
+    // The instrument sends the dump of bank 4 as soon as the dialog listens.
+    sim.sendSettingDumpWhenListening(3);
+    click(dialog->receiveButton(), wxEVT_BUTTON);
+    if (!guitest::waitFor([&] { return !dialog->receiving() && dialog->saveButton()->IsEnabled(); }, 5000))
+        fail("receive-data: no dump arrived");
+    shoot(dialog, "receive-data");
+    dialog->Destroy();
+    guitest::pump(50);
+}
+
+void filenamePicture(Tonarix& window) {
+    tonarix::filenameMode = tonarix::FILENAME_MODE_SETTING;
+    auto* dialog = new Filename(&window);
+    dialog->Show();
+    shoot(dialog, "filename");
+    dialog->Destroy();
+    guitest::pump(50);
+}
+
+void aboutPicture(Tonarix& window) {
+    auto* about = new About(&window);
+    about->Show();
+    shoot(about, "about");
+    about->Destroy();
+    guitest::pump(50);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    outputFolder = wxFileName::DirName(wxString::FromUTF8(argv[1])).GetAbsolutePath().ToStdString();
+    if (!outputFolder.empty() && outputFolder.back() == '/') outputFolder.pop_back();
+    if (!wxFileName::Mkdir(wxString::FromUTF8(outputFolder.c_str()), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+        std::fprintf(stderr, "tonarix-screenshots: cannot create %s\n", outputFolder.c_str());
+        return 1;
+    }
+
+    // The windows read and write their library relative to the working folder.
+    char work[] = "/tmp/tonarix-screenshots-XXXXXX";
+    if (!mkdtemp(work) || chdir(work) != 0) {
+        std::perror("tonarix-screenshots: working folder");
+        return 1;
+    }
+
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        std::fprintf(stderr, "tonarix-screenshots: cannot open the display (DISPLAY=%s)\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+
+    writeSampleLibrary();
+    {
+        tonarix::SimulatedInstrument sim;
+        WxMidiNotifier notifier;
+        tonarix::MidiPorts ports(sim, notifier);
+        tonarix::chooseDevices(ports);
+        tonarix::ScopedMidiPorts usePorts(ports);
+
+        auto* window = new Tonarix(nullptr, tonarix::ID_TONARIX, wxGetTranslation(wxT("Tonarix")),
+                                   wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        window->Show();
+        settle(window, 600);
+
+        mainWindowPictures(*window, sim);
+        dragPicture(*window);
+        defaultQuestionPicture(*window);
+        curveEditorPicture(*window);
+        deviceDialogPicture(*window, ports);
+        sendFilePictures(*window);
+        receivePicture(*window, sim);
+        filenamePicture(*window);
+        aboutPicture(*window);
+
+        window->Destroy();
+        guitest::pump(50);
+    }
+    wxEntryCleanup();
+
+    // The sample library goes with the working folder.
+    const std::string remove = std::string("rm -rf '") + work + "'";
+    if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "tonarix-screenshots: %s left behind\n", work);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Takes the user guide's pictures of the program's real windows under a private Xvfb:
+# the main window and its notebook pages, a drag onto the picture, the Default
+# question, the curve editor, the device dialog, the Send File and Receive data
+# dialogs, the file-name dialog and the About box.
+#
+#   tools/screenshots.sh                 rebuild the pictures in docs/help/images
+#   tools/screenshots.sh --out FOLDER    write them elsewhere
+#   tools/screenshots.sh --tool PATH     use this tonarix-screenshots (no build)
+#
+# Without --tool it configures and builds the tonarix-screenshots target in
+# $TONARIX_BUILD_DIR (default build). Prints one line per picture.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TONARIX_BUILD_DIR:-$root/build}
+out="$root/docs/help/images"
+tool=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --out) out=${2:?--out needs a folder}; shift 2 ;;
+    --tool) tool=${2:?--tool needs a path}; shift 2 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "screenshots.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
+  esac
+done
+
+if [ -z "$tool" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j2 --target tonarix-screenshots >/dev/null
+  tool="$build/tests/help/tonarix-screenshots"
+fi
+if [ ! -x "$tool" ]; then
+  echo "screenshots.sh: $tool is not a program" >&2
+  exit 1
+fi
+mkdir -p "$out"
+
+xvfb_pid=""
+fdfile=$(mktemp)
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -f "$fdfile"
+  return 0
+}
+trap cleanup EXIT
+
+# A display of its own: the pictures must not depend on the user's desktop, and the
+# drag moves the pointer.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$fdfile" ] && break
+  sleep 0.05
+done
+if [ ! -s "$fdfile" ]; then
+  echo "screenshots.sh: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$fdfile")"
+# The same look on every machine: no user theme, no accessibility bus.
+export GTK_THEME=Adwaita NO_AT_BRIDGE=1
+
+"$tool" "$out"
