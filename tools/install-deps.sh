@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libwxgtk3.2-dev libportmidi-dev libxtst-dev
-          xvfb xauth xdotool imagemagick x11-utils
+          xvfb xauth xdotool imagemagick x11-utils desktop-file-utils
           clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

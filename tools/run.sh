@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the editor in the current folder (its
-# library lives in ./Korvo). Without a working display the editor runs once under a
-# private Xvfb instead: the script waits for the main window, saves a screenshot of
-# it as a PNG, prints the PNG's path and ends the editor again.
+# library lives in ./Korvo; the user guide is put into ./Korvo/helpfiles). Without a
+# working display the editor runs once under a private Xvfb instead: the script waits
+# for the main window, saves a screenshot of it as a PNG, prints the PNG's path and
+# ends the editor again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
 "$root/tools/install-deps.sh"
 "$root/tools/build.sh"
+
+# The Help button opens ./Korvo/helpfiles/Index.htm: bring the user guide there when it
+# is missing or older than the one in the source tree. Nothing else under ./Korvo (the
+# library in syx, bin and crv) is touched.
+if ! { mkdir -p Korvo/helpfiles && cp -R -u --preserve=timestamps "$root/docs/help/." Korvo/helpfiles/; }; then
+  echo "run.sh: the user guide could not be put into $(pwd)/Korvo/helpfiles; Help will open nothing." >&2
+fi
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$build/tonarix"

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The install tree: `cmake --install` into a throw-away prefix (with a space in its
+# path, as a user's folders may have) must hold the editor, tonarix-cli, the launcher,
+# a valid desktop entry that starts the launcher, the icon in every size and the whole
+# user guide; and the launcher must start the editor in the user's data folder with the
+# guide beside its library, without touching the user's own files.
+#
+#   install_test.sh BUILD_DIR SOURCE_DIR
+set -u
+build=${1:?build folder}
+src=${2:?source folder}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+need() {
+  command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
+}
+need desktop-file-validate
+need identify
+
+prefix="$work/my prefix/usr"
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
+  echo "FAIL: cmake --install failed (are tonarix and tonarix-cli built?)" >&2
+  exit 1
+fi
+
+# --- The programs
+for program in tonarix tonarix-cli tonarix-launcher; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
+done
+"$prefix/bin/tonarix-cli" help >/dev/null 2>&1 || fail "the installed tonarix-cli does not run"
+
+# --- The desktop entry
+entry="$prefix/share/applications/tonarix.desktop"
+if [ -f "$entry" ]; then
+  desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
+  desktop-file-validate "$src/packaging/tonarix.desktop" || fail "packaging/tonarix.desktop is not valid"
+  grep -qx "Exec=\"$prefix/bin/tonarix-launcher\"" "$entry" ||
+    fail "the entry does not start the installed launcher: $(grep '^Exec=' "$entry")"
+  grep -qx 'Icon=tonarix' "$entry" || fail "the entry's icon is not the installed tonarix icon"
+  grep -qx 'Terminal=false' "$entry" || fail "the entry would open a terminal"
+else
+  fail "share/applications/tonarix.desktop is missing"
+fi
+
+# --- The icon in every usual size
+for size in 16 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tonarix.png"
+  if [ -s "$icon" ]; then
+    got=$(identify -format '%m %wx%h' "$icon" 2>/dev/null)
+    [ "$got" = "PNG ${size}x${size}" ] || fail "$icon is '$got', not a ${size}x${size} PNG"
+  else
+    fail "the ${size}x${size} icon is missing"
+  fi
+done
+
+# --- The guide: every file of docs/help, unchanged
+guide="$prefix/share/tonarix/helpfiles"
+(cd "$src/docs/help" && find . -type f) | sort >"$work/guide-files"
+[ -s "$work/guide-files" ] || fail "docs/help is empty"
+while IFS= read -r f; do
+  cmp -s "$src/docs/help/$f" "$guide/$f" || fail "the guide's $f is not installed as it is"
+done <"$work/guide-files"
+[ -f "$guide/Index.htm" ] || fail "the guide has no Index.htm"
+
+# --- The launcher. The editor itself needs a display: a stand-in records where and with
+# what it was started.
+mv "$prefix/bin/tonarix" "$work/tonarix.real"
+cat >"$prefix/bin/tonarix" <<EOF
+#!/bin/sh
+pwd >"$work/started-in"
+echo "\$*" >"$work/started-with"
+EOF
+chmod +x "$prefix/bin/tonarix"
+
+home="$work/home dir"
+mkdir -p "$home"
+data="$home/.local/share/tonarix"
+rm -f "$work/started-in"
+env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tonarix-launcher" --one two ||
+  fail "the launcher failed on a first start"
+[ "$(cat "$work/started-in" 2>/dev/null)" = "$data" ] ||
+  fail "the editor did not start in $data but in '$(cat "$work/started-in" 2>/dev/null)'"
+[ "$(cat "$work/started-with" 2>/dev/null)" = "--one two" ] || fail "the launcher did not pass its arguments on"
+cmp -s "$guide/Index.htm" "$data/Korvo/helpfiles/Index.htm" || fail "the guide is not in Korvo/helpfiles"
+cmp -s "$guide/images/main-window.png" "$data/Korvo/helpfiles/images/main-window.png" ||
+  fail "the guide's pictures are not in Korvo/helpfiles/images"
+
+# The user's library stays as it is; an outdated guide page is renewed, a page the user
+# changed after the install stays.
+mkdir -p "$data/Korvo/syx" "$data/Korvo/bin" "$data/Korvo/crv"
+echo "my setting" >"$data/Korvo/syx/Live1.syx"
+echo "my firmware" >"$data/Korvo/bin/fw.bin"
+echo "my curve" >"$data/Korvo/crv/Soft.crv"
+echo "my own help" >"$data/Korvo/syx/Index.htm"
+echo "a dump" >"$data/pelra"
+(cd "$data" && find . -path ./Korvo/helpfiles -prune -o -type f -print0 | sort -z | xargs -0 md5sum) >"$work/before"
+echo "an old page" >"$data/Korvo/helpfiles/Index.htm"
+touch -d '2001-01-01' "$data/Korvo/helpfiles/Index.htm"
+echo "a page of my own" >"$data/Korvo/helpfiles/curve.htm"
+touch -d '2099-01-01' "$data/Korvo/helpfiles/curve.htm"
+env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tonarix-launcher" || fail "the launcher failed on a second start"
+(cd "$data" && find . -path ./Korvo/helpfiles -prune -o -type f -print0 | sort -z | xargs -0 md5sum) >"$work/after"
+cmp -s "$work/before" "$work/after" || fail "the launcher changed the user's files: $(diff "$work/before" "$work/after")"
+cmp -s "$guide/Index.htm" "$data/Korvo/helpfiles/Index.htm" || fail "an outdated guide page was not renewed"
+[ "$(cat "$data/Korvo/helpfiles/curve.htm")" = "a page of my own" ] || fail "a newer page in Korvo/helpfiles was replaced"
+
+# XDG_DATA_HOME decides where the folder is; a launcher reached through a link still
+# finds the editor and the guide.
+mkdir -p "$work/links"
+ln -s "$prefix/bin/tonarix-launcher" "$work/links/tonarix-launcher"
+rm -f "$work/started-in"
+HOME="$home" XDG_DATA_HOME="$work/xdg" "$work/links/tonarix-launcher" || fail "the launcher failed through a link"
+[ "$(cat "$work/started-in" 2>/dev/null)" = "$work/xdg/tonarix" ] ||
+  fail "with XDG_DATA_HOME the editor did not start in $work/xdg/tonarix"
+[ -f "$work/xdg/tonarix/Korvo/helpfiles/Index.htm" ] || fail "the guide is missing under XDG_DATA_HOME"
+
+# A folder that cannot be made is reported, and the editor is not started elsewhere.
+: >"$work/blocker"
+rm -f "$work/started-in"
+if HOME="$home" XDG_DATA_HOME="$work/blocker" "$prefix/bin/tonarix-launcher" 2>"$work/err"; then
+  fail "the launcher went on without a folder for the library"
+fi
+[ ! -e "$work/started-in" ] || fail "the editor was started without its folder"
+grep -q "cannot use the folder" "$work/err" || fail "no message for an unusable folder: $(cat "$work/err")"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install tree and launcher: all checks passed"
