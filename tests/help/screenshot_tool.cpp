@@ -25,14 +25,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
-#include <utime.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,26 +38,16 @@
 #include "app/ids.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
-#include "curve/curve_file.h"
-#include "curve/curve_model.h"
 #include "curve/filename.h"
 #include "curve/filename_ui.h"
 #include "curve/mylist_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
-#include "model/atomic_file.h"
+#include "screenshot_library.h"
 #include "screenshot_x11.h"
-#include "model/controls.h"
-#include "model/device_setting.h"
 #include "support/gui_test_util.h"
-// The simulator and the setting format both name the setting message sizes.
-#define SETTING_PAYLOAD_SIZE SIM_SETTING_PAYLOAD_SIZE
-#define SETTING_MESSAGE_SIZE SIM_SETTING_MESSAGE_SIZE
 #include "support/simulated_instrument.h"
-#undef SETTING_PAYLOAD_SIZE
-#undef SETTING_MESSAGE_SIZE
-#include "model/setting_format.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
 #include "transfer/sendfile_ui.h"
@@ -152,51 +139,6 @@ private:
     wxTimer timer_;
     bool taken_ = false;
 };
-
-// ---------------------------------------------------------------------------
-// A small sample library, so that the lists show what a user's lists show.
-
-void setModificationTime(const std::string& path, std::time_t when) {
-    struct utimbuf times {};
-    times.actime = when;
-    times.modtime = when;
-    utime(path.c_str(), &times);
-}
-
-void writeSampleLibrary() {
-    using namespace tonarix;
-    const FileResult folders = ensureLibraryFolders();
-    if (!folders) fail(folders.error);
-
-    // Setting files, oldest first; the library shows the newest at the bottom.
-    const std::time_t base = std::time(nullptr) - 3600;
-    DeviceSetting setting = startupDefaultSetting();
-    const std::vector<std::string> settings = {"Studio", "Live1", "bank4"};
-    for (std::size_t i = 0; i < settings.size(); ++i) {
-        setting.at(0, 1).number = static_cast<std::uint8_t>(74 + i);
-        const FileResult written = writeSettingSyx(settings[i], settingImageOf(setting));
-        if (!written) fail(written.error);
-        setModificationTime(syxPath(settings[i]), base + 60 * static_cast<std::time_t>(i));
-    }
-
-    // A firmware image (its content does not matter for the pictures).
-    std::vector<std::uint8_t> firmware(48 * 1024);
-    for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 7);
-    const FileResult image = writeFileAtomically(libraryFilePath(LibraryKind::Firmware, "korvo-v1.2.bin"), firmware);
-    if (!image) fail(image.error);
-
-    // Two curve files made from built-in curves.
-    const std::vector<std::pair<std::string, int>> curves = {{"Drums.crv", 4}, {"Piano soft.crv", 1}};
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        CurveKeyPoints points = BuiltinCurves[curves[i].second].points;
-        ResponseTable table{};
-        computeResponseTable(points, table);
-        const std::string path = curveFilePath(curves[i].first);
-        const FileResult written = writeCurveFile(path, table, points);
-        if (!written) fail(written.error);
-        setModificationTime(path, base + 60 * static_cast<std::time_t>(i));
-    }
-}
 
 // ---------------------------------------------------------------------------
 // The pictures.
@@ -390,7 +332,9 @@ int main(int argc, char** argv) {
     wxInitAllImageHandlers();
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
-    writeSampleLibrary();
+    std::vector<std::string> libraryErrors;
+    writeSampleLibrary(libraryErrors);
+    for (const std::string& error : libraryErrors) fail(error);
     {
         tonarix::SimulatedInstrument sim;
         WxMidiNotifier notifier;
