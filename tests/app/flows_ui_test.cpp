@@ -18,10 +18,11 @@
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
 #include "model/setting_editor.h"
+#include "model/setting_format.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
-#include "transfer/sim_and_format.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;

@@ -17,9 +17,10 @@
 #include "app/library.h"
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
+#include "model/setting_format.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "transfer/sendfile_ui.h"
-#include "transfer/sim_and_format.h"
 
 using namespace tonarix;
 using namespace transfertest;

@@ -16,14 +16,8 @@
 
 #include "cli/cli.h"
 #include "model/atomic_file.h"
-// The simulator and the setting format both name the setting message sizes (same
-// values): the simulator's copies are renamed for the tests that use both.
-#define SETTING_PAYLOAD_SIZE SIM_SETTING_PAYLOAD_SIZE
-#define SETTING_MESSAGE_SIZE SIM_SETTING_MESSAGE_SIZE
-#include "support/simulated_instrument.h"
-#undef SETTING_PAYLOAD_SIZE
-#undef SETTING_MESSAGE_SIZE
 #include "model/setting_format.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 
 namespace tonarix {

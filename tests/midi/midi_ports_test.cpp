@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "midi/midi_ports.h"
+#include "model/setting_format.h"
 #include "support/simulated_instrument.h"
 
 namespace tonarix {

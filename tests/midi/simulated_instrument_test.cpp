@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/midi_ports.h"
+#include "model/setting_format.h"
 #include "support/simulated_instrument.h"
 
 namespace tonarix {

@@ -4,6 +4,8 @@
 #include <deque>
 #include <thread>
 
+#include "model/setting_format.h"
+
 namespace tonarix {
 
 namespace {
@@ -236,8 +238,8 @@ void SimulatedInstrument::instrumentReceivesLocked(const std::vector<uint8_t>& m
     if (!hasKorvoHeader(m)) return;
     const uint8_t type = m[7];
     if (type == TYPE_SETTING && m.size() == SETTING_MESSAGE_SIZE) {
-        const size_t bank = m[9];
-        if (bank < banks_.size()) banks_[bank].assign(m.begin() + 13, m.end() - 1);
+        const size_t bank = m[SETTING_BANK_OFFSET];
+        if (bank < banks_.size()) banks_[bank].assign(m.begin() + SETTING_HEADER_SIZE, m.end() - 1);
         return;
     }
     if (type != TYPE_FIRMWARE_HEADER && type != TYPE_FIRMWARE_BLOCK) return;

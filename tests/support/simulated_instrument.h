@@ -93,10 +93,9 @@ public:
 std::vector<MidiEvent> sysExEvents(const std::vector<uint8_t>& bytes);
 
 // The setting message (dump) of a bank 0-9 with the given 371 packed bytes:
-// F0 00 20 63 00 03 00 03 00, bank, 00 01 00, payload, F7 (385 bytes).
+// F0 00 20 63 00 03 00 03 00, bank, 00 01 00, payload, F7 (385 bytes). The sizes are the
+// model's SETTING_PAYLOAD_SIZE and SETTING_MESSAGE_SIZE (model/setting_format.h).
 std::vector<uint8_t> settingDumpMessage(int bank, const std::vector<uint8_t>& payload);
-constexpr size_t SETTING_PAYLOAD_SIZE = 371;
-constexpr size_t SETTING_MESSAGE_SIZE = 385;
 
 // As if the device dialog had been opened and confirmed with these list positions:
 // rebuilds the tables (DEVICE_NONE, then enumeration) and sets the selections.

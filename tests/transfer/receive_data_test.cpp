@@ -9,7 +9,8 @@
 #include <iterator>
 
 #include "curve/filename.h"
-#include "transfer/sim_and_format.h"
+#include "model/setting_format.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;

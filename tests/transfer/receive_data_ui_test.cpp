@@ -14,9 +14,10 @@
 
 #include "curve/filename.h"
 #include "midi/midi_notifier_ui.h"
+#include "model/setting_format.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
-#include "transfer/sim_and_format.h"
 
 using namespace tonarix;
 using namespace transfertest;
