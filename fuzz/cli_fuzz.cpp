@@ -11,7 +11,7 @@
 // - show lists every control in every layer (81 lines of 6 tab-separated fields) when it
 //   succeeds, and succeeds on every file check calls a well-formed setting message;
 // - send (to the simulated instrument) sends exactly the complete setting messages (no
-//   byte of 80 or above between F0 and F7: the line would end the message at an F7) and
+//   byte of 80 or above in the payload: the line would end the message at an F7) and
 //   the 324-byte raw images: one message for bank 3 carrying the file's packed image, and
 //   nothing at all for any other file; send-curve likewise sends exactly the usable curve
 //   files, as the curve message of their stored table.
@@ -92,9 +92,10 @@ bool completeSettingMessage(const fuzz::Bytes& b) {
            b.back() == 0xF7;
 }
 
-// A byte with bit 7 set between F0 and F7 (no SysEx message has one).
-bool statusByteInside(const fuzz::Bytes& b) {
-    for (std::size_t i = 1; i + 1 < b.size(); ++i)
+// A byte with bit 7 set in the payload (no SysEx message carries one). The header of a
+// file is not sent: the sender frames the payload with a header of its own.
+bool statusByteInPayload(const fuzz::Bytes& b) {
+    for (std::size_t i = 13; i + 1 < b.size(); ++i)
         if (b[i] & 0x80) return true;
     return false;
 }
@@ -105,7 +106,7 @@ void checkSend(const std::string& path, const fuzz::Bytes& file) {
     checkStatus(send, "send");
     const bool message = !file.empty() && file[0] == 0xF0;
     const bool sendable =
-        message ? completeSettingMessage(file) && !statusByteInside(file) : file.size() == SETTING_IMAGE_SIZE;
+        message ? completeSettingMessage(file) && !statusByteInPayload(file) : file.size() == SETTING_IMAGE_SIZE;
     fuzz::check((send.status == CLI_OK) == sendable,
                 std::string("send ") + (send.status == CLI_OK ? "sent" : "refused") + " a file of " +
                     std::to_string(file.size()) + " bytes: " + send.err);
