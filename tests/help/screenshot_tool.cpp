@@ -162,6 +162,7 @@ void mainWindowPictures(Tonarix& window, tonarix::SimulatedInstrument&) {
     click(window.dataTypeRadio[1], wxEVT_RADIOBUTTON);
     window.dataList->SetSelection(60);
     window.dataList->SetFirstItem(56);
+    window.dataList->SetFocus();  // no blinking text cursor in a value field
     shoot(&window, "data-type-note");
 
     // Back to controllers; layer 2 shown.
@@ -206,10 +207,13 @@ void dragPicture(Tonarix& window) {
         sim.MouseMove(start + (end - start) * step / 12);
         guitest::pump(30);
     }
-    guitest::pump(200);
+    // A busy machine may deliver the motion late: the picture waits for the highlight.
+    if (!guitest::waitFor([&] { return window.picture.highlightShown && window.picture.highlightedIndex == 4; }, 5000))
+        fail("assign-drag: K4 did not light up under the pointer");
     shoot(&window, "assign-drag");
     sim.MouseUp();
-    guitest::pump(200);
+    if (!guitest::waitFor([&] { return !window.picture.highlightShown; }, 3000))
+        fail("assign-drag: the drop did not end the drag");
     // Move the pointer away so that nothing else is highlighted in later pictures.
     sim.MouseMove(0, 0);
     guitest::pump(100);
