@@ -20,7 +20,6 @@
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
-#include "cli/cli_borrowed_library.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
 #include "curve/curve_file.h"
@@ -56,14 +55,6 @@ std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 const char* const kSendSynopsis = "FILE... --bank N --out PORT";
 
-// The send code decides by the library name how to read a setting file: a name ending
-// in "syx" is a setting message, any other a raw image. A command-line user's files are
-// told apart by their content instead, so that a dump saved under any name still goes.
-std::string lentSettingName(std::size_t index, const std::vector<std::uint8_t>& head) {
-    const std::string name = "file" + std::to_string(index + 1);
-    return !head.empty() && head[0] == 0xF0 ? name + ".syx" : name;
-}
-
 // Whether the user's file can be opened for reading; the reason names the user's path.
 FileResult openable(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -73,17 +64,6 @@ FileResult openable(const std::string& path) {
     ::close(fd);
     if (!regular) return FileResult::failure(inQuotes(path) + " is not a regular file");
     return FileResult::success();
-}
-
-// The first byte of a file that openable() accepted (none when it is empty).
-std::vector<std::uint8_t> firstByteOf(const std::string& path) {
-    std::vector<std::uint8_t> b;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        const int c = std::fgetc(f);
-        if (c != EOF) b.push_back(static_cast<std::uint8_t>(c));
-        std::fclose(f);
-    }
-    return b;
 }
 
 // Reasons of the send code end with a full stop; the command's lines do not.
@@ -166,29 +146,18 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
                               "; the instrument has banks 1-10",
                           kSendSynopsis);
 
-    // From here on Ctrl-C only asks to stop, so the temporary library is always cleaned up.
+    // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
+    // command says which banks were not touched.
     InterruptGuard interrupt;
 
-    // The send dialog's code does the sending, with the user's files lent to it.
-    std::vector<std::string> absolute;
+    // The send dialog's code does the sending, reading the user's files where they lie.
     for (const auto& f : p.plain) {
         if (FileResult r = openable(f); !r) {
             ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
             return CLI_USAGE;
         }
-        absolute.push_back(absolutePath(f));
     }
-    std::string why;
-    auto library = BorrowedLibrary::open(&why);
-    if (!library) return failure(ctx, cmd, why + "; nothing was sent");
-    std::vector<std::string> names, sizes;
-    for (std::size_t i = 0; i < absolute.size(); ++i) {
-        names.push_back(lentSettingName(i, firstByteOf(absolute[i])));
-        sizes.push_back({});
-        if (FileResult r = library->lend(LibraryKind::Setting, names.back(), absolute[i]); !r)
-            return failure(ctx, cmd, r.error + "; nothing was sent");
-    }
-    FileSender sender(SEND_KIND_SETTING, names, sizes);
+    FileSender sender = FileSender::forPaths(SEND_KIND_SETTING, p.plain);
 
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
@@ -512,18 +481,10 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
         ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
         return CLI_USAGE;
     }
-    // From here on Ctrl-C only asks to stop, so the temporary library is always cleaned up.
+    // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
+    // inside one.
     InterruptGuard interrupt;
-    std::string why;
-    const std::string absolute = absolutePath(path);
-    auto library = BorrowedLibrary::open(&why);
-    if (!library) return failure(ctx, cmd, why + "; nothing was sent");
-    // Lent under its own name, so the send code's messages name the user's file.
-    std::string lentName = std::filesystem::path(path).filename().string();
-    if (!libraryNameProblem(lentName).empty()) lentName = "firmware.bin";
-    if (FileResult r = library->lend(LibraryKind::Firmware, lentName, absolute); !r)
-        return failure(ctx, cmd, r.error + "; nothing was sent");
-    FileSender sender(SEND_KIND_FIRMWARE, {lentName}, {std::string()});
+    FileSender sender = FileSender::forPaths(SEND_KIND_FIRMWARE, {path});
 
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +183,14 @@ FileSender::FileSender(int kind, std::vector<std::string> names, std::vector<std
     for (std::size_t i = 0; i < rows; ++i) fileNumbers_[i] = kind_ == SEND_KIND_FIRMWARE ? 1 : static_cast<int>(i) + 1;
 }
 
+FileSender FileSender::forPaths(int kind, const std::vector<std::string>& paths) {
+    std::vector<std::string> names;
+    for (const std::string& path : paths) names.push_back(std::filesystem::path(path).filename().string());
+    FileSender sender(kind, std::move(names), std::vector<std::string>(paths.size()));
+    sender.paths_.assign(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(sender.names_.size()));
+    return sender;
+}
+
 FileSender FileSender::fromSendTable() {
     const int count = std::clamp(sendFileCount, 0, MAX_SEND_FILES);
     return FileSender(sendFileKind, std::vector<std::string>(sendFileNames.begin(), sendFileNames.begin() + count),
@@ -223,18 +232,26 @@ FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
         why = FileSendStatus::Unreadable;
         return FileResult::failure("There is no file in row " + std::to_string(row + 1) + ".");
     }
+    if (!paths_.empty()) return prepareFile(paths_[static_cast<std::size_t>(row)], SettingFileForm::ByFirstByte, &why);
     const std::string& fileName = names_[static_cast<std::size_t>(row)];
     if (std::string bad = libraryNameProblem(fileName); !bad.empty()) {
         why = FileSendStatus::Unreadable;
         return FileResult::failure("it cannot be opened: " + bad + ".");
     }
-    return kind_ == SEND_KIND_FIRMWARE ? prepareFirmware(fileName, why) : prepareSettingFile(fileName, why);
+    return prepareFile(sendFilePath(kind_, fileName), SettingFileForm::ByName, &why);
 }
 
-FileResult FileSender::prepareSettingFile(const std::string& fileName, FileSendStatus& why) {
+FileResult FileSender::prepareFile(const std::string& path, SettingFileForm form, FileSendStatus* problem) {
+    FileSendStatus local = FileSendStatus::Sent;
+    FileSendStatus& why = problem ? *problem : local;
+    why = FileSendStatus::Sent;
+    return kind_ == SEND_KIND_FIRMWARE ? prepareFirmware(path, why) : prepareSettingFile(path, form, why);
+}
+
+FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileForm form, FileSendStatus& why) {
     freePayloads();
     std::vector<std::uint8_t> bytes;
-    if (FileResult r = readWholeFile(sendFilePath(SEND_KIND_SETTING, fileName), bytes, MAX_SETTING_FILE_SIZE); !r) {
+    if (FileResult r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) {
         why = FileSendStatus::Unreadable;
         return FileResult::failure("it cannot be read (" + r.error + ").");
     }
@@ -242,7 +259,8 @@ FileResult FileSender::prepareSettingFile(const std::string& fileName, FileSendS
         why = FileSendStatus::EmptyPayload;
         return FileResult::failure("the file is empty, there is nothing to send.");
     }
-    if (endsWith(fileName, "syx")) {
+    const bool message = form == SettingFileForm::ByFirstByte ? bytes[0] == 0xF0 : endsWith(path, "syx");
+    if (message) {
         // A setting file is the setting message itself: send its packed image.
         if (std::string bad = settingMessageProblem(bytes); !bad.empty()) {
             why = FileSendStatus::NotSetting;
@@ -279,11 +297,11 @@ FileResult FileSender::prepareSettingFile(const std::string& fileName, FileSendS
     return FileResult::success();
 }
 
-FileResult FileSender::prepareFirmware(const std::string& fileName, FileSendStatus& why) {
+FileResult FileSender::prepareFirmware(const std::string& path, FileSendStatus& why) {
     freePayloads();
     blocksTotal_ = 0;
     lastBlockSize_ = 0;
-    const std::string path = sendFilePath(SEND_KIND_FIRMWARE, fileName);
+    const std::string fileName = std::filesystem::path(path).filename().string();
     std::uint64_t length = 0;
     if (FileResult r = fileLength(path, length); !r) {
         why = FileSendStatus::Unreadable;

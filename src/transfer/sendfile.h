@@ -179,6 +179,12 @@ public:
 // When the instrument has been silent this long, the listener hears of it.
 constexpr std::chrono::milliseconds SILENCE_NOTICE_AFTER{3000};
 
+// How a setting file shows whether it holds a setting message or the raw image Send writes.
+enum class SettingFileForm {
+    ByName,       // a name ending in "syx" holds the message: the library's rule
+    ByFirstByte,  // a file starting with F0 holds the message: for files whose names say nothing
+};
+
 // ---------------------------------------------------------------------------
 
 // The state of one Send File dialog: the rows and their numbers, and the file being sent.
@@ -191,6 +197,10 @@ public:
     FileSender(int kind, std::vector<std::string> names, std::vector<std::string> sizes);
     // From the process-wide send table (sendFileCount clamped to 0-20).
     static FileSender fromSendTable();
+    // Rows read from these paths instead of the kind's library folder (tonarix-cli sends
+    // the user's files where they lie), named after their file names, with empty sizes. A
+    // setting file's form is told by its first byte, since such a name says nothing.
+    static FileSender forPaths(int kind, const std::vector<std::string>& paths);
 
     int kind() const { return kind_; }
     int rowCount() const { return static_cast<int>(names_.size()); }
@@ -206,8 +216,12 @@ public:
     // removeSentImage; kind 1 fills packedPayload, blocksTotal and lastBlockSize.
     // Refuses (result says why, nothing prepared) a file that cannot be read, is empty,
     // is not a complete setting message / setting image, or is too large to transfer.
-    // problem (may be null) tells which refusal it was.
+    // problem (may be null) tells which refusal it was. A library row whose name would
+    // leave the library folder is refused as unreadable.
     FileResult prepareFile(int row, FileSendStatus* problem = nullptr);
+    // The same for the file at path (any folder), read as this sender's kind; messages
+    // name the path's file name. form matters for setting files only.
+    FileResult prepareFile(const std::string& path, SettingFileForm form, FileSendStatus* problem = nullptr);
 
     // Sends row's setting file with its bank number through the setting-file profile.
     FileSendResult sendSettingFile(MidiPorts& ports, wxWindow* parent, int row);
@@ -236,14 +250,15 @@ public:
     BlockView block(int k) const;
 
 private:
-    FileResult prepareSettingFile(const std::string& name, FileSendStatus& problem);
-    FileResult prepareFirmware(const std::string& name, FileSendStatus& problem);
+    FileResult prepareSettingFile(const std::string& path, SettingFileForm form, FileSendStatus& problem);
+    FileResult prepareFirmware(const std::string& path, FileSendStatus& problem);
     int firstNumberedRow() const;
     void freePayloads();
 
     int kind_;
     std::vector<std::string> names_;
     std::vector<std::string> sizes_;
+    std::vector<std::string> paths_;  // one per row when built by forPaths, else empty
     std::array<int, FILE_NUMBER_SLOTS> fileNumbers_{};
 
     bool transferStarted_ = false;

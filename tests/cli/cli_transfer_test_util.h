@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,21 +80,7 @@ struct CliRun {
 
 class CliTransferTest : public ::testing::Test {
 protected:
-    // Temporary folders of the commands go to a folder of the test's own, which must be
-    // empty again when a command has ended, however it ended.
-    CliTransferTest() {
-        if (const char* old = std::getenv("TMPDIR")) oldTmp_ = old;
-        setenv("TMPDIR", tmp.str().c_str(), 1);
-    }
-    ~CliTransferTest() override {
-        if (oldTmp_.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-    }
-
     void TearDown() override {
-        EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "temporary folders are removed";
         EXPECT_EQ(sim.openStreamCount(), 0) << "every stream is closed on every way out";
         // Ctrl-C gets its usual meaning back once a command has ended.
         struct sigaction now {};
@@ -132,12 +117,8 @@ protected:
 
     SimulatedInstrument sim;
     DriverHooks hooks;
-    testsupport::TempDir tmp;
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd{dir.path()};
-
-private:
-    std::string oldTmp_;
 };
 
 }  // namespace clitest

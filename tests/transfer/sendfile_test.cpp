@@ -282,6 +282,39 @@ TEST_F(SendFixture, RawImageIsPackedAndMarkedForRemoval) {
     EXPECT_EQ(sent[0].bytes, buildSettingMessage(image, 0x00));
 }
 
+TEST_F(SendFixture, FilesFromAnyFolderAreReadWhereTheyLieAndToldApartByTheirFirstByte) {
+    // A dump kept under a name without "syx", and a raw image under a name with it.
+    const Bytes dump = buildSettingMessage(patternSetting(2), 7);
+    writeBytes("elsewhere/bank8.dump", dump);
+    const SettingImage image = patternSetting(5);
+    writeBytes("elsewhere/raw.syx", Bytes(image.begin(), image.end()));
+    writeBytes("elsewhere/empty.bin", {});
+
+    FileSender s = FileSender::forPaths(SEND_KIND_SETTING, {"elsewhere/bank8.dump", "elsewhere/raw.syx"});
+    ASSERT_EQ(s.rowCount(), 2);
+    EXPECT_EQ(s.name(0), "bank8.dump");
+    EXPECT_EQ(s.name(1), "raw.syx");
+    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
+    const auto sent = sentToInstrument();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].bytes, frameSettingMessage(dump.data() + 13, 371, 0x00));
+    EXPECT_EQ(sent[1].bytes, buildSettingMessage(image, 0x01));
+    EXPECT_FALSE(fs::exists("Korvo")) << "nothing is made in a library folder";
+
+    // By the library's rule the same raw image is no setting message.
+    FileSendStatus problem = FileSendStatus::Sent;
+    const FileResult byName = s.prepareFile("elsewhere/raw.syx", SettingFileForm::ByName, &problem);
+    EXPECT_FALSE(byName);
+    EXPECT_EQ(problem, FileSendStatus::NotSetting);
+
+    FileSender firmware = FileSender::forPaths(SEND_KIND_FIRMWARE, {"elsewhere/empty.bin", "elsewhere/raw.syx"});
+    ASSERT_EQ(firmware.rowCount(), 1) << "a firmware image goes alone";
+    const FileResult empty = firmware.prepareFile(0, &problem);
+    EXPECT_EQ(empty.error, "The file empty.bin is empty.") << "messages name the file, not its folder";
+    EXPECT_EQ(problem, FileSendStatus::EmptyPayload);
+}
+
 TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
     settingFile("good1.syx", 1);
     settingFile("good2.syx", 2);
