@@ -9,6 +9,7 @@
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
+#include "model/hex_text.h"
 
 namespace tonarix {
 
@@ -47,7 +48,7 @@ bool printCurve(CliContext& ctx, const ResponseTable& table, bool asMessage) {
             ctx.err << "tonarix-cli curve: " << m.error << "\n";
             return false;
         }
-        ctx.out << curveMessageHex(m.bytes) << "\n";
+        ctx.out << hexBytes(m.bytes) << "\n";
         return true;
     }
     printValues(ctx.out, table.data(), table.size());

@@ -523,6 +523,12 @@ void Ccurve::onFileSelected(wxCommandEvent& event) {
     builtinList_->SetSelection(wxNOT_FOUND);
 }
 
+bool Ccurve::readListedCurveFile(int selection, ResponseTable& table, CurveKeyPoints& points) {
+    const FileResult read = readCurveFile(curveFilePath(fileList_->GetString(selection).utf8_string()), table, points);
+    if (!read) tell(read.error, wxICON_ERROR);
+    return read.ok;
+}
+
 void Ccurve::onLoad(wxCommandEvent& event) {
     event.Skip();
     const int fileSelection = fileList_->GetSelection();
@@ -532,13 +538,8 @@ void Ccurve::onLoad(wxCommandEvent& event) {
         case CurveOrigin::SelectedFile: {
             ResponseTable table{};
             CurveKeyPoints points{};
-            const FileResult read =
-                readCurveFile(curveFilePath(fileList_->GetString(selection).utf8_string()), table, points);
-            if (!read) {
-                // A file that is no curve leaves the editor and the slots as they are.
-                tell(read.error, wxICON_ERROR);
-                return;
-            }
+            // A file that is no curve leaves the editor and the slots as they are.
+            if (!readListedCurveFile(selection, table, points)) return;
             editor_.loadCurve(table, points);
             redrawCanvas();
             break;
@@ -560,12 +561,7 @@ void Ccurve::onSend(wxCommandEvent& event) {
         case CurveOrigin::SelectedFile: {
             ResponseTable table{};
             CurveKeyPoints points{};
-            const FileResult read =
-                readCurveFile(curveFilePath(fileList_->GetString(selection).utf8_string()), table, points);
-            if (!read) {
-                tell(read.error, wxICON_ERROR);
-                return;
-            }
+            if (!readListedCurveFile(selection, table, points)) return;
             // A file goes out with the table it stores; the editor's curve stays.
             showProgressGauge();
             sendCurve(table);

@@ -173,6 +173,9 @@ private:
     void showStatusForPress();
     void tell(const std::string& message, long icon);
     bool askBeforeSending(const char* question);
+    // Reads the curve file at row selection of the file list; a file that is no curve is
+    // told to the user and leaves table and points as they were (false).
+    bool readListedCurveFile(int selection, tonarix::ResponseTable& table, tonarix::CurveKeyPoints& points);
     void showSelectedName(wxListBox* list);
     void renderCanvas();
     void paintCanvas(wxDC& dc);

@@ -16,16 +16,4 @@ CurveMessage buildCurveMessage(const ResponseTable& table) {
     return m;
 }
 
-std::string curveMessageHex(const std::vector<std::uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    s.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i) s += ' ';
-        s += digits[bytes[i] >> 4];
-        s += digits[bytes[i] & 0x0F];
-    }
-    return s;
-}
-
 }  // namespace tonarix

@@ -27,7 +27,4 @@ struct CurveMessage {
 // early, so the instrument would take a different curve from the one shown.
 CurveMessage buildCurveMessage(const ResponseTable& table);
 
-// "F0 00 20 63 ..." : upper-case hexadecimal bytes separated by single spaces.
-std::string curveMessageHex(const std::vector<std::uint8_t>& bytes);
-
 }  // namespace tonarix

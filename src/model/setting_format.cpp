@@ -1,11 +1,11 @@
 #include "model/setting_format.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "curve/filename.h"
 #include "model/controls.h"
+#include "model/hex_text.h"
 
 namespace tonarix {
 
@@ -42,12 +42,6 @@ void getLayered(const std::uint8_t* at, std::array<LayeredEntry, N>& table) {
             a = getAssignment(at);
             at += 4;
         }
-}
-
-std::string hexByte(std::uint8_t b) {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X", b);
-    return buf;
 }
 
 }  // namespace
@@ -178,8 +172,8 @@ std::string libraryNameProblem(const std::string& name) {
 std::string settingNameProblem(const std::string& name) {
     std::string problem = libraryNameProblem(name);
     if (!problem.empty()) return problem;
-    if (name.size() > MAX_SETTING_NAME)
-        return "the setting name \"" + name + "\" is longer than " + std::to_string(MAX_SETTING_NAME) +
+    if (name.size() > MAX_SETTING_NAME_LENGTH)
+        return "the setting name \"" + name + "\" is longer than " + std::to_string(MAX_SETTING_NAME_LENGTH) +
                " characters";
     return {};
 }

@@ -90,7 +90,6 @@ std::string settingImageProblem(const SettingImage& image);
 // Library paths: plain concatenation, relative to the working directory.
 constexpr const char* RECEIVED_DUMP = "pelra";      // the last received dump, in the working directory
 constexpr const char* RECEIVED_COPY = "pelra.dat";  // its copy in the syx folder, handed over for loading
-constexpr std::size_t MAX_SETTING_NAME = 13;
 
 // "Korvo//syx//" + name (the setting library folder of curve/filename.h)
 std::string syxPath(const std::string& name);
@@ -99,7 +98,8 @@ std::string syxPath(const std::string& name);
 // (empty, a path separator, "." or ".."): a name must never address a file
 // outside the folder.
 std::string libraryNameProblem(const std::string& name);
-// "" when name can be a setting name: a usable file name of at most 13 characters.
+// "" when name can be a setting name: a usable file name of at most
+// MAX_SETTING_NAME_LENGTH (13) characters (curve/filename.h).
 std::string settingNameProblem(const std::string& name);
 
 // Writes the setting message (bank byte 01) of a 324-byte raw image as

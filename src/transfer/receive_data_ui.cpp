@@ -1,6 +1,5 @@
 #include "transfer/receive_data_ui.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
@@ -12,7 +11,7 @@
 
 #include "curve/filename.h"
 #include "images/images_ui.h"
-#include "transfer/window_breather.h"
+#include "transfer/window_breather_ui.h"
 
 using namespace tonarix;
 
@@ -113,11 +112,7 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     // Waits without a time limit: the window keeps handling its events, so that Exit can
     // end the wait.
     WindowBreather breathe;
-    const DumpResult got = receiveDump(ports, *device, stopRequested, [&breathe] {
-        breathe([] {
-            if (wxTheApp) wxTheApp->Yield();
-        });
-    });
+    const DumpResult got = receiveDump(ports, *device, stopRequested, [&breathe] { breathe(); });
     receiving_ = false;
     receive_->Enable();
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "curve/filename.h"
+#include "model/hex_text.h"
 #include "model/setting_format.h"
 
 namespace tonarix {
@@ -272,10 +273,8 @@ FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileFo
         const auto status = std::find_if(payloadBegin, bytes.end() - 1, [](std::uint8_t b) { return b >= 0x80; });
         if (status != bytes.end() - 1) {
             why = FileSendStatus::NotSetting;
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(*status));
             return FileResult::failure("it is not a complete setting message: byte " +
-                                       std::to_string(status - bytes.begin()) + " is " + hex +
+                                       std::to_string(status - bytes.begin()) + " is " + hexByte(*status) +
                                        ", which no setting message can carry.");
         }
         settingPayload_.assign(payloadBegin, bytes.end() - 1);

@@ -1,6 +1,5 @@
 #include "transfer/sendfile_ui.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
@@ -250,7 +249,5 @@ void Sendfile::instrumentSilent(int blocksSent, int blocksTotal) {
 
 void Sendfile::idle() {
     // Repaints and the Cancel button are handled while the transfer waits.
-    breathe_([] {
-        if (wxTheApp) wxTheApp->Yield();
-    });
+    breathe_();
 }

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "transfer/sendfile.h"
-#include "transfer/window_breather.h"
+#include "transfer/window_breather_ui.h"
 
 class wxButton;
 class wxGauge;

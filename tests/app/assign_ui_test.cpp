@@ -28,7 +28,7 @@
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
-using apptest::clickOn;
+using guitest::click;
 
 namespace {
 
@@ -218,7 +218,7 @@ protected:
     }
 
     void chooseDataType(int type) {
-        clickOn(*sim, window->dataTypeRadio[type - 1]);
+        click(*sim, window->dataTypeRadio[type - 1]);
         ASSERT_TRUE(guitest::waitFor([&] { return window->currentDataType == type; }));
         guitest::pump(600);  // the next click elsewhere must not pair with this one
     }
@@ -303,12 +303,12 @@ TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
     // Layer 2 shows its own values; back on layer 1 the drop is still there and
     // has been stored in the working copy.
     guitest::pump(600);
-    clickOn(*sim, window->layerRadio[1]);
+    click(*sim, window->layerRadio[1]);
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
     EXPECT_EQ(shown(fieldOf(K4)), "04/010");
     EXPECT_EQ(shown(fieldOf(K1)), "01/010");
     guitest::pump(600);
-    clickOn(*sim, window->layerRadio[0]);
+    click(*sim, window->layerRadio[0]);
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
     EXPECT_EQ(allTexts(), expected);
     const Assignment& stored = window->settingEditor->setting().at(controlForPictureIndex(K4), 1);
@@ -360,7 +360,7 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
     }
     // The note and the program reach the working copy as a note and a program.
     guitest::pump(600);
-    clickOn(*sim, window->layerRadio[1]);
+    click(*sim, window->layerRadio[1]);
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
     const DeviceSetting& s = window->settingEditor->setting();
     EXPECT_EQ(s.at(controlForPictureIndex(F2), 1).kind, KIND_NOTE);
@@ -551,7 +551,7 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     window->settingEditor->setRecordNumber(pitchBend, 1);
     window->valueFields[rtz]->setDisplayValue("05/020");
     window->settingEditor->setRecordNumber(rtz, 20);
-    clickOn(*sim, window->layerRadio[1]);
+    click(*sim, window->layerRadio[1]);
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
     window->valueFields[0]->setDisplayValue("12/099");
     window->settingEditor->setRecordNumber(0, 99);
@@ -561,7 +561,7 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     ChoiceSeen seen;
     wxTEST_DIALOG(
         {
-            clickOn(*sim, window->FindWindow(ID_DEFAULT));
+            click(*sim, window->FindWindow(ID_DEFAULT));
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
         ExpectLayerChoice(&seen, 1));
@@ -587,7 +587,7 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     seen = ChoiceSeen{};
     wxTEST_DIALOG(
         {
-            clickOn(*sim, window->FindWindow(ID_DEFAULT));
+            click(*sim, window->FindWindow(ID_DEFAULT));
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
         ExpectLayerChoice(&seen, -1));
@@ -604,7 +604,7 @@ TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
     ChoiceSeen seen;
     wxTEST_DIALOG(
         {
-            clickOn(*sim, window->FindWindow(ID_DEFAULT));
+            click(*sim, window->FindWindow(ID_DEFAULT));
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
         ExpectLayerChoice(&seen, 3));
@@ -621,7 +621,7 @@ TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
 
     // Layer 1 holds its start-up values again.
     guitest::pump(600);
-    clickOn(*sim, window->layerRadio[0]);
+    click(*sim, window->layerRadio[0]);
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
     EXPECT_EQ(shown(window->valueFields[FIRST_KNOB]), "01/074");
     EXPECT_EQ(shown(window->valueFields[FIRST_BUTTON]), "01/001");
@@ -642,11 +642,11 @@ TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/075"; })) << shown(field);
     EXPECT_EQ(std::string(&window->settingEditor->editor().records[k3][6], 3), "075");
 
-    clickOn(*sim, window->layerRadio[2]);
+    click(*sim, window->layerRadio[2]);
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 3; }));
     EXPECT_EQ(shown(field), "11/010");
     guitest::pump(600);
-    clickOn(*sim, window->layerRadio[0]);
+    click(*sim, window->layerRadio[0]);
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
     EXPECT_EQ(shown(field), "01/075");
     EXPECT_EQ(window->settingEditor->setting().at(k3, 1).number, 75);

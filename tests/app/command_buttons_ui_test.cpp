@@ -19,7 +19,7 @@
 #include "support/temp_dir.h"
 
 using namespace tonarix;
-using apptest::clickOn;
+using guitest::click;
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(CommandButtons, AboutShowsNameVersionCopyrightImageAndOk) {
     AboutSeen seen;
     wxTEST_DIALOG(
         {
-            clickOn(sim, button(ID_ABOUT));
+            click(sim, button(ID_ABOUT));
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
         ExpectAbout(&seen));
@@ -138,16 +138,16 @@ TEST_F(CommandButtons, AboutClosesLikeOkByTheCloseBoxAndByEscape) {
     wxUIActionSimulator sim;
     {
         About about(window);
-        apptest::NoDialogs others(&about);
+        guitest::NoDialogs others(&about);
         about.CallAfter([&] { about.Close(); });
         EXPECT_EQ(about.ShowModal(), wxID_OK);
     }
     {
         About about(window);
-        apptest::NoDialogs others(&about);
+        guitest::NoDialogs others(&about);
         about.CallAfter([&] {
             EXPECT_TRUE(guitest::waitFor([&] { return about.IsShownOnScreen(); }));
-            clickOn(sim, about.FindWindow(wxID_STATIC));  // the pointer's window gets the keys
+            click(sim, about.FindWindow(wxID_STATIC));  // the pointer's window gets the keys
             guitest::pump(100);
             sim.Char(WXK_ESCAPE);
         });
@@ -164,13 +164,13 @@ TEST_F(CommandButtons, HelpAndHomepageGoToTheDesktopQuietly) {
     apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
     apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());
     wxUIActionSimulator sim;
-    apptest::NoDialogs noDialogs;
-    apptest::LogRecorder log;
+    guitest::NoDialogs noDialogs;
+    guitest::LogRecorder log;
 
     // There is no help folder: the request goes out all the same, and nothing is said.
-    clickOn(sim, button(ID_HELP));
+    click(sim, button(ID_HELP));
     EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("Index.htm") != std::string::npos; }));
-    clickOn(sim, button(ID_HOMEPAGE));
+    click(sim, button(ID_HOMEPAGE));
     EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("http") != std::string::npos; }));
     EXPECT_EQ(opener.opened(), std::string(HELP_FILE_PATH) + "\n" + HOME_PAGE_ADDRESS + "\n");
     guitest::pump(100);
@@ -184,11 +184,11 @@ TEST_F(CommandButtons, HelpAndHomepageWithoutAnyOpenerSayNothing) {
     apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
     apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());
     wxUIActionSimulator sim;
-    apptest::NoDialogs noDialogs;
-    apptest::LogRecorder log;
-    clickOn(sim, button(ID_HELP));
+    guitest::NoDialogs noDialogs;
+    guitest::LogRecorder log;
+    click(sim, button(ID_HELP));
     guitest::pump(200);
-    clickOn(sim, button(ID_HOMEPAGE));
+    click(sim, button(ID_HOMEPAGE));
     guitest::pump(300);
     EXPECT_EQ(log.messages, "");
     EXPECT_TRUE(window->IsShown());
@@ -222,7 +222,7 @@ TEST_F(CommandButtons, DeviceOpensTheDeviceDialogOverTheWindow) {
     };
     wxTEST_DIALOG(
         {
-            clickOn(sim, button(ID_DEVICE));
+            click(sim, button(ID_DEVICE));
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
         ExpectSetDevice(&seen));
@@ -235,7 +235,7 @@ TEST_F(CommandButtons, DeviceOpensTheDeviceDialogOverTheWindow) {
     seen.shown = false;
     wxTEST_DIALOG(
         {
-            clickOn(sim, button(ID_DEVICE));
+            click(sim, button(ID_DEVICE));
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
         ExpectSetDevice(&seen));

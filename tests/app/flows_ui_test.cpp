@@ -20,6 +20,7 @@
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
@@ -29,13 +30,9 @@ using namespace tonarix;
 using namespace transfertest;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testsupport::readBytes;
 
 namespace {
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // The Filename dialog answered with a name ("&Yes" pressed).
 std::function<int(Filename*)> nameAs(const std::string& name) {

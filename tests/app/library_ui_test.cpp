@@ -19,6 +19,7 @@
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "transfer/sendfile_ui.h"
 
@@ -30,9 +31,7 @@ using Bytes = std::vector<uint8_t>;
 namespace {
 
 void writeBytes(const fs::path& path, const Bytes& bytes, int ageSeconds) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    testsupport::writeBytes(path, bytes);
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
 }
 

@@ -28,7 +28,7 @@
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
-using apptest::clickOn;
+using guitest::click;
 
 namespace {
 
@@ -361,7 +361,7 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
         ++doubleClicks;
         e.Skip();
     });
-    apptest::NoDialogs noDialogs;
+    guitest::NoDialogs noDialogs;
     for (const auto& choice : {std::make_pair(std::vector<int>{WXK_DOWN, WXK_RETURN}, int(wxID_OPEN)),
                                std::make_pair(std::vector<int>{WXK_UP, WXK_RETURN}, int(wxID_EXIT))}) {
         keys = choice.first;
@@ -386,7 +386,7 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
 
 TEST_F(MainWindow, CloseBoxEndsTheRunWithoutAQuestion) {
     create();
-    apptest::NoDialogs noDialogs(window);
+    guitest::NoDialogs noDialogs(window);
     window->CallAfter([w = window] { w->Close(); });
     EXPECT_EQ(window->ShowModal(), wxID_CANCEL);
     EXPECT_FALSE(window->IsShown());

@@ -8,6 +8,7 @@
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
 #include "model/device_setting.h"
+#include "model/hex_text.h"
 #include "model/setting_format.h"
 
 namespace tonarix {
@@ -195,7 +196,7 @@ TEST_F(CliTransferTest, SendCurveSendsTheCurveMessageOfEachForm) {
                       "112", "127"},
                      ctx),
               CLI_OK);
-    EXPECT_EQ(out.str(), curveMessageHex(buildCurveMessage(tableOf(hard1)).bytes) + "\n");
+    EXPECT_EQ(out.str(), hexBytes(buildCurveMessage(tableOf(hard1)).bytes) + "\n");
 }
 
 TEST_F(CliTransferTest, SendCurveRefusesCurvesItCannotSendAndSendsNothing) {

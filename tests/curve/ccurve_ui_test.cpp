@@ -3,8 +3,7 @@
 // and their buttons, the questions, saving, refused files and the canvas pixels.
 //
 // Unexpected dialogs are answered with Cancel (and fail the test) instead of blocking.
-#define wxTEST_DIALOG_HOOK_CLASS CcurveTestingHook
-#include <wx/testing.h>
+#include "support/cancel_unexpected_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -31,20 +30,10 @@
 #include "curve/curve_message.h"
 #include "curve/filename_ui.h"
 #include "midi/midi_notifier_ui.h"
+#include "support/gui_dialog_util.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
-
-class CcurveTestingHook : public wxTestingModalHook {
-public:
-    using wxTestingModalHook::wxTestingModalHook;
-
-protected:
-    int Enter(wxDialog* dlg) override {
-        const int rc = wxTestingModalHook::Enter(dlg);
-        return rc == wxID_NONE ? wxID_CANCEL : rc;
-    }
-};
 
 // Colours in failure messages as "rgb(250, 250, 0)".
 inline void PrintTo(const wxColour& colour, std::ostream* os) { *os << colour.GetAsString(wxC2S_CSS_SYNTAX); }
@@ -53,37 +42,15 @@ namespace fs = std::filesystem;
 using namespace tonarix;
 using testsupport::ScopedCwd;
 using testsupport::TempDir;
+using guitest::ExpectBox;
+using guitest::NoDialogs;
 
 namespace {
 
-const long kQuestion = wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION;
-
-// A message box: its text (or a part of it), caption and style, answered with a button.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(const wxString& text, int answer, long style, const wxString& caption = CURVE_EDITOR_CAPTION,
-                  bool textIsPart = false)
-        : text_(text), answer_(answer), style_(style), caption_(caption), textIsPart_(textIsPart) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override {
-        if (textIsPart_)
-            EXPECT_TRUE(box->GetMessage().Contains(text_)) << box->GetMessage();
-        else
-            EXPECT_EQ(box->GetMessage(), text_);
-        EXPECT_EQ(box->GetCaption(), caption_);
-        EXPECT_EQ(box->GetMessageDialogStyle() & style_, style_);
-        return answer_;
-    }
-    wxString GetDefaultDescription() const override { return "message box \"" + text_ + "\""; }
-
-private:
-    wxString text_;
-    int answer_;
-    long style_;
-    wxString caption_;
-    bool textIsPart_;
-};
+// A question of the curve editor.
+ExpectBox curveQuestion(const wxString& text, int answer) {
+    return ExpectBox(text, CURVE_EDITOR_CAPTION, answer, guitest::QUESTION_STYLE);
+}
 
 // The Filename dialog of "Save": the name is typed and "&Yes" pressed, or it is cancelled.
 class ExpectFilename : public wxExpectModalBase<Filename, ExpectFilename> {
@@ -107,21 +74,6 @@ protected:
 private:
     wxWindow* parent_;
     wxString name_;
-};
-
-// Fails the test for every modal dialog shown while it lives.
-class NoDialogs : public wxModalDialogHook {
-public:
-    NoDialogs() { Register(); }
-    ~NoDialogs() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        ADD_FAILURE() << "unexpected dialog: " << (box ? box->GetMessage() : dialog->GetTitle());
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
 };
 
 ResponseTable tableOf(CurveKeyPoints p) {
@@ -680,14 +632,14 @@ TEST_F(CurveEditorDialog, NewAndDefaultAskBeforeSending) {
 
     // No: the reset curve stays, nothing is sent.
     wxTEST_DIALOG(press(ID_CURVE_NEW, [&] { return dlg->editor().points == StartCurve; }),
-                  ExpectMessage("The file will be Send! Are you sure?", wxID_NO, kQuestion));
+                  curveQuestion("The file will be Send! Are you sure?", wxID_NO));
     guitest::pump(50);
     EXPECT_TRUE(sim_.received().empty());
     EXPECT_EQ(dlg->outputBox(3)->GetValue(), "30");
 
     // The menu's "New" is the same; Yes sends.
     dlg->editor().loadBuiltin(0);
-    wxTEST_DIALOG(menu(ID_MENU_NEW), ExpectMessage("The file will be Send! Are you sure?", wxID_YES, kQuestion));
+    wxTEST_DIALOG(menu(ID_MENU_NEW), curveQuestion("The file will be Send! Are you sure?", wxID_YES));
     ASSERT_EQ(sim_.received().size(), 1u);
     EXPECT_EQ(sent()[0], messageOf(tableOf(StartCurve)));
     EXPECT_TRUE(gaugeShownAt(100));
@@ -701,7 +653,7 @@ TEST_F(CurveEditorDialog, NewAndDefaultAskBeforeSending) {
     choose(dlg->builtinList(), 9);
     dlg->editor().loadBuiltin(9);
     wxTEST_DIALOG(press(ID_CURVE_DEFAULT, [&] { return dlg->editor().points == StartCurve; }),
-                  ExpectMessage("The default crv file will be Send! Are you sure?", wxID_NO, kQuestion));
+                  curveQuestion("The default crv file will be Send! Are you sure?", wxID_NO));
     EXPECT_TRUE(dlg->gridBox()->GetValue() && dlg->vertexBox()->GetValue() && dlg->realTimeBox()->GetValue());
     EXPECT_TRUE(dlg->editor().showGrid && dlg->editor().realTime);
     EXPECT_FALSE(dlg->editor().kept[2].occupied);
@@ -710,7 +662,7 @@ TEST_F(CurveEditorDialog, NewAndDefaultAskBeforeSending) {
     EXPECT_EQ(sim_.received().size(), 1u);
 
     wxTEST_DIALOG(press(ID_CURVE_DEFAULT, [&] { return sim_.received().size() == 2; }),
-                  ExpectMessage("The default crv file will be Send! Are you sure?", wxID_YES, kQuestion));
+                  curveQuestion("The default crv file will be Send! Are you sure?", wxID_YES));
     EXPECT_EQ(sent()[1], messageOf(tableOf(StartCurve)));
 }
 
@@ -742,8 +694,8 @@ TEST_F(CurveEditorDialog, SaveThatCannotWriteSaysWhy) {
     open();
     const wxString nameBefore = dlg->nameBox()->GetValue();
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [] { return true; }), ExpectFilename(dlg, "blocked"),
-                  ExpectMessage("The file have existed, Replace it?", wxID_YES, kQuestion, "Tonarix"),
-                  ExpectMessage("blocked.crv", wxID_OK, wxOK | wxICON_ERROR, CURVE_EDITOR_CAPTION, true));
+                  guitest::question("The file have existed, Replace it?", wxID_YES),
+                  ExpectBox("blocked.crv", CURVE_EDITOR_CAPTION, wxID_OK, wxOK | wxICON_ERROR, true));
     EXPECT_TRUE(fs::is_directory(blocked / "inside")) << "what was there is left alone";
     EXPECT_EQ(dlg->nameBox()->GetValue(), nameBefore);
 }
@@ -769,10 +721,9 @@ TEST_F(CurveEditorDialog, ForeignCurveFileIsExplainedAndChangesNothing) {
         ASSERT_NE(index, wxNOT_FOUND);
         choose(dlg->fileList(), index);
         wxTEST_DIALOG(press(ID_CURVE_LOAD, [] { return true; }),
-                      ExpectMessage(name, wxID_OK, wxOK | wxICON_ERROR, CURVE_EDITOR_CAPTION, true));
+                      ExpectBox(name, CURVE_EDITOR_CAPTION, wxID_OK, wxOK | wxICON_ERROR, true));
         wxTEST_DIALOG(press(ID_CURVE_SEND, [] { return true; }),
-                      ExpectMessage("not a usable curve file", wxID_OK, wxOK | wxICON_ERROR, CURVE_EDITOR_CAPTION,
-                                    true));
+                      ExpectBox("not a usable curve file", CURVE_EDITOR_CAPTION, wxID_OK, wxOK | wxICON_ERROR, true));
         EXPECT_EQ(dlg->editor().points, before.points);
         EXPECT_EQ(dlg->editor().table, before.table);
         EXPECT_TRUE(dlg->editor().kept[0].occupied && dlg->editor().kept[1].occupied);
@@ -788,7 +739,7 @@ TEST_F(CurveEditorDialog, SendWithoutAChosenOutputShowsTheNotOpenedMessage) {
     open(false);
     choose(dlg->builtinList(), 2);
     wxTEST_DIALOG(press(ID_CURVE_SEND, [&] { return gaugeShownAt(0); }),
-                  ExpectMessage("The Midi Output device is not opened!", wxID_OK, wxOK | wxICON_ERROR, "Message"));
+                  ExpectBox("The Midi Output device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
     guitest::pump(50);
     EXPECT_TRUE(gaugeShownAt(0)) << "the gauge stays at 0";
     EXPECT_TRUE(sim_.opens().empty());

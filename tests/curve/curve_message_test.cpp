@@ -50,8 +50,3 @@ TEST(CurveMessage, RefusesEntriesOutsideTheDataRange) {
                                std::to_string(value) + ", outside 0-127.");
     }
 }
-
-TEST(CurveMessage, HexText) {
-    EXPECT_EQ(curveMessageHex({}), "");
-    EXPECT_EQ(curveMessageHex({0xF0, 0x0A, 0x7F, 0xF7}), "F0 0A 7F F7");
-}

@@ -14,60 +14,18 @@
 #include <fstream>
 
 #include "curve/filename_ui.h"
+#include "support/gui_dialog_util.h"
 #include "support/gui_test_util.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using testsupport::ScopedCwd;
 using testsupport::TempDir;
+using guitest::ExpectBox;
+using guitest::NoDialogs;
 
 namespace {
 
-// A message box with the expected text, caption "Tonarix" and style, answered
-// with the given button.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(const wxString& text, int answer, long style = 0, bool textIsPart = false)
-        : text_(text), answer_(answer), style_(style), textIsPart_(textIsPart) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* box) const override {
-        if (textIsPart_) {
-            EXPECT_TRUE(box->GetMessage().Contains(text_)) << box->GetMessage();
-        } else {
-            EXPECT_EQ(box->GetMessage(), text_);
-        }
-        EXPECT_EQ(box->GetCaption(), "Tonarix");
-        if (style_) {
-            EXPECT_EQ(box->GetMessageDialogStyle() & style_, style_);
-        }
-        return answer_;
-    }
-    wxString GetDefaultDescription() const override { return "message box \"" + text_ + "\""; }
-
-private:
-    wxString text_;
-    int answer_;
-    long style_;
-    bool textIsPart_;
-};
-
-// Fails the test if any modal dialog or message box is shown while it lives.
-class NoDialogs : public wxModalDialogHook {
-public:
-    NoDialogs() { Register(); }
-    ~NoDialogs() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        ADD_FAILURE() << "unexpected dialog: " << (box ? box->GetMessage() : dialog->GetTitle());
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
-const long kQuestion = wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION;
 const long kNotice = wxOK | wxICON_INFORMATION;
 
 void touch(const fs::path& path) { std::ofstream(path) << "x"; }
@@ -177,13 +135,13 @@ TEST_F(FilenameDialog, ExistingFileAsksBeforeReplacing) {
         Filename* dlg = open();
 
         // No: the dialog stays open with the name, nothing changes.
-        wxTEST_DIALOG(pressYes(dlg), ExpectMessage("The file have existed, Replace it?", wxID_NO, kQuestion));
+        wxTEST_DIALOG(pressYes(dlg), guitest::question("The file have existed, Replace it?", wxID_NO));
         EXPECT_TRUE(stillOpen(dlg));
         EXPECT_EQ(dlg->nameEntry()->GetValue(), "Bank");
         EXPECT_EQ(tonarix::currentSettingName, "previous");
 
         // Yes: the name is taken.
-        wxTEST_DIALOG(pressYes(dlg), ExpectMessage("The file have existed, Replace it?", wxID_YES, kQuestion));
+        wxTEST_DIALOG(pressYes(dlg), guitest::question("The file have existed, Replace it?", wxID_YES));
         EXPECT_TRUE(accepted(dlg));
         EXPECT_EQ(tonarix::currentSettingName, "Bank");
         EXPECT_TRUE(fs::exists(lib(c.existing)));  // replacing is the caller's write
@@ -215,7 +173,7 @@ TEST_F(FilenameDialog, MatchIsCaseSensitive) {
 TEST_F(FilenameDialog, EmptyNameIsAskedFor) {
     Filename* dlg = open();
     dlg->nameEntry()->SetValue("");
-    wxTEST_DIALOG(pressYes(dlg), ExpectMessage("Please enter the file name.", wxID_OK, kNotice));
+    wxTEST_DIALOG(pressYes(dlg), ExpectBox("Please enter the file name.", "Tonarix", wxID_OK, kNotice));
     EXPECT_TRUE(stillOpen(dlg));
     EXPECT_EQ(tonarix::currentSettingName, "previous");
     dlg->Destroy();
@@ -239,7 +197,7 @@ TEST_F(FilenameDialog, NamesThatLeaveTheLibraryAreRefusedAndTheDialogStaysOpen) 
         tonarix::filenameMode = c.mode;
         Filename* dlg = open();
         dlg->nameEntry()->SetValue(c.name);
-        wxTEST_DIALOG(pressYes(dlg), ExpectMessage(c.message, wxID_OK, kNotice, true));
+        wxTEST_DIALOG(pressYes(dlg), ExpectBox(c.message, "Tonarix", wxID_OK, kNotice, true));
         EXPECT_TRUE(stillOpen(dlg));
         EXPECT_EQ(dlg->nameEntry()->GetValue(), c.name);
         EXPECT_EQ(tonarix::currentSettingName, "previous");
@@ -276,7 +234,7 @@ TEST_F(FilenameDialog, OtherModesDoNothing) {
 TEST_F(FilenameDialog, FolderThatCannotBeMadeIsReported) {
     touch(lib("Korvo"));  // a file where the data folder belongs
     Filename* dlg = open();
-    wxTEST_DIALOG(pressYes(dlg), ExpectMessage("\"Korvo/crv\"", wxID_OK, wxOK | wxICON_ERROR, true));
+    wxTEST_DIALOG(pressYes(dlg), ExpectBox("\"Korvo/crv\"", "Tonarix", wxID_OK, wxOK | wxICON_ERROR, true));
     EXPECT_TRUE(stillOpen(dlg));
     EXPECT_EQ(tonarix::currentSettingName, "previous");
     EXPECT_TRUE(fs::is_regular_file(lib("Korvo")));

@@ -11,24 +11,16 @@
 #include "curve/filename.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace {
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
 
 Bytes packedSetting(uint8_t seed) {
     SettingImage image{};

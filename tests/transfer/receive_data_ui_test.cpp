@@ -16,6 +16,7 @@
 #include "midi/midi_notifier_ui.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
 
@@ -23,13 +24,9 @@ using namespace tonarix;
 using namespace transfertest;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testsupport::readBytes;
 
 namespace {
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 Bytes packedSetting(uint8_t seed) {
     SettingImage image{};

@@ -10,19 +10,15 @@
 #include "curve/filename.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testsupport::writeBytes;
 
 namespace {
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
 
 // An image whose bytes use all 8 bits, so that packing has something to do.
 Bytes patternImage(size_t n, uint8_t seed = 1) {

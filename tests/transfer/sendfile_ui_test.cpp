@@ -15,6 +15,7 @@
 #include "midi/midi_notifier_ui.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "transfer/sendfile_ui.h"
 
@@ -22,14 +23,9 @@ using namespace tonarix;
 using namespace transfertest;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testsupport::writeBytes;
 
 namespace {
-
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
 
 Bytes settingFileBytes(uint8_t seed) {
     SettingImage image{};

@@ -39,6 +39,7 @@
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
 #include "model/device_setting.h"
+#include "model/hex_text.h"
 #include "model/setting_format.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
@@ -68,16 +69,6 @@ struct CaseFailure {
 
 void note(const std::string& text) { std::cout << "  " << text << std::endl; }
 
-std::string hex(const uint8_t* b, size_t n) {
-    std::string s;
-    char buf[4];
-    for (size_t i = 0; i < n; ++i) {
-        std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", b[i]);
-        s += buf;
-    }
-    return s;
-}
-
 // "" when equal, else where they first differ.
 std::string difference(const Bytes& expected, const Bytes& got) {
     if (expected == got) return "";
@@ -89,7 +80,7 @@ std::string difference(const Bytes& expected, const Bytes& got) {
     auto around = [&](const Bytes& b) {
         size_t from = i < 4 ? 0 : i - 4;
         size_t to = std::min(b.size(), i + 4);
-        return from < to ? hex(b.data() + from, to - from) : std::string("(end)");
+        return from < to ? hexBytes(b.data() + from, to - from) : std::string("(end)");
     };
     s << ": expected ..." << around(expected) << "..., got ..." << around(got) << "...";
     return s.str();
@@ -268,7 +259,7 @@ private:
     Child child_;
 };
 
-std::string hexArgument(const Bytes& b) { return hex(b.data(), b.size()); }
+std::string hexArgument(const Bytes& b) { return hexBytes(b); }
 
 // ---------------------------------------------------------------------------------------------
 // The ports under test.
