@@ -1,0 +1,24 @@
+// The few GTK calls that wxWidgets does not offer, made on the GTK widgets behind wx
+// windows. Each returns whether it took effect; where it cannot (another toolkit, a
+// window not yet realised, a GTK without the call), the widget keeps GTK's own behaviour.
+#pragma once
+
+class wxChoice;
+class wxWindow;
+
+namespace tonarix {
+
+// Asks the window's widget for wheel (scroll and smooth scroll) events, which a GTK
+// entry does not ask for itself: without them a turn of the wheel goes to its parent.
+bool gtkReceiveWheelEvents(wxWindow* window);
+
+// Takes the side padding off the window's GTK entry (one style provider shared by all
+// such entries, at application priority). Call it before the entry is first shown: an
+// entry already on screen takes the new style but keeps its text where it was.
+bool gtkRemoveEntrySidePadding(wxWindow* window);
+
+// Makes the choice's text cells ellipsize at their start, so that a text too long for
+// the choice keeps its end visible.
+bool gtkEllipsizeChoiceAtStart(wxChoice* choice);
+
+}  // namespace tonarix
