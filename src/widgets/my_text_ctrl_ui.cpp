@@ -1,5 +1,7 @@
 #include "widgets/my_text_ctrl_ui.h"
 
+#include <wx/settings.h>
+
 #include "widgets/gtk_runtime_ui.h"
 
 wxBEGIN_EVENT_TABLE(MyTextCtrl, wxMaskedTextCtrl)
@@ -36,11 +38,24 @@ void MyTextCtrl::setSelectionRange(long from, long to) { SetSelection(from, to);
 
 void MyTextCtrl::showModeColour(int mode) {
     switch (mode) {
-        case tonarix::MODE_CONTROLLER: SetForegroundColour(wxColour(0, 125, 26)); break;
-        case tonarix::MODE_NOTE: SetForegroundColour(*wxRED); break;
-        case tonarix::MODE_PROGRAM: SetForegroundColour(*wxBLUE); break;
-        default: break;
+        case tonarix::MODE_CONTROLLER: modeColour_ = wxColour(0, 125, 26); break;
+        case tonarix::MODE_NOTE: modeColour_ = *wxRED; break;
+        case tonarix::MODE_PROGRAM: modeColour_ = *wxBLUE; break;
+        default: return;  // plain: the colour stays as it is
     }
+    applyTextColour();
+}
+
+void MyTextCtrl::DoEnable(bool enable) {
+    wxMaskedTextCtrl::DoEnable(enable);
+    applyTextColour();
+}
+
+void MyTextCtrl::applyTextColour() {
+    if (!IsEnabled())
+        SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    else if (modeColour_.IsOk())
+        SetForegroundColour(modeColour_);
 }
 
 void MyTextCtrl::OnMouseWheel(wxMouseEvent& event) {

@@ -33,9 +33,16 @@ protected:
     void refreshView(int cursor) override;
     void setSelectionRange(long from, long to) override;
     void showModeColour(int mode) override;
+    // A field that cannot take the chosen function is shown grey; the theme keeps a
+    // forced text colour on a disabled entry, so the mode colour is swapped here.
+    void DoEnable(bool enable) override;
 
     void OnMouseWheel(wxMouseEvent& event);
 
 private:
+    void applyTextColour();
+
+    wxColour modeColour_;  // the colour of the field's mode; invalid until a mode gave one
+
     wxDECLARE_EVENT_TABLE();
 };

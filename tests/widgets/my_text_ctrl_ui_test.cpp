@@ -1,6 +1,7 @@
 #include "widgets/my_text_ctrl_ui.h"
 
 #include <gtest/gtest.h>
+#include <wx/settings.h>
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -118,6 +119,17 @@ TEST_F(FieldTest, ColourFollowsTheMode) {
         show(c.mode, "01/060", 60);
         EXPECT_EQ(field->GetForegroundColour(), c.colour) << "mode " << c.mode;
     }
+}
+
+TEST_F(FieldTest, DisabledFieldIsGreyAndGetsItsColourBack) {
+    show(NOTE, "01/C3", 60);
+    field->Disable();
+    EXPECT_EQ(field->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    show(PGM, "01/005", 60);
+    EXPECT_EQ(field->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT))
+        << "a new mode while disabled stays grey";
+    field->Enable();
+    EXPECT_EQ(field->GetForegroundColour(), *wxBLUE);
 }
 
 TEST_F(FieldTest, ClearDeletesTheSelectedInputOnly) {
