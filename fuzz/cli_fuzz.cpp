@@ -100,13 +100,26 @@ bool statusByteInPayload(const fuzz::Bytes& b) {
     return false;
 }
 
+// Why the program will not take the setting a well-framed file carries ("" when it will).
+std::string imageProblem(const fuzz::Bytes& file, bool message) {
+    SettingImage image{};
+    if (message) {
+        if (!settingImageFromMessage(file, image)) return "no setting message";
+    } else {
+        std::copy(file.begin(), file.end(), image.begin());
+    }
+    return settingImageProblem(image);
+}
+
 void checkSend(const std::string& path, const fuzz::Bytes& file) {
     SimulatedInstrument sim;
     const Run send = run({"send", path, "--bank", "3", "--out", "0"}, &sim);
     checkStatus(send, "send");
     const bool message = !file.empty() && file[0] == 0xF0;
-    const bool sendable =
-        message ? completeSettingMessage(file) && !statusByteInPayload(file) : file.size() == SETTING_IMAGE_SIZE;
+    const bool framed = message ? completeSettingMessage(file) && !statusByteInPayload(file)
+                                : file.size() == SETTING_IMAGE_SIZE;
+    const bool sendable = framed && imageProblem(file, message).empty();
+    if (send.status == CLI_OK && framed && !sendable && fuzz::knownFault("send-unloadable-setting")) return;
     fuzz::check((send.status == CLI_OK) == sendable,
                 std::string("send ") + (send.status == CLI_OK ? "sent" : "refused") + " a file of " +
                     std::to_string(file.size()) + " bytes: " + send.err);
@@ -176,6 +189,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (wellFormed && check.out.find(": setting message") != std::string::npos)
         fuzz::check(show.status == CLI_OK, "check calls it a setting message but show refuses it: " + show.err);
+    // A setting file check calls well-formed is one the program loads and sends.
+    const bool settingVerdict = check.out.find(": setting message") != std::string::npos ||
+                                check.out.find(": raw setting image") != std::string::npos;
+    if (wellFormed && settingVerdict && !fuzz::knownFault("check-damaged-setting")) {
+        const bool message = file[0] == 0xF0;
+        fuzz::check(!message || !statusByteInPayload(file), "check calls a file with a status byte in its payload well-formed");
+        fuzz::check(imageProblem(file, message).empty(), "check calls a setting the program refuses well-formed: " +
+                                                             imageProblem(file, message));
+    }
 
     const Run curve = run({"curve", path});
     checkStatus(curve, "curve");

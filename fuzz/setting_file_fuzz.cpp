@@ -6,11 +6,14 @@
 // - a refused file gives a reason and leaves the working copy and the editor (values,
 //   records, field texts and modes) exactly as they were;
 // - an accepted file is a complete setting message, and the working copy afterwards is
-//   the image it carries, byte for byte (nothing else was written);
-// - after a successful load every channel is 1-16 or "no channel" (17);
-// - what the editor then shows survives a save and a reload unchanged;
-// - the Send File dialog takes the same files (and sends exactly their packed image), and
-//   the same bytes as a raw image (what Send writes) are taken exactly when they are 324.
+//   the image it carries, byte for byte (nothing else written);
+// - after a successful load every channel is one the value fields show as it is (0-99,
+//   17 as "--"), and every channel of every layer survives a save and a reload unchanged,
+//   as does what the editor shows;
+// - the Send File dialog takes the same files, except those with a byte of 80 or above in
+//   the payload, which it alone refuses (the line would cut them), and sends exactly their
+//   payload; the same bytes as a raw image (what Send writes) are taken exactly when they
+//   are 324.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -70,6 +73,13 @@ bool isCompleteSettingMessage(const fuzz::Bytes& b) {
     return b.size() == 385 && std::memcmp(b.data(), head, sizeof head) == 0 && b[7] == 0x03 && b.back() == 0xF7;
 }
 
+// A byte of 80 or above in the payload: no SysEx message carries one, the file is damaged.
+bool statusByteInPayload(const fuzz::Bytes& b) {
+    for (std::size_t i = 13; i + 1 < b.size(); ++i)
+        if (b[i] & 0x80) return true;
+    return false;
+}
+
 // 8-in-7 unpacking written out on its own: a flag byte, then up to seven bytes whose
 // bit 7 comes from flag bit 0x40 >> i.
 SettingImage imageOf(const fuzz::Bytes& message) {
@@ -83,12 +93,13 @@ SettingImage imageOf(const fuzz::Bytes& message) {
     return img;
 }
 
-// "" when every channel is 1-16 or 17 (no channel), else the first that is not.
+// "" when every channel is one a value field shows as two digits (0-99; 17 is "--"),
+// else the first that is not.
 std::string channelOutOfRange(const DeviceSetting& s) {
     for (int c = 0; c < CONTROL_COUNT; ++c)
         for (int layer = 1; layer <= (isLayered(c) ? LAYER_COUNT : 1); ++layer) {
             const int channel = s.at(c, layer).channel;
-            if (channel < 1 || channel > CHANNEL_NONE)
+            if (channel > 99)
                 return "control " + std::to_string(c) + " layer " + std::to_string(layer) + " has channel " +
                        std::to_string(channel);
         }
@@ -114,10 +125,24 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+fuzz::Bytes imageOfBytes(const fuzz::Bytes& message) {
+    const SettingImage img = imageOf(message);
+    return fuzz::Bytes(img.begin(), img.end());
+}
+
+// Why the library refuses an image although its frame is right ("" when it does not):
+// a channel the editor would change.
+std::string imageProblem(const fuzz::Bytes& raw) {
+    SettingImage image{};
+    std::copy(raw.begin(), raw.end(), image.begin());
+    return settingImageProblem(image);
+}
+
 // The same bytes as a raw image: the editor's reader and the send dialog's.
 void checkRawImage(const fuzz::Bytes& file) {
     fuzz::putFile("Korvo//syx//fuzzraw", file);
-    const bool image = file.size() == SETTING_IMAGE_SIZE;
+    const bool size = file.size() == SETTING_IMAGE_SIZE;
+    const bool image = size && imageProblem(file).empty();
     Editor e(1);
     const Snapshot before(e);
     const FileResult r = e.editor->readSettingImage("Korvo//syx//fuzzraw");
@@ -132,7 +157,9 @@ void checkRawImage(const fuzz::Bytes& file) {
 
     FileSender sender(SEND_KIND_SETTING, {"fuzzraw"}, {"?"});
     const FileResult prepared = sender.prepareFile(0);
-    fuzz::check(prepared.ok == image, "the send dialog disagrees about a raw image: " + prepared.error);
+    if (prepared.ok && size && !image && fuzz::knownFault("send-unloadable-setting")) return;
+    fuzz::check(prepared.ok == image, "the send dialog disagrees about a raw image: " +
+                                          (prepared.ok ? "sends one the library refuses: " + r.error : prepared.error));
     if (image) fuzz::check(sender.settingPayload() == packSevenInEight(file), "the raw image is not sent packed");
 }
 
@@ -154,8 +181,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes after;
     fuzz::check(fuzz::getFile("Korvo//syx//fuzz.syx", after) && after == file, "loading changed the file it read");
 
-    fuzz::check(prepared.ok == r.ok, std::string("the library ") + (r.ok ? "loads" : "refuses") +
-                                         " a file that the send dialog " + (prepared.ok ? "sends" : "refuses"));
+    // The send dialog takes what the library loads. Only it looks at the payload's bytes
+    // (a status byte would cut the message on the line; the editor decodes it like any
+    // other byte).
+    const bool sendOnly = prepared.ok && !r.ok && isCompleteSettingMessage(file) &&
+                          !imageProblem(imageOfBytes(file)).empty();
+    const bool loadOnly = r.ok && !prepared.ok && statusByteInPayload(file);
+    if (!loadOnly && !(sendOnly && fuzz::knownFault("send-unloadable-setting")))
+        fuzz::check(prepared.ok == r.ok, std::string("the library ") + (r.ok ? "loads" : "refuses") +
+                                             " a file that the send dialog " + (prepared.ok ? "sends" : "refuses") +
+                                             ": " + (prepared.ok ? r.error : prepared.error));
     if (prepared.ok)
         fuzz::check(sender.settingPayload() == fuzz::Bytes(file.begin() + 13, file.end() - 1),
                     "the send dialog does not send the file's payload");
@@ -176,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fuzz::knownFault("setting-channel-range")) return 0;
         fuzz::fail("after a successful load " + outOfRange);
     }
+    const DeviceSetting loaded = e.editor->setting();
 
     // What the user sees must be what a save stores.
     const auto shown = shownTexts(e);
@@ -184,6 +220,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Editor again(layer);
     const FileResult reloaded = again.editor->loadSettingSyx("back.syx");
     fuzz::check(reloaded.ok, "the saved setting cannot be loaded again: " + reloaded.error);
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        for (int l = 1; l <= (isLayered(c) ? LAYER_COUNT : 1); ++l) {
+            // A button of a kind the editor does not know keeps showing what it showed
+            // before the load, and a save stores that.
+            if (isButton(c) && l == layer && loaded.at(c, l).kind > KIND_NOTE &&
+                fuzz::knownFault("setting-unknown-button-kind"))
+                continue;
+            fuzz::check(again.editor->setting().at(c, l).channel == loaded.at(c, l).channel,
+                        "control " + std::to_string(c) + " layer " + std::to_string(l) + " had channel " +
+                            std::to_string(loaded.at(c, l).channel) + ", after a save and a reload " +
+                            std::to_string(again.editor->setting().at(c, l).channel));
+        }
     const auto shownAgain = shownTexts(again);
     for (int c = 0; c < CONTROL_COUNT; ++c)
         fuzz::check(shownAgain[c] == shown[c], "control " + std::to_string(c) + " showed \"" + shown[c] +

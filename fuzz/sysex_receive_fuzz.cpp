@@ -16,6 +16,7 @@
 // The Receive data dialog's reception on the same events keeps "pelra" exactly when the
 // message is a complete setting dump, then byte for byte; anything else leaves the last
 // dump as it was and says why.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -68,9 +69,12 @@ void gather(const std::vector<MidiEvent>& events, Gathered& g) {
     }
 }
 
-void append(std::vector<MidiEvent>& to, const std::vector<MidiEvent>& events) {
-    for (const auto& e : events)
-        if (to.size() < MAX_EVENTS) to.push_back(e);
+// Appends as many events as fit into room (the input's queue holds MAX_EVENTS of both
+// batches together); returns how many.
+std::size_t append(std::vector<MidiEvent>& to, const std::vector<MidiEvent>& events, std::size_t room) {
+    const std::size_t n = std::min(events.size(), room);
+    to.insert(to.end(), events.begin(), events.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
 }
 
 const char* dumpName(DumpOutcome o) {
@@ -184,10 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 current = 1;
                 break;
         }
-        const std::size_t before = batch[current].size();
-        append(batch[current], events);
-        total += batch[current].size() - before;
-        if (total + batch[1 - current].size() >= MAX_EVENTS) break;
+        total += append(batch[current], events, MAX_EVENTS - total);
     }
 
     SimulatedInstrument sim;

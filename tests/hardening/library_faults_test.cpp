@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <optional>
+#include <sstream>
 
+#include "cli/cli.h"
 #include "curve/curve_file.h"
 #include "curve/filename.h"
 #include "hardening_util.h"
@@ -315,6 +317,102 @@ TEST_F(LibraryFaults, StatusByteInsideASettingFile) {
         EXPECT_TRUE(sim.received().empty()) << "the instrument got " << sim.received()[0].bytes.size()
                                             << " bytes of a 385-byte message";
         EXPECT_EQ(sim.storedPayload(0), Bytes(SETTING_PAYLOAD_SIZE, 0));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Files the library refuses to load because no setting can hold what they carry: a
+// channel byte the editor would change (a foreign or damaged file with a valid frame).
+Bytes settingWithChannelByte(std::uint8_t channelByte) {
+    SettingImage image = sampleImage(1);
+    image[IMAGE_BUTTONS + 1] = channelByte;  // F1, layer 1
+    return buildSettingMessage(image);
+}
+
+// What the library will not take as a setting does not go to the instrument's banks
+// either: the Send File dialog refuses it with the reason and sends nothing.
+TEST_F(LibraryFaults, SettingFileTheLibraryRefusesIsNotSent) {
+    useWorkingDirectory();
+    putBytes("Korvo/syx/foreign.syx", settingWithChannelByte(0x7E));
+    SettingImage raw = sampleImage(1);
+    raw[IMAGE_BUTTONS + 1] = 0x7E;
+    putBytes("Korvo/syx/foreign-raw", Bytes(raw.begin(), raw.end()));
+    Editor e;
+    ASSERT_FALSE(e->loadSettingSyx("foreign.syx").ok) << "the library refuses it";
+    ASSERT_FALSE(e->readSettingImage("Korvo/syx/foreign-raw").ok) << "the library refuses it";
+
+    for (const char* name : {"foreign.syx", "foreign-raw"}) {
+        SCOPED_TRACE(name);
+        SimulatedInstrument sim;
+        RecordingNotifier notifier;
+        MidiPorts ports(sim, notifier);
+        chooseDevices(ports);
+        ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {name}).ok);
+        FileSender sender = FileSender::fromSendTable();
+        const SettingSendReport report = sender.sendSettingFiles(ports, nullptr);
+        ASSERT_EQ(report.rows.size(), 1u);
+        EXPECT_EQ(report.rows[0].status, FileSendStatus::NotSetting) << report.rows[0].reason;
+        EXPECT_TRUE(sim.received().empty()) << "a setting no editor would load went to bank 1";
+    }
+}
+
+// tonarix-cli check tells whether a file is well-formed: a setting file the program will
+// neither load nor send is not.
+TEST_F(LibraryFaults, CheckCallsADamagedSettingFileNotWellFormed) {
+    useWorkingDirectory();
+    Bytes statusInside = settingFile(1);
+    statusInside[100] = 0xF7;
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {{"a status byte in the payload", statusInside},
+                 {"a channel byte no setting can have", settingWithChannelByte(0x7E)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putBytes("damaged.syx", c.bytes);
+        std::ostringstream out, err;
+        CliContext ctx{out, err, {}};
+        EXPECT_EQ(runCli({"check", "damaged.syx"}, ctx), CLI_FAILED) << out.str();
+        EXPECT_NE(out.str().find("not well-formed"), std::string::npos) << out.str();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A button whose kind is none of Program, Controller, Note (a foreign or damaged file):
+// the editor cannot show it and keeps showing what that button showed before, so a save
+// would store those stale values over the file's. Refusing such a file, or taking it so
+// that a save gives back what was loaded, are both sound.
+TEST_F(LibraryFaults, UnknownButtonKind) {
+    useWorkingDirectory();
+    for (const std::uint8_t kind : {3, 7, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SettingImage image = sampleImage(2);
+        const std::size_t f2 = IMAGE_BUTTONS + 12;  // F2, layer 1
+        image[f2] = kind;
+        image[f2 + 1] = 9;   // channel 10
+        image[f2 + 2] = 99;  // number 99
+        putBytes("Korvo/syx/odd.syx", buildSettingMessage(image));
+        Editor e;
+        const auto before = e.state();
+        const FileResult r = e->loadSettingSyx("odd.syx");
+        if (!r.ok) {
+            EXPECT_NE(r.error.find("odd.syx"), std::string::npos) << r.error;
+            EXPECT_EQ(e.state(), before);
+            continue;
+        }
+        ASSERT_TRUE(e->saveSetting("odd2"));
+        SettingImage back{};
+        std::vector<std::uint8_t> saved;
+        ASSERT_TRUE(readWholeFile("Korvo/syx/odd2.syx", saved));
+        ASSERT_TRUE(settingImageFromMessage(saved, back));
+        EXPECT_EQ(back[f2 + 1], 9) << "F2's channel was replaced by what the editor showed before the load";
+        EXPECT_EQ(back[f2 + 2], 99) << "F2's number was replaced by what the editor showed before the load";
     }
 }
 
