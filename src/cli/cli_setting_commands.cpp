@@ -97,6 +97,11 @@ struct Verdict {
 Verdict checkSettingMessage(const std::vector<std::uint8_t>& b) {
     Verdict v{"setting message", settingMessageProblem(b)};
     if (v.problem.empty()) {
+        SettingImage image{};
+        settingImageFromMessage(b, image);
+        v.problem = settingImageProblem(image);
+    }
+    if (v.problem.empty()) {
         const unsigned bank = b[SETTING_BANK_OFFSET];
         v.what += bank <= 9 ? " for bank " + std::to_string(bank + 1)
                             : " with bank byte " + std::to_string(bank);
@@ -106,9 +111,14 @@ Verdict checkSettingMessage(const std::vector<std::uint8_t>& b) {
 
 Verdict checkRawImage(const std::vector<std::uint8_t>& b) {
     Verdict v{"raw setting image", {}};
-    if (b.size() != SETTING_IMAGE_SIZE)
+    if (b.size() != SETTING_IMAGE_SIZE) {
         v.problem = "it has " + std::to_string(b.size()) + " bytes, an image has " +
                     std::to_string(SETTING_IMAGE_SIZE);
+        return v;
+    }
+    SettingImage image{};
+    std::copy(b.begin(), b.end(), image.begin());
+    v.problem = settingImageProblem(image);
     return v;
 }
 

@@ -129,6 +129,10 @@ std::string settingMessageProblem(const std::uint8_t* b, std::size_t n) {
         return "it has " + std::to_string(n) + " bytes; a complete setting message has " +
                std::to_string(SETTING_MESSAGE_SIZE);
     if (b[n - 1] != 0xF7) return "it does not end with F7 (the message is not complete)";
+    // Between F0 and F7 only data bytes: the line would end the message at a status byte.
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        if (b[i] >= 0x80)
+            return "byte " + std::to_string(i) + " is " + hexByte(b[i]) + ", which no setting message can carry";
     return {};
 }
 
@@ -149,6 +153,13 @@ std::string settingImageProblem(const SettingImage& image) {
     for (int control = 0; control < CONTROL_COUNT; ++control)
         for (int layer = 1; layer <= (isLayered(control) ? LAYER_COUNT : 1); ++layer) {
             const int channel = setting.at(control, layer).channel;
+            const Assignment& a = setting.at(control, layer);
+            if (isButton(control) && a.kind != KIND_PROGRAM && a.kind != KIND_CONTROLLER && a.kind != KIND_NOTE) {
+                // The editor could not show such a button and would save what it showed before.
+                const std::string where = std::string(controlInfo(control).label) + " (layer " + std::to_string(layer) + ")";
+                return "it gives " + where + " the kind " + std::to_string(a.kind) +
+                       ", which is neither Program, Controller nor Note";
+            }
             if (channel > 99) {
                 std::string where = controlInfo(control).label;
                 if (isLayered(control)) where += " (layer " + std::to_string(layer) + ")";

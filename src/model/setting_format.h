@@ -68,8 +68,9 @@ std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image,
                                               std::uint8_t bankByte = FILE_BANK_BYTE);
 
 // Why these bytes are not a complete setting message, or "" when they are one:
-// F0, manufacturer 00 20 63, message type 03 at offset 7, 385 bytes, F7 last;
-// the bank byte may be anything. A dump received from the instrument passes.
+// F0, manufacturer 00 20 63, message type 03 at offset 7, 385 bytes, F7 last,
+// nothing but data bytes in between; the bank byte may be anything. A dump
+// received from the instrument passes.
 std::string settingMessageProblem(const std::uint8_t* bytes, std::size_t count);
 inline std::string settingMessageProblem(const std::vector<std::uint8_t>& b) {
     return settingMessageProblem(b.data(), b.size());
@@ -83,7 +84,8 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
 // Why an image cannot become the working copy, or "" when it can. The value
 // fields show a channel as two digits and store what they show, so a channel of
 // 100 or more (stored 0x63-0xFE; a foreign or damaged file) would come back from
-// the editor as a different one. Channels 0-99 go through unchanged.
+// the editor as a different one. Channels 0-99 go through unchanged. A button's
+// kind must be Program, Controller or Note, the only ones the editor can show.
 std::string settingImageProblem(const SettingImage& image);
 
 // ---------------------------------------------------------------------------

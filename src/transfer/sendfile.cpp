@@ -267,17 +267,14 @@ FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileFo
             why = FileSendStatus::NotSetting;
             return FileResult::failure("it is not a complete setting message: " + bad + ".");
         }
-        // Every byte between F0 and F7 must be a data byte: the line ends a message at its
-        // first F7, so a damaged file would reach the instrument cut short.
-        const auto payloadBegin = bytes.begin() + SETTING_HEADER_SIZE;
-        const auto status = std::find_if(payloadBegin, bytes.end() - 1, [](std::uint8_t b) { return b >= 0x80; });
-        if (status != bytes.end() - 1) {
+        // What the library would not load does not go to a bank either.
+        SettingImage image{};
+        settingImageFromMessage(bytes, image);
+        if (std::string bad = settingImageProblem(image); !bad.empty()) {
             why = FileSendStatus::NotSetting;
-            return FileResult::failure("it is not a complete setting message: byte " +
-                                       std::to_string(status - bytes.begin()) + " is " + hexByte(*status) +
-                                       ", which no setting message can carry.");
+            return FileResult::failure("it is not a usable setting: " + bad + ".");
         }
-        settingPayload_.assign(payloadBegin, bytes.end() - 1);
+        settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
         removeSentImage = SENT_IMAGE_LIBRARY_FILE;
     } else {
         // The raw image Send wrote for the current setting.
@@ -285,6 +282,12 @@ FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileFo
             why = FileSendStatus::NotSetting;
             return FileResult::failure("it is not a setting image: it has " + std::to_string(bytes.size()) +
                                        " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ".");
+        }
+        SettingImage image{};
+        std::copy(bytes.begin(), bytes.end(), image.begin());
+        if (std::string bad = settingImageProblem(image); !bad.empty()) {
+            why = FileSendStatus::NotSetting;
+            return FileResult::failure("it is not a usable setting image: " + bad + ".");
         }
         settingPayload_ = packSevenInEight(bytes);
         removeSentImage = SENT_IMAGE_RAW;

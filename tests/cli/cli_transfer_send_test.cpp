@@ -1,5 +1,6 @@
 // tonarix-cli send and send-curve against the simulated instrument: the bytes of each
 // message, bank numbering, and refusals that send nothing.
+#include "support/setting_patterns.h"
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,9 +19,11 @@ using clitest::Bytes;
 using clitest::CliRun;
 using clitest::CliTransferTest;
 
+
 SettingImage rawImage(std::uint8_t seed) {
     SettingImage b{};
     for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>((i * 37 + seed) & 0xFF);
+    b = testsupport::usableSetting(b);
     b[0] = 0x01;  // a raw image never starts with F0
     return b;
 }

@@ -17,6 +17,7 @@ using namespace tonarix;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testsupport::writeBytes;
+#include "support/setting_patterns.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ SettingImage patternSetting(uint8_t seed) {
     SettingImage image{};
     const Bytes b = patternImage(SETTING_IMAGE_SIZE, seed);
     std::copy(b.begin(), b.end(), image.begin());
-    return image;
+    return testsupport::usableSetting(image);
 }
 
 // The raw image size whose packed form is exactly `packed` bytes.
