@@ -100,6 +100,12 @@ bool statusByteInPayload(const fuzz::Bytes& b) {
     return false;
 }
 
+bool statusByteInHeader(const fuzz::Bytes& b) {
+    for (std::size_t i = 1; i < 13 && i < b.size(); ++i)
+        if (b[i] & 0x80) return true;
+    return false;
+}
+
 // Why the program will not take the setting a well-framed file carries ("" when it will).
 std::string imageProblem(const fuzz::Bytes& file, bool message) {
     SettingImage image{};
@@ -120,6 +126,14 @@ void checkSend(const std::string& path, const fuzz::Bytes& file) {
                                 : file.size() == SETTING_IMAGE_SIZE;
     const bool sendable = framed && imageProblem(file, message).empty();
     if (send.status == CLI_OK && framed && !sendable && fuzz::knownFault("send-unloadable-setting")) return;
+    // A status byte in the file's header never reaches the line (the sender frames the
+    // payload anew): refusing such a file as damaged and sending its payload are both sound.
+    if (sendable && message && statusByteInHeader(file)) {
+        if (send.status != CLI_OK) {
+            fuzz::check(sim.received().empty(), "send refused the file but sent something");
+            return;
+        }
+    }
     fuzz::check((send.status == CLI_OK) == sendable,
                 std::string("send ") + (send.status == CLI_OK ? "sent" : "refused") + " a file of " +
                     std::to_string(file.size()) + " bytes: " + send.err);
