@@ -1,6 +1,7 @@
 // The Send File dialog on a real display against the simulated instrument: rows and
 // numbers, what the status says after a send, the firmware progress, Cancel while the
 // instrument is silent, and the raw image removed on close.
+#include "support/setting_patterns.h"
 #include "transfer/transfer_gui_util.h"
 
 #include <wx/frame.h>
@@ -30,7 +31,7 @@ namespace {
 Bytes settingFileBytes(uint8_t seed) {
     SettingImage image{};
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(seed + i * 11);
-    return buildSettingMessage(image);
+    return buildSettingMessage(testsupport::usableSetting(image));
 }
 
 // 2187 bytes pack into 2500: three blocks.
