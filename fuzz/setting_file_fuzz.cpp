@@ -10,10 +10,11 @@
 // - after a successful load every channel is one the value fields show as it is (0-99,
 //   17 as "--"), and every channel of every layer survives a save and a reload unchanged,
 //   as does what the editor shows;
-// - the Send File dialog takes the same files, except those with a byte of 80 or above in
-//   the payload, which it alone refuses (the line would cut them), and sends exactly their
-//   payload; the same bytes as a raw image (what Send writes) are taken exactly when they
-//   are 324.
+// - an accepted file has only data bytes between F0 and F7 (the line would end the
+//   message at a status byte);
+// - the Send File dialog takes exactly the same files and sends exactly their payload; the
+//   same bytes as a raw image (what Send writes) are taken exactly when they are 324 and
+//   hold channels and button kinds the editor can show.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -181,13 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Bytes after;
     fuzz::check(fuzz::getFile("Korvo//syx//fuzz.syx", after) && after == file, "loading changed the file it read");
 
-    // The send dialog takes what the library loads. Only it looks at the payload's bytes
-    // (a status byte would cut the message on the line; the editor decodes it like any
-    // other byte).
+    // The send dialog takes exactly what the library loads.
     const bool sendOnly = prepared.ok && !r.ok && isCompleteSettingMessage(file) &&
                           !imageProblem(imageOfBytes(file)).empty();
-    const bool loadOnly = r.ok && !prepared.ok && statusByteInPayload(file);
-    if (!loadOnly && !(sendOnly && fuzz::knownFault("send-unloadable-setting")))
+    if (!(sendOnly && fuzz::knownFault("send-unloadable-setting")))
         fuzz::check(prepared.ok == r.ok, std::string("the library ") + (r.ok ? "loads" : "refuses") +
                                              " a file that the send dialog " + (prepared.ok ? "sends" : "refuses") +
                                              ": " + (prepared.ok ? r.error : prepared.error));
@@ -202,6 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz::check(isCompleteSettingMessage(file), "accepted a file that is not a setting message: " + fuzz::hex(file));
+    fuzz::check(!statusByteInPayload(file), "accepted a setting file with a status byte in its payload");
     fuzz::check(settingImageOf(e.editor->setting()) == imageOf(file),
                 "the working copy is not the image the file carries");
     fuzz::check(e.editor->currentLayer() == layer, "loading changed the layer shown");
