@@ -14,10 +14,10 @@ int digit(char c) { return c - '0'; }
 
 // value + step inside [low, high], leaving one end for the other.
 int wrapStep(int value, int step, int low, int high) {
-    const int next = value + step;
+    const long long next = static_cast<long long>(value) + step;  // no overflow at the ends of int
     if (next > high) return low;
     if (next < low) return high;
-    return next;
+    return static_cast<int>(next);
 }
 
 }  // namespace
