@@ -35,29 +35,8 @@ if [ ! -x "$tool" ]; then
 fi
 mkdir -p "$out"
 
-xvfb_pid=""
-fdfile=$(mktemp)
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -f "$fdfile"
-  return 0
-}
-trap cleanup EXIT
-
-# A display of its own: the pictures must not depend on the user's desktop, and the
-# drag moves the pointer.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$fdfile" ] && break
-  sleep 0.05
-done
-if [ ! -s "$fdfile" ]; then
-  echo "screenshots.sh: Xvfb did not start" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$fdfile")"
+# A display of its own (the project's test wrapper starts a private Xvfb): the
+# pictures must not depend on the user's desktop, and the drag moves the pointer.
 # The same look on every machine: no user theme, no accessibility bus.
 export GTK_THEME=Adwaita NO_AT_BRIDGE=1
-
-"$tool" "$out"
+"$root/tests/support/with-xvfb.sh" "$tool" "$out"
