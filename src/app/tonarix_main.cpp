@@ -10,7 +10,7 @@
 #include <wx/log.h>
 
 #include "app/tonarix_ui.h"
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "model/library_files.h"
 #include "model/name_tables.h"
+#include "model/atomic_file.h"
 
 namespace tonarix {
 
@@ -307,16 +309,16 @@ SettingImage SettingEditor::storeForWrite() {
 }
 
 FileResult SettingEditor::writeSettingImage(const std::string& path, const std::string& name) {
-    if (std::string problem = settingNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot write the setting: " + problem + ".");
+    if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
+        return FileResult::failure("Cannot write the setting: " + problem);
     const SettingImage image = storeForWrite();
     if (auto r = ensureFolderOf(path); !r) return r;
     return writeFileAtomically(path, std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
 FileResult SettingEditor::saveSetting(const std::string& name) {
-    if (std::string problem = settingNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot save the setting: " + problem + ".");
+    if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
+        return FileResult::failure("Cannot save the setting: " + problem);
     return writeSettingSyx(name, storeForWrite());
 }
 
@@ -344,7 +346,7 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
 
 FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     if (std::string problem = libraryNameProblem(fileName); !problem.empty())
-        return FileResult::failure("Cannot load the setting: " + problem + ".");
+        return FileResult::failure("Cannot load the setting: " + problem);
     const std::string path = syxPath(fileName);
     std::vector<std::uint8_t> bytes;
     if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;

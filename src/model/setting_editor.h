@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/atomic_file.h"
+#include "model/file_result.h"
 #include "model/controls.h"
 #include "model/device_setting.h"
 #include "model/setting_format.h"

@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "model/setting_format.h"
+#include "model/atomic_file.h"
 
 namespace tonarix {
 
@@ -67,7 +68,7 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
 
 FileResult copyReceivedDumpTo(const std::string& fileName) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty())
-        return FileResult::failure("Cannot keep the dump: " + bad + ".");
+        return FileResult::failure("Cannot keep the dump: " + bad);
     std::vector<std::uint8_t> dump;
     if (FileResult r = readWholeFile(RECEIVED_DUMP, dump, 1u << 20); !r)
         return FileResult::failure("The received dump cannot be read: " + r.error + ".");
@@ -79,7 +80,7 @@ FileResult copyReceivedDumpTo(const std::string& fileName) {
 }
 
 FileResult saveReceivedDump(const std::string& name) {
-    if (std::string refusal = checkLibraryName(name, FILENAME_MODE_SETTING); !refusal.empty())
+    if (std::string refusal = checkLibraryName(name, LibraryKind::Setting); !refusal.empty())
         return FileResult::failure(refusal);
     return copyReceivedDumpTo(name + ".syx");
 }

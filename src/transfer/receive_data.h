@@ -15,7 +15,7 @@
 #include <string>
 
 #include "midi/midi_ports.h"
-#include "model/atomic_file.h"
+#include "model/file_result.h"
 
 namespace tonarix {
 

@@ -11,6 +11,7 @@
 #include "model/setting_editor.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"
+#include "model/atomic_file.h"
 
 using namespace tonarix;
 using Bytes = std::vector<std::uint8_t>;

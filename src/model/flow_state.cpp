@@ -1,0 +1,7 @@
+#include "model/flow_state.h"
+
+namespace tonarix {
+
+std::string currentSettingName;
+
+}  // namespace tonarix
