@@ -233,7 +233,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         what = "curve";
     } else if (p.plain.size() == 1) {
         std::vector<std::uint8_t> bytes;
-        FileResult r = readWholeFile(p.plain[0], bytes, 64 * 1024);
+        FileResult r = readWholeFile(p.plain[0], bytes, MAX_CURVE_FILE_SIZE);
         if (!r) {
             ctx.err << "tonarix-cli send-curve: " << r.error << "\n";
             return CLI_USAGE;

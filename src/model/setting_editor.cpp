@@ -331,7 +331,7 @@ void SettingEditor::loadImage(const SettingImage& image) {
 
 FileResult SettingEditor::readSettingImage(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
+    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     if (bytes.size() != SETTING_IMAGE_SIZE)
         return FileResult::failure("\"" + path + "\" is not a setting image: it has " +
                                    std::to_string(bytes.size()) + " bytes, an image has " +
@@ -349,7 +349,7 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
         return FileResult::failure("Cannot load the setting: " + problem);
     const std::string path = syxPath(fileName);
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
+    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
     if (fileName == RECEIVED_COPY) std::remove(path.c_str());
     SettingImage image;

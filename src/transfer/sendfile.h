@@ -85,8 +85,6 @@ constexpr std::size_t TRANSFER_FRAME_SIZE = 14;  // 13 header bytes and F7 aroun
 constexpr int MAX_TRANSFER_BLOCKS = 0x3FFF;
 // The largest image whose packed form still fits MAX_TRANSFER_BLOCKS blocks.
 constexpr std::size_t MAX_FIRMWARE_IMAGE_SIZE = MAX_TRANSFER_BLOCKS * TRANSFER_BLOCK_SIZE / 8 * 7;
-// Setting files are small; anything much bigger is not one.
-constexpr std::size_t MAX_SETTING_FILE_SIZE = 64 * 1024;
 
 // F0 00 20 63 00 03 00 04 00 18, blocks >> 7 & 7F, blocks & 7F, 29, F7 (14 bytes).
 std::vector<std::uint8_t> transferHeaderMessage(int blocksTotal);
