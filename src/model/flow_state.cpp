@@ -4,4 +4,13 @@ namespace tonarix {
 
 std::string currentSettingName;
 
+LibraryKind sendFileKind = LibraryKind::Setting;
+int sendFileCount = 0;
+std::array<std::string, MAX_SEND_FILES> sendFileNames;
+std::array<std::string, MAX_SEND_FILES> sendFileSizes;
+int removeSentImage = SENT_IMAGE_NONE;
+
+bool loadReceivedDump = false;
+bool receivedCopySaved = false;
+
 }  // namespace tonarix

@@ -8,8 +8,6 @@
 
 namespace tonarix {
 
-bool loadReceivedDump = false;
-bool receivedCopySaved = false;
 
 std::string bankNameFor(std::uint8_t bankByte) {
     return bankByte <= 9 ? "bank" + std::to_string(bankByte + 1) : std::string();

@@ -26,31 +26,14 @@
 
 #include "midi/midi_ports.h"
 #include "model/file_result.h"
+#include "model/flow_state.h"
 #include "model/library_files.h"
 
 namespace tonarix {
 
 // ---------------------------------------------------------------------------
-// The send table: the files handed to the Send File dialog (process-wide, filled by the
-// opener just before it creates the dialog).
-
-constexpr int MAX_SEND_FILES = 20;
-
-// The library kind the files belong to (the opener's libraryKind); it chooses the mode:
-// Setting: .syx files in "Korvo//syx" (and the raw image of Send); Firmware: one .bin
-// image in "Korvo//bin".
-extern LibraryKind sendFileKind;
-extern int sendFileCount;  // 1-20
-// Names inside the kind's folder, and their size texts (sendSizeText).
-extern std::array<std::string, MAX_SEND_FILES> sendFileNames;
-extern std::array<std::string, MAX_SEND_FILES> sendFileSizes;
-
-// What the last prepared setting file was: a raw image written by Send, which is removed
-// once the dialog closes, or a library file, which stays.
-constexpr int SENT_IMAGE_LIBRARY_FILE = 0;
-constexpr int SENT_IMAGE_RAW = 1;
-constexpr int SENT_IMAGE_NONE = 9;  // at start-up, when a dialog is created, after removal
-extern int removeSentImage;
+// The send table (sendFileKind, sendFileCount, sendFileNames, sendFileSizes) and
+// removeSentImage are flow state: model/flow_state.h.
 
 // "%5.2f" of bytes / 1024 followed by "K" (385 bytes: " 0.38K").
 std::string sendSizeText(std::uint64_t bytes);
