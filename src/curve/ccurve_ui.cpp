@@ -21,9 +21,9 @@
 #include <memory>
 
 #include "curve/curve_file.h"
+#include "curve/filename_ui.h"
 #include "model/flow_state.h"
 #include "model/library_files.h"
-#include "curve/filename_ui.h"
 
 using namespace tonarix;
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "model/name_tables.h"
-#include "model/atomic_file.h"
 
 namespace tonarix {
 

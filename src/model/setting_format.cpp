@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/library_files.h"
+#include "model/atomic_file.h"
 #include "model/controls.h"
 #include "model/hex_text.h"
-#include "model/atomic_file.h"
+#include "model/library_files.h"
 
 namespace tonarix {
 

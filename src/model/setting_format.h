@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/file_result.h"
 #include "model/device_setting.h"
+#include "model/file_result.h"
 
 namespace tonarix {
 

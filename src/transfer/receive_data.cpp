@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "model/setting_format.h"
-#include "model/atomic_file.h"
 
 namespace tonarix {
 

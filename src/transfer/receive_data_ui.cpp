@@ -9,8 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "model/library_files.h"
 #include "images/images_ui.h"
+#include "model/library_files.h"
 #include "transfer/window_breather_ui.h"
 
 using namespace tonarix;

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/library_files.h"
-#include "model/hex_text.h"
-#include "model/setting_format.h"
 #include "model/atomic_file.h"
+#include "model/hex_text.h"
+#include "model/library_files.h"
+#include "model/setting_format.h"
 
 namespace tonarix {
 

@@ -18,8 +18,8 @@
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
-#include "support/simulated_instrument.h"
 #include "support/file_bytes.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "transfer/sendfile_ui.h"
 

@@ -20,9 +20,9 @@
 
 #include "curve/curve_file.h"
 #include "hardening_util.h"
+#include "model/atomic_file.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
-#include "model/atomic_file.h"
 
 namespace {
 

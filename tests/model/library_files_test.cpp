@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "model/library_files.h"
 #include "model/atomic_file.h"
+#include "model/library_files.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

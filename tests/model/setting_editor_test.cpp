@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "model/atomic_file.h"
 #include "model/name_tables.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"
 #include "widgets/value_field_core.h"
-#include "model/atomic_file.h"
 
 using namespace tonarix;
 using testsupport::PlainValueField;

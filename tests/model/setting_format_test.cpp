@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <random>
 
-#include "support/temp_dir.h"
 #include "model/atomic_file.h"
+#include "support/temp_dir.h"
 
 using namespace tonarix;
 using Bytes = std::vector<std::uint8_t>;

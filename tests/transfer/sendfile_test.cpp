@@ -9,8 +9,8 @@
 
 #include "model/library_files.h"
 #include "model/setting_format.h"
-#include "support/simulated_instrument.h"
 #include "support/file_bytes.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;

@@ -38,12 +38,12 @@
 #include "curve/curve_send.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
+#include "model/atomic_file.h"
 #include "model/device_setting.h"
 #include "model/hex_text.h"
 #include "model/setting_format.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
-#include "model/atomic_file.h"
 
 extern char** environ;
 
