@@ -44,7 +44,7 @@ std::string curveSendStatusText(const CurveSendResult& result) {
     if (result.refused || result.outcome == SendOutcome::Sent) return {};
     const PortProblem problem =
         result.outcome == SendOutcome::NoDevice ? PortProblem::NotChosen : PortProblem::OpenFailed;
-    return portFailureText("The curve was not sent", PortSide::Output, problem,
+    return portFailureText("The curve was not sent: ", PortSide::Output, problem,
                            "close the editor with \"Exit\"");
 }
 

@@ -6,8 +6,6 @@ namespace tonarix {
 
 namespace {
 
-const char* sideName(PortSide side) { return side == PortSide::Input ? "input" : "output"; }
-
 std::string capitalised(std::string text) {
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
@@ -16,20 +14,23 @@ std::string capitalised(std::string text) {
 }  // namespace
 
 std::string portProblemText(PortSide side, PortProblem problem) {
-    const std::string port = std::string("MIDI ") + sideName(side);
-    return problem == PortProblem::NotChosen ? "no " + port + " is open" : "the " + port + " could not be opened";
+    // Whole phrases, so that the user guide can quote them as they stand.
+    if (problem == PortProblem::NotChosen)
+        return side == PortSide::Input ? "no MIDI input is open" : "no MIDI output is open";
+    return side == PortSide::Input ? "the MIDI input could not be opened" : "the MIDI output could not be opened";
 }
 
 std::string portAdvice(PortSide side, PortProblem problem, const std::string& closeHow) {
-    const std::string device = " with \"Device\" in the main window.";
-    if (problem == PortProblem::NotChosen) return capitalised(closeHow) + " and choose one" + device;
-    return "Check that the instrument is connected and switched on, or " + closeHow + " and choose another " +
-           sideName(side) + device;
+    if (problem == PortProblem::NotChosen)
+        return capitalised(closeHow) + " and choose one with \"Device\" in the main window.";
+    return "Check that the instrument is connected and switched on, or " + closeHow +
+           (side == PortSide::Input ? " and choose another input with \"Device\" in the main window."
+                                    : " and choose another output with \"Device\" in the main window.");
 }
 
 std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,
                             const std::string& closeHow) {
-    return what + ": " + portProblemText(side, problem) + ".\n" + portAdvice(side, problem, closeHow);
+    return what + portProblemText(side, problem) + ".\n" + portAdvice(side, problem, closeHow);
 }
 
 }  // namespace tonarix

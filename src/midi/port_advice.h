@@ -22,7 +22,7 @@ std::string portProblemText(PortSide side, PortProblem problem);
 // left ("close this window with \"Exit\""). Ends with a full stop.
 std::string portAdvice(PortSide side, PortProblem problem, const std::string& closeHow);
 
-// "<what>: <problem>.", a line break, and the advice.
+// what (ending in ": ") + the problem + ".", a line break, and the advice.
 std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,
                             const std::string& closeHow);
 

@@ -67,7 +67,7 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
 }
 
 std::string noInputChosenText() {
-    return portFailureText("Nothing can be received", PortSide::Input, PortProblem::NotChosen,
+    return portFailureText("Nothing can be received: ", PortSide::Input, PortProblem::NotChosen,
                            RECEIVE_DIALOG_CLOSE_HOW);
 }
 

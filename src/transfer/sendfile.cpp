@@ -178,13 +178,13 @@ std::string settingSendSummary(const SettingSendReport& report) {
 }
 
 std::string noOutputChosenText() {
-    return portFailureText("Nothing was sent", PortSide::Output, PortProblem::NotChosen, SEND_DIALOG_CLOSE_HOW);
+    return portFailureText("Nothing was sent: ", PortSide::Output, PortProblem::NotChosen, SEND_DIALOG_CLOSE_HOW);
 }
 
 std::string firmwareStatusText(const HandshakeResult& result) {
     switch (result.outcome) {
         case HandshakeOutcome::NoDevice:
-            return portFailureText("Nothing was sent", result.missingPort, PortProblem::NotChosen,
+            return portFailureText("Nothing was sent: ", result.missingPort, PortProblem::NotChosen,
                                    SEND_DIALOG_CLOSE_HOW);
         case HandshakeOutcome::InputFailed:
             return result.message + "\n" + portAdvice(PortSide::Input, PortProblem::OpenFailed, SEND_DIALOG_CLOSE_HOW);
