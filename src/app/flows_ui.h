@@ -9,11 +9,17 @@
 
 #include "model/file_result.h"
 
-class Tonarix;
+class LibraryView;
+class wxWindow;
+namespace tonarix {
+class SettingEditor;
+}
 
 class SettingFlows {
 public:
-    explicit SettingFlows(Tonarix& window) : window_(window) {}
+    // window: the parent of the dialogs.
+    SettingFlows(wxWindow& window, tonarix::SettingEditor& editor, LibraryView& library)
+        : window_(window), editor_(editor), library_(library) {}
 
     // "Send": asks "Save the current setting?" and "Send the setting to Tonarix now?",
     // takes the name from the Filename dialog, saves and/or sends; the raw image of a sent
@@ -30,7 +36,7 @@ public:
     void onReceiveButton();
 
 private:
-    void showLibraryOfSettings();
-
-    Tonarix& window_;
+    wxWindow& window_;
+    tonarix::SettingEditor& editor_;
+    LibraryView& library_;
 };
