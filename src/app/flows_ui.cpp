@@ -90,10 +90,11 @@ void SettingFlows::onReceiveButton() {
     auto* dialog = new ReceiveData(&window_, ID_RECEIVE_DATA_DIALOG, wxGetTranslation("Receive data"),
                                    wxDefaultPosition, wxSize(400, 300), ReceiveData::STYLE);
     dialog->ShowModal();
+    const ReceiveData::Outcome outcome = dialog->outcome();
     dialog->Destroy();
-    if (loadReceivedDump) {
+    if (outcome.loadDump) {
         const FileResult loaded = editor_.loadSettingSyx(RECEIVED_COPY);
         if (!loaded) wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
     }
-    if (receivedCopySaved) library_.showLibrary(LibraryKind::Setting);
+    if (outcome.copySaved) library_.showLibrary(LibraryKind::Setting);
 }

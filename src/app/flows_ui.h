@@ -2,9 +2,8 @@
 // sending it to one of the instrument's banks, and receiving a dump that can be kept in
 // the library or loaded into the editor. The window's handlers (flows_ui.cpp) call them.
 //
-// Shared state: tonarix::currentSettingName (model/flow_state.h), the send table and
-// removeSentImage (transfer/sendfile.h), loadReceivedDump and receivedCopySaved
-// (transfer/receive_data.h).
+// Shared state: tonarix::currentSettingName, the send table and removeSentImage
+// (model/flow_state.h); the Receive data dialog's outcome says what to do after it.
 #pragma once
 
 #include "model/file_result.h"

@@ -352,7 +352,6 @@ TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {
     clickButton(ID_RECEIVE);
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
     guitest::pump(300);
-    EXPECT_FALSE(loadReceivedDump);
     EXPECT_FALSE(fs::exists("pelra"));
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat"));
     EXPECT_EQ(shownSetting(), before);
