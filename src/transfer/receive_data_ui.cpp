@@ -41,8 +41,7 @@ ReceiveData::ReceiveData(wxWindow* parent, wxWindowID id, const wxString& captio
 bool ReceiveData::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                          const wxSize& size, long style) {
     stopRequested = false;
-    loadReceivedDump = false;
-    receivedCopySaved = false;
+    outcome_ = {};
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     CreateControls();
@@ -154,7 +153,7 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
 
 void ReceiveData::onSaveDump(wxCommandEvent& event) {
     event.Skip();
-    receivedCopySaved = false;
+    outcome_.copySaved = false;
     const std::string name = name_->GetValue().utf8_string();
     if (std::string refusal = checkLibraryName(name, LibraryKind::Setting); !refusal.empty()) {
         wxMessageDialog box(nullptr, wxString::FromUTF8(refusal.c_str()), "Tonarix", wxOK | wxICON_INFORMATION);
@@ -167,20 +166,20 @@ void ReceiveData::onSaveDump(wxCommandEvent& event) {
         wxLogError("The received setting was not saved: %s", wxString::FromUTF8(saved.error.c_str()));
         return;
     }
-    receivedCopySaved = true;
+    outcome_.copySaved = true;
     Close();
 }
 
 void ReceiveData::onLoadDump(wxCommandEvent& event) {
     event.Skip();
     const FileResult handed = handOverReceivedDump();
-    receivedCopySaved = handed.ok;
+    outcome_.copySaved = handed.ok;
     if (!handed) {
-        loadReceivedDump = false;
+        outcome_.loadDump = false;
         wxLogError("The received setting cannot be loaded: %s", wxString::FromUTF8(handed.error.c_str()));
         return;
     }
-    loadReceivedDump = true;
+    outcome_.loadDump = true;
     Close();
 }
 

@@ -293,7 +293,7 @@ FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileFo
             return FileResult::failure("it is not a usable setting: " + bad + ".");
         }
         settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
-        removeSentImage = SENT_IMAGE_LIBRARY_FILE;
+        preparedImage_ = SENT_IMAGE_LIBRARY_FILE;
     } else {
         // The raw image Send wrote for the current setting.
         if (bytes.size() != SETTING_IMAGE_SIZE) {
@@ -308,7 +308,7 @@ FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileFo
             return FileResult::failure("it is not a usable setting image: " + bad + ".");
         }
         settingPayload_ = packSevenInEight(bytes);
-        removeSentImage = SENT_IMAGE_RAW;
+        preparedImage_ = SENT_IMAGE_RAW;
     }
     if (settingPayload_.empty()) {
         why = FileSendStatus::EmptyPayload;

@@ -207,8 +207,8 @@ public:
     bool setFileNumber(int row, int number);
     const std::array<int, FILE_NUMBER_SLOTS>& fileNumbers() const { return fileNumbers_; }
 
-    // Reads row's file: a setting fills settingPayload (the packed image) and sets
-    // removeSentImage; firmware fills packedPayload, blocksTotal and lastBlockSize.
+    // Reads row's file: a setting fills settingPayload (the packed image) and tells
+    // preparedImage what it was; firmware fills packedPayload, blocksTotal and lastBlockSize.
     // Refuses (result says why, nothing prepared) a file that cannot be read, is empty,
     // is not a complete setting message / setting image, or is too large to transfer.
     // problem (may be null) tells which refusal it was. A library row whose name would
@@ -237,6 +237,9 @@ public:
     int lastBlockSize() const { return lastBlockSize_; }  // 0: the last block is full
     const std::vector<std::uint8_t>& packedPayload() const { return packedPayload_; }
     const std::vector<std::uint8_t>& settingPayload() const { return settingPayload_; }
+    // What the last prepared setting file was: SENT_IMAGE_RAW, SENT_IMAGE_LIBRARY_FILE, or
+    // SENT_IMAGE_NONE before any. Whoever shows the send decides what becomes of it.
+    int preparedImage() const { return preparedImage_; }
     // Block k of packedPayload: a view into it, not a copy.
     struct BlockView {
         const std::uint8_t* data = nullptr;
@@ -262,6 +265,7 @@ private:
     int lastBlockSize_ = 0;
     std::vector<std::uint8_t> packedPayload_;
     std::vector<std::uint8_t> settingPayload_;
+    int preparedImage_ = SENT_IMAGE_NONE;
 };
 
 }  // namespace tonarix

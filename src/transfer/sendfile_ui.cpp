@@ -169,6 +169,8 @@ void Sendfile::sendSettingRows() {
     transferRunning_ = true;
     list_->Disable();
     const SettingSendReport report = sender_->sendSettingFiles(ports, this, this);
+    // A raw image that went out is removed when the dialog closes, or by the flow that wrote it.
+    removeSentImage = sender_->preparedImage();
     transferRunning_ = false;
     list_->Enable();
     for (const FileSendResult& r : report.rows)

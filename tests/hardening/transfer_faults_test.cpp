@@ -178,7 +178,7 @@ TEST_F(TransferFaults, InstrumentVanishesBetweenSettingsOfAMultiFileSend) {
     EXPECT_EQ(sim.storedPayload(1), Bytes(SETTING_PAYLOAD_SIZE, 0));
     EXPECT_EQ(sim.storedPayload(2), Bytes(SETTING_PAYLOAD_SIZE, 0));
     EXPECT_EQ(sim.openStreamCount(), 0);
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_LIBRARY_FILE) << "library files are never removed after sending";
+    EXPECT_EQ(sender.preparedImage(), SENT_IMAGE_LIBRARY_FILE) << "library files are never removed after sending";
     EXPECT_EQ(snapshotFiles(tmp.path()), before);
 }
 

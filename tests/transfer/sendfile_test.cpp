@@ -230,7 +230,8 @@ TEST_F(SendFixture, SettingFileGoesToTheRowsBank) {
     ASSERT_EQ(report.rows.size(), 1u);
     EXPECT_TRUE(report.rows[0].sent());
     EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_LIBRARY_FILE);
+    EXPECT_EQ(s.preparedImage(), SENT_IMAGE_LIBRARY_FILE);
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE) << "sending leaves the flows' state to the dialog";
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 1u);
     const Bytes& m = sent[0].bytes;
@@ -273,7 +274,7 @@ TEST_F(SendFixture, RawImageIsPackedAndMarkedForRemoval) {
     FileSender s = settings({"live2"});
     const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
     ASSERT_TRUE(report.rows[0].sent());
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_RAW);
+    EXPECT_EQ(s.preparedImage(), SENT_IMAGE_RAW);
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, buildSettingMessage(image, 0x00));
