@@ -9,10 +9,6 @@ namespace tonarix {
 inline constexpr const char* SAVE_SETTING_QUESTION = "Save the current setting?";
 inline constexpr const char* SEND_SETTING_QUESTION = "Send the setting to Tonarix now?";
 
-// Send writes the current setting as a raw image named after it ("Korvo//syx//" + name,
-// no extension) for the Send File dialog. Once the dialog has sent it (removeSentImage
-// is 1) the image is removed and the flag returns to "nothing pending". Returns whether
-// a file was removed.
-bool removePendingSentImage(const std::string& settingName);
+// The removal of the raw image a send leaves is removePendingSentImage (transfer/sendfile.h).
 
 }  // namespace tonarix

@@ -2,9 +2,11 @@
 #include <memory>
 
 #include "cli/cli.h"
+#include "cli/cli_signals.h"
 #include "midi/portmidi_driver.h"
 
 int main(int argc, char** argv) {
+    tonarix::installWriteSignalHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
     tonarix::CliContext ctx{std::cout, std::cerr, [] { return tonarix::makePortMidiDriver(); }};
     try {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "model/regular_file.h"
 #include "curve/curve_file.h"
 #include "curve/curve_model.h"
 #include "model/setting_editor.h"

@@ -1,4 +1,5 @@
 #include "model/atomic_file.h"
+#include "model/regular_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
