@@ -145,7 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const mode_t before = lmode(path);
     fuzz::Bytes oldTarget;
-    const bool hadTarget = fuzz::getFile(leadsTo, oldTarget);
+    struct stat st {};
+    // Only a regular file is read here: a FIFO would block, a folder cannot be read.
+    const bool hadTarget = ::stat(leadsTo.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fuzz::getFile(leadsTo, oldTarget);
 
     bool ok = false;
     if (throughCli) {

@@ -169,11 +169,12 @@ void checkRawImage(const fuzz::Bytes& file) {
         fuzz::check(Snapshot(e) == before, "a refused raw image changed the working copy or the editor");
     }
 
+    // Without an extension the file is still told by its bytes: the send dialog takes
+    // the raw images the editor's reader takes, and the setting messages Load takes.
     FileSender sender(SEND_KIND_SETTING, {"fuzzraw"}, {"?"});
     const FileResult prepared = sender.prepareFile(0);
-    if (prepared.ok && size && !image && fuzz::knownFault("send-unloadable-setting")) return;
-    fuzz::check(prepared.ok == image, "the send dialog disagrees about a raw image: " +
-                                          (prepared.ok ? "sends one the library refuses: " + r.error : prepared.error));
+    fuzz::check(prepared.ok == verdict.usable(), "the send dialog disagrees with the verdict on a file without "
+                                                 "extension: " + (prepared.ok ? std::string("sends it") : prepared.error));
     if (image) fuzz::check(sender.settingPayload() == packSevenInEight(file), "the raw image is not sent packed");
 }
 

@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
         return tonarix::runCli(args, ctx);
     } catch (const std::exception& e) {
         std::cerr << "tonarix-cli: " << e.what() << "\n";
-        return tonarix::CLI_USAGE;
+        return tonarix::CLI_FAILED;  // not the user's usage: the command failed
     }
 }
