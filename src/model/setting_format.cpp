@@ -175,7 +175,8 @@ SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count
     if (count > 0 && bytes[0] == 0xF0) {
         v.form = SettingFileForm::Message;
         v.problem = settingMessageProblem(bytes, count);
-        if (!v.problem.empty()) return v;
+        v.framing = !v.problem.empty();
+        if (v.framing) return v;
         v.bankByte = bytes[SETTING_BANK_OFFSET];
         const auto image = unpackEightInSeven(bytes + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
         std::copy(image.begin(), image.begin() + SETTING_IMAGE_SIZE, v.image.begin());
@@ -187,12 +188,14 @@ SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count
                 v.problem = "byte " + std::to_string(SETTING_HEADER_SIZE + i) + " is " +
                             hexByte(bytes[SETTING_HEADER_SIZE + i]) + " where a setting message has " +
                             hexByte(repacked[i]) + " (flag bits for bytes it does not carry)";
+                v.framing = true;
                 return v;
             }
     } else if (count == SETTING_IMAGE_SIZE) {
         v.form = SettingFileForm::RawImage;
         std::copy(bytes, bytes + count, v.image.begin());
     } else {
+        v.framing = true;
         v.problem = count == 0 ? std::string("the file is empty")
                                : "it is neither a setting message (it does not begin with F0) nor a raw setting "
                                  "image (it has " +

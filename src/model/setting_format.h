@@ -110,6 +110,9 @@ struct SettingFileVerdict {
     // Save of it writes the same bytes back (a message with the bank byte Save writes).
     // Otherwise why not, as a clause ("it has 12 bytes ...").
     std::string problem;
+    // The problem lies in the bytes around the image (a message's frame or packing), not
+    // in the setting the image holds.
+    bool framing = false;
     bool usable() const { return problem.empty(); }
 };
 

@@ -262,10 +262,17 @@ FileResult FileSender::prepareSettingFile(const std::string& path, FileSendStatu
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (!verdict.usable()) {
         why = FileSendStatus::NotSetting;
-        return FileResult::failure(std::string(verdict.form == SettingFileForm::Message
-                                                   ? "it is not a usable setting message: "
-                                                   : "it is not a usable setting file: ") +
-                                   verdict.problem + ".");
+        switch (verdict.form) {
+            case SettingFileForm::Message:
+                return FileResult::failure(std::string(verdict.framing ? "it is not a complete setting message: "
+                                                                       : "it is not a usable setting: ") +
+                                           verdict.problem + ".");
+            case SettingFileForm::RawImage:
+                return FileResult::failure("it is not a usable setting image: " + verdict.problem + ".");
+            case SettingFileForm::None: break;
+        }
+        return FileResult::failure("it is not a setting image: it has " + std::to_string(bytes.size()) +
+                                   " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ".");
     }
     if (verdict.form == SettingFileForm::Message) {
         // A setting file is the setting message itself: send its packed image.

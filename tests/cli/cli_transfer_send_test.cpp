@@ -97,9 +97,9 @@ TEST_F(CliSend, RefusalsSendNothing) {
         int status;
         const char* err;  // a part of the message
     } cases[] = {
-        {{"send", "saved.syx", "short.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"short.syx\": it is not a usable setting message: it has 200 bytes"},
-        {{"send", "saved.syx", "curve.crv", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"curve.crv\": it is not a usable setting file: it is neither a setting message"},
-        {{"send", "foreign.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"foreign.syx\": it is not a usable setting message: it is not a setting message (message type 02"},
+        {{"send", "saved.syx", "short.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"short.syx\": it is not a complete setting message: it has 200 bytes"},
+        {{"send", "saved.syx", "curve.crv", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"curve.crv\": it is not a setting image: it has 568 bytes"},
+        {{"send", "foreign.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"foreign.syx\": it is not a complete setting message: it is not a setting message (message type 02"},
         {{"send", "empty.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"empty.syx\": the file is empty"},
         {{"send", "saved.syx", "missing.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "Cannot open \"missing.syx\": No such file"},
         {{"send", "saved.syx", "pipe.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "\"pipe.syx\" is a pipe (FIFO), not a file"},

@@ -332,11 +332,11 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
         const char* reasonPart;
     } cases[] = {
         {"missing.syx", FileSendStatus::Unreadable, "cannot be read"},
-        {"cut.syx", FileSendStatus::NotSetting, "not a usable setting message: it has 200 bytes"},
+        {"cut.syx", FileSendStatus::NotSetting, "not a complete setting message: it has 200 bytes"},
         {"other.syx", FileSendStatus::NotSetting, "message type 02"},
         {"damaged.syx", FileSendStatus::NotSetting, "byte 100 is F7"},
         {"empty.syx", FileSendStatus::EmptyPayload, "empty"},
-        {"short", FileSendStatus::NotSetting, "nor a raw setting image (it has 100 bytes"},
+        {"short", FileSendStatus::NotSetting, "it is not a setting image: it has 100 bytes"},
     };
     std::vector<std::string> names{"good1.syx"};
     for (const auto& c : cases) names.push_back(c.name);
