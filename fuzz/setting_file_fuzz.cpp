@@ -171,7 +171,7 @@ void checkRawImage(const fuzz::Bytes& file) {
 
     // Without an extension the file is still told by its bytes: the send dialog takes
     // the raw images the editor's reader takes, and the setting messages Load takes.
-    FileSender sender(SEND_KIND_SETTING, {"fuzzraw"}, {"?"});
+    FileSender sender(LibraryKind::Setting, {"fuzzraw"}, {"?"});
     const FileResult prepared = sender.prepareFile(0);
     fuzz::check(prepared.ok == verdict.usable(), "the send dialog disagrees with the verdict on a file without "
                                                  "extension: " + (prepared.ok ? std::string("sends it") : prepared.error));
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::putFile("Korvo//syx//fuzz.syx", file);
     checkRawImage(file);
 
-    FileSender sender(SEND_KIND_SETTING, {"fuzz.syx"}, {"?"});
+    FileSender sender(LibraryKind::Setting, {"fuzz.syx"}, {"?"});
     const FileResult prepared = sender.prepareFile(0);
 
     // The editor may show any layer when the user loads.

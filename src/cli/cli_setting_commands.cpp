@@ -17,13 +17,11 @@
 #include "model/note_names.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
+#include "transfer/sendfile.h"
 
 namespace tonarix {
 
 namespace {
-
-constexpr std::size_t kMaxTransferBlocks = 0x3FFF;  // the block count travels in 14 bits
-constexpr std::size_t kTransferBlockSize = 1000;
 
 int usage(CliContext& ctx, const char* command, const char* synopsis) {
     ctx.err << "usage: tonarix-cli " << command << " " << synopsis << "\n";
@@ -114,10 +112,10 @@ Verdict checkFirmware(std::uintmax_t size) {
         v.problem = "it is empty";
         return v;
     }
-    const std::uintmax_t blocks = (packedSize(size) + kTransferBlockSize - 1) / kTransferBlockSize;
-    if (blocks > kMaxTransferBlocks)
+    const std::uintmax_t blocks = (packedSize(size) + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE;
+    if (blocks > static_cast<std::uintmax_t>(MAX_TRANSFER_BLOCKS))
         v.problem = "it is too large to send (" + std::to_string(blocks) + " blocks, at most " +
-                    std::to_string(kMaxTransferBlocks) + ")";
+                    std::to_string(static_cast<std::uintmax_t>(MAX_TRANSFER_BLOCKS)) + ")";
     return v;
 }
 

@@ -137,7 +137,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             return CLI_USAGE;
         }
     }
-    FileSender sender = FileSender::forPaths(SEND_KIND_SETTING, p.plain);
+    FileSender sender = FileSender::forPaths(LibraryKind::Setting, p.plain);
 
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
@@ -465,7 +465,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
     // inside one.
     InterruptGuard interrupt;
-    FileSender sender = FileSender::forPaths(SEND_KIND_FIRMWARE, {path});
+    FileSender sender = FileSender::forPaths(LibraryKind::Firmware, {path});
 
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;

@@ -1,6 +1,6 @@
 #include "curve/curve_file.h"
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "model/regular_file.h"
 
 namespace tonarix {

@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace tonarix {
+#include "model/file_result.h"
 
-struct FileResult {
-    bool ok = false;
-    std::string error;  // a short reason for the user when !ok
-    explicit operator bool() const { return ok; }
-    static FileResult success() { return {true, {}}; }
-    static FileResult failure(std::string why) { return {false, std::move(why)}; }
-};
+namespace tonarix {
 
 // Writes bytes as the file path names:
 // - a symbolic link is followed and its target replaced, in the target's folder (a

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/atomic_file.h"
+#include "model/file_result.h"
+#include "model/size_caps.h"
 
 namespace tonarix {
 
@@ -19,15 +20,12 @@ enum class FileUse {
     Firmware,  // a firmware image (the largest file the program reads)
 };
 
-// The largest file of a use that is read at all. A setting or curve file is a few hundred
-// bytes; the firmware cap is the largest image whose packed form (8 bytes for every 7)
-// still fits the 16383 blocks of 1000 bytes a transfer can count (transfer/sendfile.h
-// checks that it agrees).
+// The largest file of a use that is read at all (model/size_caps.h).
 constexpr std::size_t fileSizeCap(FileUse use) {
     switch (use) {
-        case FileUse::Setting: return 64 * 1024;
-        case FileUse::Curve: return 64 * 1024;
-        case FileUse::Firmware: return std::size_t{0x3FFF} * 1000 / 8 * 7;
+        case FileUse::Setting: return MAX_SETTING_FILE_SIZE;
+        case FileUse::Curve: return MAX_CURVE_FILE_SIZE;
+        case FileUse::Firmware: return MAX_FIRMWARE_FILE_SIZE;
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "model/atomic_file.h"
+#include "model/library_files.h"
 #include "model/name_tables.h"
 #include "model/regular_file.h"
 
@@ -309,16 +311,16 @@ SettingImage SettingEditor::storeForWrite() {
 }
 
 FileResult SettingEditor::writeSettingImage(const std::string& path, const std::string& name) {
-    if (std::string problem = settingNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot write the setting: " + problem + ".");
+    if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
+        return FileResult::failure("Cannot write the setting: " + problem);
     const SettingImage image = storeForWrite();
     if (auto r = ensureFolderOf(path); !r) return r;
     return writeFileAtomically(path, std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
 FileResult SettingEditor::saveSetting(const std::string& name) {
-    if (std::string problem = settingNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot save the setting: " + problem + ".");
+    if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
+        return FileResult::failure("Cannot save the setting: " + problem);
     return writeSettingSyx(name, storeForWrite());
 }
 
@@ -345,7 +347,7 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
 
 FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     if (std::string problem = libraryNameProblem(fileName); !problem.empty())
-        return FileResult::failure("Cannot load the setting: " + problem + ".");
+        return FileResult::failure("Cannot load the setting: " + problem);
     const std::string path = syxPath(fileName);
     std::vector<std::uint8_t> bytes;
     if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;

@@ -2,14 +2,13 @@
 
 #include <vector>
 
-#include "curve/filename.h"
+#include "model/atomic_file.h"
+#include "model/library_files.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
 
 namespace tonarix {
 
-bool loadReceivedDump = false;
-bool receivedCopySaved = false;
 
 std::string bankNameFor(std::uint8_t bankByte) {
     return bankByte <= 9 ? "bank" + std::to_string(bankByte + 1) : std::string();
@@ -68,7 +67,7 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
 
 FileResult copyReceivedDumpTo(const std::string& fileName) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty())
-        return FileResult::failure("Cannot keep the dump: " + bad + ".");
+        return FileResult::failure("Cannot keep the dump: " + bad);
     std::vector<std::uint8_t> dump;
     if (FileResult r = readRegularFile(RECEIVED_DUMP, FileUse::Setting, dump); !r)
         return FileResult::failure("The received dump cannot be read: " + r.error + ".");
@@ -80,7 +79,7 @@ FileResult copyReceivedDumpTo(const std::string& fileName) {
 }
 
 FileResult saveReceivedDump(const std::string& name) {
-    if (std::string refusal = checkLibraryName(name, FILENAME_MODE_SETTING); !refusal.empty())
+    if (std::string refusal = checkLibraryName(name, LibraryKind::Setting); !refusal.empty())
         return FileResult::failure(refusal);
     return copyReceivedDumpTo(name + ".syx");
 }

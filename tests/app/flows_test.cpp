@@ -35,7 +35,7 @@ TEST(PendingSentImage, RemovedOnlyAfterItWasSent) {
 
     // A raw image the user keeps in the library and sends from it is the user's file.
     std::ofstream("Korvo/syx/kept") << "image";
-    ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"kept"}));
+    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"kept"}));
     removeSentImage = SENT_IMAGE_RAW;
     EXPECT_FALSE(removePendingSentImage("kept"));
     EXPECT_TRUE(fs::exists("Korvo/syx/kept"));

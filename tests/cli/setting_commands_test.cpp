@@ -11,6 +11,7 @@
 #include "model/regular_file.h"
 #include "curve/curve_file.h"
 #include "curve/curve_model.h"
+#include "model/atomic_file.h"
 #include "model/setting_editor.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "model/atomic_file.h"
 #include "model/regular_file.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
