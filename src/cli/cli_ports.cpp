@@ -60,6 +60,11 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
         return m;
     }
     if (allDigits(spec)) {
+        // A position is plain decimal, as every number the commands take: "07" is refused.
+        if (spec.size() > 1 && spec[0] == '0') {
+            m.error = "\"" + spec + "\" is not a list position (no leading zeros); " + candidates;
+            return m;
+        }
         // More digits than any list can have are out of range, not an overflow.
         const unsigned long long position = spec.size() > 9 ? ~0ull : std::stoull(spec);
         if (position >= names.size()) {

@@ -27,6 +27,7 @@
 #include "curve/curve_model.h"
 #include "curve/curve_send.h"
 #include "model/atomic_file.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
@@ -48,22 +49,17 @@ int failure(CliContext& ctx, const char* command, const std::string& why) {
     return CLI_FAILED;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) { return quotedText(s); }
 
 // ---------------------------------------------------------------------------
 // send
 
 const char* const kSendSynopsis = "FILE... --bank N --out PORT";
 
-// Whether the user's file can be opened for reading; the reason names the user's path.
+// Whether the user's file can be read: only a regular file (a FIFO would hang the read).
 FileResult openable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileResult::failure("cannot open " + inQuotes(path) + ": " + std::strerror(errno));
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular) return FileResult::failure(inQuotes(path) + " is not a regular file");
-    return FileResult::success();
+    std::uint64_t size = 0;
+    return regularFileSize(path, size);
 }
 
 // Reasons of the send code end with a full stop; the command's lines do not.
@@ -76,22 +72,6 @@ std::string trimmed(std::string reason) {
 // send-curve
 
 const char* const kSendCurveSynopsis = "(--builtin NAME | FILE.crv | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) --out PORT";
-
-// The editor's names ("Normal.crv", or "Normal"), in any case: a script should not fail on "normal".
-const BuiltinCurve* findBuiltinCurveAnyCase(const std::string& name) {
-    if (const BuiltinCurve* c = findBuiltinCurve(name)) return c;
-    auto lower = [](std::string t) {
-        for (char& ch : t)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        return t;
-    };
-    const std::string wanted = lower(name);
-    for (const auto& b : BuiltinCurves) {
-        const std::string full = lower(b.name);
-        if (wanted == full || wanted + ".crv" == full) return &b;
-    }
-    return nullptr;
-}
 
 std::string builtinNames() {
     std::string names;
@@ -210,7 +190,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         if (!p.plain.empty())
             return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values",
                               kSendCurveSynopsis);
-        const BuiltinCurve* c = findBuiltinCurveAnyCase(*p.value("--builtin"));
+        const BuiltinCurve* c = findBuiltinCurve(*p.value("--builtin"));
         if (!c)
             return usageError(ctx, cmd,
                               "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")",
@@ -233,10 +213,11 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         what = "curve";
     } else if (p.plain.size() == 1) {
         std::vector<std::uint8_t> bytes;
-        FileResult r = readWholeFile(p.plain[0], bytes, MAX_CURVE_FILE_SIZE);
+        ReadFailure readFailure = ReadFailure::None;
+        FileResult r = readRegularFile(p.plain[0], FileUse::Curve, bytes, &readFailure);
         if (!r) {
-            ctx.err << "tonarix-cli send-curve: " << r.error << "\n";
-            return CLI_USAGE;
+            ctx.err << "tonarix-cli send-curve: " << r.error << "; nothing was sent\n";
+            return readFailure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
         }
         CurveKeyPoints points;
         r = decodeCurveFile(bytes, table, points);
@@ -292,8 +273,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                : dest.file.empty() ? dest.folder
                                                    : std::filesystem::path(dest.file).parent_path().string();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        ctx.err << "tonarix-cli receive: there is no folder " << inQuotes(folder) << " to write the dump into\n";
-        return CLI_USAGE;
+        // Refused like any other write that cannot be done (exit 1), only before the wait.
+        return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
     }
 
     auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), nullptr);
@@ -386,7 +367,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (!written)
         return failure(ctx, cmd, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
                                      written.error);
-    ctx.out << received << " into " << path << "\n";
+    ctx.out << received << " into " << shownPath(path) << "\n";
     return CLI_OK;
 }
 

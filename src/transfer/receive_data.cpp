@@ -5,6 +5,7 @@
 #include "midi/port_advice.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 
 namespace tonarix {
@@ -79,7 +80,7 @@ FileResult copyReceivedDumpTo(const std::string& fileName) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty())
         return FileResult::failure("Cannot keep the dump: " + bad);
     std::vector<std::uint8_t> dump;
-    if (FileResult r = readWholeFile(RECEIVED_DUMP, dump, MAX_SETTING_FILE_SIZE); !r)
+    if (FileResult r = readRegularFile(RECEIVED_DUMP, FileUse::Setting, dump); !r)
         return FileResult::failure("The received dump cannot be read: " + r.error + ".");
     if (std::string bad = settingMessageProblem(dump); !bad.empty())
         return FileResult::failure(std::string("\"") + RECEIVED_DUMP + "\" is not a setting dump: " + bad + ".");

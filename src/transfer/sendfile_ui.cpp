@@ -149,9 +149,8 @@ void Sendfile::onClose(wxCloseEvent& event) {
 }
 
 void Sendfile::removeSentRawImage() {
-    if (removeSentImage != SENT_IMAGE_RAW || sender_->rowCount() == 0) return;
-    std::remove(sendFilePath(LibraryKind::Setting, sender_->name(0)).c_str());
-    removeSentImage = SENT_IMAGE_NONE;
+    if (sender_->rowCount() == 0) return;
+    removePendingSentImage(sender_->name(0));
 }
 
 // ---------------------------------------------------------------------------

@@ -157,8 +157,8 @@ TEST_F(CliReceive, RefusalsBeforeListening) {
         {{"receive", "--in", "0", "--timeout", "-3"}, CLI_USAGE, "--timeout takes a number of seconds"},
         {{"receive", "--in", "0", "--timeout", "soon"}, CLI_USAGE, "--timeout takes a number of seconds"},
         {{"receive", "--in", "0", "extra"}, CLI_USAGE, "unexpected argument \"extra\""},
-        {{"receive", "--in", "0", "-o", "nowhere/x.syx"}, CLI_USAGE, "there is no folder \"nowhere\""},
-        {{"receive", "--in", "0", "-o", "nowhere/"}, CLI_USAGE, "there is no folder \"nowhere/\""},
+        {{"receive", "--in", "0", "-o", "nowhere/x.syx"}, CLI_FAILED, "there is no folder \"nowhere\""},
+        {{"receive", "--in", "0", "-o", "nowhere/"}, CLI_FAILED, "there is no folder \"nowhere/\""},
         {{"receive", "--in", "5"}, CLI_FAILED, "--in: there is no MIDI input at position 5"},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 
 #include "cli/cli.h"
 #include "model/atomic_file.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"

@@ -300,11 +300,10 @@ TEST_F(SendFixture, FilesFromAnyFolderAreReadWhereTheyLieAndToldApartByTheirFirs
     EXPECT_EQ(sent[1].bytes, buildSettingMessage(image, 0x01));
     EXPECT_FALSE(fs::exists("Korvo")) << "nothing is made in a library folder";
 
-    // By the library's rule the same raw image is no setting message.
+    // Its name does not matter: the bytes tell a raw image wherever it lies.
     FileSendStatus problem = FileSendStatus::Sent;
-    const FileResult byName = s.prepareFile("elsewhere/raw.syx", SettingFileForm::ByName, &problem);
-    EXPECT_FALSE(byName);
-    EXPECT_EQ(problem, FileSendStatus::NotSetting);
+    EXPECT_TRUE(s.prepareFile("elsewhere/raw.syx", &problem));
+    EXPECT_EQ(s.settingPayload(), packSevenInEight(image.data(), image.size()));
 
     FileSender firmware = FileSender::forPaths(LibraryKind::Firmware, {"elsewhere/empty.bin", "elsewhere/raw.syx"});
     ASSERT_EQ(firmware.rowCount(), 1) << "a firmware image goes alone";
@@ -334,11 +333,11 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
         const char* reasonPart;
     } cases[] = {
         {"missing.syx", FileSendStatus::Unreadable, "cannot be read"},
-        {"cut.syx", FileSendStatus::NotSetting, "not a complete setting message"},
+        {"cut.syx", FileSendStatus::NotSetting, "not a complete setting message: it has 200 bytes"},
         {"other.syx", FileSendStatus::NotSetting, "message type 02"},
         {"damaged.syx", FileSendStatus::NotSetting, "byte 100 is F7"},
         {"empty.syx", FileSendStatus::EmptyPayload, "empty"},
-        {"short", FileSendStatus::NotSetting, "not a setting image"},
+        {"short", FileSendStatus::NotSetting, "it is not a setting image: it has 100 bytes"},
     };
     std::vector<std::string> names{"good1.syx"};
     for (const auto& c : cases) names.push_back(c.name);
@@ -589,7 +588,7 @@ TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
     } cases[] = {
         {"missing.bin", FileSendStatus::Unreadable, "cannot be opened"},
         {"empty.bin", FileSendStatus::EmptyPayload, "is empty"},
-        {"folder.bin", FileSendStatus::Unreadable, "not a regular file"},
+        {"folder.bin", FileSendStatus::Unreadable, "is a folder, not a file"},
         {"../x.bin", FileSendStatus::Unreadable, "folder separator"},
     };
     for (const auto& c : cases) {

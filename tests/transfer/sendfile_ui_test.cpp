@@ -336,7 +336,7 @@ TEST_F(SendfileDialog, UnreadableFirmwareSendsNothing) {
 TEST_F(SendfileDialog, SentRawImageIsRemovedOnCloseUnsentOneStays) {
     SettingImage image{};
     writeBytes("Korvo/syx/live2", Bytes(image.begin(), image.end()));
-    table(LibraryKind::Setting, {"live2"});
+    ASSERT_TRUE(fillSendTableForImage("live2"));  // as Send announces the image it wrote
     open();
     dlg->Close();
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
@@ -353,4 +353,15 @@ TEST_F(SendfileDialog, SentRawImageIsRemovedOnCloseUnsentOneStays) {
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
     EXPECT_FALSE(fs::exists("Korvo/syx/live2"));
     EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
+    dlg->Destroy();
+
+    // A raw image the user keeps in the library is sent but never removed.
+    writeBytes("Korvo/syx/kept", Bytes(image.begin(), image.end()));
+    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"kept"}));
+    open();
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
+    dlg->Close();
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+    EXPECT_TRUE(fs::exists("Korvo/syx/kept"));
 }
