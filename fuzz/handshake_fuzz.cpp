@@ -40,7 +40,7 @@ bool isAck(std::uint32_t m) {
 
 bool filteredByReplyInput(std::uint32_t m) {
     const std::uint8_t status = messageStatus(m);
-    return (status & 0x80) && ((MIDI_FILT_ACTIVE | MIDI_FILT_CLOCK) & midiFilterBit(status));
+    return (status & 0x80) && (INPUT_FILTER & midiFilterBit(status));
 }
 
 struct Model {

@@ -121,6 +121,9 @@ public:
     // Told after each whole pause that followed a write (it may have been slept in slices
     // while the input was read): a simulator or a trace records it; the library ignores it.
     virtual void pauseTaken(std::chrono::microseconds duration) { (void)duration; }
+    // Why the system cannot offer any MIDI port at all, in the program's words ("the ALSA
+    // sequencer cannot be opened (...)"); empty when it can.
+    virtual std::string unavailableReason() { return {}; }
 };
 
 // A driver that finds no device: every open fails with MIDI_INVALID_DEVICE_ID.

@@ -9,7 +9,7 @@ namespace tonarix {
 SysExGatherer::Step SysExGatherer::feed(uint32_t eventMessage, uint8_t* buffer, size_t capacity, size_t& count) {
     const uint8_t first = eventByte(eventMessage, 0);
     // Outside a SysEx message, an event led by a status byte is a message of its own.
-    if (!inSysEx_ && (first & 0x80) && first != 0xF0) return Step::More;
+    if (!inSysEx_ && (first & 0x80) && first != 0xF0 && first != 0xF7) return Step::More;
     for (int i = 0; i < 4; ++i) {
         const uint8_t b = eventByte(eventMessage, i);
         if (isRealTimeByte(b)) continue;

@@ -16,9 +16,9 @@
 namespace tonarix {
 
 // Gathers one SysEx message, event by event, into a caller's buffer.
-//  - Before the F0, an event that starts with a status byte other than F0 is a message of
-//    its own (a note, a controller, a real-time message) and is dropped whole; data bytes
-//    there are stored for the caller to judge.
+//  - Before the F0, an event that starts with a status byte other than F0 or F7 is a
+//    message of its own (a note, a controller, a real-time message) and is dropped whole;
+//    data bytes there are stored for the caller to judge.
 //  - A real-time byte is skipped wherever it stands in an event.
 //  - Another status byte drops the rest of its event.
 //  - The message is complete when an F7 is stored; nothing is stored past the buffer.

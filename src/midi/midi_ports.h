@@ -64,6 +64,10 @@ inline constexpr const char* MIDI_OUTPUT_NOT_OPENED_TEXT = "The Midi Output devi
 inline constexpr const char* MIDI_INPUT_NOT_OPENED_TEXT = "The Midi Input device is not opened!";
 inline constexpr const char* MIDI_MESSAGE_CAPTION = "Message";
 
+// What the device dialog says when the system offers no MIDI port at all: what to check,
+// and why, when the driver knows (MidiDriver::unavailableReason).
+std::string noMidiPortsText(const std::string& unavailableReason);
+
 // Shows the "not opened" errors; the core stays free of the GUI library.
 // The program installs WxMidiNotifier (midi/midi_notifier_ui.h).
 class MidiNotifier {

@@ -48,6 +48,22 @@ TEST_F(CliReceive, NoiseBeforeTheDumpIsIgnoredAndTheDumpIsNamedAfterItsBank) {
     EXPECT_EQ(filesHere(), std::vector<std::string>{"bank4.syx"}) << "no work file is left behind";
 }
 
+// A keyboard that sends clock: PortMidi packs a clock byte into the SysEx word it
+// interrupts ("F8 01 06 15"); the dump must still arrive byte for byte.
+TEST_F(CliReceive, ClockAndActiveSensingInsideTheDumpCostNoByte) {
+    Bytes line;
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        line.push_back(dump[i]);
+        if (i % 5 == 2) line.push_back(0xF8);
+        if (i % 97 == 50) line.push_back(0xFE);
+    }
+    onListening([this, line] { sim.sendLineBytes(line); });
+    const CliRun r = run({"receive", "--in", "korvo", "--timeout", "5"});
+    ASSERT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.out, "received bank 4 (385 bytes) into bank4.syx\n");
+    EXPECT_EQ(read("bank4.syx"), dump);
+}
+
 TEST_F(CliReceive, WritesWhereMinusOSays) {
     std::filesystem::create_directory("backup");
     write("old.syx", Bytes{1, 2, 3});
@@ -137,7 +153,7 @@ TEST_F(CliReceive, AnInstrumentUnpluggedWhileWaitingEndsTheWait) {
 }
 
 TEST_F(CliReceive, CtrlCEndsTheWaitAndWritesNothing) {
-    hooks.onPoll = [](int n) {
+    hooks.onSleep = [](int n) {
         if (n == 20) raise(SIGINT);
     };
     const CliRun r = run({"receive", "--in", "korvo"});  // no time limit: only Ctrl-C ends it

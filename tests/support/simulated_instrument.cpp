@@ -775,6 +775,16 @@ void SimulatedInstrument::sleep(std::chrono::microseconds duration) {
     if (real) std::this_thread::sleep_for(duration);
 }
 
+void SimulatedInstrument::setUnavailableReason(std::string reason) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unavailableReason_ = std::move(reason);
+}
+
+std::string SimulatedInstrument::unavailableReason() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unavailableReason_;
+}
+
 void SimulatedInstrument::pauseTaken(std::chrono::microseconds duration) {
     std::lock_guard<std::mutex> lock(mutex_);
     pauses_.push_back(duration);

@@ -133,6 +133,9 @@ public:
     // its ports fails with MIDI_HOST_ERROR, and a re-initialised library no longer lists it.
     void vanish();
     bool vanished() const;
+    // What unavailableReason() says (default: nothing), as PortMidi's driver does on a
+    // system without an ALSA sequencer.
+    void setUnavailableReason(std::string reason);
 
     // --- Time
     void setRealTime(bool real);
@@ -218,6 +221,7 @@ public:
     std::chrono::microseconds now() override;
     void sleep(std::chrono::microseconds duration) override;
     void pauseTaken(std::chrono::microseconds duration) override;
+    std::string unavailableReason() override;
 
 private:
     struct Stream;
@@ -241,6 +245,7 @@ private:
     std::vector<int> listedIds_;  // plugged index of each listed device
     bool initialized_ = false;
     bool vanished_ = false;
+    std::string unavailableReason_;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point realStart_;
     std::chrono::microseconds virtualNow_{0};

@@ -3,6 +3,8 @@
 // waiting reception while the window keeps handling events.
 #include "transfer/transfer_gui_util.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/statbox.h>
@@ -32,6 +34,31 @@ Bytes packedSetting(uint8_t seed) {
     SettingImage image{};
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(seed + i * 17);
     return packSevenInEight(image.data(), image.size());
+}
+
+// The gauge as it is on the screen.
+wxImage screenShotOf(wxWindow* window) {
+    const wxRect r = window->GetScreenRect();
+    wxBitmap shot(r.width, r.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    return shot.ConvertToImage();
+}
+
+// The share of the gauge's middle row that no longer looks as the empty gauge did.
+double filledShare(const wxImage& empty, const wxImage& now) {
+    const int y = now.GetHeight() / 2;
+    int changed = 0;
+    for (int x = 0; x < now.GetWidth(); ++x) {
+        const int d = std::abs(now.GetRed(x, y) - empty.GetRed(x, y)) +
+                      std::abs(now.GetGreen(x, y) - empty.GetGreen(x, y)) +
+                      std::abs(now.GetBlue(x, y) - empty.GetBlue(x, y));
+        if (d > 60) ++changed;
+    }
+    return static_cast<double>(changed) / now.GetWidth();
 }
 
 class ReceiveDialog : public ::testing::Test {
@@ -118,6 +145,22 @@ TEST_F(ReceiveDialog, LayoutAndInitialState) {
     for (wxWindow* child : dlg->GetChildren())
         if (auto* box = dynamic_cast<wxStaticBox*>(child)) boxes += box->GetLabel() + "|";
     EXPECT_EQ(boxes, "Note|FileName|");
+}
+
+// As on a real line: the dump comes while the dialog waits and repaints. The gauge must
+// be drawn full, not only hold its value.
+TEST_F(ReceiveDialog, TheGaugeIsDrawnFullAfterADumpThatTookItsTime) {
+    sim.setRealTime(true);
+    sim.setStoredPayload(3, packedSetting(4));
+    sim.sendSettingDumpWhenListening(3, std::chrono::milliseconds(300));
+    open();
+    guitest::pump(100);
+    const wxImage empty = screenShotOf(dlg->gauge());
+    wxUIActionSimulator ui;
+    receive(ui);
+    ASSERT_EQ(note(), RECEIVE_SUCCESS_TEXT);
+    guitest::pump(100);
+    EXPECT_GT(filledShare(empty, screenShotOf(dlg->gauge())), 0.9);
 }
 
 TEST_F(ReceiveDialog, DumpAfterANoteThenSave) {
