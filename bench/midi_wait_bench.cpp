@@ -118,9 +118,24 @@ void BM_SpinningPollForComparison(benchmark::State& state) {
     });
 }
 
+// For comparison: a poll every millisecond, as the waits did before they slept longer on a
+// quiet line.
+void BM_MillisecondPollForComparison(benchmark::State& state) {
+    Rig rig;
+    MidiInput input = rig.ports.openReplyInput(nullptr);
+    measureWakeups(state, rig.sim, [&] {
+        const auto end = Clock::now() + WAIT;
+        while (Clock::now() < end) {
+            benchmark::DoNotOptimize(rig.sim.poll(input.stream()));
+            rig.sim.sleep(SHORTEST_POLL_INTERVAL);
+        }
+    });
+}
+
 BENCHMARK(BM_DumpReceptionWaiting)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyWaiting)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpReceptionUnderClock)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillisecondPollForComparison)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpinningPollForComparison)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,6 @@
 // waiting reception while the window keeps handling events.
 #include "transfer/transfer_gui_util.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/statbox.h>
@@ -36,29 +34,25 @@ Bytes packedSetting(uint8_t seed) {
     return packSevenInEight(image.data(), image.size());
 }
 
-// The gauge as it is on the screen.
-wxImage screenShotOf(wxWindow* window) {
-    const wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    }
-    return shot.ConvertToImage();
-}
+// The gauge as the X server shows it.
+wxImage screenShotOf(wxWindow* window) { return guitest::screenPixels(window->GetScreenRect()); }
 
-// The share of the gauge's middle row that no longer looks as the empty gauge did.
+// The share of the gauge's bar that no longer looks as the empty gauge did: the most
+// changed row (the theme decides where in its rectangle the bar is drawn).
 double filledShare(const wxImage& empty, const wxImage& now) {
-    const int y = now.GetHeight() / 2;
-    int changed = 0;
-    for (int x = 0; x < now.GetWidth(); ++x) {
-        const int d = std::abs(now.GetRed(x, y) - empty.GetRed(x, y)) +
-                      std::abs(now.GetGreen(x, y) - empty.GetGreen(x, y)) +
-                      std::abs(now.GetBlue(x, y) - empty.GetBlue(x, y));
-        if (d > 60) ++changed;
+    if (!now.IsOk() || !empty.IsOk()) return 0;
+    double best = 0;
+    for (int y = 0; y < now.GetHeight(); ++y) {
+        int changed = 0;
+        for (int x = 0; x < now.GetWidth(); ++x) {
+            const int d = std::abs(now.GetRed(x, y) - empty.GetRed(x, y)) +
+                          std::abs(now.GetGreen(x, y) - empty.GetGreen(x, y)) +
+                          std::abs(now.GetBlue(x, y) - empty.GetBlue(x, y));
+            if (d > 60) ++changed;
+        }
+        best = std::max(best, static_cast<double>(changed) / now.GetWidth());
     }
-    return static_cast<double>(changed) / now.GetWidth();
+    return best;
 }
 
 class ReceiveDialog : public ::testing::Test {
@@ -160,7 +154,8 @@ TEST_F(ReceiveDialog, TheGaugeIsDrawnFullAfterADumpThatTookItsTime) {
     receive(ui);
     ASSERT_EQ(note(), RECEIVE_SUCCESS_TEXT);
     guitest::pump(100);
-    EXPECT_GT(filledShare(empty, screenShotOf(dlg->gauge())), 0.9);
+    const wxImage after = screenShotOf(dlg->gauge());
+    EXPECT_GT(filledShare(empty, after), 0.9);
 }
 
 TEST_F(ReceiveDialog, DumpAfterANoteThenSave) {
