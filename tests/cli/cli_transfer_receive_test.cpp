@@ -2,6 +2,7 @@
 // everything that is not a dump, a time-out, Ctrl-C or a vanished instrument writes nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <cstdlib>
 
 #include "cli_transfer_test_util.h"
 
@@ -160,6 +161,20 @@ TEST_F(CliReceive, CtrlCEndsTheWaitAndWritesNothing) {
     EXPECT_EQ(r.status, CLI_FAILED);
     EXPECT_NE(r.err.find("tonarix-cli receive: interrupted; nothing was written\n"), std::string::npos) << r.err;
     EXPECT_TRUE(filesHere().empty());
+}
+
+// SIGTERM (a service manager, timeout(1)) ends the wait like Ctrl-C, and once the command
+// has closed what it opened the process ends by that signal: a stopped run stays stopped.
+TEST_F(CliReceive, SigtermEndsTheCommandAndThenTheProcess) {
+    hooks.onSleep = [](int n) {
+        if (n == 5) raise(SIGTERM);
+    };
+    EXPECT_EXIT(
+        {
+            run({"receive", "--in", "korvo"});  // no time limit: only the signal ends it
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST_F(CliReceive, RefusalsBeforeListening) {

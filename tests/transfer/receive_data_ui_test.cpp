@@ -34,27 +34,6 @@ Bytes packedSetting(uint8_t seed) {
     return packSevenInEight(image.data(), image.size());
 }
 
-// The gauge as the X server shows it.
-wxImage screenShotOf(wxWindow* window) { return guitest::screenPixels(window->GetScreenRect()); }
-
-// The share of the gauge's bar that no longer looks as the empty gauge did: the most
-// changed row (the theme decides where in its rectangle the bar is drawn).
-double filledShare(const wxImage& empty, const wxImage& now) {
-    if (!now.IsOk() || !empty.IsOk()) return 0;
-    double best = 0;
-    for (int y = 0; y < now.GetHeight(); ++y) {
-        int changed = 0;
-        for (int x = 0; x < now.GetWidth(); ++x) {
-            const int d = std::abs(now.GetRed(x, y) - empty.GetRed(x, y)) +
-                          std::abs(now.GetGreen(x, y) - empty.GetGreen(x, y)) +
-                          std::abs(now.GetBlue(x, y) - empty.GetBlue(x, y));
-            if (d > 60) ++changed;
-        }
-        best = std::max(best, static_cast<double>(changed) / now.GetWidth());
-    }
-    return best;
-}
-
 class ReceiveDialog : public ::testing::Test {
 protected:
     ReceiveDialog() : cwd(dir.path()) {
