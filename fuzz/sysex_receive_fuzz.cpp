@@ -89,6 +89,7 @@ const char* dumpName(DumpOutcome o) {
         case DumpOutcome::NotSetting: return "NotSetting";
         case DumpOutcome::TooLong: return "TooLong";
         case DumpOutcome::Stopped: return "Stopped";
+        case DumpOutcome::InputLost: return "InputLost";
         case DumpOutcome::InputFailed: return "InputFailed";
         case DumpOutcome::KeepFailed: return "KeepFailed";
     }
@@ -140,6 +141,7 @@ const char* name(ReceiveOutcome o) {
         case ReceiveOutcome::TimedOut: return "TimedOut";
         case ReceiveOutcome::TooLong: return "TooLong";
         case ReceiveOutcome::NoInput: return "NoInput";
+        case ReceiveOutcome::InputLost: return "InputLost";
     }
     return "?";
 }
@@ -279,7 +281,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expectEnded(g);
         else
             expectWaiting(g);
-        if (vanishedAt.count() >= 0 && (r.outcome == ReceiveOutcome::TimedOut || r.outcome == ReceiveOutcome::InputLost))
+        // After the instrument vanished the input is read once more unless the time limit
+        // comes within the next sleep.
+        if (vanishedAt.count() >= 0 && vanishedAt + LONGEST_POLL_INTERVAL < std::chrono::microseconds(300ms) &&
+            (r.outcome == ReceiveOutcome::TimedOut || r.outcome == ReceiveOutcome::InputLost))
             fuzz::check(r.lastDriverError == MIDI_HOST_ERROR, "a lost instrument gave no driver error");
     }
 
