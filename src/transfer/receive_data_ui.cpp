@@ -104,9 +104,9 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
 
     load_->Disable();
     save_->Disable();
-    showGauge(*gauge_, 0, 1);
     count_->ChangeValue("0");
     count_->Update();
+    showGauge(*gauge_, 0, 1);  // after the Update() (gauge_ui.h)
 
     receiving_ = true;
     // Waits without a time limit: the window keeps handling its events, so that Exit can
