@@ -78,6 +78,8 @@ public:
     int startClock(int ms) override { return s_.startClock(ms); }
     std::chrono::microseconds now() override { return s_.now(); }
     void sleep(std::chrono::microseconds d) override { s_.sleep(d); }
+    void pauseTaken(std::chrono::microseconds d) override { s_.pauseTaken(d); }
+    std::string unavailableReason() override { return s_.unavailableReason(); }
 
 private:
     SimulatedInstrument& s_;

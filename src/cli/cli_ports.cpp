@@ -157,9 +157,13 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
 namespace {
 
 std::atomic<bool> interruptFlag{false};
+std::atomic<bool> terminateFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 
-extern "C" void onInterrupt(int) { interruptFlag.store(true); }
+extern "C" void onInterrupt(int signal) {
+    interruptFlag.store(true);
+    if (signal == SIGTERM) terminateFlag.store(true);
+}
 
 struct SavedHandlers {
     struct sigaction interrupt;
@@ -188,5 +192,7 @@ InterruptGuard::~InterruptGuard() {
 }
 
 const std::atomic<bool>& InterruptGuard::flag() const { return interruptFlag; }
+
+bool terminationRequested() { return terminateFlag.load(); }
 
 }  // namespace tonarix

@@ -84,10 +84,6 @@ std::string builtinNames() {
 
 const char* const kReceiveSynopsis = "--in PORT [-o FILE|FOLDER|-] [--timeout SECONDS]";
 
-// A poll that keeps failing this many times in a row means the input is gone (the
-// instrument was unplugged); a single error, such as an overflow, does not.
-constexpr int kLostInputPolls = 100;
-
 // Where a received dump goes: a file named by the user, or a folder in which it is
 // named after its bank ("bank4.syx").
 struct DumpDestination {
@@ -281,12 +277,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (!session) return CLI_FAILED;
     InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
-    MidiDriver& driver = session->driver();
 
-    SysExReceiveBuffer buffer{};
-    Reception got;
-    bool inputLost = false;
-    int lostError = 0;
+    DumpReception d;
     {
         const std::optional<int32_t> device = ports.resolveInputDevice(nullptr);
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
@@ -297,26 +289,13 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                describeMidiError(input.openError()) + "); nothing was received");
         ctx.err << "tonarix-cli receive: waiting for a setting dump on " << inQuotes(session->inputName())
                 << (timeout.count() ? " for up to " + seconds(timeout) : std::string()) << " (Ctrl-C stops)\n";
-
-        std::atomic<bool> stop{false};
-        int failingPolls = 0;
         WaitControl wait;
-        wait.stopRequested = &stop;
+        wait.stopRequested = &interrupt.flag();
         wait.timeout = timeout;
-        wait.betweenPolls = [&] {
-            if (interrupt.interrupted()) stop = true;
-            const int polled = driver.poll(input.stream());
-            failingPolls = polled < 0 ? failingPolls + 1 : 0;
-            if (failingPolls >= kLostInputPolls) {
-                inputLost = true;
-                lostError = polled;
-                stop = true;
-            }
-        };
-        got = ports.receiveSysEx(input, buffer, wait);
-        input.close();
+        d = receiveSettingDump(ports, input, wait);
     }
 
+    const Reception& got = d.got;
     const std::string nothing = "; nothing was written";
     switch (got.outcome) {
         case ReceiveOutcome::Complete: break;
@@ -329,28 +308,27 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                            (got.count ? "the message received was still incomplete after "
                                       : "no setting dump arrived within ") +
                                seconds(timeout) + nothing);
+        case ReceiveOutcome::InputLost:
+            return failure(ctx, cmd,
+                           "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
+                               describeMidiError(got.lastDriverError) + ")" + nothing);
         case ReceiveOutcome::Stopped:
-            if (inputLost)
-                return failure(ctx, cmd,
-                               "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
-                                   describeMidiError(lostError) + ")" + nothing);
             return failure(ctx, cmd, std::string("interrupted") +
                                          (got.count ? " before the message was complete" : "") + nothing);
         case ReceiveOutcome::NoInput:
             return failure(ctx, cmd, "the MIDI input is not open" + nothing);
     }
-    const std::string problem = settingMessageProblem(buffer.data(), got.count);
-    if (!problem.empty())
-        return failure(ctx, cmd, "the message received is not a setting dump: " + problem + nothing);
+    if (!d.problem.empty())
+        return failure(ctx, cmd, "the message received is not a setting dump: " + d.problem + nothing);
 
-    const std::uint8_t bankByte = buffer[SETTING_BANK_OFFSET];
+    const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
     const std::string received =
         "received " +
         (bankName.empty() ? "a dump with bank byte " + std::to_string(bankByte) : "bank " + std::to_string(bankByte + 1)) +
         " (" + std::to_string(got.count) + " bytes)";
     if (dest.standardOutput) {
-        ctx.out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got.count));
+        ctx.out.write(reinterpret_cast<const char*>(d.message.data()), static_cast<std::streamsize>(d.message.size()));
         ctx.out.flush();
         if (!ctx.out) return failure(ctx, cmd, "a dump arrived but cannot be written to standard output");
         ctx.err << "tonarix-cli receive: " << received << "\n";
@@ -362,8 +340,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         const std::string name = (bankName.empty() ? "dump" : bankName) + ".syx";
         path = dest.folder == "." ? name : (std::filesystem::path(dest.folder) / name).string();
     }
-    const std::vector<std::uint8_t> dump(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got.count));
-    const FileResult written = writeFileAtomically(path, dump);
+    const FileResult written = writeFileAtomically(path, d.message);
     if (!written)
         return failure(ctx, cmd, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
                                      written.error);

@@ -13,6 +13,7 @@
 
 #include "images/images_ui.h"
 #include "model/library_files.h"
+#include "transfer/gauge_ui.h"
 #include "transfer/window_breather_ui.h"
 
 using namespace tonarix;
@@ -124,10 +125,9 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
 
     load_->Disable();
     save_->Disable();
-    gauge_->SetRange(1);
-    gauge_->SetValue(0);
     count_->ChangeValue("0");
     count_->Update();
+    showGauge(*gauge_, 0, 1);  // after the Update() (gauge_ui.h)
 
     receiving_ = true;
     // Waits without a time limit: the window keeps handling its events, so that Exit can
@@ -142,13 +142,13 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
         return;
     }
     name_->ChangeValue(wxString::FromUTF8(got.proposedName.c_str()));
-    gauge_->SetValue(1);
-    gauge_->Update();
     count_->ChangeValue(wxString::Format("%zu", got.count));
     count_->Update();
     load_->Enable();
     save_->Enable();
     setNote(wxGetTranslation(RECEIVE_SUCCESS_TEXT));
+    // Last: an Update() after it would paint the bar with its old layout (gauge_ui.h).
+    showGauge(*gauge_, 1);
 }
 
 void ReceiveData::onSaveDump(wxCommandEvent& event) {

@@ -19,8 +19,8 @@ namespace {
 // send may remove; "" when none is pending.
 std::string sentImageName;
 
-// Waits for an acknowledgement run in slices of this length, so that an input that keeps
-// failing (an unplugged instrument) is noticed while the user may still wait.
+// Waits for an acknowledgement run in slices of this length, so that a silent instrument
+// is reported while the user may still wait.
 constexpr std::chrono::milliseconds REPLY_WAIT_SLICE{250};
 
 std::string describeOpenError(int error) {
@@ -430,6 +430,9 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
         return result;
     }
 
+    // The pauses after the header and the blocks keep reading the input: a line busy with
+    // other traffic (a clock) cannot fill it up and lose the acknowledgement meanwhile.
+    MidiPorts::ListeningDuringPauses listening(ports, input);
     auto finish = [&](HandshakeOutcome outcome, std::string message) {
         ports.closeTransferOutput();
         input.close();
@@ -472,7 +475,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
     for (;;) {
         const Reply reply = ports.waitForReply(input, wait);
         if (reply.outcome == ReplyOutcome::Stopped) return finish(HandshakeOutcome::Cancelled, cancelledText());
-        if (reply.outcome == ReplyOutcome::NoInput || (reply.outcome == ReplyOutcome::TimedOut && reply.lastDriverError < 0)) {
+        if (reply.outcome == ReplyOutcome::NoInput || reply.outcome == ReplyOutcome::InputLost) {
             const std::string why = reply.lastDriverError < 0 ? describeMidiError(reply.lastDriverError) : "closed";
             return finish(HandshakeOutcome::InputLost,
                           "The MIDI input stopped working (" + why + ") after block " + std::to_string(blocksSent_) +

@@ -1,3 +1,4 @@
+#include "transfer/gauge_ui.h"
 #include "transfer/sendfile_ui.h"
 
 #include <wx/button.h>
@@ -185,9 +186,9 @@ void Sendfile::runFirmwareTransfer() {
     const HandshakeResult r = sender_->runHandshakeTransfer(midiPorts(), this, stopRequested_, this);
     transferRunning_ = false;
     if (r.completed()) {
-        gauge_->SetValue(gauge_->GetRange());
         setStatus(fromUtf8(fileSentText(sender_->name(0))));
         sendFinished();
+        showGauge(*gauge_, gauge_->GetRange());
         return;
     }
     if (r.outcome == HandshakeOutcome::FileProblem && r.fileProblem == FileSendStatus::Unreadable)
@@ -218,33 +219,25 @@ void Sendfile::setStatus(const wxString& text) {
 // ---------------------------------------------------------------------------
 // Progress
 
-void Sendfile::fileStarting(int) {
-    gauge_->SetRange(1);
-    gauge_->SetValue(0);
-    gauge_->Update();
-}
+// The gauge is set after the texts: their Update() would paint it with its old layout
+// (gauge_ui.h).
+void Sendfile::fileStarting(int) { showGauge(*gauge_, 0, 1); }
 
 void Sendfile::fileFinished(const FileSendResult& result) {
     if (result.sent()) {
-        gauge_->SetValue(1);
-        gauge_->Update();
         setStatus(fromUtf8(fileSentText(result.name)));
+        showGauge(*gauge_, 1);
     } else {
         setStatus(fromUtf8("The file " + result.name + " was not sent: " + result.reason));
     }
 }
 
-void Sendfile::headerSent(int blocksTotal) {
-    gauge_->SetRange(blocksTotal);
-    gauge_->SetValue(0);
-    gauge_->Update();
-}
+void Sendfile::headerSent(int blocksTotal) { showGauge(*gauge_, 0, blocksTotal); }
 
 void Sendfile::blockSent(int blocksSent, int) {
-    gauge_->SetValue(blocksSent);
-    gauge_->Update();
     result_->SetValue("Send ok");
     setStatus(wxGetTranslation(SENDFILE_FIRMWARE_TEXT));
+    showGauge(*gauge_, blocksSent);
 }
 
 void Sendfile::instrumentSilent(int blocksSent, int blocksTotal) {

@@ -118,6 +118,38 @@ TEST_F(ReceiveDialog, LayoutAndInitialState) {
     EXPECT_EQ(boxes, "Note|FileName|");
 }
 
+// As on a real line: the dump comes while the dialog waits and repaints. The gauge must
+// be drawn full, not only hold its value.
+TEST_F(ReceiveDialog, TheGaugeIsDrawnFullAfterADumpThatTookItsTime) {
+    sim.setRealTime(true);
+    sim.setStoredPayload(3, packedSetting(4));
+    sim.sendSettingDumpWhenListening(3, std::chrono::milliseconds(300));
+    open();
+    guitest::pump(100);
+    const wxImage empty = screenShotOf(dlg->gauge());
+    wxUIActionSimulator ui;
+    receive(ui);
+    ASSERT_EQ(note(), RECEIVE_SUCCESS_TEXT);
+    guitest::pump(100);
+    EXPECT_GT(filledShare(empty, screenShotOf(dlg->gauge())), 0.9);
+
+    // A second reception starts from an empty bar on the screen too.
+    double shownWhileWaiting = -1;
+    std::chrono::steady_clock::time_point waiting;
+    Script script;
+    script.when([&] { return dlg->receiving(); }, [&] { waiting = std::chrono::steady_clock::now(); })
+        .when([&] { return std::chrono::steady_clock::now() - waiting > std::chrono::milliseconds(500); },
+              [&] {
+                  shownWhileWaiting = filledShare(empty, screenShotOf(dlg->gauge()));
+                  clickNow(ui, dlg->FindWindow(wxID_CANCEL));
+              });
+    script.start();
+    click(ui, dlg->receiveButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown() && !dlg->receiving(); }, 10000));
+    EXPECT_GE(shownWhileWaiting, 0.0) << "the wait was seen";
+    EXPECT_LT(shownWhileWaiting, 0.1);
+}
+
 TEST_F(ReceiveDialog, DumpAfterANoteThenSave) {
     sim.setStoredPayload(3, packedSetting(4));
     sim.whenInputOpens([&] {

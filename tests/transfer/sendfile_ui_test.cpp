@@ -266,9 +266,13 @@ TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {
     writeBytes("Korvo/bin/fw.bin", firmwareBytes());
     table(LibraryKind::Firmware, {"fw.bin"});
     open();
+    guitest::pump(100);
+    const wxImage empty = screenShotOf(dlg->gauge());
     wxUIActionSimulator ui;
     click(ui, dlg->sendButton());
     ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }, 10000));
+    guitest::pump(100);
+    EXPECT_GT(filledShare(empty, screenShotOf(dlg->gauge())), 0.9) << "the bar is drawn full, not only set";
     EXPECT_EQ(status(), "The file fw.bin succeed in sending!");
     EXPECT_EQ(dlg->gauge()->GetRange(), 3);
     EXPECT_EQ(dlg->gauge()->GetValue(), 3);
