@@ -10,6 +10,10 @@ namespace tonarix {
 bool removePendingSentImage(const std::string& settingName) {
     if (removeSentImage != SENT_IMAGE_RAW) return false;
     removeSentImage = SENT_IMAGE_NONE;
+    return removeSettingImage(settingName);
+}
+
+bool removeSettingImage(const std::string& settingName) {
     // Never anything outside the library folder, nor the folder itself.
     if (!libraryNameProblem(settingName).empty()) return false;
     return std::remove(sendFilePath(SEND_KIND_SETTING, settingName).c_str()) == 0;

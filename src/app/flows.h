@@ -14,5 +14,8 @@ inline constexpr const char* SEND_SETTING_QUESTION = "Send the setting to Tonari
 // is 1) the image is removed and the flag returns to "nothing pending". Returns whether
 // a file was removed.
 bool removePendingSentImage(const std::string& settingName);
+// Removes the raw image written for sending the setting named settingName, whatever
+// became of the send. Returns whether a file was removed.
+bool removeSettingImage(const std::string& settingName);
 
 }  // namespace tonarix

@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/flows.h"
+#include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
 #include "model/setting_editor.h"
@@ -40,19 +41,9 @@ void Tonarix::onReceiveClick(wxCommandEvent& event) {
 void SettingFlows::onSendButton() {
     wxMessageDialog askSave(nullptr, wxGetTranslation(SAVE_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
     wxMessageDialog askSend(nullptr, wxGetTranslation(SEND_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
-    // Shown only when a name is needed; every showing starts from the proposed name.
-    filenameMode = FILENAME_MODE_SETTING;
-    const auto askName = [&] {
-        auto* names = new Filename(&window_, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"), wxDefaultPosition,
-                                   wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-        const int answer = names->ShowModal();
-        names->Destroy();
-        return answer == wxID_OK;
-    };
-
     switch (askSave.ShowModal()) {
         case wxID_YES:
-            if (askName() && saveCurrentSetting()) showLibraryOfSettings();
+            saveUnderAskedName();
             // Without a new name the send goes under the previous one.
             if (askSend.ShowModal() == wxID_YES) sendCurrentSetting();
             break;
@@ -65,9 +56,28 @@ void SettingFlows::onSendButton() {
     removePendingSentImage(currentSettingName);
 }
 
+bool SettingFlows::askName() {
+    // Every showing starts from the proposed name.
+    filenameMode = FILENAME_MODE_SETTING;
+    auto* names = new Filename(&window_, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"), wxDefaultPosition,
+                               wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    const int answer = names->ShowModal();
+    names->Destroy();
+    return answer == wxID_OK;
+}
+
+bool SettingFlows::saveUnderAskedName() {
+    if (!askName() || !saveCurrentSetting()) return false;
+    showLibraryOfSettings();
+    return true;
+}
+
 FileResult SettingFlows::saveCurrentSetting() {
     const FileResult saved = window_.settingEditor->saveSetting(currentSettingName);
-    if (!saved) wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
+    if (!saved)
+        wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
+    else
+        window_.noteSaved(currentSettingName);
     return saved;
 }
 
@@ -77,12 +87,16 @@ void SettingFlows::sendCurrentSetting() {
     if (ready) ready = fillSendTableForImage(currentSettingName);
     if (!ready) {
         wxLogError("The setting was not sent: %s", fromUtf8(ready.error));
+        removeSettingImage(currentSettingName);
         return;
     }
     auto* dialog = new Sendfile(&window_, ID_SEND_FILE_DIALOG, wxGetTranslation("Send File"), wxDefaultPosition,
                                 wxSize(400, 300), Sendfile::STYLE);
     dialog->ShowModal();
     dialog->Destroy();
+    // The image is only the dialog's work file: it must not pile up unseen in the
+    // library folder when the dialog was closed without sending.
+    removeSettingImage(currentSettingName);
 }
 
 void SettingFlows::onReceiveButton() {
@@ -91,8 +105,15 @@ void SettingFlows::onReceiveButton() {
     dialog->ShowModal();
     dialog->Destroy();
     if (loadReceivedDump) {
-        const FileResult loaded = window_.settingEditor->loadSettingSyx(RECEIVED_COPY);
-        if (!loaded) wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
+        if (!window_.settleUnsavedChanges(LosingChanges::LoadReceived)) {
+            discardReceivedHandOver();
+        } else {
+            const FileResult loaded = window_.settingEditor->loadSettingSyx(RECEIVED_COPY);
+            if (!loaded)
+                wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
+            else
+                window_.noteLoaded("");
+        }
     }
     if (receivedCopySaved) showLibraryOfSettings();
 }

@@ -22,8 +22,13 @@ public:
     // Writes the current setting (the editor's layer included) as
     // "Korvo//syx//" + currentSettingName + ".syx". A failure is shown and returned.
     tonarix::FileResult saveCurrentSetting();
+    // The normal save: the name from the Filename dialog, then saveCurrentSetting and the
+    // library of settings shown. True once saved; false when the name was cancelled or
+    // the save failed (and said why).
+    bool saveUnderAskedName();
     // Writes the raw image "Korvo//syx//" + currentSettingName and opens the Send File
-    // dialog for it. A failure is shown and nothing opens.
+    // dialog for it; the image is removed when the dialog closes, sent or not. A
+    // failure is shown and nothing opens.
     void sendCurrentSetting();
     // "Receive": the Receive data dialog, then loading the dump or refreshing the library
     // as it asks.
@@ -31,6 +36,8 @@ public:
 
 private:
     void showLibraryOfSettings();
+    // The Filename dialog for a setting name; true when the user confirmed one.
+    bool askName();
 
     Tonarix& window_;
 };

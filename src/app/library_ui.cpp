@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/library.h"
+#include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename.h"
 #include "model/setting_editor.h"
@@ -120,8 +121,13 @@ void LibraryCommands::loadSelectedFile() {
     const std::vector<std::string> names = selectedNames();
     clearSelectionBuffer();
     if (names.empty() || names.back().empty()) return;
+    if (!window_.settleUnsavedChanges(LosingChanges::Load)) return;
     const FileResult loaded = window_.settingEditor->loadSettingSyx(names.back());
-    if (!loaded) wxLogError("%s", fromUtf8(loaded.error));
+    if (!loaded) {
+        wxLogError("%s", fromUtf8(loaded.error));
+        return;
+    }
+    window_.noteLoaded(settingNameOfFile(names.back()));
 }
 
 void LibraryCommands::sendSelectedFiles() {

@@ -172,7 +172,7 @@ private:
     wxPoint canvasPosition(const wxMouseEvent& event) const;
     void showStatusForPress();
     void tell(const std::string& message, long icon);
-    bool askBeforeSending(const char* question);
+    bool askYesNo(const char* question);
     // Reads the curve file at row selection of the file list; a file that is no curve is
     // told to the user and leaves table and points as they were (false).
     bool readListedCurveFile(int selection, tonarix::ResponseTable& table, tonarix::CurveKeyPoints& points);

@@ -60,6 +60,9 @@ bool kindForFilenameMode(int mode, LibraryKind& kind);
 // would write a setting file without any setting in it.
 constexpr std::size_t MAX_SETTING_NAME_LENGTH = 13;
 
+// Asked before a file of the library is deleted (setting, firmware and curve files alike).
+inline constexpr const char* DELETE_FILES_QUESTION = "The file will be delete! Are you sure?";
+
 // The message for an empty name.
 extern const char* const EMPTY_NAME_MESSAGE;  // "Please enter the file name."
 
