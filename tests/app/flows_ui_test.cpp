@@ -153,7 +153,7 @@ TEST_F(Flows, SendOnlyGoesToBankOneAndRemovesTheRawImage) {
     EXPECT_FALSE(fs::exists("Korvo/syx/live2.syx")) << "sending does not save";
 }
 
-TEST_F(Flows, RawImageStaysWhenTheDialogClosesWithoutSending) {
+TEST_F(Flows, RawImageGoesWhenTheDialogClosesWithoutSending) {
     DialogScript dialogs;
     dialogs.question(SAVE_SETTING_QUESTION, wxID_NO)
         .question(SEND_SETTING_QUESTION, wxID_YES)
@@ -162,9 +162,8 @@ TEST_F(Flows, RawImageStaysWhenTheDialogClosesWithoutSending) {
     clickButton(ID_SEND);
     ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
     guitest::pump(50);
-    EXPECT_TRUE(fs::exists("Korvo/syx/live2"));
-    EXPECT_EQ(fs::file_size("Korvo/syx/live2"), SETTING_IMAGE_SIZE);
-    EXPECT_EQ(library().Index("live2"), wxNOT_FOUND) << "the library lists setting files only";
+    EXPECT_FALSE(fs::exists("Korvo/syx/live2")) << "the unlisted work file does not pile up";
+    EXPECT_TRUE(fs::is_empty("Korvo/syx"));
     EXPECT_TRUE(sim.received().empty());
 }
 
