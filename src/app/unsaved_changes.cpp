@@ -7,14 +7,14 @@
 namespace tonarix {
 
 std::string unsavedChangesQuestion(const std::string& displayName, LosingChanges why) {
-    const char* before = "closing";
+    const std::string asked = "Save the changes to the setting \"" + displayName;
     switch (why) {
-        case LosingChanges::Close: before = "closing"; break;
-        case LosingChanges::Load: before = "loading another one"; break;
-        case LosingChanges::LoadReceived: before = "loading the received one"; break;
-        case LosingChanges::DefaultAll: before = "resetting all layers to their defaults"; break;
+        case LosingChanges::Load: return asked + "\" before loading another one?";
+        case LosingChanges::LoadReceived: return asked + "\" before loading the received one?";
+        case LosingChanges::DefaultAll: return asked + "\" before resetting all layers to their defaults?";
+        case LosingChanges::Close: break;
     }
-    return "Save the changes to the setting \"" + displayName + "\" before " + before + "?";
+    return asked + "\" before closing?";
 }
 
 bool discardReceivedHandOver() { return std::remove(syxPath(RECEIVED_COPY).c_str()) == 0; }

@@ -122,8 +122,8 @@ FileResult writeRememberedPorts(const std::string& path, const RememberedPorts& 
 }
 
 std::string missingRememberedPortText(bool input, const std::string& name) {
-    return std::string("The Midi ") + (input ? "Input" : "Output") + " device \"" + name +
-           "\" chosen last time is not connected.\nConnect it, or choose another one with Device.";
+    const char* const hint = "\" chosen last time is not connected.\nConnect it, or choose another one with Device.";
+    return (input ? "The Midi Input device \"" : "The Midi Output device \"") + name + hint;
 }
 
 }  // namespace tonarix
