@@ -154,8 +154,11 @@ void Tonarix::rememberChosenPorts() {
         return;
     }
     const auto config = openPortsConfig(path);
-    config->Write(REMEMBERED_INPUT_KEY, fromUtf8(midiPorts().chosenInputName()));
-    config->Write(REMEMBERED_OUTPUT_KEY, fromUtf8(midiPorts().chosenOutputName()));
+    // A side with no device to choose (the keyboard unplugged) keeps what was remembered.
+    const std::string input = midiPorts().chosenInputName();
+    const std::string output = midiPorts().chosenOutputName();
+    if (!input.empty()) config->Write(REMEMBERED_INPUT_KEY, fromUtf8(input));
+    if (!output.empty()) config->Write(REMEMBERED_OUTPUT_KEY, fromUtf8(output));
     if (!config->Flush())
         wxLogWarning(wxGetTranslation("The chosen MIDI ports cannot be remembered in %s."), path);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/flows.h"
+#include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
 #include "model/setting_editor.h"
@@ -316,6 +317,43 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     EXPECT_EQ(window->valueFields[0]->text().substr(0, 6), "05/099");
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "the hand-over copy is removed once loaded";
     EXPECT_TRUE(fs::exists("pelra"));
+}
+
+TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
+    SettingImage image = shownSetting();
+    image[IMAGE_KNOBS + 2] = 99;  // K1, layer 1: number 99
+    sim.setStoredPayload(0, packSevenInEight(image.data(), image.size()));
+    // An edit nobody saved.
+    window->valueFields[K4]->setDisplayValue("03/007");
+    window->settingEditor->setRecordNumber(K4, 7);
+    window->noteChange();
+    const SettingImage edited = shownSetting();
+
+    for (const int answer : {int(wxID_CANCEL), int(wxID_NO)}) {
+        SCOPED_TRACE(answer);
+        sim.sendSettingDumpWhenListening(0);
+        ReceiveRun run;
+        DialogScript dialogs;
+        dialogs
+            .dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+                run.dialog = d;
+                return static_cast<int>(wxID_NONE);
+            })
+            .box(unsavedChangesQuestion("untitled", LosingChanges::LoadReceived), answer, "Tonarix",
+                 wxYES_NO | wxCANCEL | wxICON_WARNING);
+        Script script;
+        script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
+                    [&] { clickNow(*ui, run.dialog->receiveButton()); })
+            .when([&] { return run.dialog->loadButton()->IsEnabled(); },
+                  [&] { clickNow(*ui, run.dialog->loadButton()); });
+        script.start();
+        clickButton(ID_RECEIVE);
+        ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
+        guitest::pump(50);
+        EXPECT_EQ(shownSetting(), answer == wxID_CANCEL ? edited : image);
+        EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "no hand-over copy stays behind";
+        EXPECT_TRUE(fs::exists("pelra")) << "the dump itself is kept";
+    }
 }
 
 TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {
