@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 
 namespace tonarix {
 
-// The file-kind choice's entries: 0 setting files (.syx), 1 firmware images (.bin).
-constexpr int LIBRARY_KIND_SETTING = 0;
-constexpr int LIBRARY_KIND_FIRMWARE = 1;
-LibraryKind libraryKindFor(int libraryKind);
+// The file-kind choice's entries: 0 setting files (.syx), 1 firmware images (.bin);
+// the kind of an entry (anything but 1 counts as settings) and the entry of a kind.
+LibraryKind libraryKindForChoice(int selection);
+int choiceEntryFor(LibraryKind kind);
 
 // The pop-up menu: ids 103 "&Load" (setting files only), 101 "&Send", 100 "&Delete",
 // and "&Cancel  ", which carries an id the window does not handle. Separators have id 0.
@@ -24,7 +24,7 @@ struct LibraryMenuEntry {
     int id;
     std::string label;
 };
-std::vector<LibraryMenuEntry> libraryMenuEntries(int libraryKind);
+std::vector<LibraryMenuEntry> libraryMenuEntries(LibraryKind kind);
 
 // A context-menu request shows the menu only when its position (in window
 // coordinates) lies on the list.
@@ -35,7 +35,7 @@ bool contextMenuHitsLibrary(const ListRect& listInWindow, int x, int y);
 
 // The questions and messages of the library's commands.
 inline constexpr const char* SEND_FILES_QUESTION = "The file will be Send! Are you sure?";
-// DELETE_FILES_QUESTION (curve/filename.h) is asked before any library file is deleted.
+// DELETE_FILES_QUESTION (model/library_files.h) is asked before any library file is deleted.
 inline constexpr const char* UNEXPECTED_ANSWER_TEXT = "Unexpected wxMessageDialog return code!";
 
 // Deletes the named entries of a kind's folder. A name that would leave the folder, a
@@ -44,7 +44,7 @@ struct DeleteReport {
     std::vector<std::string> deleted;
     std::vector<std::pair<std::string, std::string>> failed;  // name, reason
 };
-DeleteReport deleteLibraryFiles(int libraryKind, const std::vector<std::string>& names);
+DeleteReport deleteLibraryFiles(LibraryKind kind, const std::vector<std::string>& names);
 // The setting's name of a listed setting file: the entry without its ".syx".
 std::string settingNameOfFile(const std::string& fileName);
 

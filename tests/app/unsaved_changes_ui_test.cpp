@@ -169,15 +169,14 @@ TEST_F(UnsavedChanges, ClosingAsksAndEachAnswerDoesWhatItSays) {
 
 TEST_F(UnsavedChanges, AFailedSaveKeepsTheWindowOpenAndSaysWhy) {
     wheelK3();
-    // The library folder is a file: nothing can be saved there.
-    fs::remove_all("Korvo/syx");
-    std::ofstream("Korvo/syx") << "not a folder";
+    // A folder stands where the file would go: the name is fine, the save fails.
+    fs::create_directories("Korvo/syx/kept.syx");
     guitest::LogRecorder log;
     {
         DialogScript dialogs;
         dialogs.box(question(LosingChanges::Close), wxID_YES, "Tonarix", CLOSE_QUESTION_STYLE)
-            .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_OK); });
-        currentSettingName = "kept";
+            .dialog<Filename>("Filename", nameAs("kept"))
+            .box("The file have existed, Replace it?", wxID_YES);
         window->Close();
         EXPECT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
     }
