@@ -13,13 +13,13 @@ const CliCommandEntry kCommands[] = {
     {"devices", "devices                     list the MIDI inputs and outputs as the device dialog shows them", cliDevices},
     {"curve", "curve [--message] X0..X6 Y0..Y6 | --builtin NAME | FILE.crv\n"
               "                              print a velocity curve's 128 table entries (or its message)", cliCurve},
-    {"send", "send FILE... --bank N --out PORT\n"
+    {"send", "send FILE... --bank N [--out PORT]\n"
              "                              send setting files to banks N, N+1, ... of the instrument", cliSend},
-    {"send-curve", "send-curve (--builtin NAME | FILE.crv | X0..X6 Y0..Y6) --out PORT\n"
+    {"send-curve", "send-curve (--builtin NAME | FILE.crv | X0..X6 Y0..Y6) [--out PORT]\n"
                    "                              send a velocity curve to the instrument", cliSendCurve},
-    {"receive", "receive --in PORT [-o FILE|FOLDER|-] [--timeout SECONDS]\n"
+    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]\n"
                 "                              wait for one setting dump and write it (default: bankN.syx)", cliReceive},
-    {"firmware", "firmware FILE.bin --in PORT --out PORT [--timeout SECONDS]\n"
+    {"firmware", "firmware FILE.bin [--in PORT] [--out PORT] [--timeout SECONDS]\n"
                  "                              update the instrument's firmware, block by block", cliFirmware},
 };
 

@@ -22,6 +22,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
+#include "midi/remembered_ports.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
@@ -54,7 +55,18 @@ std::string inQuotes(const std::string& s) { return quotedText(s); }
 // ---------------------------------------------------------------------------
 // send
 
-const char* const kSendSynopsis = "FILE... --bank N --out PORT";
+// A port left out on the command line is the one chosen last with Device in the editor;
+// without one the option is needed.
+const char* const kNoneRemembered =
+    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
+const char* const kNoOutputNamed =
+    "--out names the MIDI output of the instrument"
+    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
+const char* const kNoInputNamed =
+    "--in names the MIDI input of the instrument"
+    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
+
+const char* const kSendSynopsis = "FILE... --bank N [--out PORT]";
 
 // Whether the user's file can be read: only a regular file (a FIFO would hang the read).
 FileResult openable(const std::string& path) {
@@ -71,7 +83,7 @@ std::string trimmed(std::string reason) {
 // ---------------------------------------------------------------------------
 // send-curve
 
-const char* const kSendCurveSynopsis = "(--builtin NAME | FILE.crv | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) --out PORT";
+const char* const kSendCurveSynopsis = "(--builtin NAME | FILE.crv | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) [--out PORT]";
 
 std::string builtinNames() {
     std::string names;
@@ -82,7 +94,7 @@ std::string builtinNames() {
 // ---------------------------------------------------------------------------
 // receive
 
-const char* const kReceiveSynopsis = "--in PORT [-o FILE|FOLDER|-] [--timeout SECONDS]";
+const char* const kReceiveSynopsis = "[--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]";
 
 // Where a received dump goes: a file named by the user, or a folder in which it is
 // named after its bank ("bank4.syx").
@@ -109,7 +121,8 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send", kSendSynopsis);
     if (!p.has("--bank"))
         return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces", kSendSynopsis);
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kSendSynopsis);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed, kSendSynopsis);
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
         return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")),
@@ -148,7 +161,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
         }
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, p.value("--out"));
+    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     MidiPorts& ports = session->ports();
 
@@ -177,7 +190,8 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send-curve";
     const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error, kSendCurveSynopsis);
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kSendCurveSynopsis);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed, kSendCurveSynopsis);
 
     // Entries no sample reaches stay 0, as `tonarix-cli curve` prints them.
     ResponseTable table{};
@@ -226,7 +240,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const CurveMessage message = buildCurveMessage(table);
     if (!message) return failure(ctx, cmd, message.error + "; nothing was sent");
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, p.value("--out"));
+    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     const CurveSendResult r = sendCurve(session->ports(), nullptr, table);
     if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
@@ -244,7 +258,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error, kReceiveSynopsis);
     if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]), kReceiveSynopsis);
-    if (!p.has("--in")) return usageError(ctx, cmd, "--in names the MIDI input of the instrument", kReceiveSynopsis);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+    if (!inPort) return usageError(ctx, cmd, kNoInputNamed, kReceiveSynopsis);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
@@ -273,7 +288,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), nullptr);
+    auto session = CliMidiSession::open(ctx, cmd, &*inPort, nullptr);
     if (!session) return CLI_FAILED;
     InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
@@ -350,7 +365,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
 
 namespace {
 
-const char* const kFirmwareSynopsis = "FILE.bin --in PORT --out PORT [--timeout SECONDS]";
+const char* const kFirmwareSynopsis = "FILE.bin [--in PORT] [--out PORT] [--timeout SECONDS]";
 
 // Shows the transfer's progress and turns Ctrl-C and the time limit into the transfer's
 // stop request; both are looked at between polls of the wait for an acknowledgement.
@@ -426,9 +441,13 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error, kFirmwareSynopsis);
     if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image", kFirmwareSynopsis);
-    if (!p.has("--in"))
-        return usageError(ctx, cmd, "--in names the MIDI input the instrument acknowledges on", kFirmwareSynopsis);
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kFirmwareSynopsis);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+    if (!inPort)
+        return usageError(ctx, cmd,
+                          std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered,
+                          kFirmwareSynopsis);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed, kFirmwareSynopsis);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
@@ -451,7 +470,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
         return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), p.value("--out"));
+    auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
     if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
