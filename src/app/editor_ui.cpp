@@ -14,6 +14,7 @@
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"
+#include "widgets/theme_colours_ui.h"
 
 using namespace tonarix;
 
@@ -24,7 +25,8 @@ const wxColour kControllerColour(0, 125, 26);
 
 template <std::size_t N>
 void fillList(Mylist* list, const wxColour& colour, const std::array<std::string, N>& entries) {
-    list->SetForegroundColour(colour);
+    // The data type's colour, as far as the theme's list background lets it be read.
+    list->SetForegroundColour(readableOn(colour, shownBackground(list)));
     list->Clear();
     wxArrayString items;
     items.Alloc(N);

@@ -26,6 +26,7 @@
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
 #include "images/images_ui.h"
+#include "widgets/fit_text_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -116,6 +117,8 @@ public:
         const long style = wxTE_CENTRE | (editable ? 0 : wxTE_READONLY);
         auto* f = new MyTextCtrl(page_, info.valueFieldId, wxEmptyString, wxDefaultPosition,
                                  wxSize(60, 20), style);
+        // 60 × 20 is the least; a larger font widens the field to its longest texts.
+        growToFitTexts(f, {"16/C#-2", "16/000 ", "--/172 "});
         window_.valueFields[static_cast<std::size_t>(control)] = f;
         row->Add(f, 0, flags, border);
     }
@@ -188,7 +191,8 @@ void buildTransportButtonPage(Tonarix& w, wxPanel* page) {
     outer->Add(column, 0, ALL, 5);
 
     // TRANSPORT: pictures 18–23
-    auto* transport = pb.group(column, wxT("TRANSPORT\n"), L | R | B | CH, 5);
+    // A line break in a box's label leaves the frame's top-left corner open on GTK.
+    auto* transport = pb.group(column, wxT("TRANSPORT"), L | R | B | CH, 5);
     auto* inner = new wxBoxSizer(wxVERTICAL);
     transport->Add(inner, 0, NONE, 5);
     {
@@ -427,10 +431,6 @@ void Tonarix::CreateControls() {
         for (int i = 0; i < 3; ++i) {
             radios[i] = new wxRadioButton(this, ids[i], wxGetTranslation(labels[i]), wxDefaultPosition,
                                           wxSize(i == 0 ? 103 : -1, 17), i == 0 ? wxRB_GROUP : 0);
-            // Keep the label readable where the desktop's font needs more than 103 × 17.
-            const wxSize best = radios[i]->GetBestSize();
-            const wxSize given = radios[i]->GetMinSize();
-            radios[i]->SetMinSize(wxSize(std::max(given.x, best.x), std::max(given.y, best.y)));
             sizer->Add(radios[i], 0, flags[i], 5);
         }
         sizer->Add(0, 13, 0, L | R | B | CH, 5);
@@ -469,4 +469,11 @@ void Tonarix::CreateControls() {
 
     // An empty strip 20 pixels high under the notebook: its borders make the height.
     main->Add(emptyBox(), 0, T | B | CH, 10);
+
+    // The sizes above are the least each control takes: at a larger font or scale
+    // buttons, labels and radio buttons grow to show their text whole.
+    growLabelledControls(this);
+    // The library list stands under the file-kind choice as wide as it.
+    fileList->SetMinSize(wxSize(std::max(fileList->GetMinSize().x, fileKindChoice->GetMinSize().x),
+                                fileList->GetMinSize().y));
 }

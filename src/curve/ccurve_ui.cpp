@@ -23,6 +23,8 @@
 #include "curve/curve_file.h"
 #include "curve/filename.h"
 #include "curve/filename_ui.h"
+#include "widgets/fit_text_ui.h"
+#include "widgets/theme_colours_ui.h"
 
 using namespace tonarix;
 
@@ -40,7 +42,6 @@ const wxColour KEPT_CURVE_COLOUR(0, 252, 250);
 const wxColour CURRENT_CURVE_COLOUR(250, 250, 0);
 const wxColour POLYGON_COLOUR(250, 0, 250);
 const wxColour OUTPUT_BOX_COLOUR(220, 218, 211);
-const wxColour BUILTIN_LIST_TEXT(161, 161, 161);
 
 // The boxes of the two columns share the canvas height between their 14 rows.
 constexpr int COLUMN_BOX_HEIGHT = CANVAS_HEIGHT / static_cast<int>(OUTPUT_COLUMN_ROWS);
@@ -245,6 +246,8 @@ void Ccurve::CreateControls() {
         auto* out = new wxTextCtrl(this, ID_OUT_VALUES[row], wxEmptyString, wxDefaultPosition,
                                    wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
         out->SetBackgroundColour(OUTPUT_BOX_COLOUR);
+        // A fixed background needs a text colour chosen for it, not the theme's.
+        out->SetForegroundColour(textColourFor(OUTPUT_BOX_COLOUR));
         outputColumn->Add(out, 0, wxALIGN_CENTER_HORIZONTAL, 0);
         outputBoxes_[row] = out;
     }
@@ -253,7 +256,9 @@ void Ccurve::CreateControls() {
     fileColumn->Add(nameBox_, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 3);
     builtinList_ = new wxListBox(this, ID_BUILTIN_LIST, wxDefaultPosition, wxSize(120, 150), 0, nullptr,
                                  wxLB_SINGLE | wxLB_ALWAYS_SB);
-    builtinList_->SetForegroundColour(BUILTIN_LIST_TEXT);
+    // The built-in curves set apart from the user's files by their slanted names, in
+    // the theme's own text colour: grey text would read as unavailable.
+    builtinList_->SetFont(builtinList_->GetFont().Italic());
     fileColumn->Add(builtinList_, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 3);
     fileList_ = new wxListBox(this, ID_CURVE_FILE_LIST, wxDefaultPosition, wxSize(120, 105), 0, nullptr,
                               wxLB_SINGLE | wxLB_ALWAYS_SB);
@@ -312,6 +317,16 @@ void Ccurve::CreateControls() {
                                  wxSUNKEN_BORDER);
     hintLine_->Enable(false);
     status->Add(hintLine_, 0, CV | wxALL, 5);
+
+    // The sizes above are the least each control takes: at a larger font the boxes of
+    // the two columns widen to their numbers, buttons and labels to their text, and
+    // the hint line breaks within the row's width.
+    for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
+        growToFitTexts(inputBoxes_[row], {"127"});
+        growToFitTexts(outputBoxes_[row], {"127"});
+    }
+    hintLine_->Wrap(760);
+    growLabelledControls(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -411,8 +426,9 @@ wxMenu* Ccurve::buildContextMenu() const {
         item->Check(state.showChecked);
         item->Enable(state.showEnabled);
         restore->AppendRadioItem(ID_MENU_RESTORE + 1 + slot, label)->Enable(state.restoreEnabled);
-        send->AppendCheckItem(ID_MENU_SEND + 1 + slot, label)->Enable(state.sendEnabled);
-        remove->AppendCheckItem(ID_MENU_DELETE + 1 + slot, label)->Enable(state.deleteEnabled);
+        // Sending and deleting are commands, not states: plain entries.
+        send->Append(ID_MENU_SEND + 1 + slot, label)->Enable(state.sendEnabled);
+        remove->Append(ID_MENU_DELETE + 1 + slot, label)->Enable(state.deleteEnabled);
     }
     menu->Append(ID_MENU_KEEP, tr("&Keep Curve"), keep);
     menu->Append(ID_MENU_SHOW, tr("&Show Curve"), show);
@@ -421,7 +437,8 @@ wxMenu* Ccurve::buildContextMenu() const {
     menu->Append(ID_MENU_SEND, tr("&Send"), send);
     menu->Append(ID_MENU_DELETE, tr("&Delete"), remove);
     menu->AppendSeparator();
-    menu->Append(wxID_EXIT, tr("&Cancel  "));
+    // An id nothing handles: the entry only closes the menu, and shows no shortcut.
+    menu->Append(ID_MENU_CANCEL, tr("&Cancel  "));
     return menu;
 }
 

@@ -257,14 +257,16 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
         EXPECT_EQ(dlg->outputBox(row)->GetValue(), input) << "StartCurve is the identity";
         EXPECT_FALSE(dlg->outputBox(row)->IsEditable());
         EXPECT_EQ(dlg->outputBox(row)->GetBackgroundColour(), wxColour(220, 218, 211));
-        EXPECT_EQ(dlg->inputBox(row)->GetSize().x, 50);
+        EXPECT_GE(dlg->inputBox(row)->GetSize().x, 50) << "50 is the least width";
+        EXPECT_EQ(dlg->outputBox(row)->GetForegroundColour(), *wxBLACK) << "chosen for the fixed background";
     }
 
     // The lists: the built-in curves in their order, the (empty) library, nothing chosen.
     ASSERT_EQ(dlg->builtinList()->GetCount(), BUILTIN_CURVE_COUNT);
     for (unsigned i = 0; i < BUILTIN_CURVE_COUNT; ++i)
         EXPECT_EQ(dlg->builtinList()->GetString(i), BuiltinCurves[i].name);
-    EXPECT_EQ(dlg->builtinList()->GetForegroundColour(), wxColour(161, 161, 161));
+    EXPECT_TRUE(dlg->builtinList()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC);
+    EXPECT_FALSE(dlg->fileList()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC);
     EXPECT_EQ(dlg->builtinList()->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(dlg->fileList()->GetCount(), 0u);
     EXPECT_EQ(dlg->nameBox()->GetId(), ID_CURVE_FILE_NAME);
@@ -480,8 +482,8 @@ TEST_F(CurveEditorDialog, ContextMenuOpensOnlyOverTheCanvas) {
     } submenus[] = {{2, ID_MENU_KEEP, "&Keep Curve", wxITEM_CHECK},
                     {3, ID_MENU_SHOW, "&Show Curve", wxITEM_CHECK},
                     {4, ID_MENU_RESTORE, "&Restore Curve", wxITEM_RADIO},
-                    {6, ID_MENU_SEND, "&Send", wxITEM_CHECK},
-                    {7, ID_MENU_DELETE, "&Delete", wxITEM_CHECK}};
+                    {6, ID_MENU_SEND, "&Send", wxITEM_NORMAL},
+                    {7, ID_MENU_DELETE, "&Delete", wxITEM_NORMAL}};
     for (const auto& s : submenus) {
         wxMenuItem* item = items[s.position];
         EXPECT_EQ(item->GetId(), s.id);
@@ -497,7 +499,7 @@ TEST_F(CurveEditorDialog, ContextMenuOpensOnlyOverTheCanvas) {
     }
     EXPECT_TRUE(items[5]->IsSeparator());
     EXPECT_TRUE(items[8]->IsSeparator());
-    EXPECT_EQ(items[9]->GetId(), wxID_EXIT);
+    EXPECT_EQ(items[9]->GetId(), ID_MENU_CANCEL);
     EXPECT_EQ(items[9]->GetItemLabel(), "&Cancel  ");
     EXPECT_TRUE(context->IsChecked(ID_MENU_RESTORE + 1)) << "the radio group's first item";
 }
