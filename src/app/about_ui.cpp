@@ -3,6 +3,7 @@
 #include "app/about_ui.h"
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -11,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "app/app_texts.h"
+#include "app/library.h"
 #include "app/tonarix_ui.h"
 #include "images/images_ui.h"
 
@@ -107,4 +109,16 @@ void Tonarix::onHelpClick(wxCommandEvent& event) {
 void Tonarix::onHomepageClick(wxCommandEvent& event) {
     event.Skip();
     openWithDesktop(wxString::FromAscii(HOME_PAGE_ADDRESS), true);
+}
+
+void Tonarix::onOpenLibraryFolder(wxCommandEvent& event) {
+    event.Skip();
+    // The folder of the kind the library lists, made first if this is its first use,
+    // handed to the desktop's file manager as a whole path.
+    const LibraryKind kind = libraryKindFor(libraryKind);
+    ensureLibraryFolder(kind);
+    wxFileName folder = wxFileName::DirName(wxString::FromUTF8(libraryFolder(kind).c_str()));
+    folder.MakeAbsolute();
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    openWithDesktop(folder.GetPath(), false);
 }

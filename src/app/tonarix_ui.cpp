@@ -72,6 +72,8 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
     initialiseWindowState();
+    setUpKeyboard();
+    setUpTooltips();
     return true;
 }
 

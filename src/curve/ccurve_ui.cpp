@@ -1,5 +1,6 @@
 #include "curve/ccurve_ui.h"
 
+#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
@@ -25,6 +26,7 @@
 #include "curve/filename_ui.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/theme_colours_ui.h"
+#include "model/atomic_file.h"
 
 using namespace tonarix;
 
@@ -327,6 +329,36 @@ void Ccurve::CreateControls() {
     }
     hintLine_->Wrap(760);
     growLabelledControls(this);
+
+    // What each control does, and Ctrl+S for "Save".
+    static const struct {
+        int id;
+        const char* tip;
+    } tips[] = {
+        {ID_CURVE_FILE_NAME, "The name of the chosen curve; \"Save\" asks for the name to save under"},
+        {ID_BUILTIN_LIST, "The curves built into Tonarix"},
+        {ID_CURVE_FILE_LIST, "Your curve files"},
+        {ID_CURVE_DELETE, "Delete the chosen curve file at once"},
+        {ID_CURVE_LOAD, "Make the chosen curve the current curve"},
+        {ID_CURVE_SEND, "Send the chosen curve to the instrument"},
+        {ID_CURVE_NEW, "Start a new curve and offer to send it to the instrument"},
+        {ID_SHOW_GRID, "Show the grid"},
+        {ID_SHOW_VERTEX, "Show the key points and the lines between them"},
+        {ID_REAL_TIME, "Redraw the curve while a key point is dragged"},
+        {ID_CURVE_SAVE, "Save the curve on show as a curve file (Ctrl+S)"},
+        {ID_CURVE_DEFAULT, "Reset the editor and offer to send the default curve to the instrument"},
+        {wxID_CANCEL, "Close the curve editor"},
+    };
+    for (const auto& t : tips)
+        if (wxWindow* control = FindWindow(t.id)) control->SetToolTip(tr(t.tip));
+    canvas_->SetToolTip(tr("Drag a key point with the left button; the right button opens the menu of kept curves"));
+    for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
+        inputBoxes_[row]->SetToolTip(tr("Velocity played"));
+        outputBoxes_[row]->SetToolTip(tr("Velocity sent with the curve on show"));
+    }
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_CURVE_SAVE);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
+    Bind(wxEVT_MENU, &Ccurve::onSave, this, ID_CURVE_SAVE);
 }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +639,7 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     // A file that is already gone counts as deleted; any other failure leaves the
     // list as it is and says why.
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-        tell("Cannot delete \"" + path + "\": " + std::strerror(errno), wxICON_ERROR);
+        tell("Cannot delete \"" + displayPath(path) + "\": " + std::strerror(errno), wxICON_ERROR);
         return;
     }
     refreshCurveFileList();

@@ -1,6 +1,7 @@
 #include "curve/curve_file.h"
 
 #include "curve/filename.h"
+#include "model/atomic_file.h"
 
 namespace tonarix {
 
@@ -73,7 +74,7 @@ FileResult decodeCurveFile(const std::vector<std::uint8_t>& bytes, ResponseTable
 
 FileResult writeCurveFile(const std::string& path, const ResponseTable& table, const CurveKeyPoints& points) {
     const std::string why = contentProblem(table, points);
-    if (!why.empty()) return FileResult::failure("Cannot write the curve \"" + path + "\": " + why);
+    if (!why.empty()) return FileResult::failure("Cannot write the curve \"" + displayPath(path) + "\": " + why);
     return writeFileAtomically(path, encodeCurveFile(table, points));
 }
 
@@ -83,7 +84,7 @@ FileResult readCurveFile(const std::string& path, ResponseTable& table, CurveKey
     FileResult r = readWholeFile(path, bytes, 64 * 1024);
     if (!r) return r;
     r = decodeCurveFile(bytes, table, points);
-    if (!r) r.error = "\"" + path + "\" is not a usable curve file: " + r.error;
+    if (!r) r.error = "\"" + displayPath(path) + "\" is not a usable curve file: " + r.error;
     return r;
 }
 

@@ -16,7 +16,7 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string reason(const char* what, const std::string& path, int err) {
-    return std::string(what) + " \"" + path + "\": " + std::strerror(err);
+    return std::string(what) + " \"" + displayPath(path) + "\": " + std::strerror(err);
 }
 }  // namespace
 
@@ -56,11 +56,11 @@ FileResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return FileResult::failure("\"" + path + "\" is not a regular file");
+        return FileResult::failure("\"" + displayPath(path) + "\" is not a regular file");
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
-        return FileResult::failure("\"" + path + "\" is too large");
+        return FileResult::failure("\"" + displayPath(path) + "\" is too large");
     }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
@@ -80,6 +80,14 @@ FileResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
     out.resize(done);
     bytes.swap(out);
     return FileResult::success();
+}
+
+std::string displayPath(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return out;
 }
 
 }  // namespace tonarix

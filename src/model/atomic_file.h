@@ -24,4 +24,8 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
 FileResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                          std::size_t maxBytes = 16u * 1024u * 1024u);
 
+// A path as the user reads it in a message: the library's doubled separators
+// ("Korvo//syx//a.syx") written once ("Korvo/syx/a.syx").
+std::string displayPath(const std::string& path);
+
 }  // namespace tonarix

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/name_tables.h"
+#include "model/atomic_file.h"
 
 namespace tonarix {
 
@@ -331,13 +332,13 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
     if (bytes.size() != SETTING_IMAGE_SIZE)
-        return FileResult::failure("\"" + path + "\" is not a setting image: it has " +
+        return FileResult::failure("\"" + displayPath(path) + "\" is not a setting image: it has " +
                                    std::to_string(bytes.size()) + " bytes, an image has " +
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
     SettingImage image;
     std::copy(bytes.begin(), bytes.end(), image.begin());
     if (std::string why = settingImageProblem(image); !why.empty())
-        return FileResult::failure("\"" + path + "\" is not a usable setting image: " + why + ".");
+        return FileResult::failure("\"" + displayPath(path) + "\" is not a usable setting image: " + why + ".");
     loadImage(image);
     return FileResult::success();
 }

@@ -12,6 +12,7 @@
 #include "curve/filename.h"
 #include "model/hex_text.h"
 #include "model/setting_format.h"
+#include "model/atomic_file.h"
 
 namespace tonarix {
 
@@ -110,7 +111,7 @@ FileResult fillSendTableForImage(const std::string& name) {
     std::uint64_t length = 0;
     const std::string path = sendFilePath(SEND_KIND_SETTING, name);
     if (FileResult r = fileLength(path, length); !r)
-        return FileResult::failure("Cannot send the setting: \"" + path + "\" cannot be opened (" + r.error + ").");
+        return FileResult::failure("Cannot send the setting: \"" + displayPath(path) + "\" cannot be opened (" + r.error + ").");
     sendFileKind = SEND_KIND_SETTING;
     sendFileCount = 1;
     sendFileNames[0] = name;

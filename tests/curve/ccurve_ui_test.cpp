@@ -741,7 +741,7 @@ TEST_F(CurveEditorDialog, SendWithoutAChosenOutputShowsTheNotOpenedMessage) {
     open(false);
     choose(dlg->builtinList(), 2);
     wxTEST_DIALOG(press(ID_CURVE_SEND, [&] { return gaugeShownAt(0); }),
-                  ExpectBox("The Midi Output device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
+                  ExpectBox("The Midi Output device is not opened!", "Tonarix", wxID_OK, wxOK | wxICON_ERROR));
     guitest::pump(50);
     EXPECT_TRUE(gaugeShownAt(0)) << "the gauge stays at 0";
     EXPECT_TRUE(sim_.opens().empty());

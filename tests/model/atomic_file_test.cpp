@@ -55,3 +55,13 @@ TEST(AtomicFile, ReadRefusesMissingFoldersAndOversizedFiles) {
     EXPECT_FALSE(readWholeFile(dir.str() + "/big", bytes, 99));
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{5})) << "a refused read leaves the buffer alone";
 }
+
+TEST(DisplayPath, WritesTheLibrarysDoubledSeparatorsOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Korvo//syx//a.syx", "Korvo/syx/a.syx"},
+        {"/tmp///x", "/tmp/x"},
+        {"plain.syx", "plain.syx"},
+        {"", ""},
+    };
+    for (const auto& [path, shown] : cases) EXPECT_EQ(tonarix::displayPath(path), shown) << path;
+}

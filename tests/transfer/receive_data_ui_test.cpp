@@ -209,7 +209,7 @@ TEST_F(ReceiveDialog, NoInputChosenLeavesReceiveDisabled) {
             EXPECT_TRUE(guitest::waitFor([&] { return !dlg->receiveButton()->IsEnabled(); }));
             guitest::pump(100);
         },
-        ExpectBox("The Midi Input device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
+        ExpectBox("The Midi Input device is not opened!", "Tonarix", wxID_OK, wxOK | wxICON_ERROR));
     EXPECT_EQ(note(), RECEIVE_WAITING_TEXT);
     EXPECT_TRUE(sim.opens().empty());
 }

@@ -223,7 +223,7 @@ TEST_F(SendfileDialog, NoOutputChosenShowsTheDeviceMessage) {
             EXPECT_TRUE(guitest::waitFor([&] { return !dlg->sendButton()->IsEnabled(); }));
             guitest::pump(100);
         },
-        ExpectBox("The Midi Output device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
+        ExpectBox("The Midi Output device is not opened!", "Tonarix", wxID_OK, wxOK | wxICON_ERROR));
     EXPECT_TRUE(sim.received().empty());
     EXPECT_EQ(dlg->cancelButton()->GetLabel(), "&Cancel");
     EXPECT_FALSE(dlg->sendButton()->IsEnabled());
