@@ -52,9 +52,17 @@ void Tonarix::setUpKeyboard() {
         wxAcceleratorEntry(wxACCEL_CTRL, 'O', wxID_OPEN),
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(WXSIZEOF(keys)), keys));
-    Bind(wxEVT_MENU, &Tonarix::onHelpClick, this, ID_HELP);
-    Bind(wxEVT_MENU, &Tonarix::onSendClick, this, ID_SEND);
-    Bind(wxEVT_MENU, &Tonarix::onOpenLibraryFolder, this, wxID_OPEN);
+    // The command is done here: a shortcut's event that went on would be offered to
+    // the window a second time.
+    const auto done = [this](void (Tonarix::*handler)(wxCommandEvent&)) {
+        return [this, handler](wxCommandEvent& event) {
+            (this->*handler)(event);
+            event.Skip(false);
+        };
+    };
+    Bind(wxEVT_MENU, done(&Tonarix::onHelpClick), ID_HELP);
+    Bind(wxEVT_MENU, done(&Tonarix::onSendClick), ID_SEND);
+    Bind(wxEVT_MENU, done(&Tonarix::onOpenLibraryFolder), wxID_OPEN);
 
     // Enter in a field, or "Assign" from its context menu, gives it the data list's entry.
     Bind(EVT_VALUE_FIELD_ASSIGN, [this](wxCommandEvent& event) {

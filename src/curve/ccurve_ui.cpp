@@ -358,7 +358,10 @@ void Ccurve::CreateControls() {
     }
     wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_CURVE_SAVE);
     SetAcceleratorTable(wxAcceleratorTable(1, &save));
-    Bind(wxEVT_MENU, &Ccurve::onSave, this, ID_CURVE_SAVE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        onSave(event);
+        event.Skip(false);  // done: going on, the shortcut would be offered again
+    }, ID_CURVE_SAVE);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -45,7 +46,7 @@ bool labelOf(wxWindow* w, wxString& text) {
     if (wxDynamicCast(w, wxStaticBox)) return false;  // its frame is checked through its contents
     if (wxDynamicCast(w, wxStaticText) || wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxCheckBox) ||
         wxDynamicCast(w, wxRadioButton)) {
-        text = w->GetLabelText();
+        text = wxControl::RemoveMnemonics(w->GetLabel());
         return !text.empty();
     }
     if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
@@ -87,9 +88,10 @@ void checkFits(wxWindow* top, const std::string& where) {
             for (wxStaticBox* box : boxes) {
                 if (box == child || box->GetParent() != child->GetParent()) continue;
                 const wxRect b = box->GetScreenRect();
-                if (b.Contains(r.GetTopLeft()) || b.Contains(r.GetBottomRight()))
+                if (b.Contains(r.GetTopLeft()) || b.Contains(r.GetBottomRight())) {
                     EXPECT_TRUE(b.Contains(r)) << where << ": " << child->GetClassInfo()->GetClassName() << " \""
                                                << text << "\" sticks out of the box \"" << box->GetLabel() << "\"";
+                }
             }
             visit(child);
         }

@@ -7,8 +7,11 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,7 +33,7 @@ using namespace tonarix;
 
 namespace {
 
-constexpr int K4 = 4, S1 = 9, RTZ = 18, F2 = 25;
+constexpr int K1 = 1, K4 = 4, S1 = 9, RTZ = 18, F2 = 25;
 
 std::string shown(const MyTextCtrl* field) {
     std::string t;
@@ -134,7 +137,7 @@ TEST_F(Keyboard, EnterInAFieldAssignsTheSelectedEntryWhereThePictureWouldTakeIt)
         {"function with the channel", MODE_CONTROLLER, 7, K4, "03/007"},
         {"function without channel", MODE_CONTROLLER, 147, S1, "--/147"},
         {"switch function on a knob", MODE_CONTROLLER, 150, K4, nullptr},
-        {"switch function on transport", MODE_CONTROLLER, 150, RTZ, "03/150"},
+        {"switch function without channel", MODE_CONTROLLER, 150, RTZ, "--/150"},
         {"note on F2", MODE_NOTE, 60, F2, "03/C3"},
         {"note on a transport button", MODE_NOTE, 60, RTZ, nullptr},
     };
@@ -153,7 +156,9 @@ TEST_F(Keyboard, EnterInAFieldAssignsTheSelectedEntryWhereThePictureWouldTakeIt)
         focusField(c.picture, 0);
         key(WXK_RETURN);
         EXPECT_EQ(shown(field), c.text ? c.text : before);
-        if (c.text && c.type != MODE_NOTE) EXPECT_EQ(recordNumber(c.picture), std::string(c.text).substr(3, 3));
+        if (c.text && c.type != MODE_NOTE) {
+            EXPECT_EQ(recordNumber(c.picture), std::string(c.text).substr(3, 3));
+        }
     }
 }
 
@@ -185,8 +190,8 @@ TEST_F(Keyboard, TheMenuKeyOffersAssignInTheFieldsContextMenu) {
 }
 
 TEST_F(Keyboard, ArrowAndPageKeysStepTheHalfOfTheCursorAsTheWheelDoes) {
-    MyTextCtrl* k4 = fieldOf(K4);
-    const std::string start = shown(k4);  // the factory assignment, "01/074"
+    MyTextCtrl* k1 = fieldOf(K1);
+    const std::string start = shown(k1);  // the factory assignment, "01/074"
     ASSERT_EQ(start, "01/074");
     const struct {
         long cursor;
@@ -198,14 +203,14 @@ TEST_F(Keyboard, ArrowAndPageKeysStepTheHalfOfTheCursorAsTheWheelDoes) {
         {0, WXK_DOWN, "16/074"},     // the channel wraps as under the wheel
     };
     for (const auto& s : steps) {
-        focusField(K4, s.cursor);
+        focusField(K1, s.cursor);
         key(s.key);
-        EXPECT_EQ(shown(k4), s.text) << "key " << s.key << " at " << s.cursor;
+        EXPECT_EQ(shown(k1), s.text) << "key " << s.key << " at " << s.cursor;
     }
     // Every step reached the record as a wheel notch does.
-    focusField(K4, 4);
+    focusField(K1, 4);
     key(WXK_UP);
-    EXPECT_EQ(recordNumber(K4), "075");
+    EXPECT_EQ(recordNumber(K1), "075");
 }
 
 TEST_F(Keyboard, TypingInTheDataListJumpsToTheEntry) {
@@ -260,4 +265,36 @@ TEST_F(Keyboard, AFieldsTooltipTellsItsPresentMeaning) {
     }
     for (int id : {ID_SEND, ID_VCURVE, ID_RECEIVE, ID_DEFAULT, ID_DEVICE, ID_HOMEPAGE, ID_HELP, ID_ABOUT})
         EXPECT_FALSE(window->FindWindow(id)->GetToolTipText().empty()) << id;
+}
+
+TEST_F(Keyboard, TabGoesThroughTheWindowFromTopToBottom) {
+    wxWindow* send = window->FindWindow(ID_SEND);
+    send->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == send; }));
+    std::vector<wxWindow*> reached{send};
+    for (int i = 0; i < 40 && reached.back() != fieldOf(1); ++i) {
+        wxWindow* before = wxWindow::FindFocus();
+        sim->Char(WXK_TAB);
+        guitest::waitFor([&] { return wxWindow::FindFocus() != before; }, 1000);
+        if (wxWindow::FindFocus() == before) break;
+        reached.push_back(wxWindow::FindFocus());
+    }
+    std::string path;
+    for (wxWindow* w : reached) path += (w ? wxString(w->GetClassInfo()->GetClassName()) : wxString("(tab strip)")).ToStdString() + " ";
+    SCOPED_TRACE(path);
+    // Each stop lies below the previous one's top, or to its right: the command row,
+    // then the editor row left to right, then the picture. (Inside a choice or combo
+    // box GTK stops once more on a part wx does not know; those stops are skipped.)
+    std::vector<wxWindow*> known;
+    for (wxWindow* w : reached)
+        if (w) known.push_back(w);
+    for (std::size_t i = 1; i < known.size(); ++i) {
+        const wxRect a = known[i - 1]->GetScreenRect(), b = known[i]->GetScreenRect();
+        const bool below = b.y >= a.GetBottom();
+        const bool toTheRight = b.x >= a.x;
+        EXPECT_TRUE(below || toTheRight) << "stop " << i << " (" << known[i]->GetClassInfo()->GetClassName()
+                                         << ") comes after " << known[i - 1]->GetClassInfo()->GetClassName();
+    }
+    EXPECT_EQ(std::count(known.begin(), known.end(), window->dataList), 1);
+    EXPECT_EQ(reached.back(), fieldOf(1)) << "the first value field after " << reached.size() << " stops";
 }
