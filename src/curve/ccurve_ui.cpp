@@ -116,11 +116,11 @@ void drawCurveCanvas(wxDC& dc, const CanvasScene& scene, const wxBitmap& marker)
 // The canvas window
 
 CurveCanvas::CurveCanvas(Ccurve* editor, wxWindowID id)
-    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_HEIGHT), wxBORDER_NONE),
+    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT), wxBORDER_NONE),
       editor_(editor) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetMinSize(wxSize(CANVAS_WIDTH, CANVAS_HEIGHT));
-    SetMaxSize(wxSize(CANVAS_WIDTH, CANVAS_HEIGHT));
+    SetMinSize(wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT));
+    SetMaxSize(wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT));
     Bind(wxEVT_PAINT, &CurveCanvas::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CurveCanvas::onMouse, this);
     // A second press soon after the first comes as a double click: it is a press too.
@@ -192,7 +192,7 @@ bool Ccurve::Create(wxWindow* parent, wxWindowID id, const wxString& caption, co
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     marker_ = keyPointMarkerBitmap();
-    canvasBitmap_.Create(CANVAS_WIDTH, CANVAS_HEIGHT, 24);
+    canvasBitmap_.Create(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT, 24);
     CreateControls();
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Layout();

@@ -26,6 +26,7 @@
 #include "model/setting_editor.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
+#include "widgets/theme_colours_ui.h"
 
 using namespace tonarix;
 using guitest::click;
@@ -350,7 +351,8 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
         MyTextCtrl* field = fieldOf(c.target);
         EXPECT_EQ(shown(field), c.text);
         EXPECT_EQ(field->mode(), c.mode);
-        EXPECT_EQ(field->GetForegroundColour(), c.colour);
+        // The data type's colour, or its shade that reads on the theme's field background.
+        EXPECT_EQ(field->GetForegroundColour(), readableOn(c.colour, field->GetBackgroundColour()));
         EXPECT_EQ(recordNumber(c.target), c.record);
         if (c.mode == MODE_NOTE) {
             EXPECT_EQ(field->noteNumber(), 60);
@@ -522,7 +524,8 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
         EXPECT_EQ(window->pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
         EXPECT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
         EXPECT_EQ(window->dataList->GetCount(), 128u);
-        EXPECT_EQ(window->dataList->GetForegroundColour(), type == MODE_NOTE ? *wxRED : *wxBLUE);
+        EXPECT_EQ(window->dataList->GetForegroundColour(),
+                  readableOn(type == MODE_NOTE ? *wxRED : *wxBLUE, window->dataList->GetBackgroundColour()));
         for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
     }
     // A note keeps the fields as they are and gives the channel back.
@@ -538,7 +541,8 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
     // Back to functions: everything enabled until a function is picked.
     chooseDataType(MODE_CONTROLLER);
     EXPECT_EQ(window->dataList->GetCount(), 173u);
-    EXPECT_EQ(window->dataList->GetForegroundColour(), wxColour(0, 125, 26));
+    EXPECT_EQ(window->dataList->GetForegroundColour(),
+              readableOn(wxColour(0, 125, 26), window->dataList->GetBackgroundColour()));
     for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_TRUE(enabled(k)) << k;
 }
 

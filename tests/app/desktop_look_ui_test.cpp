@@ -109,10 +109,14 @@ bool inChild() { return std::getenv(CHILD_MARK) != nullptr; }
 
 // Runs the "Look" tests in a copy of this program under another desktop; a copy that
 // does not end within its ceiling counts as failed.
-int runUnder(const std::string& environment) {
+// With a screen size, on a display of its own that large (the windows at double
+// scale need twice the room of the test display).
+int runUnder(const std::string& environment, const std::string& screen = "") {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "env " + environment + " " + CHILD_MARK + "=1 NO_AT_BRIDGE=1 timeout 300 '" + self +
-                                "' --gtest_filter='Look.*' --gtest_brief=1";
+    const std::string display =
+        screen.empty() ? "" : "xvfb-run -a -s '-screen 0 " + screen + "x24 -nolisten tcp' ";
+    const std::string command = "timeout 300 " + display + "env " + environment + " " + CHILD_MARK +
+                                "=1 NO_AT_BRIDGE=1 '" + self + "' --gtest_filter='Look.*' --gtest_brief=1";
     return std::system(command.c_str());
 }
 
@@ -133,7 +137,7 @@ TEST(Desktop, FourteenPointFont) {
 
 TEST(Desktop, DoubleScale) {
     if (inChild()) GTEST_SKIP();
-    EXPECT_EQ(runUnder("GTK_THEME=Adwaita GDK_SCALE=2"), 0);
+    EXPECT_EQ(runUnder("GTK_THEME=Adwaita GDK_SCALE=2", "2600x2200"), 0);
 }
 
 TEST(Look, MainWindowReadsAndFitsOnEveryPage) {

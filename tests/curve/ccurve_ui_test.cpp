@@ -212,7 +212,7 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
     EXPECT_EQ(dlg->GetName(), "dialog");
     EXPECT_EQ(dlg->GetSize(), dlg->GetMinSize()) << "fitted to its sizer";
     EXPECT_EQ(dlg->canvas()->GetId(), ID_CURVE_CANVAS);
-    EXPECT_EQ(dlg->canvas()->GetClientSize(), wxSize(510, 381));
+    EXPECT_EQ(dlg->canvas()->GetClientSize(), wxSize(510, 381 + 8)) << "the scale and a margin under it";
 
     struct {
         int id;
@@ -753,13 +753,15 @@ TEST_F(CurveEditorDialog, CanvasPixelsOfAKnownCurve) {
     // StartCurve with grid and markers: markers on the points, grid lines, background.
     const wxImage image = canvasImage();
     ASSERT_EQ(image.GetWidth(), 510);
-    ASSERT_EQ(image.GetHeight(), 381);
+    ASSERT_EQ(image.GetHeight(), 381 + 8);
     // The marker of P3 (corner at (225, 202)): white, light grey and navy pixels.
     EXPECT_EQ(pixel(image, 225 + 3, 202 + 3), kWhite);
     EXPECT_EQ(pixel(image, 225 + 2, 202 + 1), kLightGrey);
     EXPECT_EQ(pixel(image, 225 + 4, 202 + 9), kNavy);
     // P0's marker is raised (corner at (-4, 373)) and P6's lowered (corner at (501, -3)).
     EXPECT_EQ(pixel(image, -4 + 4, 373 + 3), kWhite);
+    // The margin under the scale shows the lower rows of markers at output 0.
+    EXPECT_NE(pixel(image, -4 + 4, 373 + 10), kBlack) << "P0's marker reaches below the scale";
     EXPECT_EQ(pixel(image, 501 + 3, -3 + 3), kWhite);
     EXPECT_EQ(pixel(image, 100, 24), kGrid);
     EXPECT_EQ(pixel(image, 40, 100), kGrid);
@@ -786,11 +788,11 @@ TEST_F(CurveEditorDialog, CanvasPixelsOfAKnownCurve) {
 
     // What reaches the screen is the same picture.
     wxScreenDC screen;
-    wxBitmap shot(510, 381, 24);
+    wxBitmap shot(510, 381 + 8, 24);
     {
         wxMemoryDC memory(shot);
         const wxPoint origin = dlg->canvas()->GetScreenPosition();
-        memory.Blit(0, 0, 510, 381, &screen, origin.x, origin.y);
+        memory.Blit(0, 0, 510, 381 + 8, &screen, origin.x, origin.y);
     }
     const wxImage onScreen = shot.ConvertToImage();
     for (const wxPoint& p : {wxPoint(92, 312), wxPoint(256, 189), wxPoint(256, 185), wxPoint(100, 24)})
