@@ -11,11 +11,13 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -329,6 +331,14 @@ void Ccurve::CreateControls() {
     }
     hintLine_->Wrap(760);
     growLabelledControls(this);
+    // The file column as wide as the longest built-in name needs, with the list's scroll bar.
+    int widestName = 0;
+    for (const BuiltinCurve& curve : BuiltinCurves)
+        widestName = std::max(widestName, builtinList_->GetTextExtent(wxString::FromUTF8(curve.name)).x);
+    const int columnWidth = widestName + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + FromDIP(16);
+    for (wxWindow* w : {static_cast<wxWindow*>(nameBox_), static_cast<wxWindow*>(builtinList_),
+                        static_cast<wxWindow*>(fileList_)})
+        w->SetMinSize(wxSize(std::max(w->GetMinSize().x, columnWidth), w->GetMinSize().y));
 
     // What each control does, and Ctrl+S for "Save".
     static const struct {
