@@ -115,7 +115,7 @@ void Tonarix::onOpenLibraryFolder(wxCommandEvent& event) {
     event.Skip();
     // The folder of the kind the library lists, made first if this is its first use,
     // handed to the desktop's file manager as a whole path.
-    const LibraryKind kind = libraryKindFor(libraryKind);
+    const LibraryKind kind = libraryKind;
     ensureLibraryFolder(kind);
     wxFileName folder = wxFileName::DirName(wxString::FromUTF8(libraryFolder(kind).c_str()));
     folder.MakeAbsolute();
