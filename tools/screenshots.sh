@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the user guide's pictures of the program's real windows under a private Xvfb:
-# the main window and its notebook pages, a drag onto the picture, the Default
-# question, the curve editor, the device dialog, the Send File and Receive data
-# dialogs, the file-name dialog and the About box.
+# the main window (also in the dark theme) and its notebook pages, a drag onto the
+# picture, the Default question, the curve editor, the device dialog, the Send File
+# and Receive data dialogs, the file-name dialog and the About box.
 #
 #   tools/screenshots.sh                 rebuild the pictures in docs/help/images
 #   tools/screenshots.sh --out FOLDER    write them elsewhere
@@ -38,5 +38,7 @@ mkdir -p "$out"
 # A display of its own (the project's test wrapper starts a private Xvfb): the
 # pictures must not depend on the user's desktop, and the drag moves the pointer.
 # The same look on every machine: no user theme, no accessibility bus.
-export GTK_THEME=Adwaita NO_AT_BRIDGE=1
-"$root/tests/support/with-xvfb.sh" "$tool" "$out"
+export NO_AT_BRIDGE=1
+GTK_THEME=Adwaita "$root/tests/support/with-xvfb.sh" "$tool" "$out"
+# The main window once more in the dark theme, which GTK reads only at start.
+GTK_THEME=Adwaita:dark "$root/tests/support/with-xvfb.sh" "$tool" --dark "$out"

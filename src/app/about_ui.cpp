@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -20,6 +21,7 @@
 
 #include "app/app_texts.h"
 #include "app/desktop_open.h"
+#include "app/library.h"
 #include "app/tonarix_ui.h"
 #include "images/images_ui.h"
 
@@ -154,4 +156,17 @@ void Tonarix::onHelpClick(wxCommandEvent& event) {
 void Tonarix::onHomepageClick(wxCommandEvent& event) {
     event.Skip();
     openWithDesktop(HOME_PAGE_ADDRESS, homePageNotShownText(HOME_PAGE_ADDRESS));
+}
+
+void Tonarix::onOpenLibraryFolder(wxCommandEvent& event) {
+    event.Skip();
+    // The folder of the kind the library lists, made first if this is its first use,
+    // handed to the desktop's file manager as a whole path.
+    const LibraryKind kind = libraryKind_;
+    ensureLibraryFolder(kind);
+    wxFileName folder = wxFileName::DirName(wxString::FromUTF8(libraryFolder(kind).c_str()));
+    folder.MakeAbsolute();
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    const std::string path = folder.GetPath().utf8_string();
+    openWithDesktop(path, folderNotShownText(path));
 }

@@ -1,9 +1,9 @@
-// Where a choice is too narrow for its text, the text is cut at its start rather
-// than at its end, so that the end stays visible.
+// A choice whose items are padded with spaces to stand at its right edge: the text is
+// drawn whole and right-aligned, never shortened.
 #pragma once
 
 class wxChoice;
 
 // The file-kind choice's items are a run of spaces followed by the pattern; cut at
-// the end, the closed choice would show only "…" and hide which kind is listed.
+// either end the closed choice would show an ellipsis instead of the padding.
 void keepEndOfChoiceTextVisible(wxChoice* choice);

@@ -33,5 +33,7 @@ std::string helpMissingText(const HelpLocation& where);
 std::string helpNotShownText(const std::string& guide);
 // When no web browser could be started: the address, so that it can be copied.
 std::string homePageNotShownText(const std::string& address);
+// When no file manager could be started to show a library folder: the folder to open by hand.
+std::string folderNotShownText(const std::string& folder);
 
 }  // namespace tonarix

@@ -7,15 +7,21 @@
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "app/editor_rules.h"
 #include "app/unsaved_changes.h"
 #include "model/change_tracker.h"
+#include "app/picture_rules.h"
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
+#include "widgets/fit_text_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
+#include "widgets/theme_colours_ui.h"
 
 using namespace tonarix;
 
@@ -26,7 +32,8 @@ const wxColour kControllerColour(0, 125, 26);
 
 template <std::size_t N>
 void fillList(Mylist* list, const wxColour& colour, const std::array<std::string, N>& entries) {
-    list->SetForegroundColour(colour);
+    // The data type's colour, as far as the theme's list background lets it be read.
+    list->SetForegroundColour(readableOn(colour, shownBackground(list)));
     list->Clear();
     wxArrayString items;
     items.Alloc(N);
@@ -104,6 +111,15 @@ void Tonarix::onDefaultClick(wxCommandEvent& event) {
         this, wxGetTranslation(wxT("Please select a  value \nwhich you want reset the setting to default?")),
         wxGetTranslation(wxT("Tonarix")), choices, static_cast<void**>(nullptr), wxCHOICEDLG_STYLE);
     dialog.SetSelection(settingEditor->currentLayer() - 1);
+    // The dialog's list keeps a fixed height that cuts its last entry: show all four.
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* list = wxDynamicCast(child, wxListBox)) {
+            const int rowHeight = list->GetCharHeight() + list->FromDIP(10);
+            const int needed = static_cast<int>(list->GetCount()) * rowHeight + list->FromDIP(8);
+            list->SetMinSize(wxSize(list->GetMinSize().x, std::max(list->GetMinSize().y, needed)));
+            growToBestSize(list);
+        }
+    dialog.GetSizer()->SetSizeHints(&dialog);
     if (dialog.ShowModal() != wxID_OK) return;
     const int choice = dialog.GetSelection() + 1;
     // All layers replace the whole working setting, as a Load does.
@@ -164,11 +180,17 @@ void Tonarix::assignDroppedItem(int x, int y) {
     if (!picture.dropReady) return;
     picture.dropReady = false;
     picture.dropIndex = hitTest(x, y);
+    assignSelectedEntry(picture.dropIndex);
+}
+
+bool Tonarix::assignSelectedEntry(int pictureIndex) {
     const int position = dataList->GetSelection();
     const std::string entry = dataList->GetStringSelection().ToStdString();
+    // The rule of the picture decides for the keyboard as for the drag.
+    if (!pictureAccepts(pictureIndex, currentDataType, entry)) return false;
     const std::string channel = channelBox->GetStringSelection().ToStdString();
-    const DropPlan plan = planDrop(currentDataType, picture.dropIndex, entry, position, channel);
-    if (plan.control < 0) return;
+    const DropPlan plan = planDrop(currentDataType, pictureIndex, entry, position, channel);
+    if (plan.control < 0) return false;
 
     MyTextCtrl* field = valueFields[static_cast<std::size_t>(plan.control)];
     field->Clear();
@@ -177,4 +199,5 @@ void Tonarix::assignDroppedItem(int x, int y) {
     field->setDisplayValue(plan.text);
     settingEditor->setRecordNumber(plan.control, plan.recordNumber);
     noteChange();
+    return true;
 }

@@ -103,10 +103,12 @@ enum MainWindowId : int {
     ID_PEDAL_B_VALUE = 10151,
     ID_TOUCH_VALUE = 10036,
 
-    // Commands of the file library's pop-up menu ("&Cancel  " carries wxID_EXIT,
-    // which the window does not handle)
+    // Commands of the file library's pop-up menu. "&Cancel  " has an id that
+    // nothing handles, so choosing it only closes the menu (a stock id such as
+    // "exit" would bring the toolkit's shortcut and meaning with it).
     ID_LIBRARY_DELETE = 100,
     ID_LIBRARY_SEND = 101,
+    ID_LIBRARY_CANCEL = 102,
     ID_LIBRARY_LOAD = 103,
 
     // Dialogs the main window opens (the same number may serve two dialogs)

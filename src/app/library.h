@@ -19,7 +19,7 @@ int choiceEntryFor(LibraryKind kind);
 // The pop-up menu: ids 103 "&Load" (setting files only), 101 "&Send", 100 "&Delete",
 // and "&Cancel  ", which carries an id the window does not handle. Separators have id 0.
 constexpr int LIBRARY_MENU_SEPARATOR = 0;
-constexpr int LIBRARY_MENU_CANCEL = -1;  // the window's "exit" id, which it does not handle
+constexpr int LIBRARY_MENU_CANCEL = -1;  // an id of its own that nothing handles
 struct LibraryMenuEntry {
     int id;
     std::string label;

@@ -108,7 +108,8 @@ wxMenu* LibraryCommands::buildLibraryMenu(LibraryKind libraryKind) {
         if (entry.id == LIBRARY_MENU_SEPARATOR)
             menu->AppendSeparator();
         else
-            menu->Append(entry.id == LIBRARY_MENU_CANCEL ? wxID_EXIT : entry.id, wxGetTranslation(fromUtf8(entry.label)));
+            menu->Append(entry.id == LIBRARY_MENU_CANCEL ? int(ID_LIBRARY_CANCEL) : entry.id,
+                         wxGetTranslation(fromUtf8(entry.label)));
     }
     return menu;
 }

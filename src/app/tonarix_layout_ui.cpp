@@ -20,6 +20,8 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "app/app_texts.h"
 #include "app/choice_text_ui.h"
@@ -28,6 +30,7 @@
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
 #include "images/images_ui.h"
+#include "widgets/fit_text_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -72,6 +75,38 @@ struct PageTargets {
     std::array<MyTextCtrl*, CONTROL_COUNT>& fields;
 };
 
+// A group of the picture whose labels, pictures and fields stand in columns, one
+// control a column; each label and picture follows a gap (a spacer) in its row.
+struct PictureColumns {
+    wxWindow* page = nullptr;
+    std::vector<std::pair<wxSizerItem*, wxWindow*>> labels;
+    std::vector<std::pair<wxSizerItem*, wxWindow*>> pictures;
+    std::vector<wxWindow*> fields;
+};
+
+// The gaps of the rows are measured for the fields' least width. Where the font
+// widens the fields, the gaps before labels and pictures are set anew so that each
+// label and picture stands centred over its field again.
+void centreOverFields(const PictureColumns& group) {
+    wxSizer* sizer = group.page->GetSizer();
+    const auto align = [&](const std::vector<std::pair<wxSizerItem*, wxWindow*>>& row) {
+        for (std::size_t i = 0; i < row.size() && i < group.fields.size(); ++i) {
+            sizer->SetDimension(wxPoint(0, 0), sizer->GetMinSize());
+            const wxRect field = group.fields[i]->GetRect();
+            const wxRect item = row[i].second->GetRect();
+            const int shift = (field.x + field.width / 2) - (item.x + item.width / 2);
+            wxSizerItem* gap = row[i].first;
+            gap->AssignSpacer(wxSize(std::max(0, gap->GetMinSize().x + shift), gap->GetMinSize().y));
+        }
+    };
+    // A wider row widens its box and moves the centred fields: twice settles it.
+    for (int pass = 0; pass < 2; ++pass) {
+        align(group.labels);
+        align(group.pictures);
+    }
+    sizer->SetDimension(wxPoint(0, 0), sizer->GetMinSize());
+}
+
 // Builds the rows of the picture pages. A row is a horizontal box sizer; its
 // items are labels, spacers, pictures and value fields, each with its own flags.
 class PageBuilder {
@@ -91,18 +126,19 @@ public:
         return sizer;
     }
 
-    void label(wxSizer* row, const wxString& text, const wxSize& size = wxDefaultSize,
-               int flags = L | R | T | CV | ADJUST, int border = 5) {
+    wxWindow* label(wxSizer* row, const wxString& text, const wxSize& size = wxDefaultSize,
+                    int flags = L | R | T | CV | ADJUST, int border = 5) {
         auto* st = new wxStaticText(page_, wxID_STATIC, wxGetTranslation(text), wxDefaultPosition,
                                     size, 0);
         row->Add(st, 0, flags, border);
+        return st;
     }
 
-    static void spacer(wxSizer* row, int w, int h, int flags, int border) {
-        row->Add(w, h, 0, flags, border);
+    static wxSizerItem* spacer(wxSizer* row, int w, int h, int flags, int border) {
+        return row->Add(w, h, 0, flags, border);
     }
 
-    void picture(wxSizer* row, int pictureIndex, int flags, int border) {
+    wxWindow* picture(wxSizer* row, int pictureIndex, int flags, int border) {
         const PictureInfo& info = pictureInfo(pictureIndex);
         const int id = info.pictureId == PICTURE_ID_NONE ? wxID_STATIC : info.pictureId;
         // The size is the image's own; giving it keeps the layout fixed even before
@@ -111,10 +147,11 @@ public:
                                        wxDefaultPosition, wxSize(info.width, info.height), 0);
         targets_.pictures[static_cast<std::size_t>(pictureIndex)] = bmp;
         row->Add(bmp, 0, flags, border);
+        return bmp;
     }
 
     // The value field of the control shown by this picture.
-    void field(wxSizer* row, int pictureIndex, int flags, int border) {
+    wxWindow* field(wxSizer* row, int pictureIndex, int flags, int border) {
         const int control = controlForPictureIndex(pictureIndex);
         const ControlInfo& info = controlInfo(control);
         // K1, K2 and F1 are created without the read-only style; typed characters
@@ -124,8 +161,11 @@ public:
         const long style = wxTE_CENTRE | (editable ? 0 : wxTE_READONLY);
         auto* f = new MyTextCtrl(page_, info.valueFieldId, wxEmptyString, wxDefaultPosition,
                                  wxSize(60, 20), style);
+        // 60 × 20 is the least; a larger font widens the field to its longest texts.
+        growToFitTexts(f, {"16/C#-2", "16/000 ", "--/172 "});
         targets_.fields[static_cast<std::size_t>(control)] = f;
         row->Add(f, 0, flags, border);
+        return f;
     }
 
 private:
@@ -134,7 +174,7 @@ private:
 };
 
 // Page "Knob/Slider": eight knobs over nine sliders.
-void buildKnobSliderPage(const PageTargets& w, wxPanel* page) {
+void buildKnobSliderPage(const PageTargets& w, wxPanel* page, std::vector<PictureColumns>& groups) {
     PageBuilder pb(w, page);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
@@ -144,20 +184,22 @@ void buildKnobSliderPage(const PageTargets& w, wxPanel* page) {
     // KNOB: pictures 1–8
     auto* knob = pb.group(column, wxT("KNOB"), ALL | CH, 2);
     {
+        PictureColumns& columns = groups.emplace_back();
+        columns.page = page;
         auto* labels = pb.row(knob, L | R | B, 2);
         const int gaps[] = {15, 33, 33, 33, 33, 34, 34, 34};
         for (int k = 0; k < 8; ++k) {
-            PageBuilder::spacer(labels, gaps[k], 1, L | R | T | CV, 5);
-            pb.label(labels, wxString::Format("K%d", k + 1));
+            wxSizerItem* g = PageBuilder::spacer(labels, gaps[k], 1, L | R | T | CV, 5);
+            columns.labels.emplace_back(g, pb.label(labels, wxString::Format("K%d", k + 1)));
         }
         auto* pictures = pb.row(knob, ALL, 3);
         const int pgaps[] = {10, 17, 18, 17, 17, 18, 18, 18};
         for (int k = 0; k < 8; ++k) {
-            PageBuilder::spacer(pictures, pgaps[k], 1, T | B | CV, 5);
-            pb.picture(pictures, 1 + k, L | R | CV, 5);
+            wxSizerItem* g = PageBuilder::spacer(pictures, pgaps[k], 1, T | B | CV, 5);
+            columns.pictures.emplace_back(g, pb.picture(pictures, 1 + k, L | R | CV, 5));
         }
         auto* values = pb.row(knob, L | R | T | CH, 3);
-        for (int k = 0; k < 8; ++k) pb.field(values, 1 + k, L | R | CV, 4);
+        for (int k = 0; k < 8; ++k) columns.fields.push_back(pb.field(values, 1 + k, L | R | CV, 4));
         auto* empty = pb.row(knob, L | R | B | CH, 5);
         PageBuilder::spacer(empty, 3, 1, ALL | CV, 5);
     }
@@ -165,20 +207,22 @@ void buildKnobSliderPage(const PageTargets& w, wxPanel* page) {
     // SLIDER: pictures 9–17
     auto* slider = pb.group(column, wxT("SLIDER"), ALL | CH, 4);
     {
+        PictureColumns& columns = groups.emplace_back();
+        columns.page = page;
         auto* labels = pb.row(slider, L | R, 3);
         for (int s = 0; s < 9; ++s) {
-            PageBuilder::spacer(labels, s == 0 ? 12 : 20, 1, L | R | T | CV, 5);
-            pb.label(labels, wxString::Format("S%d", s + 1), wxSize(20, -1));
+            wxSizerItem* g = PageBuilder::spacer(labels, s == 0 ? 12 : 20, 1, L | R | T | CV, 5);
+            columns.labels.emplace_back(g, pb.label(labels, wxString::Format("S%d", s + 1), wxSize(20, -1)));
         }
         auto* pictures = pb.row(slider, L | R, 3);
         for (int s = 0; s < 9; ++s) {
-            PageBuilder::spacer(pictures, s == 0 ? 9 : 10, 1, T | B | CV, 5);
-            pb.picture(pictures, 9 + s, ALL | CV, 5);
+            wxSizerItem* g = PageBuilder::spacer(pictures, s == 0 ? 9 : 10, 1, T | B | CV, 5);
+            columns.pictures.emplace_back(g, pb.picture(pictures, 9 + s, ALL | CV, 5));
         }
         auto* values = pb.row(slider, L | R, 3);
         for (int s = 0; s < 9; ++s) {
             const int sides = s == 0 ? L : s == 8 ? R : NONE;
-            pb.field(values, 9 + s, sides | CV, 4);
+            columns.fields.push_back(pb.field(values, 9 + s, sides | CV, 4));
         }
         auto* empty = pb.row(slider, L | R | B, 3);
         PageBuilder::spacer(empty, 3, 1, ALL | CV, 5);
@@ -186,7 +230,7 @@ void buildKnobSliderPage(const PageTargets& w, wxPanel* page) {
 }
 
 // Page "Transport/Button": the six transport buttons over F1–F6.
-void buildTransportButtonPage(const PageTargets& w, wxPanel* page) {
+void buildTransportButtonPage(const PageTargets& w, wxPanel* page, std::vector<PictureColumns>& groups) {
     PageBuilder pb(w, page);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
@@ -196,10 +240,13 @@ void buildTransportButtonPage(const PageTargets& w, wxPanel* page) {
     outer->Add(column, 0, ALL, 5);
 
     // TRANSPORT: pictures 18–23
-    auto* transport = pb.group(column, wxT("TRANSPORT\n"), L | R | B | CH, 5);
+    // A line break in a box's label leaves the frame's top-left corner open on GTK.
+    auto* transport = pb.group(column, wxT("TRANSPORT"), L | R | B | CH, 5);
     auto* inner = new wxBoxSizer(wxVERTICAL);
     transport->Add(inner, 0, NONE, 5);
     {
+        PictureColumns& columns = groups.emplace_back();
+        columns.page = page;
         static const char* const names[] = {"RTZ", "REW", "FF", "REC", "STOP", "PLAY"};
         const int gaps[] = {21, 48, 53, 54, 44, 42};
         // The spacer before each label: the first has no sides, those after "FF",
@@ -208,18 +255,18 @@ void buildTransportButtonPage(const PageTargets& w, wxPanel* page) {
                                 L | R | CV};
         auto* labels = pb.row(inner, L | R, 5);
         for (int i = 0; i < 6; ++i) {
-            PageBuilder::spacer(labels, gaps[i], 1, gapFlags[i], 5);
-            pb.label(labels, names[i]);
+            wxSizerItem* g = PageBuilder::spacer(labels, gaps[i], 1, gapFlags[i], 5);
+            columns.labels.emplace_back(g, pb.label(labels, names[i]));
         }
         auto* pictures = pb.row(inner, B, 10);
         for (int i = 0; i < 6; ++i) {
-            PageBuilder::spacer(pictures, i == 0 ? 18 : 41, 1, T | B | CV, 1);
-            pb.picture(pictures, 18 + i, ALL | CV, 5);
+            wxSizerItem* g = PageBuilder::spacer(pictures, i == 0 ? 18 : 41, 1, T | B | CV, 1);
+            columns.pictures.emplace_back(g, pb.picture(pictures, 18 + i, ALL | CV, 5));
         }
         auto* values = pb.row(inner, NONE, 3);
         for (int i = 0; i < 6; ++i) {
             PageBuilder::spacer(values, i == 0 ? 3 : 21, 1, ALL | CV, 5);
-            pb.field(values, 18 + i, CV, 1);
+            columns.fields.push_back(pb.field(values, 18 + i, CV, 1));
         }
         PageBuilder::spacer(values, 3, 1, ALL | CV, 5);
         auto* empty = pb.row(inner, NONE, 3);
@@ -229,24 +276,24 @@ void buildTransportButtonPage(const PageTargets& w, wxPanel* page) {
     // BUTTON: pictures 24–29
     auto* button = pb.group(column, wxT("BUTTON"), L | R | B, 5);
     {
+        PictureColumns& columns = groups.emplace_back();
+        columns.page = page;
         const int gaps[] = {21, 57, 57, 58, 58, 58};
         auto* labels = pb.row(button, L | R, 2);
         for (int i = 0; i < 6; ++i) {
-            PageBuilder::spacer(labels, gaps[i], 1, L | R | T | CV, 5);
-            pb.label(labels, wxString::Format("F%d", i + 1));
+            wxSizerItem* g = PageBuilder::spacer(labels, gaps[i], 1, L | R | T | CV, 5);
+            columns.labels.emplace_back(g, pb.label(labels, wxString::Format("F%d", i + 1)));
         }
         auto* pictures = pb.row(button, R | B, 5);
         for (int i = 0; i < 6; ++i) {
-            if (i == 0)
-                PageBuilder::spacer(pictures, 8, 1, ALL | CV, 5);
-            else
-                PageBuilder::spacer(pictures, 41, 1, T | B | CV, 5);
-            pb.picture(pictures, 24 + i, ALL | CV, 5);
+            wxSizerItem* g = i == 0 ? PageBuilder::spacer(pictures, 8, 1, ALL | CV, 5)
+                                    : PageBuilder::spacer(pictures, 41, 1, T | B | CV, 5);
+            columns.pictures.emplace_back(g, pb.picture(pictures, 24 + i, ALL | CV, 5));
         }
         auto* values = pb.row(button, T, 3);
         for (int i = 0; i < 6; ++i) {
             PageBuilder::spacer(values, i == 0 ? 3 : 21, 1, ALL | CV, 5);
-            pb.field(values, 24 + i, CV, 4);
+            columns.fields.push_back(pb.field(values, 24 + i, CV, 4));
         }
         PageBuilder::spacer(values, 3, 1, ALL | CV, 5);
         auto* empty = pb.row(button, B, 5);
@@ -435,10 +482,6 @@ void Tonarix::CreateControls() {
         for (int i = 0; i < 3; ++i) {
             radios[i] = new wxRadioButton(this, ids[i], wxGetTranslation(labels[i]), wxDefaultPosition,
                                           wxSize(i == 0 ? 103 : -1, 17), i == 0 ? wxRB_GROUP : 0);
-            // Keep the label readable where the desktop's font needs more than 103 × 17.
-            const wxSize best = radios[i]->GetBestSize();
-            const wxSize given = radios[i]->GetMinSize();
-            radios[i]->SetMinSize(wxSize(std::max(given.x, best.x), std::max(given.y, best.y)));
             sizer->Add(radios[i], 0, flags[i], 5);
         }
         sizer->Add(0, 13, 0, L | R | B | CH, 5);
@@ -460,15 +503,16 @@ void Tonarix::CreateControls() {
     dataTypeRadio[0]->SetValue(true);
 
     // --- Picture notebook ---------------------------------------------------------
+    std::vector<PictureColumns> columnGroups;
     const PageTargets targets{pictureControls, valueFields};
     pictureBook = new wxNotebook(this, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
     pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
                                           wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
-    buildKnobSliderPage(targets, pages[PAGE_KNOB_SLIDER]);
+    buildKnobSliderPage(targets, pages[PAGE_KNOB_SLIDER], columnGroups);
     pictureBook->AddPage(pages[PAGE_KNOB_SLIDER], wxGetTranslation(wxT("Knob/Slider")), false);
     pages[PAGE_TRANSPORT_BUTTON] = new wxPanel(pictureBook, ID_PAGE_TRANSPORT_BUTTON, wxDefaultPosition,
                                                wxDefaultSize, wxTAB_TRAVERSAL);
-    buildTransportButtonPage(targets, pages[PAGE_TRANSPORT_BUTTON]);
+    buildTransportButtonPage(targets, pages[PAGE_TRANSPORT_BUTTON], columnGroups);
     pictureBook->AddPage(pages[PAGE_TRANSPORT_BUTTON], wxGetTranslation(wxT("Transport/Button")), false);
     pages[PAGE_OTHER] = new wxPanel(pictureBook, ID_PAGE_OTHER, wxDefaultPosition, wxDefaultSize,
                                     wxTAB_TRAVERSAL);
@@ -478,4 +522,16 @@ void Tonarix::CreateControls() {
 
     // An empty strip 20 pixels high under the notebook: its borders make the height.
     main->Add(emptyBox(), 0, T | B | CH, 10);
+
+    // The sizes above are the least each control takes: at a larger font or scale
+    // buttons, labels and radio buttons grow to show their text whole.
+    growLabelledControls(this);
+    // Fields wider than their least width: labels and pictures over them again.
+    const bool fieldsGrew = std::any_of(valueFields.begin(), valueFields.end(),
+                                        [](const MyTextCtrl* f) { return f->GetMinSize().x > 60; });
+    if (fieldsGrew)
+        for (const PictureColumns& group : columnGroups) centreOverFields(group);
+    // The library list stands under the file-kind choice as wide as it.
+    fileList->SetMinSize(wxSize(std::max(fileList->GetMinSize().x, fileKindChoice->GetMinSize().x),
+                                fileList->GetMinSize().y));
 }

@@ -77,6 +77,8 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     // run are chosen again.
     startChangeTracking(caption);
     chooseRememberedPorts();
+    setUpKeyboard();
+    setUpTooltips();
     return true;
 }
 

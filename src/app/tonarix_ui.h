@@ -153,6 +153,7 @@ private:
     void onHomepageClick(wxCommandEvent& event);         // about_ui.cpp
     void onHelpClick(wxCommandEvent& event);             // about_ui.cpp
     void onAboutClick(wxCommandEvent& event);            // about_ui.cpp
+    void onOpenLibraryFolder(wxCommandEvent& event);     // about_ui.cpp, "&Open" and Ctrl+O
     void onFileKindSelected(wxCommandEvent& event);      // library_ui.cpp
     void onFileListSelected(wxCommandEvent& event);      // library_ui.cpp
     void onFileListDoubleClick(wxCommandEvent& event);   // library_ui.cpp
@@ -200,6 +201,18 @@ private:
     std::unique_ptr<tonarix::ChangeTracker> changes_;
     wxString programTitle_;
 
+
+    // --- Keyboard and tooltips (keyboard_ui.cpp, tooltips_ui.cpp) ---------------
+    // Shortcuts, Enter and the context menu of the value fields, type-ahead in the
+    // data list; run once the window is built.
+    void setUpKeyboard();
+    // Tooltips of the command buttons, pictures and value fields.
+    void setUpTooltips();
+    // Gives the data list's selected entry to the control at this picture index as
+    // a drop there would; false when the control does not take it (nothing changes).
+    bool assignSelectedEntry(int pictureIndex);
+    // The full meaning of a value field (control order), for its tooltip.
+    wxString describeField(int control) const;
 
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
     wxDECLARE_EVENT_TABLE();

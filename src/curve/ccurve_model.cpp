@@ -23,7 +23,7 @@ const char* const KEY_POINT_MARKER[MARKER_SIZE] = {
 // ---------------------------------------------------------------------------
 // Geometry
 
-bool insideCanvas(int cx, int cy) { return cx >= 0 && cx < CANVAS_WIDTH && cy >= 0 && cy < CANVAS_HEIGHT; }
+bool insideCanvas(int cx, int cy) { return cx >= 0 && cx < CANVAS_WIDTH && cy >= 0 && cy < CANVAS_SHOWN_HEIGHT; }
 
 int outputAtCanvasY(int cy, int scaleY) {
     const int top = CURVE_VALUE_MAX * scaleY;

@@ -17,7 +17,11 @@
 namespace tonarix {
 
 constexpr int CANVAS_WIDTH = 510;
-constexpr int CANVAS_HEIGHT = 381;
+constexpr int CANVAS_HEIGHT = 381;  // output 127 at the top row, output 0 just under row 380
+// Rows shown under the scale, so that a key point at output 0 shows its whole marker
+// and a press on it lands on the canvas.
+constexpr int CANVAS_MARGIN_BOTTOM = 8;
+constexpr int CANVAS_SHOWN_HEIGHT = CANVAS_HEIGHT + CANVAS_MARGIN_BOTTOM;
 constexpr int DEFAULT_SCALE_X = 4;  // canvas pixels per input step
 constexpr int DEFAULT_SCALE_Y = 3;  // canvas pixels per output step
 // A press selects a key point when it lies horizontally less than this many pixels
@@ -53,7 +57,7 @@ struct CanvasLine {
 inline int canvasXOfInput(int input, int scaleX = DEFAULT_SCALE_X) { return input * scaleX; }
 inline int canvasYOfOutput(int output, int scaleY = DEFAULT_SCALE_Y) { return (127 - output) * scaleY; }
 
-// Whether a canvas position lies on the canvas (510 x 381 from the origin).
+// Whether a canvas position lies on the canvas as shown (510 x 389 from the origin).
 bool insideCanvas(int cx, int cy);
 
 // The output a pointer at canvas height cy stands for: 127 above the canvas, 0 below

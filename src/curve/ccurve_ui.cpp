@@ -1,5 +1,6 @@
 #include "curve/ccurve_ui.h"
 
+#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
@@ -10,6 +11,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -23,8 +25,11 @@
 
 #include "curve/curve_file.h"
 #include "curve/filename_ui.h"
+#include "model/atomic_file.h"
 #include "model/flow_state.h"
 #include "model/library_files.h"
+#include "widgets/fit_text_ui.h"
+#include "widgets/theme_colours_ui.h"
 
 using namespace tonarix;
 
@@ -42,7 +47,6 @@ const wxColour KEPT_CURVE_COLOUR(0, 252, 250);
 const wxColour CURRENT_CURVE_COLOUR(250, 250, 0);
 const wxColour POLYGON_COLOUR(250, 0, 250);
 const wxColour OUTPUT_BOX_COLOUR(220, 218, 211);
-const wxColour BUILTIN_LIST_TEXT(161, 161, 161);
 
 // The status row's width: the gauge, the hint line and the send status line.
 constexpr int STATUS_WIDTH = 760;
@@ -118,11 +122,11 @@ void drawCurveCanvas(wxDC& dc, const CanvasScene& scene, const wxBitmap& marker)
 // The canvas window
 
 CurveCanvas::CurveCanvas(Ccurve* editor, wxWindowID id)
-    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_HEIGHT), wxBORDER_NONE),
+    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT), wxBORDER_NONE),
       editor_(editor) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetMinSize(wxSize(CANVAS_WIDTH, CANVAS_HEIGHT));
-    SetMaxSize(wxSize(CANVAS_WIDTH, CANVAS_HEIGHT));
+    SetMinSize(wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT));
+    SetMaxSize(wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT));
     Bind(wxEVT_PAINT, &CurveCanvas::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CurveCanvas::onMouse, this);
     // A second press soon after the first comes as a double click: it is a press too.
@@ -194,7 +198,7 @@ bool Ccurve::Create(wxWindow* parent, wxWindowID id, const wxString& caption, co
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     marker_ = keyPointMarkerBitmap();
-    canvasBitmap_.Create(CANVAS_WIDTH, CANVAS_HEIGHT, 24);
+    canvasBitmap_.Create(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT, 24);
     CreateControls();
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Layout();
@@ -250,6 +254,8 @@ void Ccurve::CreateControls() {
         auto* out = new wxTextCtrl(this, ID_OUT_VALUES[row], wxEmptyString, wxDefaultPosition,
                                    wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
         out->SetBackgroundColour(OUTPUT_BOX_COLOUR);
+        // A fixed background needs a text colour chosen for it, not the theme's.
+        out->SetForegroundColour(textColourFor(OUTPUT_BOX_COLOUR));
         outputColumn->Add(out, 0, wxALIGN_CENTER_HORIZONTAL, 0);
         outputBoxes_[row] = out;
     }
@@ -258,7 +264,9 @@ void Ccurve::CreateControls() {
     fileColumn->Add(nameBox_, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 3);
     builtinList_ = new wxListBox(this, ID_BUILTIN_LIST, wxDefaultPosition, wxSize(120, 150), 0, nullptr,
                                  wxLB_SINGLE | wxLB_ALWAYS_SB);
-    builtinList_->SetForegroundColour(BUILTIN_LIST_TEXT);
+    // The built-in curves set apart from the user's files by their slanted names, in
+    // the theme's own text colour: grey text would read as unavailable.
+    builtinList_->SetFont(builtinList_->GetFont().Italic());
     fileColumn->Add(builtinList_, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 3);
     fileList_ = new wxListBox(this, ID_CURVE_FILE_LIST, wxDefaultPosition, wxSize(120, 105), 0, nullptr,
                               wxLB_SINGLE | wxLB_ALWAYS_SB);
@@ -322,6 +330,56 @@ void Ccurve::CreateControls() {
     // of its own, so that a failure stays readable while the gauge shows the next try.
     sendStatus_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(STATUS_WIDTH, -1));
     rows->Add(sendStatus_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // The sizes above are the least each control takes: at a larger font the boxes of
+    // the two columns widen to their numbers, buttons and labels to their text, and
+    // the hint line breaks within the row's width.
+    for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
+        growToFitTexts(inputBoxes_[row], {"127"});
+        growToFitTexts(outputBoxes_[row], {"127"});
+    }
+    hintLine_->Wrap(760);
+    growLabelledControls(this);
+    // The file column as wide as the longest built-in name needs, with the list's scroll bar.
+    int widestName = 0;
+    for (const BuiltinCurve& curve : BuiltinCurves)
+        widestName = std::max(widestName, builtinList_->GetTextExtent(wxString::FromUTF8(curve.name)).x);
+    const int columnWidth = widestName + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + FromDIP(16);
+    for (wxWindow* w : {static_cast<wxWindow*>(nameBox_), static_cast<wxWindow*>(builtinList_),
+                        static_cast<wxWindow*>(fileList_)})
+        w->SetMinSize(wxSize(std::max(w->GetMinSize().x, columnWidth), w->GetMinSize().y));
+
+    // What each control does, and Ctrl+S for "Save".
+    static const struct {
+        int id;
+        const char* tip;
+    } tips[] = {
+        {ID_CURVE_FILE_NAME, "The name of the chosen curve; \"Save\" asks for the name to save under"},
+        {ID_BUILTIN_LIST, "The curves built into Tonarix"},
+        {ID_CURVE_FILE_LIST, "Your curve files"},
+        {ID_CURVE_DELETE, "Delete the chosen curve file at once"},
+        {ID_CURVE_LOAD, "Make the chosen curve the current curve"},
+        {ID_CURVE_SEND, "Send the chosen curve to the instrument"},
+        {ID_CURVE_NEW, "Start a new curve and offer to send it to the instrument"},
+        {ID_SHOW_GRID, "Show the grid"},
+        {ID_SHOW_VERTEX, "Show the key points and the lines between them"},
+        {ID_REAL_TIME, "Redraw the curve while a key point is dragged"},
+        {ID_CURVE_SAVE, "Save the curve on show as a curve file (Ctrl+S)"},
+        {ID_CURVE_DEFAULT, "Reset the editor and offer to send the default curve to the instrument"},
+        {wxID_CANCEL, "Close the curve editor"},
+    };
+    for (const auto& t : tips)
+        if (wxWindow* control = FindWindow(t.id)) control->SetToolTip(tr(t.tip));
+    canvas_->SetToolTip(tr("Drag a key point with the left button; the right button opens the menu of kept curves"));
+    for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
+        inputBoxes_[row]->SetToolTip(tr("Velocity played"));
+        outputBoxes_[row]->SetToolTip(tr("Velocity sent with the curve on show"));
+    }
+    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_CURVE_SAVE);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        onSave(event);
+        event.Skip(false);  // done: going on, the shortcut would be offered again
+    }, ID_CURVE_SAVE);
 }
 
 // ---------------------------------------------------------------------------
@@ -443,8 +501,9 @@ wxMenu* Ccurve::buildContextMenu() const {
         item->Check(state.showChecked);
         item->Enable(state.showEnabled);
         restore->AppendRadioItem(ID_MENU_RESTORE + 1 + slot, label)->Enable(state.restoreEnabled);
-        send->AppendCheckItem(ID_MENU_SEND + 1 + slot, label)->Enable(state.sendEnabled);
-        remove->AppendCheckItem(ID_MENU_DELETE + 1 + slot, label)->Enable(state.deleteEnabled);
+        // Sending and deleting are commands, not states: plain entries.
+        send->Append(ID_MENU_SEND + 1 + slot, label)->Enable(state.sendEnabled);
+        remove->Append(ID_MENU_DELETE + 1 + slot, label)->Enable(state.deleteEnabled);
     }
     menu->Append(ID_MENU_KEEP, tr("&Keep Curve"), keep);
     menu->Append(ID_MENU_SHOW, tr("&Show Curve"), show);
@@ -453,7 +512,8 @@ wxMenu* Ccurve::buildContextMenu() const {
     menu->Append(ID_MENU_SEND, tr("&Send"), send);
     menu->Append(ID_MENU_DELETE, tr("&Delete"), remove);
     menu->AppendSeparator();
-    menu->Append(wxID_EXIT, tr("&Cancel  "));
+    // An id nothing handles: the entry only closes the menu, and shows no shortcut.
+    menu->Append(ID_MENU_CANCEL, tr("&Cancel  "));
     return menu;
 }
 
@@ -624,7 +684,7 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     // A file that is already gone counts as deleted; any other failure leaves the
     // list as it is and says why.
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-        tell("Cannot delete \"" + path + "\": " + std::strerror(errno), wxICON_ERROR);
+        tell("Cannot delete \"" + displayPath(path) + "\": " + std::strerror(errno), wxICON_ERROR);
         return;
     }
     refreshCurveFileList();

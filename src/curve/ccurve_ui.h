@@ -59,6 +59,7 @@ enum CurveMenuId : int {
     ID_MENU_RESTORE = 809,  // 810-812
     ID_MENU_SEND = 813,     // 814-816
     ID_MENU_DELETE = 817,   // 818-820
+    ID_MENU_CANCEL = 821,   // handled by nobody: only closes the menu
 };
 
 // The caption of the editor's questions and messages.

@@ -5,7 +5,7 @@
 
 void WxMidiNotifier::deviceNotOpened(wxWindow* parent, const std::string& text) {
     wxMessageDialog dialog(parent, wxGetTranslation(wxString::FromUTF8(text.c_str())),
-                           wxGetTranslation(wxString::FromUTF8(tonarix::MIDI_MESSAGE_CAPTION)),
+                           wxGetTranslation(wxString::FromUTF8(tonarix::MIDI_MESSAGE_BOX_CAPTION)),
                            wxOK | wxICON_ERROR, wxDefaultPosition);
     dialog.ShowModal();
 }

@@ -21,7 +21,7 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string reason(const char* what, const std::string& path, int err) {
-    return std::string(what) + " \"" + path + "\": " + std::strerror(err);
+    return std::string(what) + " \"" + displayPath(path) + "\": " + std::strerror(err);
 }
 
 // The temporary file of the write under way, for removePendingTemporaryFile. mkstemp
@@ -153,6 +153,14 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail("Cannot replace", errno);
     forgetTemporary();
     return FileResult::success();
+}
+
+std::string displayPath(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    return out;
 }
 
 }  // namespace tonarix

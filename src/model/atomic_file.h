@@ -28,4 +28,8 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
 // under way, if any. Async-signal-safe (one unlink of a path kept ready in advance).
 void removePendingTemporaryFile();
 
+// A path as the user reads it in a message: the library's doubled separators
+// ("Korvo//syx//a.syx") written once ("Korvo/syx/a.syx").
+std::string displayPath(const std::string& path);
+
 }  // namespace tonarix

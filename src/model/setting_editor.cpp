@@ -7,6 +7,7 @@
 #include "model/library_files.h"
 #include "model/name_tables.h"
 #include "model/regular_file.h"
+#include "model/atomic_file.h"
 
 namespace tonarix {
 
@@ -370,11 +371,11 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
     if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (verdict.form != SettingFileForm::RawImage)
-        return FileResult::failure("\"" + path + "\" is not a setting image: it has " +
+        return FileResult::failure("\"" + displayPath(path) + "\" is not a setting image: it has " +
                                    std::to_string(bytes.size()) + " bytes, an image has " +
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
     if (!verdict.usable())
-        return FileResult::failure("\"" + path + "\" is not a usable setting image: " + verdict.problem + ".");
+        return FileResult::failure("\"" + displayPath(path) + "\" is not a usable setting image: " + verdict.problem + ".");
     loadImage(verdict.image);
     return FileResult::success();
 }

@@ -103,7 +103,7 @@ FileResult fillSendTableForImage(const std::string& name) {
     std::uint64_t length = 0;
     const std::string path = sendFilePath(LibraryKind::Setting, name);
     if (FileResult r = regularFileSize(path, length); !r)
-        return FileResult::failure("Cannot send the setting: \"" + path + "\" cannot be opened (" + r.error + ").");
+        return FileResult::failure("Cannot send the setting: \"" + displayPath(path) + "\" cannot be opened (" + r.error + ").");
     sendFileKind = LibraryKind::Setting;
     sendFileCount = 1;
     sendFileNames[0] = name;

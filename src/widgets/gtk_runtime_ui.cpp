@@ -63,19 +63,20 @@ bool gtkRemoveEntrySidePadding(wxWindow* window) {
     return true;
 }
 
-bool gtkEllipsizeChoiceAtStart(wxChoice* choice) {
+bool gtkAlignChoiceTextRight(wxChoice* choice) {
     using GetCells = GList* (*)(void* cellLayout);
     using FreeList = void (*)(GList*);
     using SetProperty = void (*)(void* object, const char* name, ...);
     static const auto getCells = gtkFunction<GetCells>("gtk_cell_layout_get_cells");
     static const auto freeList = gtkFunction<FreeList>("g_list_free");
     static const auto setProperty = gtkFunction<SetProperty>("g_object_set");
-    constexpr int kEllipsizeStart = 1;  // PANGO_ELLIPSIZE_START
+    constexpr int kEllipsizeNone = 0;  // PANGO_ELLIPSIZE_NONE
+    constexpr double kRight = 1.0;     // "xalign" is a gfloat, passed as a double
     if (!getCells || !freeList || !setProperty || !choice || !choice->GetHandle()) return false;
     GList* cells = getCells(choice->GetHandle());  // the GtkComboBox is a GtkCellLayout
     const bool any = cells != nullptr;
     for (GList* cell = cells; cell; cell = cell->next)
-        setProperty(cell->data, "ellipsize", kEllipsizeStart, static_cast<void*>(nullptr));
+        setProperty(cell->data, "ellipsize", kEllipsizeNone, "xalign", kRight, static_cast<void*>(nullptr));
     freeList(cells);
     return any;
 }
@@ -84,7 +85,7 @@ bool gtkEllipsizeChoiceAtStart(wxChoice* choice) {
 
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
-bool gtkEllipsizeChoiceAtStart(wxChoice*) { return false; }
+bool gtkAlignChoiceTextRight(wxChoice*) { return false; }
 
 #endif
 

@@ -17,8 +17,8 @@ bool gtkReceiveWheelEvents(wxWindow* window);
 // entry already on screen takes the new style but keeps its text where it was.
 bool gtkRemoveEntrySidePadding(wxWindow* window);
 
-// Makes the choice's text cells ellipsize at their start, so that a text too long for
-// the choice keeps its end visible.
-bool gtkEllipsizeChoiceAtStart(wxChoice* choice);
+// Draws the choice's text cells whole (never shortened with an ellipsis) and aligned
+// to their right edge; the choice then asks for the width of its longest text.
+bool gtkAlignChoiceTextRight(wxChoice* choice);
 
 }  // namespace tonarix

@@ -2,10 +2,17 @@
 
 #include <wx/settings.h>
 
+#include <cstdlib>
+
 #include "widgets/gtk_runtime_ui.h"
+#include "widgets/theme_colours_ui.h"
+
+wxDEFINE_EVENT(EVT_VALUE_FIELD_ASSIGN, wxCommandEvent);
 
 wxBEGIN_EVENT_TABLE(MyTextCtrl, wxMaskedTextCtrl)
     EVT_MOUSEWHEEL(MyTextCtrl::OnMouseWheel)
+    EVT_KEY_DOWN(MyTextCtrl::onFieldKey)
+    EVT_SYS_COLOUR_CHANGED(MyTextCtrl::onThemeChanged)
 wxEND_EVENT_TABLE()
 
 MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
@@ -55,7 +62,47 @@ void MyTextCtrl::applyTextColour() {
     if (!IsEnabled())
         SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     else if (modeColour_.IsOk())
-        SetForegroundColour(modeColour_);
+        // The mode's colour as far as the theme's field background lets it be read.
+        SetForegroundColour(tonarix::readableOn(modeColour_, tonarix::shownBackground(this)));
+}
+
+void MyTextCtrl::onThemeChanged(wxSysColourChangedEvent& event) {
+    event.Skip();
+    applyTextColour();
+}
+
+void MyTextCtrl::onFieldKey(wxKeyEvent& event) {
+    // One notch of the wheel, as the mouse reports it.
+    constexpr int NOTCH = 120;
+    int steps = 0;
+    switch (event.GetKeyCode()) {
+        case WXK_UP: case WXK_NUMPAD_UP: steps = 1; break;
+        case WXK_DOWN: case WXK_NUMPAD_DOWN: steps = -1; break;
+        case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: steps = 10; break;
+        case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: steps = -10; break;
+        case WXK_RETURN: case WXK_NUMPAD_ENTER:
+            if (event.HasAnyModifiers()) break;
+            requestAssign();
+            return;
+        default: break;
+    }
+    if (steps == 0 || event.HasAnyModifiers() || !hasMask()) {
+        event.Skip();  // the masked control moves the cursor and swallows typing
+        return;
+    }
+    // The keys step the half the cursor is in exactly as the wheel would, one
+    // notch at a time so that every step wraps and is stored as a notch is.
+    for (int i = 0; i < std::abs(steps); ++i) {
+        long from = 0, to = 0;
+        GetSelection(&from, &to);
+        wheel(to, steps > 0 ? NOTCH : -NOTCH);
+    }
+}
+
+void MyTextCtrl::requestAssign() {
+    wxCommandEvent assign(EVT_VALUE_FIELD_ASSIGN, GetId());
+    assign.SetEventObject(this);
+    ProcessWindowEvent(assign);
 }
 
 void MyTextCtrl::OnMouseWheel(wxMouseEvent& event) {

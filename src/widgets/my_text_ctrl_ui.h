@@ -8,6 +8,10 @@
 #include "widgets/masked_text_ctrl_ui.h"
 #include "widgets/value_field_core.h"
 
+// Sent up the parent chain (id = the field's id) when the user asks from the
+// keyboard to give the field the entry chosen elsewhere (Enter in the field).
+wxDECLARE_EVENT(EVT_VALUE_FIELD_ASSIGN, wxCommandEvent);
+
 class MyTextCtrl : public wxMaskedTextCtrl, public tonarix::ValueFieldCore {
 public:
     MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString,
@@ -29,6 +33,9 @@ public:
 
     void selectionRange(long* from, long* to) const override;
 
+    // Sends EVT_VALUE_FIELD_ASSIGN for this field.
+    void requestAssign();
+
 protected:
     void refreshView(int cursor) override;
     void setSelectionRange(long from, long to) override;
@@ -38,11 +45,17 @@ protected:
     void DoEnable(bool enable) override;
 
     void OnMouseWheel(wxMouseEvent& event);
+    // Up/Down step the half the cursor is in as one notch of the wheel does, Page
+    // Up/Down ten notches; Enter asks for an assignment. Other keys go on to the
+    // masked control.
+    void onFieldKey(wxKeyEvent& event);
+    void onThemeChanged(wxSysColourChangedEvent& event);
 
 private:
     void applyTextColour();
 
     wxColour modeColour_;  // the colour of the field's mode; invalid until a mode gave one
+                           // (shown as its readable variant on the field's background)
 
     wxDECLARE_EVENT_TABLE();
 };

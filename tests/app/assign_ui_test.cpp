@@ -29,6 +29,7 @@
 #include "support/temp_dir.h"
 #include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
+#include "widgets/theme_colours_ui.h"
 
 using namespace tonarix;
 using guitest::click;
@@ -358,7 +359,8 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
         MyTextCtrl* field = fieldOf(c.target);
         EXPECT_EQ(shown(field), c.text);
         EXPECT_EQ(field->mode(), c.mode);
-        EXPECT_EQ(field->GetForegroundColour(), c.colour);
+        // The data type's colour, or its shade that reads on the theme's field background.
+        EXPECT_EQ(field->GetForegroundColour(), readableOn(c.colour, field->GetBackgroundColour()));
         EXPECT_EQ(recordNumber(c.target), c.record);
         if (c.mode == MODE_NOTE) {
             EXPECT_EQ(field->noteNumber(), 60);
@@ -530,7 +532,8 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
         EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
         EXPECT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
         EXPECT_EQ(inside(window).dataList->GetCount(), 128u);
-        EXPECT_EQ(inside(window).dataList->GetForegroundColour(), type == MODE_NOTE ? *wxRED : *wxBLUE);
+        EXPECT_EQ(inside(window).dataList->GetForegroundColour(),
+                  readableOn(type == MODE_NOTE ? *wxRED : *wxBLUE, inside(window).dataList->GetBackgroundColour()));
         for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
     }
     // A note keeps the fields as they are and gives the channel back.
@@ -546,7 +549,8 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
     // Back to functions: everything enabled until a function is picked.
     chooseDataType(MODE_CONTROLLER);
     EXPECT_EQ(inside(window).dataList->GetCount(), 173u);
-    EXPECT_EQ(inside(window).dataList->GetForegroundColour(), wxColour(0, 125, 26));
+    EXPECT_EQ(inside(window).dataList->GetForegroundColour(),
+              readableOn(wxColour(0, 125, 26), inside(window).dataList->GetBackgroundColour()));
     for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_TRUE(enabled(k)) << k;
 }
 

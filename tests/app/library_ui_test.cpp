@@ -121,7 +121,7 @@ protected:
 };
 
 const std::vector<std::string> kSettingMenu{"103:&Load", "101:&Send", "-", "100:&Delete", "-",
-                                            std::to_string(wxID_EXIT) + ":&Cancel  "};
+                                            std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "};
 
 }  // namespace
 
@@ -168,7 +168,7 @@ TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
         ui->MouseDblClick();
         ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }));
         EXPECT_EQ(menuLabels, (std::vector<std::string>{"101:&Send", "-", "100:&Delete", "-",
-                                                        std::to_string(wxID_EXIT) + ":&Cancel  "}))
+                                                        std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "}))
             << "no Load for firmware images";
     }
 }

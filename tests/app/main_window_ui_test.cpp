@@ -177,7 +177,9 @@ TEST_F(MainWindow, CommandRowHasItsButtonsInOrder) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetParent(), window);
         EXPECT_EQ(button->GetLabel(), row.label);
-        EXPECT_EQ(button->GetSize().x, 70);
+        // 70 is the least width; the label keeps clear of the button's edges.
+        EXPECT_GE(button->GetSize().x, 70);
+        EXPECT_GE(button->GetSize().x, button->GetTextExtent(row.label).x + 2 * button->GetCharWidth());
         wxSizerItem* item = button->GetContainingSizer()->GetItem(button);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetFlag(), row.flags);
@@ -219,17 +221,12 @@ TEST_F(MainWindow, EditorRowControlsAsLaidOut) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->IsKindOf(row.type)) << w->GetClassInfo()->GetClassName();
         EXPECT_EQ(w->GetParent(), window);
-        if (w->IsKindOf(wxCLASSINFO(wxRadioButton))) {
-            // Radio buttons take the given size, or more where the font needs it.
-            EXPECT_GE(w->GetSize().x, std::max(row.size.x, w->GetBestSize().x));
-            EXPECT_GE(w->GetSize().y, std::max(row.size.y, w->GetBestSize().y));
-        } else {
-            if (row.size.x > 0) {
-                EXPECT_EQ(w->GetSize().x, row.size.x);
-            }
-            if (row.size.y > 0) {
-                EXPECT_EQ(w->GetSize().y, row.size.y);
-            }
+        // Every control takes the given size, or more where its text needs it.
+        EXPECT_GE(w->GetSize().x, row.size.x);
+        EXPECT_GE(w->GetSize().y, row.size.y);
+        if (w->IsKindOf(wxCLASSINFO(wxRadioButton)) || w->IsKindOf(wxCLASSINFO(wxChoice))) {
+            EXPECT_GE(w->GetSize().x, w->GetBestSize().x);
+            EXPECT_GE(w->GetSize().y, w->GetBestSize().y);
         }
         wxSizerItem* item = w->GetContainingSizer()->GetItem(w);
         ASSERT_NE(item, nullptr);

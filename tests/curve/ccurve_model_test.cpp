@@ -40,8 +40,9 @@ TEST(CcurveGeometry, ValuesAndCanvasPixels) {
     struct {
         int x, y;
         bool inside;
-    } spots[] = {{0, 0, true},    {509, 380, true},  {510, 0, false}, {0, 381, false},
-                 {-1, 10, false}, {10, -1, false},   {255, 190, true}};
+    } spots[] = {{0, 0, true},    {509, 380, true},  {510, 0, false},  {0, 381, true},
+                 {0, 388, true},  {0, 389, false},   {-1, 10, false},  {10, -1, false},
+                 {255, 190, true}};  // 381-388: the margin under the scale
     for (const auto& s : spots) EXPECT_EQ(insideCanvas(s.x, s.y), s.inside) << s.x << "," << s.y;
 }
 

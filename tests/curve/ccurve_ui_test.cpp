@@ -213,7 +213,7 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
     EXPECT_EQ(dlg->GetName(), "dialog");
     EXPECT_EQ(dlg->GetSize(), dlg->GetMinSize()) << "fitted to its sizer";
     EXPECT_EQ(dlg->canvas()->GetId(), ID_CURVE_CANVAS);
-    EXPECT_EQ(dlg->canvas()->GetClientSize(), wxSize(510, 381));
+    EXPECT_EQ(dlg->canvas()->GetClientSize(), wxSize(510, 381 + 8)) << "the scale and a margin under it";
 
     struct {
         int id;
@@ -258,14 +258,16 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
         EXPECT_EQ(dlg->outputBox(row)->GetValue(), input) << "StartCurve is the identity";
         EXPECT_FALSE(dlg->outputBox(row)->IsEditable());
         EXPECT_EQ(dlg->outputBox(row)->GetBackgroundColour(), wxColour(220, 218, 211));
-        EXPECT_EQ(dlg->inputBox(row)->GetSize().x, 50);
+        EXPECT_GE(dlg->inputBox(row)->GetSize().x, 50) << "50 is the least width";
+        EXPECT_EQ(dlg->outputBox(row)->GetForegroundColour(), *wxBLACK) << "chosen for the fixed background";
     }
 
     // The lists: the built-in curves in their order, the (empty) library, nothing chosen.
     ASSERT_EQ(dlg->builtinList()->GetCount(), BUILTIN_CURVE_COUNT);
     for (unsigned i = 0; i < BUILTIN_CURVE_COUNT; ++i)
         EXPECT_EQ(dlg->builtinList()->GetString(i), BuiltinCurves[i].name);
-    EXPECT_EQ(dlg->builtinList()->GetForegroundColour(), wxColour(161, 161, 161));
+    EXPECT_TRUE(dlg->builtinList()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC);
+    EXPECT_FALSE(dlg->fileList()->GetFont().GetStyle() == wxFONTSTYLE_ITALIC);
     EXPECT_EQ(dlg->builtinList()->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(dlg->fileList()->GetCount(), 0u);
     EXPECT_EQ(dlg->nameBox()->GetId(), ID_CURVE_FILE_NAME);
@@ -482,8 +484,8 @@ TEST_F(CurveEditorDialog, ContextMenuOpensOnlyOverTheCanvas) {
     } submenus[] = {{2, ID_MENU_KEEP, "&Keep Curve", wxITEM_CHECK},
                     {3, ID_MENU_SHOW, "&Show Curve", wxITEM_CHECK},
                     {4, ID_MENU_RESTORE, "&Restore Curve", wxITEM_RADIO},
-                    {6, ID_MENU_SEND, "&Send", wxITEM_CHECK},
-                    {7, ID_MENU_DELETE, "&Delete", wxITEM_CHECK}};
+                    {6, ID_MENU_SEND, "&Send", wxITEM_NORMAL},
+                    {7, ID_MENU_DELETE, "&Delete", wxITEM_NORMAL}};
     for (const auto& s : submenus) {
         wxMenuItem* item = items[s.position];
         EXPECT_EQ(item->GetId(), s.id);
@@ -499,7 +501,7 @@ TEST_F(CurveEditorDialog, ContextMenuOpensOnlyOverTheCanvas) {
     }
     EXPECT_TRUE(items[5]->IsSeparator());
     EXPECT_TRUE(items[8]->IsSeparator());
-    EXPECT_EQ(items[9]->GetId(), wxID_EXIT);
+    EXPECT_EQ(items[9]->GetId(), ID_MENU_CANCEL);
     EXPECT_EQ(items[9]->GetItemLabel(), "&Cancel  ");
     EXPECT_TRUE(context->IsChecked(ID_MENU_RESTORE + 1)) << "the radio group's first item";
 }
@@ -790,13 +792,15 @@ TEST_F(CurveEditorDialog, CanvasPixelsOfAKnownCurve) {
     // StartCurve with grid and markers: markers on the points, grid lines, background.
     const wxImage image = canvasImage();
     ASSERT_EQ(image.GetWidth(), 510);
-    ASSERT_EQ(image.GetHeight(), 381);
+    ASSERT_EQ(image.GetHeight(), 381 + 8);
     // The marker of P3 (corner at (225, 202)): white, light grey and navy pixels.
     EXPECT_EQ(pixel(image, 225 + 3, 202 + 3), kWhite);
     EXPECT_EQ(pixel(image, 225 + 2, 202 + 1), kLightGrey);
     EXPECT_EQ(pixel(image, 225 + 4, 202 + 9), kNavy);
     // P0's marker is raised (corner at (-4, 373)) and P6's lowered (corner at (501, -3)).
     EXPECT_EQ(pixel(image, -4 + 4, 373 + 3), kWhite);
+    // The margin under the scale shows the lower rows of markers at output 0.
+    EXPECT_NE(pixel(image, -4 + 4, 373 + 10), kBlack) << "P0's marker reaches below the scale";
     EXPECT_EQ(pixel(image, 501 + 3, -3 + 3), kWhite);
     EXPECT_EQ(pixel(image, 100, 24), kGrid);
     EXPECT_EQ(pixel(image, 40, 100), kGrid);
@@ -823,11 +827,11 @@ TEST_F(CurveEditorDialog, CanvasPixelsOfAKnownCurve) {
 
     // What reaches the screen is the same picture.
     wxScreenDC screen;
-    wxBitmap shot(510, 381, 24);
+    wxBitmap shot(510, 381 + 8, 24);
     {
         wxMemoryDC memory(shot);
         const wxPoint origin = dlg->canvas()->GetScreenPosition();
-        memory.Blit(0, 0, 510, 381, &screen, origin.x, origin.y);
+        memory.Blit(0, 0, 510, 381 + 8, &screen, origin.x, origin.y);
     }
     const wxImage onScreen = shot.ConvertToImage();
     for (const wxPoint& p : {wxPoint(92, 312), wxPoint(256, 189), wxPoint(256, 185), wxPoint(100, 24)})

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -306,11 +307,13 @@ void aboutPicture(Tonarix& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    // --dark: only the main window, under the dark theme the caller has chosen.
+    const bool darkOnly = argc == 3 && std::strcmp(argv[1], "--dark") == 0;
+    if (argc != 2 && !darkOnly) {
+        std::fprintf(stderr, "usage: %s [--dark] OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
-    outputFolder = wxFileName::DirName(wxString::FromUTF8(argv[1])).GetAbsolutePath().ToStdString();
+    outputFolder = wxFileName::DirName(wxString::FromUTF8(argv[argc - 1])).GetAbsolutePath().ToStdString();
     if (!outputFolder.empty() && outputFolder.back() == '/') outputFolder.pop_back();
     if (!wxFileName::Mkdir(wxString::FromUTF8(outputFolder.c_str()), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
         std::fprintf(stderr, "tonarix-screenshots: cannot create %s\n", outputFolder.c_str());
@@ -351,6 +354,17 @@ int main(int argc, char** argv) {
         window->Show();
         settle(window, 600);
 
+        if (darkOnly) {
+            inside(window).dataList->SetSelection(7);
+            inside(window).dataList->SetFocus();
+            shoot(window, "main-window-dark");
+            window->Destroy();
+            guitest::pump(50);
+            wxEntryCleanup();
+            const std::string remove = std::string("rm -rf '") + work + "'";
+            if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "tonarix-screenshots: %s left behind\n", work);
+            return failures ? 1 : 0;
+        }
         mainWindowPictures(*window, sim);
         dragPicture(*window);
         defaultQuestionPicture(*window);

@@ -22,7 +22,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dlg) const override {
         EXPECT_EQ(dlg->GetMessage(), text_);
-        EXPECT_EQ(dlg->GetTitle(), "Message");
+        EXPECT_EQ(dlg->GetTitle(), "Tonarix") << "the default caption would leave the title bar empty";
         const long style = dlg->GetMessageDialogStyle();
         EXPECT_TRUE(style & wxOK);
         EXPECT_TRUE(style & wxICON_ERROR);

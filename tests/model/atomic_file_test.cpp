@@ -263,3 +263,13 @@ TEST(RegularFile, EachUseHasItsCap) {
     EXPECT_GE(fileSizeCap(FileUse::Curve), 568u);
     EXPECT_GE(fileSizeCap(FileUse::Setting), 385u);
 }
+
+TEST(DisplayPath, WritesTheLibrarysDoubledSeparatorsOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Korvo//syx//a.syx", "Korvo/syx/a.syx"},
+        {"/tmp///x", "/tmp/x"},
+        {"plain.syx", "plain.syx"},
+        {"", ""},
+    };
+    for (const auto& [path, shown] : cases) EXPECT_EQ(tonarix::displayPath(path), shown) << path;
+}

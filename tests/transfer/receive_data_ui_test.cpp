@@ -239,7 +239,7 @@ TEST_F(ReceiveDialog, NoInputChosenLeavesReceiveDisabledAndSaysTheWayOut) {
             EXPECT_TRUE(guitest::waitFor([&] { return !dlg->receiveButton()->IsEnabled(); }));
             guitest::pump(100);
         },
-        ExpectBox("The Midi Input device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
+        ExpectBox("The Midi Input device is not opened!", "Tonarix", wxID_OK, wxOK | wxICON_ERROR));
     // Not "Input the file name and click Save" under three greyed buttons.
     wxString expected = wxString::FromUTF8(noInputChosenText());
     expected.Replace("\n", " ");

@@ -249,7 +249,7 @@ TEST_F(SendfileDialog, PortsThatAreNotThereAreToldWithTheWayOut) {
             EXPECT_TRUE(guitest::waitFor([&] { return !dlg->sendButton()->IsEnabled() && status() == expected; }));
         };
         if (c.box) {
-            wxTEST_DIALOG(sendAndWait(), ExpectBox(c.box, "Message", wxID_OK, wxOK | wxICON_ERROR));
+            wxTEST_DIALOG(sendAndWait(), ExpectBox(c.box, "Tonarix", wxID_OK, wxOK | wxICON_ERROR));
         } else {
             sendAndWait();
         }

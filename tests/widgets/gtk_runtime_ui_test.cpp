@@ -55,7 +55,7 @@ protected:
         // As the program does: on widgets made but not yet shown.
         wheel = gtkReceiveWheelEvents(plain);
         padding = gtkRemoveEntrySidePadding(narrow);
-        ellipsize = gtkEllipsizeChoiceAtStart(choice);
+        rightAligned = gtkAlignChoiceTextRight(choice);
         frame->Show();
         ASSERT_TRUE(guitest::waitFor([&] { return choice->IsShownOnScreen(); }));
         // No entry keeps the focus, whose selection would draw its text light on dark.
@@ -75,13 +75,13 @@ protected:
     wxChoice* choice = nullptr;
     bool wheel = false;
     bool padding = false;
-    bool ellipsize = false;
+    bool rightAligned = false;
 };
 
 TEST_F(GtkRuntime, EachCallIsFoundAndTakesEffect) {
 #ifdef __WXGTK__
     EXPECT_TRUE(wheel);
-    EXPECT_TRUE(ellipsize);
+    EXPECT_TRUE(rightAligned);
     ASSERT_TRUE(padding);
     EXPECT_TRUE(gtkRemoveEntrySidePadding(narrow)) << "the shared provider serves every entry";
     int plainText = -1;
@@ -102,5 +102,5 @@ TEST_F(GtkRuntime, EachCallIsFoundAndTakesEffect) {
 TEST(GtkRuntimeWithoutWidget, NothingIsCalled) {
     EXPECT_FALSE(gtkReceiveWheelEvents(nullptr));
     EXPECT_FALSE(gtkRemoveEntrySidePadding(nullptr));
-    EXPECT_FALSE(gtkEllipsizeChoiceAtStart(nullptr));
+    EXPECT_FALSE(gtkAlignChoiceTextRight(nullptr));
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "support/gui_test_util.h"
+#include "widgets/theme_colours_ui.h"
+
+using tonarix::readableOn;
 
 namespace {
 
@@ -117,7 +120,8 @@ TEST_F(FieldTest, ColourFollowsTheMode) {
         {CTL, wxColour(0, 125, 26)}, {NOTE, *wxRED}, {PGM, *wxBLUE}, {PLAIN, *wxBLUE}, {NOTE, *wxRED}};
     for (const auto& c : cases) {
         show(c.mode, "01/060", 60);
-        EXPECT_EQ(field->GetForegroundColour(), c.colour) << "mode " << c.mode;
+        // The mode's colour, or the shade of it that reads on the theme's field background.
+        EXPECT_EQ(field->GetForegroundColour(), readableOn(c.colour, field->GetBackgroundColour())) << "mode " << c.mode;
     }
 }
 
@@ -216,7 +220,7 @@ TEST_F(FieldTest, WheelUpThenDownComesBackToTheNote) {
     ASSERT_TRUE(guitest::wheel(-1));
     EXPECT_TRUE(guitest::waitFor([&] { return field->text() == "01/G8" + P + P; })) << field->text();
     EXPECT_EQ(hook, (std::vector<int>{0, 127}));
-    EXPECT_EQ(field->GetForegroundColour(), *wxRED);
+    EXPECT_EQ(field->GetForegroundColour(), readableOn(*wxRED, field->GetBackgroundColour()));
 }
 
 // A sideways scroll or a rotation too small to count is no step.
@@ -276,11 +280,11 @@ TEST_F(FieldTest, CursorKeysMoveOverTheInputPositions) {
         {WXK_LEFT, wxMOD_NONE, 1, 1},
         {WXK_LEFT, wxMOD_NONE, 0, 0},
         {WXK_LEFT, wxMOD_NONE, 0, 0},    // stays at the start
-        {WXK_DOWN, wxMOD_NONE, 1, 1},
+        {WXK_RIGHT, wxMOD_NONE, 1, 1},   // (Up and Down step the value instead)
         {WXK_END, wxMOD_NONE, 7, 7},     // not a mask key: the ordinary handling
         {WXK_RIGHT, wxMOD_NONE, 7, 7},   // the end of the text stays the end
         {WXK_LEFT, wxMOD_NONE, 6, 6},
-        {WXK_UP, wxMOD_NONE, 5, 5},
+        {WXK_LEFT, wxMOD_NONE, 5, 5},
         {WXK_HOME, wxMOD_NONE, 0, 0},
         {WXK_RIGHT, wxMOD_SHIFT, 0, 1},  // with Shift the ordinary selection
         {WXK_RIGHT, wxMOD_SHIFT, 0, 2},

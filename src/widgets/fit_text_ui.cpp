@@ -1,0 +1,62 @@
+#include "widgets/fit_text_ui.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include <algorithm>
+
+namespace tonarix {
+
+void growToBestSize(wxWindow* window) {
+    if (!window) return;
+    const wxSize given = window->GetMinSize();
+    const wxSize best = window->GetBestSize();
+    const wxSize grown(std::max(given.x, best.x), std::max(given.y, best.y));
+    if (grown != given) window->SetMinSize(grown);
+}
+
+void growToFitTexts(wxTextCtrl* text, std::initializer_list<const char*> samples) {
+    if (!text) return;
+    int widest = 0, tallest = 0;
+    for (const char* sample : samples) {
+        const wxSize extent = text->GetTextExtent(wxString::FromUTF8(sample));
+        widest = std::max(widest, extent.x);
+        tallest = std::max(tallest, extent.y);
+    }
+    // Room for the cursor after the last character.
+    const wxSize needed = text->GetSizeFromTextSize(widest + 2, tallest);
+    const wxSize given = text->GetMinSize();
+    const wxSize grown(std::max(given.x, needed.x), std::max(given.y, needed.y));
+    if (grown != given) text->SetMinSize(grown);
+}
+
+void growButtonToLabel(wxButton* button) {
+    if (!button) return;
+    // A button's own best size holds a wide default minimum; what counts here is the
+    // label with a margin of about a character on each side, so that it never
+    // touches the button's edges.
+    const int textWidth = button->GetTextExtent(button->GetLabelText()).x;
+    const int width = textWidth + 3 * button->GetCharWidth();
+    const wxSize given = button->GetMinSize();
+    const wxSize grown(std::max(given.x, width), std::max(given.y, button->GetBestSize().y));
+    if (grown != given) button->SetMinSize(grown);
+}
+
+void growLabelledControls(wxWindow* top) {
+    if (!top) return;
+    for (wxWindow* child : top->GetChildren()) {
+        if (auto* button = wxDynamicCast(child, wxButton))
+            growButtonToLabel(button);
+        else if (wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxChoice) ||
+            wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxRadioButton))
+            growToBestSize(child);
+        if (!child->IsTopLevel()) growLabelledControls(child);
+    }
+}
+
+}  // namespace tonarix

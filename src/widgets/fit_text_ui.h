@@ -1,0 +1,31 @@
+// Sizes that follow the desktop's font: a size given to a control is its minimum,
+// and the control grows to show its text whole at the user's font and scale.
+#pragma once
+
+#include <wx/string.h>
+
+#include <initializer_list>
+
+class wxButton;
+class wxTextCtrl;
+class wxWindow;
+
+namespace tonarix {
+
+// Raises the window's minimum size to its best size (what its label needs) where
+// that is larger; a given width or height stays as the floor.
+void growToBestSize(wxWindow* window);
+
+// Raises a button's minimum width to its label with a margin on either side.
+void growButtonToLabel(wxButton* button);
+
+// Raises a text control's minimum size so that the widest of `samples` fits in it
+// with the control's own margins.
+void growToFitTexts(wxTextCtrl* text, std::initializer_list<const char*> samples);
+
+// Applies growToBestSize to every static text, choice, check box and radio button,
+// and growButtonToLabel to every button,
+// among the window's descendants (pictures keep their size).
+void growLabelledControls(wxWindow* top);
+
+}  // namespace tonarix

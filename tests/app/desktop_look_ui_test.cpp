@@ -1,0 +1,191 @@
+// The windows under other desktops: the dark theme, a 14-point font and double
+// scale. GTK reads the theme, font and scale once at start, so each desktop runs in
+// a fresh copy of this program (the "Desktop" tests start it with the desktop's
+// environment); there the "Look" tests check that every text fits its control,
+// every control sits inside its box, and the coloured texts read at 4.5:1 on the
+// backgrounds the theme really gives.
+#include "app_gui_test_util.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "app/tonarix_ui.h"
+#include "curve/ccurve_ui.h"
+#include "curve/mylist_ui.h"
+#include "support/temp_dir.h"
+#include "widgets/contrast.h"
+#include "widgets/my_text_ctrl_ui.h"
+#include "support/tonarix_probe.h"
+
+using namespace tonarix;
+
+namespace {
+
+constexpr const char* CHILD_MARK = "TONARIX_LOOK_DESKTOP";
+
+double contrastOf(const wxColour& a, const wxColour& b) {
+    return contrastRatio({a.Red(), a.Green(), a.Blue()}, {b.Red(), b.Green(), b.Blue()});
+}
+
+// The text a control shows, and whether it has one to check.
+bool labelOf(wxWindow* w, wxString& text) {
+    if (wxDynamicCast(w, wxStaticBox)) return false;  // its frame is checked through its contents
+    if (wxDynamicCast(w, wxStaticText) || wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxCheckBox) ||
+        wxDynamicCast(w, wxRadioButton)) {
+        text = wxControl::RemoveMnemonics(w->GetLabel());
+        return !text.empty();
+    }
+    if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
+        text = t->GetValue();
+        text.Replace(wxString(wxChar(VALUE_FIELD_PROMPT)), wxT(" "));
+        text.Trim();
+        return !text.empty();
+    }
+    return false;
+}
+
+// Every shown control with a text: the text fits the control, the control fits the
+// box it starts in.
+void checkFits(wxWindow* top, const std::string& where) {
+    std::vector<wxStaticBox*> boxes;
+    std::function<void(wxWindow*)> collect = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (!child->IsShown() || child->IsTopLevel()) continue;
+            if (auto* box = wxDynamicCast(child, wxStaticBox)) boxes.push_back(box);
+            collect(child);
+        }
+    };
+    collect(top);
+    std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (!child->IsShownOnScreen() || child->IsTopLevel()) continue;
+            wxString text;
+            if (labelOf(child, text)) {
+                // A multi-line label is as wide as its widest line.
+                int width = 0, height = 0;
+                child->GetTextExtent(text.BeforeFirst('\n'), &width, &height);
+                for (const wxString& line : wxSplit(text, '\n')) width = std::max(width, child->GetTextExtent(line).x);
+                height *= static_cast<int>(wxSplit(text, '\n').size());
+                const wxSize room = child->GetClientSize();
+                EXPECT_LE(width, room.x) << where << ": \"" << text << "\" is cut in its width";
+                EXPECT_LE(height, room.y + 2) << where << ": \"" << text << "\" is cut in its height";
+            }
+            const wxRect r = child->GetScreenRect();
+            for (wxStaticBox* box : boxes) {
+                if (box == child || box->GetParent() != child->GetParent()) continue;
+                const wxRect b = box->GetScreenRect();
+                if (b.Contains(r.GetTopLeft()) || b.Contains(r.GetBottomRight())) {
+                    EXPECT_TRUE(b.Contains(r)) << where << ": " << child->GetClassInfo()->GetClassName() << " \""
+                                               << text << "\" sticks out of the box \"" << box->GetLabel() << "\"";
+                }
+            }
+            visit(child);
+        }
+    };
+    visit(top);
+}
+
+void checkReadable(wxWindow* text, const std::string& what) {
+    EXPECT_GE(contrastOf(text->GetForegroundColour(), text->GetBackgroundColour()), READABLE_CONTRAST)
+        << what << ": " << text->GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX) << " on "
+        << text->GetBackgroundColour().GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+bool inChild() { return std::getenv(CHILD_MARK) != nullptr; }
+
+// Runs the "Look" tests in a copy of this program under another desktop; a copy that
+// does not end within its ceiling counts as failed.
+// With a screen size, on a display of its own that large (the windows at double
+// scale need twice the room of the test display).
+int runUnder(const std::string& environment, const std::string& screen = "") {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string display =
+        screen.empty() ? "" : "xvfb-run -a -s '-screen 0 " + screen + "x24 -nolisten tcp' ";
+    const std::string command = "timeout 300 " + display + "env " + environment + " " + CHILD_MARK +
+                                "=1 NO_AT_BRIDGE=1 '" + self + "' --gtest_filter='Look.*' --gtest_brief=1";
+    return std::system(command.c_str());
+}
+
+}  // namespace
+
+TEST(Desktop, DarkTheme) {
+    if (inChild()) GTEST_SKIP();
+    EXPECT_EQ(runUnder("GTK_THEME=Adwaita:dark"), 0);
+}
+
+TEST(Desktop, FourteenPointFont) {
+    if (inChild()) GTEST_SKIP();
+    testsupport::TempDir config;
+    std::filesystem::create_directories(config.path() / "gtk-3.0");
+    std::ofstream(config.path() / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-font-name = Sans 14\n";
+    EXPECT_EQ(runUnder("GTK_THEME=Adwaita XDG_CONFIG_HOME='" + config.str() + "'"), 0);
+}
+
+TEST(Desktop, DoubleScale) {
+    if (inChild()) GTEST_SKIP();
+    EXPECT_EQ(runUnder("GTK_THEME=Adwaita GDK_SCALE=2", "2600x2200"), 0);
+}
+
+TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
+    if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    auto* window = new Tonarix(nullptr);
+    window->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+    guitest::pump(200);
+    // Fitted: the window is as large as its content asks.
+    EXPECT_EQ(window->GetClientSize(), window->GetSizer()->GetMinSize());
+    for (int page = 0; page < 3; ++page) {
+        inside(window).pictureBook->SetSelection(static_cast<size_t>(page));
+        guitest::pump(150);
+        checkFits(window, "main window, page " + std::to_string(page));
+    }
+    for (MyTextCtrl* field : inside(window).valueFields) {
+        if (field->IsEnabled()) checkReadable(field, "value field " + field->GetName().ToStdString());
+    }
+    // The other data types' colours, in the fields and in the list.
+    for (int type : {MODE_NOTE, MODE_PROGRAM, MODE_CONTROLLER}) {
+        wxCommandEvent pick(wxEVT_RADIOBUTTON, inside(window).dataTypeRadio[type - 1]->GetId());
+        inside(window).dataTypeRadio[type - 1]->SetValue(true);
+        inside(window).dataTypeRadio[type - 1]->ProcessWindowEvent(pick);
+        checkReadable(inside(window).dataList, "data list of type " + std::to_string(type));
+        MyTextCtrl* f1 = inside(window).valueFields[FIRST_BUTTON];
+        f1->setMode(type);
+        f1->setDisplayValue("01/001");
+        checkReadable(f1, "F1 in mode " + std::to_string(type));
+    }
+    window->Destroy();
+    guitest::pump(50);
+}
+
+TEST(Look, CurveEditorReadsAndFits) {
+    if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    auto* editor = new Ccurve(nullptr);
+    editor->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return editor->IsShownOnScreen(); }));
+    guitest::pump(200);
+    EXPECT_EQ(editor->GetClientSize(), editor->GetSizer()->GetMinSize());
+    checkFits(editor, "curve editor");
+    for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) checkReadable(editor->outputBox(row), "output box");
+    editor->Destroy();
+    guitest::pump(50);
+}
+

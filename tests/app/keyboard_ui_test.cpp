@@ -1,0 +1,301 @@
+// The main window by keyboard alone, in the real window with simulated keys:
+// assigning the data list's entry with Enter or the field's context menu, stepping
+// a field with the arrow and page keys, type-ahead in the data list, the shortcuts
+// and the fields' tooltips.
+#include "app_gui_test_util.h"
+
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/app_texts.h"
+#include "app/flows.h"
+#include "app/picture_table.h"
+#include "app/tonarix_ui.h"
+#include "curve/mylist_ui.h"
+#include "model/controls.h"
+#include "model/setting_editor.h"
+#include "support/temp_dir.h"
+#include "widgets/my_text_ctrl_ui.h"
+#include "widgets/type_ahead.h"
+#include "support/tonarix_probe.h"
+
+using namespace tonarix;
+
+namespace {
+
+constexpr int K1 = 1, K4 = 4, S1 = 9, RTZ = 18, F2 = 25;
+
+std::string shown(const MyTextCtrl* field) {
+    std::string t;
+    for (char c : field->text())
+        if (c != VALUE_FIELD_PROMPT) t += c;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+// A stand-in for the desktop's "open" command that writes down what it was asked to open.
+class FakeOpener {
+public:
+    explicit FakeOpener(const std::filesystem::path& dir) : bin_(dir / "bin"), log_(dir / "opened.txt") {
+        std::filesystem::create_directories(bin_);
+        const auto script = bin_ / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_.string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    std::string bin() const { return bin_.string(); }
+    std::string opened() const {
+        std::ifstream in(log_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::filesystem::path bin_;
+    std::filesystem::path log_;
+};
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
+        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        window->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+            ++menusOpened;
+            e.Skip();
+        });
+        window->Show();
+        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+        guitest::pump(150);
+        sim = std::make_unique<wxUIActionSimulator>();
+    }
+    void TearDown() override {
+        guitest::pump(50);
+        sim.reset();
+        if (window) window->Destroy();
+        guitest::pump(50);
+        cwd_.reset();
+    }
+
+    MyTextCtrl* fieldOf(int pictureIndex) const {
+        return inside(window).valueFields[static_cast<std::size_t>(controlForPictureIndex(pictureIndex))];
+    }
+    std::string recordNumber(int pictureIndex) const {
+        const TextRecord& r = inside(window).settingEditor->editor().records[controlForPictureIndex(pictureIndex)];
+        return std::string(&r[6], 3);
+    }
+
+    // Puts the keyboard focus into a field with the cursor at `position`, as a click would.
+    void focusField(int pictureIndex, long position) {
+        inside(window).pictureBook->SetSelection(static_cast<size_t>(pictureInfo(pictureIndex).page));
+        guitest::pump(50);
+        MyTextCtrl* field = fieldOf(pictureIndex);
+        field->SetFocus();
+        ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == field; }));
+        field->SetSelection(position, position);
+        guitest::pump(30);
+    }
+
+    void key(int code, int modifiers = wxMOD_NONE) {
+        sim->Char(code, modifiers);
+        guitest::pump(60);
+    }
+
+    void chooseDataType(int type) {
+        wxCommandEvent pick(wxEVT_RADIOBUTTON, inside(window).dataTypeRadio[type - 1]->GetId());
+        inside(window).dataTypeRadio[type - 1]->SetValue(true);
+        pick.SetEventObject(inside(window).dataTypeRadio[type - 1]);
+        inside(window).dataTypeRadio[type - 1]->ProcessWindowEvent(pick);
+        ASSERT_EQ(inside(window).currentDataType, type);
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::ScopedCwd> cwd_;
+    std::unique_ptr<wxUIActionSimulator> sim;
+    Tonarix* window = nullptr;
+    int menusOpened = 0;
+};
+
+}  // namespace
+
+TEST_F(Keyboard, EnterInAFieldAssignsTheSelectedEntryWhereThePictureWouldTakeIt) {
+    const struct {
+        const char* name;
+        int type, position, picture;
+        const char* text;  // nullptr: the field refuses and keeps its text
+    } cases[] = {
+        {"function with the channel", MODE_CONTROLLER, 7, K4, "03/007"},
+        {"function without channel", MODE_CONTROLLER, 147, S1, "--/147"},
+        {"switch function on a knob", MODE_CONTROLLER, 150, K4, nullptr},
+        {"switch function without channel", MODE_CONTROLLER, 150, RTZ, "--/150"},
+        {"note on F2", MODE_NOTE, 60, F2, "03/C3"},
+        {"note on a transport button", MODE_NOTE, 60, RTZ, nullptr},
+    };
+    inside(window).channelBox->SetSelection(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chooseDataType(c.type);
+        inside(window).dataList->SetSelection(c.position);
+        MyTextCtrl* field = fieldOf(c.picture);
+        if (!field->IsEnabled()) {
+            // Notes leave the transport fields grey: they take the focus no more.
+            EXPECT_EQ(c.text, nullptr);
+            continue;
+        }
+        const std::string before = shown(field);
+        focusField(c.picture, 0);
+        key(WXK_RETURN);
+        EXPECT_EQ(shown(field), c.text ? c.text : before);
+        if (c.text && c.type != MODE_NOTE) {
+            EXPECT_EQ(recordNumber(c.picture), std::string(c.text).substr(3, 3));
+        }
+    }
+}
+
+TEST_F(Keyboard, TheMenuKeyOffersAssignInTheFieldsContextMenu) {
+    inside(window).channelBox->SetSelection(2);
+    inside(window).dataList->SetSelection(7);
+    focusField(K4, 0);
+    wxString label;
+    bool enabled = false;
+    guitest::Script script;
+    script.when([&] { return menusOpened > 0; }, [&] { sim->Char(WXK_DOWN); })
+        .when([] { return true; }, [&] { sim->Char(WXK_RETURN); });
+    fieldOf(K4)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        ++menusOpened;
+        if (wxMenu* menu = e.GetMenu()) {
+            wxMenuItem* first = menu->FindItemByPosition(0);
+            label = first->GetItemLabel();
+            enabled = first->IsEnabled();
+        }
+        e.Skip();
+    });
+    script.start();
+    key(WXK_MENU);
+    ASSERT_TRUE(guitest::waitFor([&] { return shown(fieldOf(K4)) == "03/007"; }, 5000))
+        << "menus opened " << menusOpened << ", field " << shown(fieldOf(K4));
+    EXPECT_EQ(label, "&Assign 007 Channel Volume");
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(recordNumber(K4), "007");
+}
+
+TEST_F(Keyboard, ArrowAndPageKeysStepTheHalfOfTheCursorAsTheWheelDoes) {
+    MyTextCtrl* k1 = fieldOf(K1);
+    const std::string start = shown(k1);  // the factory assignment, "01/074"
+    ASSERT_EQ(start, "01/074");
+    const struct {
+        long cursor;
+        int key;
+        const char* text;
+    } steps[] = {
+        {4, WXK_UP, "01/075"},      {4, WXK_DOWN, "01/074"},  {4, WXK_PAGEUP, "01/084"},
+        {4, WXK_PAGEDOWN, "01/074"}, {0, WXK_UP, "02/074"},    {0, WXK_DOWN, "01/074"},
+        {0, WXK_DOWN, "16/074"},     // the channel wraps as under the wheel
+    };
+    for (const auto& s : steps) {
+        focusField(K1, s.cursor);
+        key(s.key);
+        EXPECT_EQ(shown(k1), s.text) << "key " << s.key << " at " << s.cursor;
+    }
+    // Every step reached the record as a wheel notch does.
+    focusField(K1, 4);
+    key(WXK_UP);
+    EXPECT_EQ(recordNumber(K1), "075");
+}
+
+TEST_F(Keyboard, TypingInTheDataListJumpsToTheEntry) {
+    inside(window).dataList->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == inside(window).dataList; }));
+    sim->Text("147");
+    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).dataList->GetSelection() == 147; }))
+        << "selection " << inside(window).dataList->GetSelection();
+    guitest::pump(static_cast<int>(TypeAhead::PAUSE_MS) + 200);
+    sim->Text("chan");
+    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).dataList->GetSelection() == 7; }))
+        << "selection " << inside(window).dataList->GetSelection();
+}
+
+TEST_F(Keyboard, ShortcutsReachHelpSendAndTheLibraryFolder) {
+    FakeOpener opener(dir_.path());
+    apptest::ScopedEnv path("PATH", opener.bin());
+    apptest::ScopedEnv dataHome("XDG_DATA_HOME", dir_.str());
+    apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
+    apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());
+    focusField(K4, 0);
+
+    key(WXK_F1);
+    EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("Index.htm") != std::string::npos; }));
+    key('O', wxMOD_CONTROL);
+    EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("syx") != std::string::npos; }));
+    const std::string folder = (std::filesystem::path(dir_.path()) / "Korvo" / "syx").string();
+    EXPECT_EQ(opener.opened(), std::string(HELP_FILE_PATH) + "\n" + folder + "\n");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    guitest::DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_CANCEL);
+    key('S', wxMOD_CONTROL);
+    EXPECT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+}
+
+TEST_F(Keyboard, AFieldsTooltipTellsItsPresentMeaning) {
+    inside(window).channelBox->SetSelection(2);
+    inside(window).dataList->SetSelection(7);
+    focusField(K4, 0);
+    key(WXK_RETURN);
+    ASSERT_EQ(shown(fieldOf(K4)), "03/007");
+    // The tooltip is written when the pointer or the focus arrives.
+    focusField(S1, 0);
+    focusField(K4, 0);
+    ASSERT_NE(fieldOf(K4)->GetToolTip(), nullptr);
+    EXPECT_EQ(fieldOf(K4)->GetToolTipText(),
+              wxString::FromUTF8("K4 \xC2\xB7 layer 1 \xC2\xB7 Controller 007 Channel Volume \xC2\xB7 channel 03"));
+    for (int i = 0; i < CONTROL_COUNT; ++i) {
+        EXPECT_FALSE(inside(window).pictureBitmaps[static_cast<std::size_t>(i)]->GetToolTipText().empty()) << i;
+        EXPECT_FALSE(inside(window).valueFields[static_cast<std::size_t>(i)]->GetToolTipText().empty()) << i;
+    }
+    for (int id : {ID_SEND, ID_VCURVE, ID_RECEIVE, ID_DEFAULT, ID_DEVICE, ID_HOMEPAGE, ID_HELP, ID_ABOUT})
+        EXPECT_FALSE(window->FindWindow(id)->GetToolTipText().empty()) << id;
+}
+
+TEST_F(Keyboard, TabGoesThroughTheWindowFromTopToBottom) {
+    wxWindow* send = window->FindWindow(ID_SEND);
+    send->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == send; }));
+    std::vector<wxWindow*> reached{send};
+    for (int i = 0; i < 40 && reached.back() != fieldOf(1); ++i) {
+        wxWindow* before = wxWindow::FindFocus();
+        sim->Char(WXK_TAB);
+        guitest::waitFor([&] { return wxWindow::FindFocus() != before; }, 1000);
+        if (wxWindow::FindFocus() == before) break;
+        reached.push_back(wxWindow::FindFocus());
+    }
+    std::string path;
+    for (wxWindow* w : reached) path += (w ? wxString(w->GetClassInfo()->GetClassName()) : wxString("(tab strip)")).ToStdString() + " ";
+    SCOPED_TRACE(path);
+    // Each stop lies below the previous one's top, or to its right: the command row,
+    // then the editor row left to right, then the picture. (Inside a choice or combo
+    // box GTK stops once more on a part wx does not know; those stops are skipped.)
+    std::vector<wxWindow*> known;
+    for (wxWindow* w : reached)
+        if (w) known.push_back(w);
+    for (std::size_t i = 1; i < known.size(); ++i) {
+        const wxRect a = known[i - 1]->GetScreenRect(), b = known[i]->GetScreenRect();
+        const bool below = b.y >= a.GetBottom();
+        const bool toTheRight = b.x >= a.x;
+        EXPECT_TRUE(below || toTheRight) << "stop " << i << " (" << known[i]->GetClassInfo()->GetClassName()
+                                         << ") comes after " << known[i - 1]->GetClassInfo()->GetClassName();
+    }
+    EXPECT_EQ(std::count(known.begin(), known.end(), inside(window).dataList), 1);
+    EXPECT_EQ(reached.back(), fieldOf(1)) << "the first value field after " << reached.size() << " stops";
+}

@@ -1,0 +1,55 @@
+#include "widgets/type_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include "model/name_tables.h"
+
+using namespace tonarix;
+
+namespace {
+
+std::vector<std::string> functions() {
+    const auto& table = functionEntries();
+    return {table.begin(), table.end()};
+}
+
+TEST(TypeAheadTest, FindsByNumberOrByName) {
+    const auto list = functions();
+    struct Case {
+        const char* prefix;
+        int found;
+    };
+    const Case cases[] = {
+        {"147", 147}, {"1", 100}, {"14", 140}, {"007", 7}, {"0", 0},
+        {"channel v", 7},  // by name, case ignored
+        {"Mod", 1},        // "001 Modulation Wheel" comes before any later "Mod…"
+        {"", -1}, {"zzz", -1}, {"999", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(findTypeAhead(list, c.prefix), c.found) << c.prefix;
+}
+
+TEST(TypeAheadTest, QuickTypingBuildsAPrefixAndAPauseStartsAnew) {
+    const auto list = functions();
+    TypeAhead typing;
+    EXPECT_EQ(typing.feed('1', 0, list), 100);
+    EXPECT_EQ(typing.feed('4', 300, list), 140);
+    EXPECT_EQ(typing.feed('7', 600, list), 147);
+    EXPECT_EQ(typing.prefix(), "147");
+    // After a pause the next digit is a new start.
+    EXPECT_EQ(typing.feed('0', 600 + TypeAhead::PAUSE_MS + 1, list), 0);
+    EXPECT_EQ(typing.prefix(), "0");
+}
+
+TEST(TypeAheadTest, ACharacterWithoutMatchStartsAgainOrIsDropped) {
+    const auto list = functions();
+    TypeAhead typing;
+    EXPECT_EQ(typing.feed('1', 0, list), 100);
+    EXPECT_EQ(typing.feed('7', 10, list), 170);
+    EXPECT_EQ(typing.feed('0', 20, list), 170);
+    EXPECT_EQ(typing.feed('0', 30, list), 0) << "no \"1700\": \"0\" on its own";
+    EXPECT_EQ(typing.prefix(), "0");
+    EXPECT_EQ(typing.feed('#', 40, list), -1) << "nothing starts with it: dropped";
+    EXPECT_EQ(typing.prefix(), "0");
+}
+
+}  // namespace
