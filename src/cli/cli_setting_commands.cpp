@@ -12,9 +12,8 @@
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
-#include "model/name_tables.h"
-#include "model/note_names.h"
 #include "model/setting_format.h"
+#include "model/setting_listing.h"
 #include "transfer/sendfile.h"
 
 namespace tonarix {
@@ -39,40 +38,6 @@ std::string lower(std::string s) {
 
 // ---------------------------------------------------------------------------
 // show
-
-std::string channelText(std::uint8_t channel) {
-    if (channel == CHANNEL_NONE) return "--";
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02u", static_cast<unsigned>(channel));
-    return buf;
-}
-
-void printAssignment(std::ostream& out, const char* label, const std::string& layer, const Assignment& a,
-                     bool isButton) {
-    std::string kind = "Controller";
-    std::string shown;
-    const int kindByte = isButton ? int{a.kind} : int{KIND_CONTROLLER};
-    switch (kindByte) {
-        case KIND_CONTROLLER: shown = functionEntry(a.number); break;
-        case KIND_NOTE: kind = "Note"; shown = noteName(a.number); break;
-        case KIND_PROGRAM: kind = "Program"; shown = programEntry(a.number); break;
-        default: kind = "Unknown(" + std::to_string(kindByte) + ")"; break;
-    }
-    out << label << '\t' << layer << '\t' << kind << '\t' << channelText(a.channel) << '\t'
-        << static_cast<unsigned>(a.number) << '\t' << shown << '\n';
-}
-
-void printSetting(std::ostream& out, const DeviceSetting& s) {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        const char* label = controlInfo(c).label;
-        if (isLayered(c)) {
-            for (int layer = 1; layer <= LAYER_COUNT; ++layer)
-                printAssignment(out, label, std::to_string(layer), s.at(c, layer), isButton(c));
-        } else {
-            printAssignment(out, label, "-", s.at(c, 1), false);
-        }
-    }
-}
 
 // Reads a file for a command; false after one line on err (unreadable: exit 2).
 bool readInput(const std::string& path, std::vector<std::uint8_t>& bytes, CliContext& ctx,
@@ -184,8 +149,26 @@ int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
     }
     DeviceSetting setting;
     applySettingImage(setting, image);
-    printSetting(ctx.out, setting);
+    ctx.out << settingListing(setting);
     return CLI_OK;
+}
+
+int cliDiff(const std::vector<std::string>& args, CliContext& ctx) {
+    if (args.size() != 2 || args[0].empty() || args[1].empty()) return usage(ctx, "diff", "A B");
+    DeviceSetting settings[2];
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::uint8_t> bytes;
+        if (!readInput(args[i], bytes, ctx, "diff")) return CLI_USAGE;
+        SettingImage image{};
+        if (const std::string why = settingFileProblem(bytes, image, true); !why.empty()) {
+            ctx.err << "tonarix-cli diff: " << args[i] << " is not a usable setting file: " << why << "\n";
+            return CLI_USAGE;
+        }
+        applySettingImage(settings[i], image);
+    }
+    const auto differences = compareSettings(settings[0], settings[1]);
+    ctx.out << differenceListing(differences);
+    return differences.empty() ? CLI_OK : CLI_FAILED;
 }
 
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {

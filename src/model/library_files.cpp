@@ -75,6 +75,10 @@ std::string libraryNameProblem(const std::string& name, std::size_t maxCharacter
 }
 
 std::string checkLibraryName(const std::string& name, LibraryKind kind) {
+    // A name beginning with "." would be saved but never listed.
+    if (!name.empty() && name[0] == '.')
+        return "The file name must not begin with \".\": such files are hidden and the library "
+               "would not list it.";
     return libraryNameProblem(name, nameLimitFor(kind));
 }
 

@@ -322,6 +322,10 @@ FileResult SettingEditor::saveSetting(const std::string& name) {
     return writeSettingSyx(name, storeForWrite());
 }
 
+FileResult SettingEditor::exportSetting(const std::string& path) {
+    return writeFileAtomically(path, buildSettingMessage(storeForWrite(), FILE_BANK_BYTE));
+}
+
 void SettingEditor::loadImage(const SettingImage& image) {
     applySettingImage(setting_, image);
     loadLayerToEditor(editor_.currentLayer);
@@ -353,8 +357,7 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
     if (fileName == RECEIVED_COPY) std::remove(path.c_str());
     SettingImage image;
-    std::string why;
-    if (!settingImageFromMessage(bytes, image, &why) || !(why = settingImageProblem(image)).empty())
+    if (const std::string why = settingFileProblem(bytes, image, false); !why.empty())
         return FileResult::failure("\"" + fileName + "\" is not a setting file: " + why + ".");
     loadImage(image);
     return FileResult::success();

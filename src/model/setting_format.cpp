@@ -171,6 +171,18 @@ std::string settingImageProblem(const SettingImage& image) {
     return {};
 }
 
+std::string settingFileProblem(const std::vector<std::uint8_t>& bytes, SettingImage& out, bool acceptRawImage) {
+    SettingImage image{};
+    std::string why;
+    if (acceptRawImage && bytes.size() == SETTING_IMAGE_SIZE && bytes[0] != 0xF0)
+        std::copy(bytes.begin(), bytes.end(), image.begin());
+    else if (!settingImageFromMessage(bytes, image, &why))
+        return why;
+    if (why = settingImageProblem(image); !why.empty()) return why;
+    out = image;
+    return {};
+}
+
 std::string syxPath(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }
 
 FileResult ensureFolderOf(const std::string& path) {

@@ -88,6 +88,12 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
 // kind must be Program, Controller or Note, the only ones the editor can show.
 std::string settingImageProblem(const SettingImage& image);
 
+// The verdict on the bytes of one setting file, the same as Load's: a complete
+// setting message (or, with acceptRawImage, a raw 324-byte image that does not
+// begin with F0) whose image the editor can take. "" and the image in out when
+// the file is usable, otherwise the reason (out untouched).
+std::string settingFileProblem(const std::vector<std::uint8_t>& bytes, SettingImage& out, bool acceptRawImage);
+
 // ---------------------------------------------------------------------------
 // Library paths: plain concatenation, relative to the working directory.
 constexpr const char* RECEIVED_DUMP = "pelra";      // the last received dump, in the working directory
