@@ -110,7 +110,8 @@ void planSettingMessages(const std::string& source, const std::vector<std::uint8
 void planFileImport(const std::string& source, ImportPlan& plan) {
     std::error_code ec;
     const auto status = fs::status(source, ec);
-    if (ec || !fs::exists(status)) return refuse(plan, source, ec ? ec.message() : "no such file");
+    if (status.type() == fs::file_type::not_found) return refuse(plan, source, "no such file");
+    if (ec) return refuse(plan, source, ec.message());
     // Reading a FIFO or a device would wait for a writer; only plain files are taken.
     if (!fs::is_regular_file(status)) return refuse(plan, source, "it is not a regular file");
     const bool firmware = endsWith(lower(source), ".bin");
