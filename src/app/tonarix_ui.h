@@ -20,6 +20,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ids.h"
 #include "app/picture_rules.h"
@@ -35,6 +37,7 @@ class wxNotebook;
 class wxPanel;
 class wxRadioButton;
 class wxStaticBitmap;
+class wxActivateEvent;
 class wxContextMenuEvent;
 class wxMouseCaptureLostEvent;
 class wxSetCursorEvent;
@@ -119,7 +122,11 @@ public:
     void showNeutralTexts();    // editor_ui.cpp
     void buildPictureTables();  // picture_ui.cpp
     void fillFunctionList();    // editor_ui.cpp
+    // Lists the chosen kind's folder again; the selection stays on the files that still exist.
     void refreshLibrary();      // library_ui.cpp
+    // Shows the kind's list (switching the file-kind choice if it lists another kind)
+    // with exactly the named entries selected (library_ui.cpp).
+    void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names);
     void computeHitRects();     // picture_ui.cpp
     void showStartupDefaults(); // editor_ui.cpp
 
@@ -148,6 +155,8 @@ public:
     void onLibraryDelete(wxCommandEvent& event);         // library_ui.cpp, menu 100
     void onLibrarySend(wxCommandEvent& event);           // library_ui.cpp, menu 101
     void onLibraryLoad(wxCommandEvent& event);           // library_ui.cpp, menu 103
+    void onLibraryExchange(wxCommandEvent& event);       // library_exchange_ui.cpp, menu 104-109
+    void onActivate(wxActivateEvent& event);             // library_ui.cpp: the list follows its folder
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);                  // picture_ui.cpp
     void onMotion(wxMouseEvent& event);                  // picture_ui.cpp
