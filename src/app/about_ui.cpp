@@ -20,6 +20,7 @@
 
 #include "app/app_texts.h"
 #include "app/desktop_open.h"
+#include "app/desktop_open_ui.h"
 #include "app/tonarix_ui.h"
 #include "images/images_ui.h"
 
@@ -111,8 +112,8 @@ private:
     wxString failure_;
 };
 
-// Hands a file or an address to the desktop's opener; failure is the text for the user
-// when that cannot be done.
+}  // namespace
+
 void openWithDesktop(const std::string& target, const std::string& failure) {
     const wxString failureText = wxString::FromUTF8(failure);
     const std::string opener = findProgramInPath(DESKTOP_OPENER, std::getenv("PATH"));
@@ -129,8 +130,6 @@ void openWithDesktop(const std::string& target, const std::string& failure) {
         tellNotOpened(failureText);
     }
 }
-
-}  // namespace
 
 void Tonarix::onAboutClick(wxCommandEvent& event) {
     event.Skip();

@@ -75,6 +75,11 @@ std::string helpNotShownText(const std::string& guide) {
            " is missing or failed). Open it in a web browser:\n" + guide;
 }
 
+std::string folderNotShownText(const std::string& folder) {
+    return std::string("No file manager could be started to show the folder (") + DESKTOP_OPENER +
+           " is missing or failed). Open it by hand:\n" + folder;
+}
+
 std::string homePageNotShownText(const std::string& address) {
     return std::string("No web browser could be started (") + DESKTOP_OPENER +
            " is missing or failed). Open this address in your browser:\n" + address;

@@ -8,8 +8,9 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
-#include <wx/utils.h>
 
+#include "app/desktop_open.h"
+#include "app/desktop_open_ui.h"
 #include "app/library_exchange.h"
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
@@ -205,14 +206,8 @@ void LibraryExchange::openFolder() {
     if (const FileResult made = ensureLibraryFolder(kind); !made) return tell(&window_, made.error, wxICON_ERROR);
     wxFileName folder = wxFileName::DirName(fromUtf8(libraryFolder(kind)));
     folder.MakeAbsolute();
-    bool started = false;
-    {
-        wxLogNull quiet;  // the message below says it in the user's terms
-        started = wxLaunchDefaultApplication(folder.GetPath());
-    }
-    if (!started)
-        tell(&window_, "No file manager could be started to show the folder \"" + folder.GetPath().utf8_string() + "\".",
-             wxICON_WARNING);
+    const std::string path = folder.GetPath().utf8_string();
+    openWithDesktop(path, folderNotShownText(path));
 }
 
 bool LibraryDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
