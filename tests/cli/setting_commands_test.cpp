@@ -63,6 +63,9 @@ TEST_F(CliFiles, DefaultsIsWhatSaveWritesRightAfterStartUp) {
     editor.startUp();
     ASSERT_TRUE(editor.saveSetting("saved"));
     const Bytes saved = read("Korvo/syx/saved.syx");
+    // Export writes the same message wherever the user chooses.
+    ASSERT_TRUE(editor.exportSetting("exported.syx"));
+    EXPECT_EQ(read("exported.syx"), saved);
 
     const CliRun r = cli({"defaults"});
     EXPECT_EQ(r.status, CLI_OK);
