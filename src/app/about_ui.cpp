@@ -22,6 +22,7 @@
 #include "app/app_texts.h"
 #include "app/desktop_open.h"
 #include "app/library.h"
+#include "app/desktop_open_ui.h"
 #include "app/tonarix_ui.h"
 #include "images/images_ui.h"
 
@@ -113,8 +114,8 @@ private:
     wxString failure_;
 };
 
-// Hands a file or an address to the desktop's opener; failure is the text for the user
-// when that cannot be done.
+}  // namespace
+
 void openWithDesktop(const std::string& target, const std::string& failure) {
     const wxString failureText = wxString::FromUTF8(failure);
     const std::string opener = findProgramInPath(DESKTOP_OPENER, std::getenv("PATH"));
@@ -131,8 +132,6 @@ void openWithDesktop(const std::string& target, const std::string& failure) {
         tellNotOpened(failureText);
     }
 }
-
-}  // namespace
 
 void Tonarix::onAboutClick(wxCommandEvent& event) {
     event.Skip();

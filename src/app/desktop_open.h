@@ -1,4 +1,4 @@
-// Help and Homepage hand a file or an address to the desktop, which opens it in the
+// Help, Homepage and the library's Open folder hand a file, a folder or an address to the desktop, which opens it in the
 // user's preferred program. What is looked for where, and what the user is told when
 // it cannot be shown, is decided here; the main window only runs the opener
 // (about_ui.cpp).

@@ -110,6 +110,12 @@ enum MainWindowId : int {
     ID_LIBRARY_SEND = 101,
     ID_LIBRARY_CANCEL = 102,
     ID_LIBRARY_LOAD = 103,
+    ID_LIBRARY_IMPORT = 104,
+    ID_LIBRARY_EXPORT = 105,
+    ID_LIBRARY_COMPARE = 106,
+    ID_LIBRARY_RENAME = 107,
+    ID_LIBRARY_OPEN_FOLDER = 108,
+    ID_LIBRARY_EXPORT_WORKING = 109,
 
     // Dialogs the main window opens (the same number may serve two dialogs)
     ID_ABOUT_DIALOG = 10070,

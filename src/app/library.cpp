@@ -27,6 +27,15 @@ std::vector<LibraryMenuEntry> libraryMenuEntries(LibraryKind kind) {
     entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
     entries.push_back({100, "&Delete"});
     entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
+    entries.push_back({104, "&Import…"});
+    entries.push_back({105, "&Export…"});
+    if (kind != LibraryKind::Firmware) {
+        entries.push_back({109, "Export &working setting…"});
+        entries.push_back({106, "C&ompare"});
+    }
+    entries.push_back({107, "&Rename…"});
+    entries.push_back({108, "Open &folder"});
+    entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
     entries.push_back({LIBRARY_MENU_CANCEL, "&Cancel  "});
     return entries;
 }

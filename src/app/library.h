@@ -17,7 +17,9 @@ LibraryKind libraryKindForChoice(int selection);
 int choiceEntryFor(LibraryKind kind);
 
 // The pop-up menu: ids 103 "&Load" (setting files only), 101 "&Send", 100 "&Delete",
-// and "&Cancel  ", which carries an id the window does not handle. Separators have id 0.
+// then 104 "&Import…", 105 "&Export…", 109 "Export &working setting…" and 106 "C&ompare"
+// (setting files only), 107 "&Rename…", 108 "Open &folder", and "&Cancel  ", which
+// carries an id the window does not handle. Separators have id 0.
 constexpr int LIBRARY_MENU_SEPARATOR = 0;
 constexpr int LIBRARY_MENU_CANCEL = -1;  // an id of its own that nothing handles
 struct LibraryMenuEntry {

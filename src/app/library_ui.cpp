@@ -31,15 +31,45 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 // The list
 
 void Tonarix::refreshLibrary() {
+    if (!fileKindChoice || !fileList) return;
+    const LibraryKind shown = libraryKind_;
     libraryKind_ = libraryKindForChoice(fileKindChoice->GetSelection());
     const LibraryListing listing = listLibrary(libraryKind_);
     // A folder that cannot be read leaves the list as it was.
     if (!listing.ok) return;
+    // The selection stays on the files that are still there (of the same kind).
+    wxArrayInt selected;
+    if (shown == libraryKind_) fileList->GetSelections(selected);
+    wxArrayString keep;
+    for (int index : selected) keep.Add(fileList->GetString(static_cast<unsigned>(index)));
     wxArrayString names;
     names.Alloc(listing.names.size());
     for (const auto& name : listing.names) names.Add(fromUtf8(name));
+    if (names == fileList->GetStrings()) return;  // unchanged: no flicker, selection untouched
+    fileList->Freeze();
     fileList->Clear();
     if (!names.empty()) fileList->Append(names);
+    for (const wxString& name : keep)
+        if (const int at = fileList->FindString(name, true); at != wxNOT_FOUND) fileList->SetSelection(at);
+    fileList->Thaw();
+}
+
+void Tonarix::showLibraryEntries(LibraryKind kind, const std::vector<std::string>& names) {
+    if (kind == LibraryKind::Curve) return;  // the curve folder has its own list, in the curve window
+    fileKindChoice->SetSelection(choiceEntryFor(kind));
+    refreshLibrary();
+    fileList->SetSelection(wxNOT_FOUND);
+    for (const auto& name : names)
+        if (const int at = fileList->FindString(fromUtf8(name), true); at != wxNOT_FOUND) {
+            fileList->SetSelection(at);
+            fileList->EnsureVisible(at);
+        }
+}
+
+void Tonarix::onActivate(wxActivateEvent& event) {
+    event.Skip();
+    // Files written from outside (a file manager, tonarix-cli) show up when the user comes back.
+    if (event.GetActive()) refreshLibrary();
 }
 
 void Tonarix::showLibrary(LibraryKind kind) {

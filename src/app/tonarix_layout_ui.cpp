@@ -26,6 +26,7 @@
 #include "app/app_texts.h"
 #include "app/choice_text_ui.h"
 #include "app/library.h"
+#include "app/library_exchange_ui.h"
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
@@ -449,6 +450,9 @@ void Tonarix::CreateControls() {
     fileList = new wxListBox(this, ID_FILE_LIST, wxDefaultPosition, wxSize(198, 197), wxArrayString(),
                              wxLB_EXTENDED | wxLB_ALWAYS_SB);
     fileList->SetFont(listFont());
+    // Files dropped from the file manager on the list or anywhere on the window are imported.
+    fileList->SetDropTarget(new LibraryDropTarget(*this));
+    SetDropTarget(new LibraryDropTarget(*this));
     updateColumn->Add(fileList, 0, L | R | T | CH, 5);
 
     // "Data Select": channel and data list

@@ -23,6 +23,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ids.h"
 #include "app/library_ui.h"
@@ -41,6 +42,7 @@ class wxPanel;
 class wxRadioButton;
 class wxStaticBitmap;
 class wxCloseEvent;
+class wxActivateEvent;
 class wxContextMenuEvent;
 class wxKeyEvent;
 class wxMouseCaptureLostEvent;
@@ -72,6 +74,8 @@ public:
 private:
     // The GUI tests look at the controls and the state through this class of their own.
     friend class TonarixProbe;
+    // Import, export, compare and rename work on the list and the editor as the library menu does.
+    friend class LibraryExchange;
 
     // Builds every control of the window (tonarix_layout_ui.cpp).
     void CreateControls();
@@ -138,6 +142,9 @@ private:
     void showNeutralTexts();    // editor_ui.cpp
     void buildPictureTables();  // picture_ui.cpp
     void fillFunctionList();    // editor_ui.cpp
+    // Shows the kind's list (switching the file-kind choice if it lists another kind)
+    // with exactly the named entries selected (library_ui.cpp).
+    void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names);
     void computeHitRects();     // picture_ui.cpp
     void showStartupDefaults(); // editor_ui.cpp
 
@@ -167,6 +174,8 @@ private:
     void onLibraryDelete(wxCommandEvent& event);         // library_ui.cpp, menu 100
     void onLibrarySend(wxCommandEvent& event);           // library_ui.cpp, menu 101
     void onLibraryLoad(wxCommandEvent& event);           // library_ui.cpp, menu 103
+    void onLibraryExchange(wxCommandEvent& event);       // library_exchange_ui.cpp, menu 104-109
+    void onActivate(wxActivateEvent& event);             // library_ui.cpp: the list follows its folder
     void onLeftDown(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);                  // picture_ui.cpp
     void onMotion(wxMouseEvent& event);                  // picture_ui.cpp

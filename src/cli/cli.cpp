@@ -9,6 +9,8 @@ namespace {
 const CliCommandEntry kCommands[] = {
     {"defaults", "defaults [-o FILE]          write the start-up default setting message", cliDefaults},
     {"show", "show FILE                   list the assignments of a setting file", cliShow},
+    {"diff", "diff A B                    list the assignments in which two setting files differ\n"
+             "                              (exit 0 equal, 1 different, 2 unreadable or refused)", cliDiff},
     {"check", "check FILE                  tell what a file is and whether it is well-formed", cliCheck},
     {"devices", "devices                     list the MIDI inputs and outputs as the device dialog shows them", cliDevices},
     {"curve", "curve [--message] X0..X6 Y0..Y6 | --builtin NAME | FILE.crv\n"

@@ -40,6 +40,7 @@ struct CliCommandEntry {
 // Commands, defined in the cli_*_commands.cpp files.
 int cliDefaults(const std::vector<std::string>& args, CliContext& ctx);
 int cliShow(const std::vector<std::string>& args, CliContext& ctx);
+int cliDiff(const std::vector<std::string>& args, CliContext& ctx);
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx);
 int cliDevices(const std::vector<std::string>& args, CliContext& ctx);
 int cliCurve(const std::vector<std::string>& args, CliContext& ctx);

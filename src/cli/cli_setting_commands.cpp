@@ -17,6 +17,7 @@
 #include "model/note_names.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
+#include "model/setting_listing.h"
 #include "transfer/sendfile.h"
 
 namespace tonarix {
@@ -61,18 +62,6 @@ void printAssignment(std::ostream& out, const char* label, const std::string& la
     }
     out << label << '\t' << layer << '\t' << kind << '\t' << channelText(a.channel) << '\t'
         << static_cast<unsigned>(a.number) << '\t' << shown << '\n';
-}
-
-void printSetting(std::ostream& out, const DeviceSetting& s) {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        const char* label = controlInfo(c).label;
-        if (isLayered(c)) {
-            for (int layer = 1; layer <= LAYER_COUNT; ++layer)
-                printAssignment(out, label, std::to_string(layer), s.at(c, layer));
-        } else {
-            printAssignment(out, label, "-", s.at(c, 1));
-        }
-    }
 }
 
 // Reads a file for a command; on failure one line on err and the exit status (2: the
@@ -165,8 +154,28 @@ int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
     }
     DeviceSetting setting;
     applySettingImage(setting, verdict.image);
-    printSetting(ctx.out, setting);
+    ctx.out << settingListing(setting);
     return CLI_OK;
+}
+
+int cliDiff(const std::vector<std::string>& args, CliContext& ctx) {
+    if (args.size() != 2 || args[0].empty() || args[1].empty()) return usage(ctx, "diff", "A B");
+    DeviceSetting settings[2];
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::uint8_t> bytes;
+        // As diff does: any file that cannot be compared is trouble (2), whatever the reason.
+        int status = CLI_USAGE;
+        if (!readInput(args[i], FileUse::Setting, bytes, ctx, "diff", status)) return CLI_USAGE;
+        SettingImage image{};
+        if (const std::string why = settingFileProblem(bytes, image, true); !why.empty()) {
+            ctx.err << "tonarix-cli diff: " << args[i] << " is not a usable setting file: " << why << "\n";
+            return CLI_USAGE;
+        }
+        applySettingImage(settings[i], image);
+    }
+    const auto differences = compareSettings(settings[0], settings[1]);
+    ctx.out << differenceListing(differences);
+    return differences.empty() ? CLI_OK : CLI_FAILED;
 }
 
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {

@@ -17,10 +17,8 @@ void StreamMidiNotifier::deviceNotOpened(wxWindow* parent, const std::string& te
 std::string noMidiPortsText(const std::string& unavailableReason) {
     if (!unavailableReason.empty())
         return "No MIDI ports: " + unavailableReason +
-               ". Check that the ALSA sequencer is available (the snd-seq module loaded, /dev/snd/seq "
-               "present), then click Refresh.";
-    return "No MIDI ports were found. Check that the instrument is connected and switched on, then click "
-           "Refresh.";
+               ". Check that the ALSA sequencer is available (the snd-seq module loaded, /dev/snd/seq present), then click Refresh.";
+    return "No MIDI ports were found. Check that the instrument is connected and switched on, then click Refresh.";
 }
 
 // ---------------------------------------------------------------------------

@@ -75,7 +75,12 @@ std::string libraryNameProblem(const std::string& name, std::size_t maxCharacter
 }
 
 std::string checkLibraryName(const std::string& name, LibraryKind kind) {
-    return libraryNameProblem(name, nameLimitFor(kind));
+    if (std::string problem = libraryNameProblem(name, nameLimitFor(kind)); !problem.empty()) return problem;
+    // A name beginning with "." would be saved but never listed.
+    if (name[0] == '.')
+        return "The file name must not begin with \".\": such files are hidden and the library "
+               "would not list it.";
+    return {};
 }
 
 namespace {

@@ -68,6 +68,7 @@ extern const char* const EMPTY_NAME_MESSAGE;  // "Please enter the file name."
 std::string libraryNameProblem(const std::string& name, std::size_t maxCharacters = NO_NAME_LIMIT);
 
 // The rule for the name of a new file of the kind, typed without its extension:
+// not beginning with "." (the list leaves hidden files out), and
 // libraryNameProblem(name, nameLimitFor(kind)).
 std::string checkLibraryName(const std::string& name, LibraryKind kind);
 

@@ -332,6 +332,10 @@ FileResult SettingEditor::saveSetting(const std::string& name) {
     return writeSettingSyx(name, storeForWrite());
 }
 
+FileResult SettingEditor::exportSetting(const std::string& path) {
+    return writeFileAtomically(path, buildSettingMessage(storeForWrite(), FILE_BANK_BYTE));
+}
+
 void SettingEditor::loadImage(const SettingImage& image) {
     applySettingImage(setting_, image);
     loadLayerToEditor(editor_.currentLayer);

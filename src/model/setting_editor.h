@@ -86,6 +86,8 @@ public:
     FileResult writeSettingImage(const std::string& path, const std::string& name);
     // Save: the setting message as syx folder + name + ".syx".
     FileResult saveSetting(const std::string& name);
+    // Export: the setting message as Save writes it, to any path.
+    FileResult exportSetting(const std::string& path);
     // Load a raw 324-byte image file; any other size is refused unchanged.
     FileResult readSettingImage(const std::string& path);
     // Load syx folder + fileName, which must hold a setting file the editor can take

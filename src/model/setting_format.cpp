@@ -218,6 +218,17 @@ std::string settingFileFormText(const SettingFileVerdict& v) {
         case SettingFileForm::None: break;
     }
     return "unknown";
+
+}
+
+std::string settingFileProblem(const std::vector<std::uint8_t>& bytes, SettingImage& out, bool acceptRawImage) {
+    // The one verdict on a setting file; callers that want a message only say so.
+    const SettingFileVerdict v = judgeSettingFile(bytes);
+    if (v.form == SettingFileForm::RawImage && !acceptRawImage)
+        return "it is a raw setting image, not a setting message (it does not begin with F0)";
+    if (!v.usable()) return v.problem;
+    out = v.image;
+    return {};
 }
 
 std::string syxPath(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }

@@ -90,6 +90,12 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
 // kept as they are, so they may hold anything.
 std::string settingImageProblem(const SettingImage& image);
 
+// The verdict on the bytes of one setting file, the same as Load's: a complete
+// setting message (or, with acceptRawImage, a raw 324-byte image that does not
+// begin with F0) whose image the editor can take. "" and the image in out when
+// the file is usable, otherwise the reason (out untouched).
+std::string settingFileProblem(const std::vector<std::uint8_t>& bytes, SettingImage& out, bool acceptRawImage);
+
 // ---------------------------------------------------------------------------
 // Setting files. What a file is follows from its bytes alone, never from its name: a
 // file that begins with F0 is a setting message (the .syx form, any bank byte);

@@ -7,14 +7,17 @@
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "app/library.h"
+#include "app/library_exchange_ui.h"
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
@@ -120,8 +123,10 @@ protected:
     int menusOpened = 0;
 };
 
-const std::vector<std::string> kSettingMenu{"103:&Load", "101:&Send", "-", "100:&Delete", "-",
-                                            std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "};
+const std::vector<std::string> kSettingMenu{
+    "103:&Load",   "101:&Send",         "-", "100:&Delete", "-", "104:&Import…", "105:&Export…",
+    "109:Export &working setting…", "106:C&ompare", "107:&Rename…", "108:Open &folder", "-",
+    std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "};
 
 }  // namespace
 
@@ -167,9 +172,10 @@ TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
         guitest::pump(30);
         ui->MouseDblClick();
         ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }));
-        EXPECT_EQ(menuLabels, (std::vector<std::string>{"101:&Send", "-", "100:&Delete", "-",
+        EXPECT_EQ(menuLabels, (std::vector<std::string>{"101:&Send", "-", "100:&Delete", "-", "104:&Import…",
+                                                        "105:&Export…", "107:&Rename…", "108:Open &folder", "-",
                                                         std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "}))
-            << "no Load for firmware images";
+            << "no Load, Compare or working setting for firmware images";
     }
 }
 
@@ -385,5 +391,117 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_EQ(log.errors[0], "This file was not deleted:\nfolder.syx: it is a folder");
         EXPECT_EQ(listed(), std::vector<std::string>{"folder.syx"});
+    }
+}
+
+// Files dropped from the file manager: settings split and named, a clash answered with
+// "keep both", a refused file named with its reason; the new files end up selected.
+TEST_F(Library, DroppedFilesAreImportedAndSelected) {
+    settingFile("song.syx", 1, 50);
+    inside(window).refreshLibrary();
+    fs::create_directories("desk");
+    const Bytes song = buildSettingMessage(settingWith(9));
+    testsupport::writeBytes("desk/song.syx", song);
+    Bytes all = buildSettingMessage(settingWith(2), 0);
+    const Bytes bank5 = buildSettingMessage(settingWith(3), 4);
+    all.insert(all.end(), bank5.begin(), bank5.end());
+    testsupport::writeBytes("desk/all.syx", all);
+    testsupport::writeBytes("desk/empty.syx", Bytes{});
+    wxArrayString files;
+    for (const char* f : {"desk/song.syx", "desk/all.syx", "desk/empty.syx"}) files.Add(f);
+
+    DialogScript dialogs;
+    dialogs.dialog<wxMessageDialog>("the clash", [](wxMessageDialog* ask) {
+        EXPECT_TRUE(ask->GetMessage().StartsWith("\"song.syx\" is already in the library.")) << ask->GetMessage();
+        EXPECT_TRUE(ask->GetNoLabel().Contains("Keep both")) << ask->GetNoLabel();
+        return static_cast<int>(wxID_NO);
+    });
+    dialogs.box("Not imported:\nempty.syx: the file is empty", wxID_OK);
+    LibraryDropTarget target(*window);
+    EXPECT_TRUE(target.OnDropFiles(10, 10, files));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    EXPECT_EQ(testsupport::readBytes("Korvo/syx/song-2.syx"), song);
+    EXPECT_NE(testsupport::readBytes("Korvo/syx/song.syx"), song) << "kept, not replaced";
+    EXPECT_EQ(testsupport::readBytes("Korvo/syx/bank5.syx"), bank5);
+    wxArrayInt selected;
+    inside(window).fileList->GetSelections(selected);
+    std::vector<std::string> names;
+    for (int i : selected) names.push_back(inside(window).fileList->GetString(i).utf8_string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bank1.syx", "bank5.syx", "song-2.syx"}));
+    EXPECT_EQ(listed().size(), 4u);
+}
+
+// A file written from outside shows up when the window is activated again; the
+// selection stays on the files that are still there.
+TEST_F(Library, ListFollowsItsFolderOnActivation) {
+    settingFile("a.syx", 1, 300);
+    settingFile("b.syx", 2, 200);
+    inside(window).refreshLibrary();
+    select({1});
+    settingFile("c.syx", 3, 100);
+    fs::remove("Korvo/syx/a.syx");
+    wxActivateEvent activate(wxEVT_ACTIVATE, true, window->GetId());
+    window->ProcessWindowEvent(activate);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"b.syx", "c.syx"}));
+    wxArrayInt selected;
+    inside(window).fileList->GetSelections(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "b.syx");
+}
+
+TEST_F(Library, CompareListsTheDifferingAssignments) {
+    settingFile("a.syx", 1, 300);
+    settingFile("b.syx", 2, 200);
+    settingFile("same.syx", 1, 100);
+    inside(window).refreshLibrary();
+    const struct {
+        std::initializer_list<int> rows;
+        const char* message;
+        const char* listing;
+    } cases[] = {
+        {{0, 1}, "a.syx and b.syx: 1 assignments differ (< the first, > the second)",
+         "< K1\t1\tController\t01\t1\t001 Modulation Wheel\n> K1\t1\tController\t01\t2\t002 Breath controller\n"},
+        {{0, 2}, "a.syx and same.syx: identical", ""},
+    };
+    for (const auto& c : cases) {
+        select(c.rows);
+        DialogScript dialogs;
+        dialogs.dialog<wxMessageDialog>(c.message, [&](wxMessageDialog* box) {
+            EXPECT_EQ(box->GetMessage(), wxString::FromUTF8(c.message));
+            EXPECT_EQ(box->GetExtendedMessage(), wxString::FromUTF8(c.listing));
+            return static_cast<int>(wxID_OK);
+        });
+        command(ID_LIBRARY_COMPARE);
+    }
+}
+
+// Open folder hands the library folder to the desktop, and says so when nothing starts.
+TEST_F(Library, OpenFolderUsesTheDesktopOrSaysNoneStarted) {
+    fs::create_directories("bin");
+    fs::create_directories("nobin");
+    const fs::path opener = fs::absolute("bin/xdg-open");
+    const fs::path log = fs::absolute("opened.txt");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    struct RestorePath {
+        std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ~RestorePath() { setenv("PATH", old.c_str(), 1); }
+    } restore;
+    setenv("PATH", fs::absolute("bin").c_str(), 1);
+    command(ID_LIBRARY_OPEN_FOLDER);
+    ASSERT_TRUE(guitest::waitFor([&] { return fs::exists(log) && fs::file_size(log) > 0; }));
+    std::stringstream opened;
+    opened << std::ifstream(log).rdbuf();
+    EXPECT_NE(opened.str().find(fs::absolute("Korvo/syx").string()), std::string::npos) << opened.str();
+
+    setenv("PATH", fs::absolute("nobin").c_str(), 1);
+    {
+        DialogScript dialogs;
+        dialogs.dialog<wxMessageDialog>("no file manager", [](wxMessageDialog* box) {
+            EXPECT_TRUE(box->GetMessage().StartsWith("No file manager could be started")) << box->GetMessage();
+            return static_cast<int>(wxID_OK);
+        });
+        command(ID_LIBRARY_OPEN_FOLDER);
     }
 }

@@ -66,6 +66,9 @@ TEST_F(CliFiles, DefaultsIsWhatSaveWritesRightAfterStartUp) {
     editor.startUp();
     ASSERT_TRUE(editor.saveSetting("saved"));
     const Bytes saved = read("Korvo/syx/saved.syx");
+    // Export writes the same message wherever the user chooses.
+    ASSERT_TRUE(editor.exportSetting("exported.syx"));
+    EXPECT_EQ(read("exported.syx"), saved);
 
     const CliRun r = cli({"defaults"});
     EXPECT_EQ(r.status, CLI_OK);
@@ -247,4 +250,39 @@ TEST_F(CliFiles, NoBytesMakeShowOrCheckFail) {
             }
         }
     }
+}
+
+TEST_F(CliFiles, DiffExitsAsDiffDoes) {
+    write("a.syx", defaultsMessage());
+    write("same.syx", buildSettingMessage(settingImageOf(startupDefaultSetting()), 7));  // another bank only
+    DeviceSetting other = startupDefaultSetting();
+    other.at(FIRST_SLIDER, 2).number = 8;
+    write("b.syx", buildSettingMessage(settingImageOf(other)));
+    SettingImage broken = settingImageOf(startupDefaultSetting());
+    broken[IMAGE_KNOBS + 1] = 200;
+    write("broken.syx", buildSettingMessage(broken));
+    const SettingImage otherImage = settingImageOf(other);
+    write("raw", Bytes(otherImage.begin(), otherImage.end()));
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+    } cases[] = {
+        {{"diff", "a.syx", "same.syx"}, CLI_OK, "identical\n"},
+        {{"diff", "a.syx", "b.syx"}, CLI_FAILED,
+         "< S1\t2\tController\t--\t147\t147 Master Volume\n> S1\t2\tController\t--\t8\t008 Balance\n"},
+        {{"diff", "raw", "b.syx"}, CLI_OK, "identical\n"},
+        {{"diff", "a.syx", "broken.syx"}, CLI_USAGE, ""},
+        {{"diff", "a.syx", "missing.syx"}, CLI_USAGE, ""},
+        {{"diff", "a.syx"}, CLI_USAGE, ""},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.err.empty(), c.status != CLI_USAGE) << r.err;
+    }
+    EXPECT_NE(cli({"diff", "broken.syx", "a.syx"}).err.find("broken.syx is not a usable setting file: it gives K1"),
+              std::string::npos);
 }

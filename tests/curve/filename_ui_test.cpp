@@ -187,6 +187,7 @@ TEST_F(FilenameDialog, NamesThatLeaveTheLibraryAreRefusedAndTheDialogStaysOpen) 
         {tonarix::LibraryKind::Curve, "..", "\"..\""},
         {tonarix::LibraryKind::Curve, "tab\tname", "control characters"},
         {tonarix::LibraryKind::Setting, "ThisNameIsLong", "at most 13 characters"},
+        {tonarix::LibraryKind::Setting, ".live", "must not begin with \".\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

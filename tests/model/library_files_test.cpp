@@ -62,7 +62,7 @@ TEST(LibraryNames, AcceptedAndRefused) {
         {"Bank", LibraryKind::Setting, nullptr},
         {"bank 4 (live)", LibraryKind::Curve, nullptr},
         {"Soft.crv", LibraryKind::Curve, nullptr},
-        {".hidden", LibraryKind::Curve, nullptr},
+        {".hidden", LibraryKind::Curve, "must not begin with \".\""},  // never listed either
         {"a.b", LibraryKind::Setting, nullptr},
         {"1234567890123", LibraryKind::Setting, nullptr},        // 13: fits the setting image
         {"Grüße aus Köln", LibraryKind::Curve, nullptr},
@@ -83,6 +83,8 @@ TEST(LibraryNames, AcceptedAndRefused) {
         {"line\nbreak", LibraryKind::Setting, "control characters"},
         {std::string("nul\0x", 5), LibraryKind::Curve, "control characters"},
         {"del\x7f", LibraryKind::Curve, "control characters"},
+        {".hidden", LibraryKind::Setting, "must not begin with \".\""},  // saved, but never listed
+        {".crv", LibraryKind::Curve, "must not begin with \".\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("name \"" + c.name + "\" kind " + libraryFolderName(c.kind));

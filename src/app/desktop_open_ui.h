@@ -1,0 +1,7 @@
+// The desktop's opener for the windows: hands a file, a folder or an address to it
+// without waiting, and tells the user `failure` when it is missing or ends in failure.
+#pragma once
+
+#include <string>
+
+void openWithDesktop(const std::string& target, const std::string& failure);

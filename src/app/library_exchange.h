@@ -1,0 +1,101 @@
+// Files into and out of the library, without the window: importing files from
+// anywhere (a setting, several settings in one file, a raw image, a firmware image,
+// a curve), exporting library files, renaming one, and reading a library setting
+// for a comparison. Every setting is judged as Load judges it; every copy is written
+// so that a failed write leaves the file it replaces intact.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/device_setting.h"
+#include "model/file_result.h"
+#include "model/library_files.h"
+
+namespace tonarix {
+
+// ---------------------------------------------------------------------------
+// Import
+
+// One library file an import would write.
+struct ImportItem {
+    std::string source;               // the file it comes from
+    LibraryKind kind = LibraryKind::Setting;
+    std::string name;                 // the entry name in the kind's folder, with its extension
+    std::vector<std::uint8_t> bytes;  // what is written
+};
+
+struct ImportRefusal {
+    std::string source;
+    std::string reason;
+};
+
+struct ImportPlan {
+    std::vector<ImportItem> items;
+    std::vector<ImportRefusal> refused;
+};
+
+// Reads and judges one file. A setting message or raw image gives one setting file
+// named after the source; a file of several setting messages (other SysEx messages
+// between them are passed over) gives one file per setting, named after its bank
+// ("bank4.syx") when every setting names a different bank, otherwise after the
+// source with a number ("backup-2.syx"). ".bin" is a firmware image, ".crv" (or the
+// bytes of one) a curve. A file with any damaged or unusable setting is refused as
+// a whole, with the reason.
+void planFileImport(const std::string& source, ImportPlan& plan);
+ImportPlan planImport(const std::vector<std::string>& sources);
+
+// What to do when an entry of the item's name exists already.
+enum class ClashChoice { Replace, KeepBoth, Skip };
+
+// A name for the kind's folder that no entry has: "name.syx", else "name-2.syx", ...
+std::string freeLibraryName(LibraryKind kind, const std::string& fileName);
+
+struct ImportOutcome {
+    std::vector<std::pair<LibraryKind, std::string>> written;  // kind, entry name
+    std::vector<std::pair<std::string, std::string>> failed;   // source, reason
+    int skipped = 0;
+};
+
+// Writes the plan's items into their folders (creating the folders). For a name that
+// exists, askOnClash decides: replace, keep both (the item gets a free name), or skip.
+ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoice(const ImportItem&)>& askOnClash);
+
+// "" when everything was imported, otherwise the refused and failed files with reasons.
+std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outcome);
+
+// ---------------------------------------------------------------------------
+// Export
+
+struct ExportReport {
+    std::vector<std::string> written;
+    std::vector<std::pair<std::string, std::string>> failed;  // name, reason
+};
+
+// The names that already exist in the folder (the user is asked before they are replaced).
+std::vector<std::string> existingIn(const std::string& folder, const std::vector<std::string>& names);
+
+// Copies the named entries of a kind's folder into another folder.
+ExportReport exportLibraryFiles(LibraryKind kind, const std::vector<std::string>& names, const std::string& folder);
+
+// Writes the named setting files one after another as one file of several setting
+// messages (their bank bytes as stored). Refuses all of it when one is not a usable setting.
+FileResult exportSettingsAsOne(const std::vector<std::string>& names, const std::string& path);
+
+// "" when everything was written, otherwise a short message naming what was not.
+std::string exportFailureText(const ExportReport& report);
+
+// ---------------------------------------------------------------------------
+// Rename and compare
+
+// Renames an entry of the kind's folder to newName (typed without extension) under the
+// name rule of the kind; an existing entry of the new name is never replaced.
+FileResult renameLibraryFile(LibraryKind kind, const std::string& fileName, const std::string& newName);
+
+// The setting of a library setting file, judged as Load judges it.
+FileResult readLibrarySetting(const std::string& fileName, DeviceSetting& setting);
+
+}  // namespace tonarix

@@ -1,0 +1,219 @@
+#include "app/library_exchange_ui.h"
+
+#include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include "app/desktop_open.h"
+#include "app/desktop_open_ui.h"
+#include "app/library_exchange.h"
+#include "app/tonarix_ui.h"
+#include "model/setting_editor.h"
+#include "model/setting_listing.h"
+
+using namespace tonarix;
+
+namespace {
+
+wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+void tell(wxWindow* parent, const std::string& text, long icon = wxICON_INFORMATION) {
+    wxMessageDialog box(parent, fromUtf8(text), "Tonarix", wxOK | icon);
+    box.ShowModal();
+}
+
+std::string withoutExtension(const std::string& name, LibraryKind kind) {
+    const std::string ext = libraryExtension(kind);
+    return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0
+               ? name.substr(0, name.size() - ext.size())
+               : name;
+}
+
+// At most this many differing assignments are listed in the box; the rest are counted.
+constexpr std::size_t MAX_SHOWN_DIFFERENCES = 30;
+
+}  // namespace
+
+void Tonarix::onLibraryExchange(wxCommandEvent& event) {
+    event.Skip();
+    LibraryExchange exchange(*this);
+    switch (event.GetId()) {
+        case ID_LIBRARY_IMPORT: exchange.importWithDialog(); break;
+        case ID_LIBRARY_EXPORT: exchange.exportSelected(); break;
+        case ID_LIBRARY_EXPORT_WORKING: exchange.exportWorkingSetting(); break;
+        case ID_LIBRARY_COMPARE: exchange.compareSelected(); break;
+        case ID_LIBRARY_RENAME: exchange.renameSelected(); break;
+        case ID_LIBRARY_OPEN_FOLDER: exchange.openFolder(); break;
+        default: break;
+    }
+}
+
+std::vector<std::string> LibraryExchange::selectedNames() const {
+    wxArrayInt selected;
+    window_.fileList->GetSelections(selected);
+    std::vector<std::string> names;
+    for (int index : selected) names.push_back(window_.fileList->GetString(static_cast<unsigned>(index)).utf8_string());
+    return names;
+}
+
+void LibraryExchange::importWithDialog() {
+    wxFileDialog dialog(&window_, wxGetTranslation("Import into the library"), wxEmptyString, wxEmptyString,
+                        wxGetTranslation("Library files (*.syx;*.bin;*.crv)|*.syx;*.SYX;*.bin;*.BIN;*.crv;*.CRV|"
+                                         "All files|*"),
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    std::vector<std::string> files;
+    for (const wxString& path : paths) files.push_back(path.utf8_string());
+    importFiles(files);
+}
+
+void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
+    const ImportPlan plan = planImport(paths);
+    const ImportOutcome outcome = commitImport(plan, [this](const ImportItem& item) {
+        wxMessageDialog ask(&window_,
+                            fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from \"" +
+                                     item.source + "\", keep both, or skip this file?"),
+                            "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+        ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
+        switch (ask.ShowModal()) {
+            case wxID_YES: return ClashChoice::Replace;
+            case wxID_NO: return ClashChoice::KeepBoth;
+            default: return ClashChoice::Skip;
+        }
+    });
+    // The list shows the kind most of the new files are of, with them selected.
+    std::vector<std::string> settings, firmware;
+    for (const auto& [kind, name] : outcome.written) {
+        if (kind == LibraryKind::Setting) settings.push_back(name);
+        if (kind == LibraryKind::Firmware) firmware.push_back(name);
+    }
+    if (!settings.empty() || !firmware.empty()) {
+        if (settings.size() >= firmware.size())
+            window_.showLibraryEntries(LibraryKind::Setting, settings);
+        else
+            window_.showLibraryEntries(LibraryKind::Firmware, firmware);
+    }
+    if (const std::string problems = importProblemText(plan, outcome); !problems.empty())
+        tell(&window_, problems, wxICON_WARNING);
+}
+
+void LibraryExchange::exportSelected() {
+    const std::vector<std::string> names = selectedNames();
+    if (names.empty()) {
+        tell(&window_, "Select the files to export in the list first.");
+        return;
+    }
+    const LibraryKind kind = window_.libraryKind_;
+    if (kind == LibraryKind::Setting && names.size() > 1) {
+        wxMessageDialog how(&window_,
+                            fromUtf8("Export the " + std::to_string(names.size()) +
+                                     " settings as separate files into a folder, or as one file that holds them all?"),
+                            "Tonarix", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        how.SetYesNoCancelLabels(wxGetTranslation("Separate &files"), wxGetTranslation("&One file"), wxID_CANCEL);
+        const int answer = how.ShowModal();
+        if (answer == wxID_NO) {
+            wxFileDialog save(&window_, wxGetTranslation("Export the settings as one file"), wxEmptyString, "settings.syx",
+                              "SysEx (*.syx)|*.syx", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+            if (save.ShowModal() != wxID_OK) return;
+            if (const FileResult r = exportSettingsAsOne(names, save.GetPath().utf8_string()); !r)
+                tell(&window_, r.error, wxICON_ERROR);
+            return;
+        }
+        if (answer != wxID_YES) return;
+    }
+    wxDirDialog folder(&window_, wxGetTranslation("Export into the folder"), wxEmptyString,
+                       wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    if (folder.ShowModal() != wxID_OK) return;
+    const std::string target = folder.GetPath().utf8_string();
+    if (const auto existing = existingIn(target, names); !existing.empty()) {
+        std::string question = "These files are already in the folder and will be replaced:";
+        for (const auto& name : existing) question += "\n" + name;
+        wxMessageDialog ask(&window_, fromUtf8(question), "Tonarix", wxOK | wxCANCEL | wxICON_QUESTION);
+        if (ask.ShowModal() != wxID_OK) return;
+    }
+    const ExportReport report = exportLibraryFiles(kind, names, target);
+    if (const std::string problems = exportFailureText(report); !problems.empty())
+        tell(&window_, problems, wxICON_ERROR);
+}
+
+void LibraryExchange::exportWorkingSetting() {
+    wxFileDialog save(&window_, wxGetTranslation("Export the working setting"), wxEmptyString, "setting.syx",
+                      "SysEx (*.syx)|*.syx", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (save.ShowModal() != wxID_OK) return;
+    if (const FileResult r = window_.settingEditor->exportSetting(save.GetPath().utf8_string()); !r)
+        tell(&window_, r.error, wxICON_ERROR);
+}
+
+void LibraryExchange::compareSelected() {
+    const std::vector<std::string> names = selectedNames();
+    if (window_.libraryKind_ != LibraryKind::Setting || names.empty() || names.size() > 2) {
+        tell(&window_, "Select two settings to compare them, or one to compare it with the working setting.");
+        return;
+    }
+    DeviceSetting first, second;
+    if (const FileResult r = readLibrarySetting(names[0], first); !r) return tell(&window_, r.error, wxICON_ERROR);
+    std::string title = names[0] + " and ";
+    if (names.size() == 2) {
+        if (const FileResult r = readLibrarySetting(names[1], second); !r) return tell(&window_, r.error, wxICON_ERROR);
+        title += names[1];
+    } else {
+        // The working setting as Save would write it.
+        applySettingImage(second, window_.settingEditor->storeForWrite());
+        title += "the working setting";
+    }
+    std::vector<AssignmentDifference> differences = compareSettings(first, second);
+    if (differences.empty()) return tell(&window_, title + ": identical");
+    const std::size_t hidden = differences.size() > MAX_SHOWN_DIFFERENCES ? differences.size() - MAX_SHOWN_DIFFERENCES : 0;
+    differences.resize(differences.size() - hidden);
+    std::string listing = differenceListing(differences);
+    if (hidden) listing += "… and " + std::to_string(hidden) + " more (tonarix-cli diff lists them all)\n";
+    wxMessageDialog box(&window_, fromUtf8(title + ": " + std::to_string(differences.size() + hidden) +
+                                           " assignments differ (< the first, > the second)"),
+                        "Tonarix", wxOK | wxICON_INFORMATION);
+    box.SetExtendedMessage(fromUtf8(listing));
+    box.ShowModal();
+}
+
+void LibraryExchange::renameSelected() {
+    const std::vector<std::string> names = selectedNames();
+    if (names.size() != 1) {
+        tell(&window_, "Select one file to rename.");
+        return;
+    }
+    const LibraryKind kind = window_.libraryKind_;
+    wxTextEntryDialog ask(&window_, wxGetTranslation("New name:"), wxGetTranslation("Rename"),
+                          fromUtf8(withoutExtension(names[0], kind)));
+    while (ask.ShowModal() == wxID_OK) {
+        const std::string newName = ask.GetValue().utf8_string();
+        const FileResult r = renameLibraryFile(kind, names[0], newName);
+        if (r) {
+            window_.showLibraryEntries(kind, {newName + libraryExtension(kind)});
+            return;
+        }
+        tell(&window_, r.error, wxICON_WARNING);
+    }
+}
+
+void LibraryExchange::openFolder() {
+    const LibraryKind kind = window_.libraryKind_;
+    if (const FileResult made = ensureLibraryFolder(kind); !made) return tell(&window_, made.error, wxICON_ERROR);
+    wxFileName folder = wxFileName::DirName(fromUtf8(libraryFolder(kind)));
+    folder.MakeAbsolute();
+    const std::string path = folder.GetPath().utf8_string();
+    openWithDesktop(path, folderNotShownText(path));
+}
+
+bool LibraryDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
+    std::vector<std::string> paths;
+    for (const wxString& file : files) paths.push_back(file.utf8_string());
+    // The drop ends before the import asks anything: the file manager is not kept waiting.
+    window_.CallAfter([&window = window_, paths] { LibraryExchange(window).importFiles(paths); });
+    return true;
+}
