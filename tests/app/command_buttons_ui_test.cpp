@@ -8,14 +8,13 @@
 #include <wx/stattext.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/about_ui.h"
 #include "app/app_texts.h"
 #include "app/tonarix_ui.h"
 #include "midi/set_device_ui.h"
+#include "support/fake_desktop.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
@@ -87,29 +86,6 @@ private:
     AboutSeen* seen_;
 };
 
-// A stand-in for the desktop's "open" command that writes down what it was asked
-// to open, one line per request.
-class FakeOpener {
-public:
-    explicit FakeOpener(const std::filesystem::path& dir) : bin_(dir / "bin"), log_(dir / "opened.txt") {
-        std::filesystem::create_directories(bin_);
-        const auto script = bin_ / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_.string() << "'\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    }
-    std::string bin() const { return bin_.string(); }
-    std::string opened() const {
-        std::ifstream in(log_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::filesystem::path bin_;
-    std::filesystem::path log_;
-};
-
 }  // namespace
 
 TEST_F(CommandButtons, AboutShowsNameVersionCopyrightImageAndOk) {
@@ -157,22 +133,20 @@ TEST_F(CommandButtons, AboutClosesLikeOkByTheCloseBoxAndByEscape) {
 }
 
 TEST_F(CommandButtons, HelpAndHomepageGoToTheDesktopQuietly) {
-    FakeOpener opener(dir_.path());
-    // Only the stand-in is found, and no desktop database offers another opener.
-    apptest::ScopedEnv path("PATH", opener.bin());
-    apptest::ScopedEnv dataHome("XDG_DATA_HOME", dir_.str());
-    apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
-    apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());
+    // The test program's stand-in for the desktop records what it is asked to open.
+    const auto* desktop = testsupport::FakeDesktop::current();
+    ASSERT_NE(desktop, nullptr);
+    desktop->clear();
     wxUIActionSimulator sim;
     guitest::NoDialogs noDialogs;
     guitest::LogRecorder log;
 
     // There is no help folder: the request goes out all the same, and nothing is said.
     click(sim, button(ID_HELP));
-    EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("Index.htm") != std::string::npos; }));
+    EXPECT_TRUE(guitest::waitFor([&] { return desktop->requests().find("Index.htm") != std::string::npos; }));
     click(sim, button(ID_HOMEPAGE));
-    EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("http") != std::string::npos; }));
-    EXPECT_EQ(opener.opened(), std::string(HELP_FILE_PATH) + "\n" + HOME_PAGE_ADDRESS + "\n");
+    EXPECT_TRUE(guitest::waitFor([&] { return desktop->requests().find("http") != std::string::npos; }));
+    EXPECT_EQ(desktop->requests(), std::string(HELP_FILE_PATH) + "\n" + HOME_PAGE_ADDRESS + "\n");
     guitest::pump(100);
     EXPECT_EQ(log.messages, "");
     EXPECT_TRUE(window->IsShown());
