@@ -10,10 +10,10 @@
 #include <wx/log.h>
 
 #include "app/tonarix_ui.h"
-#include "curve/filename.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
+#include "model/library_files.h"
 
 namespace {
 // Set when the main window has run and closed: the program then ends with status 0.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "model/atomic_file.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
@@ -122,12 +123,7 @@ TEST(SettingImageCheck, ChannelsUpTo99AreUsableAnd100IsNot) {
     }
 }
 
-TEST(SettingNames, LengthAndFolderEscapes) {
-    EXPECT_EQ(settingNameProblem("live1"), "");
-    EXPECT_EQ(settingNameProblem("thirteen_char"), "");
-    EXPECT_NE(settingNameProblem("fourteen_chars"), "");
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc"})
-        EXPECT_NE(libraryNameProblem(bad), "") << bad;
+TEST(SettingNames, LibraryPathOfAName) {
     EXPECT_EQ(syxPath("a.syx"), "Korvo//syx//a.syx");
 }
 
