@@ -2,7 +2,7 @@
 # Installs the Debian packages Tonarix needs to build and test, only when some are missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libwxgtk3.2-dev libportmidi-dev libxtst-dev
+          libwxgtk3.2-dev libportmidi-dev libasound2-dev libxtst-dev
           xvfb xauth xdotool imagemagick x11-utils desktop-file-utils
           clang-14 libclang-rt-14-dev)
 missing=()

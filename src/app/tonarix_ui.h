@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "app/ids.h"
+#include "app/library_ui.h"
 #include "app/picture_rules.h"
 #include "model/controls.h"
 #include "model/library_files.h"
@@ -45,7 +46,7 @@ namespace tonarix {
 class SettingEditor;
 }
 
-class Tonarix : public wxDialog {
+class Tonarix : public wxDialog, private LibraryView {
 public:
     static constexpr long STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
 
@@ -60,6 +61,10 @@ public:
                 const wxString& caption = wxASCII_STR("Tonarix"),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(399, 98),
                 long style = STYLE);
+
+private:
+    // The GUI tests look at the controls and the state through this class of their own.
+    friend class TonarixProbe;
 
     // Builds every control of the window (tonarix_layout_ui.cpp).
     void CreateControls();
@@ -90,7 +95,7 @@ public:
     int currentDataType = tonarix::MODE_CONTROLLER;
     // The file kind the library lists: 0 setting files, 1 firmware images (the
     // file-kind choice's selection at the last refresh).
-    tonarix::LibraryKind libraryKind = tonarix::LibraryKind::Setting;
+    tonarix::LibraryKind libraryKind_ = tonarix::LibraryKind::Setting;
     // Filled by the list selection queries of the editor and the library.
     wxArrayInt selectionBuffer;
 
@@ -115,11 +120,17 @@ public:
     void onDataListDragStarted(wxCommandEvent& event);
     void onPictureCaptureLost(wxMouseCaptureLostEvent& event);
 
+    // --- The library as its commands see it (library_ui.cpp) --------------------
+    tonarix::LibraryKind libraryKind() const override { return libraryKind_; }
+    std::vector<std::string> selectedNames() override;
+    void refreshLibrary() override;
+    void showLibrary(tonarix::LibraryKind kind) override;
+    bool contextRequestAimsAtList(const wxPoint& screenPosition) const override;
+
     // --- Start-up steps, each in the file of its concern ------------------------
     void showNeutralTexts();    // editor_ui.cpp
     void buildPictureTables();  // picture_ui.cpp
     void fillFunctionList();    // editor_ui.cpp
-    void refreshLibrary();      // library_ui.cpp
     void computeHitRects();     // picture_ui.cpp
     void showStartupDefaults(); // editor_ui.cpp
 
@@ -156,7 +167,6 @@ public:
     // Start-up step 9: no raw image of a sent setting is pending (flows_ui.cpp).
     void clearPendingSendImage();
 
-private:
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
     wxDECLARE_EVENT_TABLE();
 };

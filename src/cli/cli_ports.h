@@ -15,10 +15,9 @@
 
 #include "cli/cli.h"
 #include "midi/midi_ports.h"
+#include "midi/port_advice.h"  // PortSide
 
 namespace tonarix {
-
-enum class PortSide { Input, Output };
 
 struct PortMatch {
     bool ok = false;
@@ -78,5 +77,9 @@ public:
     const std::atomic<bool>& flag() const;
     bool interrupted() const { return flag().load(); }
 };
+
+// A SIGTERM came while a command talked to the instrument: the command has ended in order
+// (streams closed, nothing half-written) and the process should now end as it was asked.
+bool terminationRequested();
 
 }  // namespace tonarix

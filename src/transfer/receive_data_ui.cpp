@@ -9,11 +9,19 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "images/images_ui.h"
 #include "model/library_files.h"
+#include "transfer/gauge_ui.h"
 #include "transfer/window_breather_ui.h"
 
 using namespace tonarix;
+
+namespace {
+// The note's height as created; a longer report makes it taller.
+constexpr int NOTE_HEIGHT = 65;
+}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(ReceiveData, wxDialog);
 
@@ -34,8 +42,7 @@ ReceiveData::ReceiveData(wxWindow* parent, wxWindowID id, const wxString& captio
 bool ReceiveData::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                          const wxSize& size, long style) {
     stopRequested = false;
-    loadReceivedDump = false;
-    receivedCopySaved = false;
+    outcome_ = {};
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     CreateControls();
@@ -53,7 +60,7 @@ void ReceiveData::CreateControls() {
     auto* noteSizer = new wxStaticBoxSizer(noteBox, wxVERTICAL);
     top->Add(noteSizer, 0, wxGROW | wxALL, 5);
     note_ = new wxStaticText(noteSizer->GetStaticBox(), wxID_STATIC, wxGetTranslation(RECEIVE_NOTE_TEXT),
-                             wxDefaultPosition, wxSize(260, 65), 0);
+                             wxDefaultPosition, wxSize(260, NOTE_HEIGHT), 0);
     noteSizer->Add(note_, 1, wxGROW | wxALL, 5);
 
     auto* nameBox = new wxStaticBox(this, wxID_ANY, wxGetTranslation("FileName"));
@@ -88,6 +95,16 @@ void ReceiveData::setNote(const wxString& text, bool wrap) {
     note_->SetLabelText(text);
     // The dialog's own texts break their lines themselves; a report is wrapped to fit.
     if (wrap) note_->Wrap(note_->GetParent()->GetClientSize().x - 20);
+    // A report may take more lines than the note's first size holds: grow to show all
+    // of it, never shrink what the user made of the window.
+    note_->InvalidateBestSize();
+    const wxSize first = note_->GetMinSize();
+    note_->SetMinSize(wxSize(first.x, std::max(NOTE_HEIGHT, note_->GetBestSize().y)));
+    if (wxSizer* sizer = GetSizer()) {
+        const wxSize need = sizer->ComputeFittingWindowSize(this);
+        const wxSize have = GetSize();
+        if (need.x > have.x || need.y > have.y) SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
+    }
     Layout();
     note_->Update();
 }
@@ -99,14 +116,18 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     receive_->Disable();
     MidiPorts& ports = midiPorts();
     const std::optional<int32_t> device = ports.resolveInputDevice(this);
-    if (!device) return;  // "not opened" was shown; Receive stays disabled
+    if (!device) {
+        // "not opened" was shown and Receive stays disabled: the note must not still
+        // ask for a name to save under.
+        setNote(wxString::FromUTF8(noInputChosenText()), true);
+        return;
+    }
 
     load_->Disable();
     save_->Disable();
-    gauge_->SetRange(1);
-    gauge_->SetValue(0);
     count_->ChangeValue("0");
     count_->Update();
+    showGauge(*gauge_, 0, 1);  // after the Update() (gauge_ui.h)
 
     receiving_ = true;
     // Waits without a time limit: the window keeps handling its events, so that Exit can
@@ -117,22 +138,22 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     receive_->Enable();
 
     if (!got.isDump()) {
-        setNote(wxString::FromUTF8(got.message.c_str()), true);
+        setNote(wxString::FromUTF8(receiveFailureText(got)), true);
         return;
     }
     name_->ChangeValue(wxString::FromUTF8(got.proposedName.c_str()));
-    gauge_->SetValue(1);
-    gauge_->Update();
     count_->ChangeValue(wxString::Format("%zu", got.count));
     count_->Update();
     load_->Enable();
     save_->Enable();
     setNote(wxGetTranslation(RECEIVE_SUCCESS_TEXT));
+    // Last: an Update() after it would paint the bar with its old layout (gauge_ui.h).
+    showGauge(*gauge_, 1);
 }
 
 void ReceiveData::onSaveDump(wxCommandEvent& event) {
     event.Skip();
-    receivedCopySaved = false;
+    outcome_.copySaved = false;
     const std::string name = name_->GetValue().utf8_string();
     if (std::string refusal = checkLibraryName(name, LibraryKind::Setting); !refusal.empty()) {
         wxMessageDialog box(nullptr, wxString::FromUTF8(refusal.c_str()), "Tonarix", wxOK | wxICON_INFORMATION);
@@ -145,20 +166,20 @@ void ReceiveData::onSaveDump(wxCommandEvent& event) {
         wxLogError("The received setting was not saved: %s", wxString::FromUTF8(saved.error.c_str()));
         return;
     }
-    receivedCopySaved = true;
+    outcome_.copySaved = true;
     Close();
 }
 
 void ReceiveData::onLoadDump(wxCommandEvent& event) {
     event.Skip();
     const FileResult handed = handOverReceivedDump();
-    receivedCopySaved = handed.ok;
+    outcome_.copySaved = handed.ok;
     if (!handed) {
-        loadReceivedDump = false;
+        outcome_.loadDump = false;
         wxLogError("The received setting cannot be loaded: %s", wxString::FromUTF8(handed.error.c_str()));
         return;
     }
-    loadReceivedDump = true;
+    outcome_.loadDump = true;
     Close();
 }
 

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "support/file_bytes.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
+#include "support/tonarix_probe.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
@@ -81,13 +83,13 @@ protected:
 
     void clickButton(int id) { click(*ui, window->FindWindow(id)); }
 
-    SettingImage shownSetting() { return settingImageOf(window->settingEditor->setting()); }
-    wxArrayString library() const { return window->fileList->GetStrings(); }
+    SettingImage shownSetting() { return settingImageOf(inside(window).settingEditor->setting()); }
+    wxArrayString library() const { return inside(window).fileList->GetStrings(); }
     std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
 
     void showFirmwareLibrary() {
-        window->fileKindChoice->SetSelection(1);
-        window->refreshLibrary();
+        inside(window).fileKindChoice->SetSelection(1);
+        inside(window).refreshLibrary();
     }
 
     testsupport::TempDir dir;
@@ -112,7 +114,7 @@ TEST_F(Flows, SaveOnly) {
         .dialog<Filename>("Filename", nameAs("live1"))
         .question(SEND_SETTING_QUESTION, wxID_NO);
     clickButton(ID_SEND);
-    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && window->fileKindChoice->GetSelection() == 0; }));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && inside(window).fileKindChoice->GetSelection() == 0; }));
     guitest::pump(50);
 
     const Bytes file = readBytes("Korvo/syx/live1.syx");
@@ -121,7 +123,7 @@ TEST_F(Flows, SaveOnly) {
     EXPECT_FALSE(fs::exists("Korvo/syx/live1")) << "no raw image left behind";
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra2.dat"));
     EXPECT_EQ(currentSettingName, "live1");
-    EXPECT_EQ(window->libraryKind, LibraryKind::Setting);
+    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Setting);
     ASSERT_FALSE(library().empty());
     EXPECT_EQ(library().Last(), "live1.syx");
     EXPECT_TRUE(sim.received().empty());
@@ -170,10 +172,10 @@ TEST_F(Flows, RawImageStaysWhenTheDialogClosesWithoutSending) {
 }
 
 TEST_F(Flows, SaveWhileLayerThreeIsShownStoresLayerThree) {
-    SettingEditor& editor = *window->settingEditor;
+    SettingEditor& editor = *inside(window).settingEditor;
     const SettingImage before = shownSetting();
     editor.switchLayer(3);
-    window->valueFields[K4]->setDisplayValue("03/007");
+    inside(window).valueFields[K4]->setDisplayValue("03/007");
     ASSERT_TRUE(editor.setRecordNumber(K4, 7));
 
     DialogScript dialogs;
@@ -210,18 +212,84 @@ TEST_F(Flows, CancelledNameSendsUnderThePreviousName) {
     EXPECT_FALSE(fs::exists("Korvo/syx/prev.syx")) << "nothing saved without a confirmed name";
 }
 
-TEST_F(Flows, FailuresAreReportedNotPassedOver) {
-    // Never named: there is nothing to send under.
-    {
+// A send that was wanted but has no name to go under: the name is asked for (again),
+// and a cancelled name ends the send with a word rather than an error about an empty
+// name, or silence.
+TEST_F(Flows, CancelledNameForASendEndsItWithAWord) {
+    const auto cancel = [](Filename*) { return static_cast<int>(wxID_CANCEL); };
+    const auto toldCancelled = [](DialogScript& d) {
+        d.box(SEND_CANCELLED_TEXT, wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(DialogScript&)> script;
+    } cases[] = {
+        {"save cancelled, never named",
+         [&](DialogScript& d) {
+             d.question(SAVE_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename", cancel)
+                 .question(SEND_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename, asked again", cancel);
+             toldCancelled(d);
+         }},
+        {"send only",
+         [&](DialogScript& d) {
+             d.question(SAVE_SETTING_QUESTION, wxID_NO)
+                 .question(SEND_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename", cancel);
+             toldCancelled(d);
+         }},
+        {"save cancelled, named when asked again",
+         [&](DialogScript& d) {
+             d.question(SAVE_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename", cancel)
+                 .question(SEND_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename, asked again", nameAs("fresh"))
+                 .dialog<Sendfile>("Send File", [](Sendfile* s) {
+                     EXPECT_EQ(s->fileList()->GetItemText(0, 0), "fresh");
+                     return static_cast<int>(wxID_CANCEL);
+                 });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        currentSettingName.clear();
         LogRecorder log;
-        DialogScript dialogs;
-        dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
-            .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
-            .question(SEND_SETTING_QUESTION, wxID_YES);
-        clickButton(ID_SEND);
-        ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && !log.errors.empty(); }));
-        EXPECT_EQ(log.errors[0].rfind("The setting was not sent: ", 0), 0u) << log.errors[0];
+        {
+            DialogScript dialogs;
+            c.script(dialogs);
+            clickButton(ID_SEND);
+            ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+            guitest::pump(50);
+        }
+        EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+        EXPECT_TRUE(sent().empty());
+        guitest::pump(600);
     }
+    EXPECT_FALSE(fs::exists("Korvo/syx/fresh.syx")) << "a name given for sending saves nothing";
+}
+
+// Sending writes no library file, so a library file of the same name is not asked about.
+TEST_F(Flows, SendOnlyNeverAsksToReplaceAFileItDoesNotWrite) {
+    const Bytes kept = buildSettingMessage(shownSetting());
+    fs::create_directories("Korvo/syx");
+    std::ofstream("Korvo/syx/live3.syx", std::ios::binary).write(reinterpret_cast<const char*>(kept.data()),
+                                                                   static_cast<std::streamsize>(kept.size()));
+    DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_NO)
+        .question(SEND_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", nameAs("live3"))
+        .dialog<Sendfile>("Send File", [](Sendfile* s) {
+            EXPECT_EQ(s->fileList()->GetItemText(0, 0), "live3");
+            return static_cast<int>(wxID_CANCEL);
+        });
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    guitest::pump(50);
+    EXPECT_EQ(readBytes("Korvo/syx/live3.syx"), kept);
+}
+
+TEST_F(Flows, FailuresAreReportedNotPassedOver) {
     // A save whose file cannot be replaced.
     {
         fs::create_directories("Korvo/syx/stuck.syx/inside");
@@ -282,7 +350,7 @@ TEST_F(Flows, ReceiveThenSaveKeepsTheDumpInTheLibrary) {
               });
     script.start();
     clickButton(ID_RECEIVE);
-    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && window->fileKindChoice->GetSelection() == 0; },
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && inside(window).fileKindChoice->GetSelection() == 0; },
                                  10000));
     guitest::pump(50);
 
@@ -315,7 +383,7 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     script.start();
     clickButton(ID_RECEIVE);
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && shownSetting() == image; }, 10000));
-    EXPECT_EQ(window->valueFields[0]->text().substr(0, 6), "05/099");
+    EXPECT_EQ(inside(window).valueFields[0]->text().substr(0, 6), "05/099");
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "the hand-over copy is removed once loaded";
     EXPECT_TRUE(fs::exists("pelra"));
 }
@@ -351,7 +419,6 @@ TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {
     clickButton(ID_RECEIVE);
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
     guitest::pump(300);
-    EXPECT_FALSE(loadReceivedDump);
     EXPECT_FALSE(fs::exists("pelra"));
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat"));
     EXPECT_EQ(shownSetting(), before);
