@@ -497,7 +497,7 @@ TEST_F(Assign, TheReleasePositionDecidesWhenTheLastMotionsAreLost) {
         moveTo(missOnScreen());
         if (c.lastSeenOverPicture) {
             moveTo(pictureOnScreen(K4));
-            ASSERT_TRUE(guitest::waitFor([&] { return window->picture.highlightedIndex == K4; }));
+            ASSERT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == K4; }));
         }
         {
             LostMotions lost(window);
@@ -505,7 +505,7 @@ TEST_F(Assign, TheReleasePositionDecidesWhenTheLastMotionsAreLost) {
             guitest::pump(100);
             releaseHere();
         }
-        EXPECT_FALSE(window->dataList->dragActive());
+        EXPECT_FALSE(inside(window).dataList->dragActive());
         EXPECT_TRUE(showsImage(K4, false));
         if (c.releasedOverPicture) {
             EXPECT_EQ(recordNumber(K4), "010");
