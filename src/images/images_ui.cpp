@@ -2,6 +2,10 @@
 // tools/gen_images.py; regenerate them there rather than editing them by hand.
 #include "images/images_ui.h"
 
+#include <wx/module.h>
+
+#include <cstddef>
+
 // clang-format off
 #include "images/k_a_gif.xpm"
 #include "images/k_b1_gif.xpm"
@@ -73,19 +77,39 @@ const EmbeddedImage kImages[] = {
     {"tilo-icon.ico", tilo_icon_ico_xpm},
 };
 
-const char* const* findImage(const wxString& name) {
-    for (const EmbeddedImage& image : kImages)
-        if (name == image.name) return image.xpm;
-    return nullptr;
+// Decoding a picture costs far more than sharing it: each one is decoded the first
+// time it is asked for and handed out from then on (a wxBitmap copy shares the
+// pixels). Many controls show the same picture, and the picture tables ask again
+// for what the window's layout has already shown.
+wxBitmap decoded[sizeof kImages / sizeof kImages[0]];
+
+int findImage(const wxString& name) {
+    for (std::size_t i = 0; i < sizeof kImages / sizeof kImages[0]; ++i)
+        if (name == kImages[i].name) return static_cast<int>(i);
+    return -1;
 }
+
+// The bitmaps hold toolkit resources: give them back while the toolkit still runs.
+class DecodedImagesModule : public wxModule {
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override {
+        for (wxBitmap& bitmap : decoded) bitmap = wxNullBitmap;
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(DecodedImagesModule);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(DecodedImagesModule, wxModule);
 
 }  // namespace
 
 wxBitmap GetBitmapResource(const wxString& name) {
-    // Built on every call: the pictures are small, and no bitmap outlives the
-    // GUI library's shutdown in a static cache.
-    if (const char* const* xpm = findImage(name)) return wxBitmap(xpm);
-    return wxNullBitmap;
+    const int i = findImage(name);
+    if (i < 0) return wxNullBitmap;
+    wxBitmap& bitmap = decoded[i];
+    if (!bitmap.IsOk()) bitmap = wxBitmap(kImages[i].xpm);
+    return bitmap;
 }
 
 wxIcon GetIconResource(const wxString& name) {

@@ -9,7 +9,7 @@ namespace tonarix {
 namespace {
 
 std::string threeDigits(int n) {
-    char buf[8];
+    char buf[12];  // room for any int, sign included
     std::snprintf(buf, sizeof buf, "%03d", n);
     return buf;
 }

@@ -466,6 +466,62 @@ TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
     EXPECT_EQ(allRecords(), recordsBefore);
 }
 
+// Swallows the main window's motion events while it lives: the X server does not
+// always deliver the last motion before a release.
+class LostMotions : public wxEventFilter {
+public:
+    explicit LostMotions(wxWindow* window) : window_(window) { wxEvtHandler::AddFilter(this); }
+    ~LostMotions() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        return event.GetEventType() == wxEVT_MOTION && event.GetEventObject() == window_ ? Event_Ignore
+                                                                                       : Event_Skip;
+    }
+
+private:
+    wxWindow* window_;
+};
+
+TEST_F(Assign, TheReleasePositionDecidesWhenTheLastMotionsAreLost) {
+    struct Case {
+        const char* name;
+        int entry;
+        bool lastSeenOverPicture;
+        bool releasedOverPicture;
+    } cases[] = {
+        {"ReleasedOverAPictureNoMotionSeenThere", 10, false, true},
+        {"ReleasedBesideAPictureLastSeenOverIt", 11, true, false},
+    };
+    showPage(PAGE_KNOB_SLIDER);
+    ASSERT_NE(recordNumber(K4), "010");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto recordsBefore = allRecords();
+        const auto textsBefore = allTexts();
+        startDrag(c.entry);
+        moveTo(missOnScreen());
+        if (c.lastSeenOverPicture) {
+            moveTo(pictureOnScreen(K4));
+            ASSERT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == K4; }));
+        }
+        {
+            LostMotions lost(window);
+            sim->MouseMove(c.releasedOverPicture ? pictureOnScreen(K4) : missOnScreen());
+            guitest::pump(100);
+            releaseHere();
+        }
+        EXPECT_FALSE(inside(window).dataList->dragActive());
+        EXPECT_TRUE(showsImage(K4, false));
+        if (c.releasedOverPicture) {
+            EXPECT_EQ(recordNumber(K4), "010");
+            EXPECT_NE(allTexts(), textsBefore);
+        } else {
+            EXPECT_EQ(allRecords(), recordsBefore);
+            EXPECT_EQ(allTexts(), textsBefore);
+        }
+        guitest::pump(600);
+    }
+}
+
 TEST_F(Assign, ReleaseRightAfterTheDragStartsGivesThePointerBack) {
     // The window takes the pointer when the drag starts; a release over the list
     // before any further movement still ends the drag there.

@@ -88,6 +88,9 @@ TEST(SettingMessage, AnythingButACompleteMessageIsRefusedWithAReason) {
         {"other manufacturer", with(3, 0x43)},
         {"firmware header type", with(7, 0x04)},
         {"no F7", with(384, 0x00)},
+        {"status byte in the header", with(9, 0x80)},
+        {"status byte at the first payload byte", with(13, 0x80)},
+        {"end of message at the last payload byte", with(383, 0xF7)},
         {"curve message", Bytes{0xF0, 0x00, 0x20, 0x63, 0x00, 0x02, 0x00, 0x05, 0x01, 0x18, 0x00, 0x01, 0x29, 0xF7}},
     };
     for (const auto& c : cases) {
@@ -98,6 +101,27 @@ TEST(SettingMessage, AnythingButACompleteMessageIsRefusedWithAReason) {
         EXPECT_EQ(out[0], 0xAA) << c.what << ": a refused message leaves the image alone";
     }
     for (int bank = 0; bank < 128; ++bank) EXPECT_EQ(settingMessageProblem(with(9, std::uint8_t(bank))), "");
+    EXPECT_EQ(settingMessageProblem(with(383, 0xF7)), "byte 383 is F7, which no setting message can carry");
+}
+
+// Channels are shown with two digits: 99 is the last one a setting can hold, whatever
+// the control and layer.
+TEST(SettingImageCheck, ChannelsUpTo99AreUsableAnd100IsNot) {
+    struct Case { int control; int layer; };
+    const Case controls[] = {{FIRST_KNOB, 1}, {FIRST_BUTTON + 2, 3}, {FIRST_SLIDER + 8, 2},
+                             {FIRST_TRANSPORT, 1}, {FIRST_OTHER, 1}};
+    for (const auto& c : controls) {
+        for (const int channel : {1, 16, 99, 100, 128}) {
+            DeviceSetting setting = startupDefaultSetting();
+            setting.at(c.control, c.layer).channel = static_cast<std::uint8_t>(channel);
+            const std::string problem = settingImageProblem(settingImageOf(setting));
+            if (channel <= 99)
+                EXPECT_EQ(problem, "") << "control " << c.control << " channel " << channel;
+            else
+                EXPECT_NE(problem.find("the channel byte " + std::to_string(channel - 1)), std::string::npos)
+                    << "control " << c.control << " channel " << channel << ": " << problem;
+        }
+    }
 }
 
 TEST(SettingNames, LibraryPathOfAName) {

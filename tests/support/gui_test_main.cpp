@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/fake_desktop.h"
+
 namespace {
 void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) return RUN_ALL_TESTS();
 
+    // Before the toolkit starts: it reads the desktop's folders once.
+    testsupport::FakeDesktop desktop;
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
