@@ -23,10 +23,11 @@
 #include "curve/curve_file.h"
 #include "curve/filename.h"
 #include "curve/filename_ui.h"
+#include "version.h"
 
 using namespace tonarix;
 
-const char* const CURVE_EDITOR_CAPTION = "Tonarix v1.1 Beta";
+const char* const CURVE_EDITOR_CAPTION = PROGRAM_TITLE;
 const char* const NEW_CURVE_QUESTION = "The file will be Send! Are you sure?";
 const char* const DEFAULT_CURVE_QUESTION = "The default crv file will be Send! Are you sure?";
 const char* const CURVE_HINT_TEXT =
