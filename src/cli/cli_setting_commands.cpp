@@ -26,8 +26,8 @@ constexpr std::uintmax_t kMaxReadSize = 16u * 1024u * 1024u;
 constexpr std::size_t kMaxTransferBlocks = 0x3FFF;  // the block count travels in 14 bits
 constexpr std::size_t kTransferBlockSize = 1000;
 
-int usage(CliContext& ctx, const char* command, const char* synopsis) {
-    ctx.err << "usage: tonarix-cli " << command << " " << synopsis << "\n";
+int usage(CliContext& ctx, const char* command) {
+    ctx.err << cliUsage(command);
     return CLI_USAGE;
 }
 
@@ -81,7 +81,7 @@ void printSetting(std::ostream& out, const DeviceSetting& s) {
 // Reads a file for a command; false after one line on err (unreadable: exit 2).
 bool readInput(const std::string& path, std::vector<std::uint8_t>& bytes, CliContext& ctx,
                const char* command) {
-    const FileResult r = readWholeFile(path, bytes, kMaxReadSize);
+    const FileResult r = readCliInput(path, bytes, kMaxReadSize, ctx);
     if (!r) ctx.err << "tonarix-cli " << command << ": " << r.error << "\n";
     return r.ok;
 }
@@ -144,6 +144,24 @@ bool looksLikeCurve(const std::vector<std::uint8_t>& b) {
     return b.size() == CURVE_FILE_SIZE && checkCurveFile(b).ok;
 }
 
+// A file whose name does not tell its kind.
+Verdict judgeByContent(const std::vector<std::uint8_t>& b) {
+    if (!b.empty() && b[0] == 0xF0) return checkSettingMessage(b);
+    if (b.size() == SETTING_IMAGE_SIZE) return checkRawImage(b);
+    if (looksLikeCurve(b)) return checkCurve(b);
+    return {"unknown", "neither a setting message, a raw setting image, a curve file nor a firmware image"};
+}
+
+int printVerdict(CliContext& ctx, const std::string& shownName, const Verdict& v) {
+    ctx.out << shownName << ": " << v.what;
+    if (v.problem.empty()) {
+        ctx.out << ", well-formed\n";
+        return CLI_OK;
+    }
+    ctx.out << ", not well-formed: " << v.problem << "\n";
+    return CLI_FAILED;
+}
+
 }  // namespace
 
 int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
@@ -151,7 +169,13 @@ int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
     if (args.size() == 2 && args[0] == "-o" && !args[1].empty())
         outPath = args[1];
     else if (!args.empty())
-        return usage(ctx, "defaults", "[-o FILE]");
+        return usage(ctx, "defaults");
+    // 385 bytes of a binary message would only garble a terminal.
+    if (outPath.empty() && ctx.outIsTerminal) {
+        ctx.err << "tonarix-cli defaults: not writing a binary message to the terminal; "
+                   "give -o FILE, or -o - to write it there anyway\n";
+        return CLI_USAGE;
+    }
 
     const auto message = buildSettingMessage(settingImageOf(startupDefaultSetting()), FILE_BANK_BYTE);
     if (outPath.empty() || outPath == "-") {
@@ -172,7 +196,7 @@ int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
 }
 
 int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 1 || args[0].empty()) return usage(ctx, "show", "FILE");
+    if (args.size() != 1 || args[0].empty()) return usage(ctx, "show");
     std::vector<std::uint8_t> bytes;
     if (!readInput(args[0], bytes, ctx, "show")) return CLI_USAGE;
 
@@ -182,7 +206,8 @@ int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
     } else {
         std::string why;
         if (!settingImageFromMessage(bytes, image, &why)) {
-            ctx.err << "tonarix-cli show: " << args[0] << " is not a setting file: " << why << "\n";
+            ctx.err << "tonarix-cli show: " << (isStandardInput(args[0]) ? "standard input" : args[0])
+                    << " is not a setting file: " << why << "\n";
             return CLI_FAILED;
         }
     }
@@ -193,9 +218,17 @@ int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
 }
 
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 1 || args[0].empty()) return usage(ctx, "check", "FILE");
+    if (args.size() != 1 || args[0].empty()) return usage(ctx, "check");
     const std::string& path = args[0];
     const std::string name = lower(std::filesystem::path(path).filename().string());
+
+    Verdict v;
+    if (isStandardInput(path)) {
+        // No name to go by: the content tells.
+        std::vector<std::uint8_t> bytes;
+        if (!readInput(path, bytes, ctx, "check")) return CLI_USAGE;
+        return printVerdict(ctx, "standard input", judgeByContent(bytes));
+    }
 
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -214,7 +247,6 @@ int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
         return CLI_USAGE;
     }
 
-    Verdict v;
     if (size > kMaxReadSize) {
         // Too big for anything but an (unsendable) firmware image: judged by size alone.
         v = endsWith(name, ".bin") ? checkFirmware(size)
@@ -229,23 +261,10 @@ int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
             v = checkCurve(bytes);
         else if (endsWith(name, ".bin"))
             v = checkFirmware(bytes.size());
-        else if (!bytes.empty() && bytes[0] == 0xF0)
-            v = checkSettingMessage(bytes);
-        else if (bytes.size() == SETTING_IMAGE_SIZE)
-            v = checkRawImage(bytes);
-        else if (looksLikeCurve(bytes))
-            v = checkCurve(bytes);
         else
-            v = {"unknown", "neither a setting message, a raw setting image, a curve file nor a firmware image"};
+            v = judgeByContent(bytes);
     }
-
-    ctx.out << path << ": " << v.what;
-    if (v.problem.empty()) {
-        ctx.out << ", well-formed\n";
-        return CLI_OK;
-    }
-    ctx.out << ", not well-formed: " << v.problem << "\n";
-    return CLI_FAILED;
+    return printVerdict(ctx, path, v);
 }
 
 }  // namespace tonarix

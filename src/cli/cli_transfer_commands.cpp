@@ -37,9 +37,8 @@ namespace {
 
 constexpr long BANK_COUNT = 10;
 
-int usageError(CliContext& ctx, const char* command, const std::string& why, const char* synopsis) {
-    ctx.err << "tonarix-cli " << command << ": " << why << "\nusage: tonarix-cli " << command << " " << synopsis
-            << "\n";
+int usageError(CliContext& ctx, const char* command, const std::string& why) {
+    ctx.err << "tonarix-cli " << command << ": " << why << "\n" << cliUsage(command);
     return CLI_USAGE;
 }
 
@@ -53,7 +52,6 @@ std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 // ---------------------------------------------------------------------------
 // send
 
-const char* const kSendSynopsis = "FILE... --bank N --out PORT";
 
 // Whether the user's file can be opened for reading; the reason names the user's path.
 FileResult openable(const std::string& path) {
@@ -75,7 +73,6 @@ std::string trimmed(std::string reason) {
 // ---------------------------------------------------------------------------
 // send-curve
 
-const char* const kSendCurveSynopsis = "(--builtin NAME | FILE.crv | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) --out PORT";
 
 // The editor's names ("Normal.crv", or "Normal"), in any case: a script should not fail on "normal".
 const BuiltinCurve* findBuiltinCurveAnyCase(const std::string& name) {
@@ -102,7 +99,6 @@ std::string builtinNames() {
 // ---------------------------------------------------------------------------
 // receive
 
-const char* const kReceiveSynopsis = "--in PORT [-o FILE|FOLDER|-] [--timeout SECONDS]";
 
 // A poll that keeps failing this many times in a row means the input is gone (the
 // instrument was unplugged); a single error, such as an overflow, does not.
@@ -129,43 +125,48 @@ std::string seconds(std::chrono::milliseconds ms) {
 int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send";
     const ParsedArgs p = parseArgs(args, {"--bank", "--out"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kSendSynopsis);
-    if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send", kSendSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
     if (!p.has("--bank"))
-        return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces", kSendSynopsis);
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kSendSynopsis);
+        return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
+    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument");
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
-        return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")),
-                          kSendSynopsis);
+        return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
     const long lastBank = firstBank + static_cast<long>(p.plain.size()) - 1;
     if (lastBank > BANK_COUNT)
         return usageError(ctx, cmd,
                           std::to_string(p.plain.size()) + " files from bank " + std::to_string(firstBank) +
                               " would need banks up to " + std::to_string(lastBank) +
-                              "; the instrument has banks 1-10",
-                          kSendSynopsis);
+                              "; the instrument has banks 1-10");
 
     // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
     // command says which banks were not touched.
     InterruptGuard interrupt;
 
-    // The send dialog's code does the sending, reading the user's files where they lie.
-    for (const auto& f : p.plain) {
+    // The send dialog's code does the sending, reading the user's files where they lie
+    // (standard input from a copy).
+    std::vector<std::string> paths = p.plain;
+    StandardInputFile standardInput;
+    if (FileResult r = standardInput.substitute(paths, MAX_SETTING_FILE_SIZE, ctx); !r) {
+        ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
+        return CLI_USAGE;
+    }
+    for (const auto& f : paths) {
         if (FileResult r = openable(f); !r) {
             ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
             return CLI_USAGE;
         }
     }
-    FileSender sender = FileSender::forPaths(SEND_KIND_SETTING, p.plain);
+    FileSender sender = FileSender::forPaths(SEND_KIND_SETTING, paths);
 
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
         if (!sender.setFileNumber(row, static_cast<int>(firstBank) + row))
-            return failure(ctx, cmd, "cannot number " + inQuotes(p.plain[static_cast<std::size_t>(row)]));
+            return failure(ctx, cmd, "cannot number " + cliInputName(p.plain[static_cast<std::size_t>(row)]));
         FileSendStatus problem = FileSendStatus::Sent;
         if (FileResult r = sender.prepareFile(row, &problem); !r) {
-            ctx.err << "tonarix-cli send: " << inQuotes(p.plain[static_cast<std::size_t>(row)]) << ": "
+            ctx.err << "tonarix-cli send: " << cliInputName(p.plain[static_cast<std::size_t>(row)]) << ": "
                     << trimmed(r.error) << "\n"
                     << "tonarix-cli send: nothing was sent\n";
             return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
@@ -190,9 +191,9 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
                                            ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
                                                  " (gone, or held by another program)"
                                            : trimmed(r.reason);
-            return failure(ctx, cmd, inQuotes(path) + " was not sent: " + reason + "; " + sentSoFar);
+            return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
-        ctx.out << "sent " << inQuotes(path) << " to bank " << bank << "\n";
+        ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
     }
     return CLI_OK;
 }
@@ -200,21 +201,19 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send-curve";
     const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kSendCurveSynopsis);
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kSendCurveSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument");
 
     // Entries no sample reaches stay 0, as `tonarix-cli curve` prints them.
     ResponseTable table{};
     std::string what;
     if (p.has("--builtin")) {
         if (!p.plain.empty())
-            return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values",
-                              kSendCurveSynopsis);
+            return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values");
         const BuiltinCurve* c = findBuiltinCurveAnyCase(*p.value("--builtin"));
         if (!c)
             return usageError(ctx, cmd,
-                              "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")",
-                              kSendCurveSynopsis);
+                              "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")");
         CurveKeyPoints points = c->points;
         computeResponseTable(points, table);
         what = std::string("built-in curve ") + c->name;
@@ -223,7 +222,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         for (size_t i = 0; i < p.plain.size(); ++i) {
             long v = 0;
             if (!parseWholeNumber(p.plain[i], INT32_MIN, INT32_MAX, v))
-                return usageError(ctx, cmd, inQuotes(p.plain[i]) + " is not a whole number", kSendCurveSynopsis);
+                return usageError(ctx, cmd, inQuotes(p.plain[i]) + " is not a whole number");
             (i < CURVE_KEY_POINT_COUNT ? points.keyX[i] : points.keyY[i - CURVE_KEY_POINT_COUNT]) =
                 static_cast<std::int32_t>(v);
         }
@@ -233,17 +232,17 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         what = "curve";
     } else if (p.plain.size() == 1) {
         std::vector<std::uint8_t> bytes;
-        FileResult r = readWholeFile(p.plain[0], bytes, 64 * 1024);
+        FileResult r = readCliInput(p.plain[0], bytes, 64 * 1024, ctx);
         if (!r) {
             ctx.err << "tonarix-cli send-curve: " << r.error << "\n";
             return CLI_USAGE;
         }
         CurveKeyPoints points;
         r = decodeCurveFile(bytes, table, points);
-        if (!r) return failure(ctx, cmd, inQuotes(p.plain[0]) + " is not a usable curve file: " + r.error + "; nothing was sent");
-        what = "curve file " + inQuotes(p.plain[0]);
+        if (!r) return failure(ctx, cmd, cliInputName(p.plain[0]) + " is not a usable curve file: " + r.error + "; nothing was sent");
+        what = "curve file " + cliInputName(p.plain[0]);
     } else {
-        return usageError(ctx, cmd, "give --builtin NAME, one curve file or 14 key point values", kSendCurveSynopsis);
+        return usageError(ctx, cmd, "give --builtin NAME, one curve file or 14 key point values");
     }
     // Checked before a port is opened: a refused curve sends nothing.
     const CurveMessage message = buildCurveMessage(table);
@@ -265,13 +264,12 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "receive";
     const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kReceiveSynopsis);
-    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]), kReceiveSynopsis);
-    if (!p.has("--in")) return usageError(ctx, cmd, "--in names the MIDI input of the instrument", kReceiveSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
+    if (!p.has("--in")) return usageError(ctx, cmd, "--in names the MIDI input of the instrument");
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
-                          kReceiveSynopsis);
+        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
     DumpDestination dest;
@@ -280,7 +278,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (!o) {
         dest.folder = ".";
     } else if (o->empty()) {
-        return usageError(ctx, cmd, "-o needs a file or folder name", kReceiveSynopsis);
+        return usageError(ctx, cmd, "-o needs a file or folder name");
     } else if (*o == "-") {
         dest.standardOutput = true;
     } else if (o->back() == '/' || std::filesystem::is_directory(*o, ec)) {
@@ -392,7 +390,6 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
 
 namespace {
 
-const char* const kFirmwareSynopsis = "FILE.bin --in PORT --out PORT [--timeout SECONDS]";
 
 // Shows the transfer's progress and turns Ctrl-C and the time limit into the transfer's
 // stop request; both are looked at between polls of the wait for an acknowledgement.
@@ -466,25 +463,30 @@ private:
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "firmware";
     const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kFirmwareSynopsis);
-    if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image", kFirmwareSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image");
     if (!p.has("--in"))
-        return usageError(ctx, cmd, "--in names the MIDI input the instrument acknowledges on", kFirmwareSynopsis);
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument", kFirmwareSynopsis);
+        return usageError(ctx, cmd, "--in names the MIDI input the instrument acknowledges on");
+    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument");
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
-                          kFirmwareSynopsis);
+        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
     const std::string& path = p.plain[0];
+    std::vector<std::string> paths = p.plain;
+    StandardInputFile standardInput;
+    if (FileResult r = standardInput.substitute(paths, MAX_FIRMWARE_IMAGE_SIZE, ctx); !r) {
+        ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
+        return CLI_USAGE;
+    }
 
-    if (FileResult r = openable(path); !r) {
+    if (FileResult r = openable(paths[0]); !r) {
         ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
         return CLI_USAGE;
     }
     // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
     // inside one.
     InterruptGuard interrupt;
-    FileSender sender = FileSender::forPaths(SEND_KIND_FIRMWARE, {path});
+    FileSender sender = FileSender::forPaths(SEND_KIND_FIRMWARE, paths);
 
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;
@@ -497,14 +499,14 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     if (!session) return CLI_FAILED;
     if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
-    ctx.err << "tonarix-cli firmware: sending " << inQuotes(path) << " in " << sender.blocksTotal() << " blocks to "
+    ctx.err << "tonarix-cli firmware: sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
             << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())
             << " (Ctrl-C stops between blocks)\n";
     const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), nullptr, listener.stop, &listener);
     listener.finish();
 
     if (r.completed()) {
-        ctx.out << "sent firmware " << inQuotes(path) << ": " << r.blocksTotal << " blocks\n";
+        ctx.out << "sent firmware " << cliInputName(path) << ": " << r.blocksTotal << " blocks\n";
         return CLI_OK;
     }
     if (r.outcome != HandshakeOutcome::Cancelled) return failure(ctx, cmd, trimmed(r.message));
