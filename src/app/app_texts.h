@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "version.h"
+
 namespace tonarix {
 
 // The help pages that lie beside the program, relative to the working directory.
 inline constexpr const char* HELP_FILE_PATH = "Korvo/helpfiles/Index.htm";
 // The maker's web site.
-inline constexpr const char* HOME_PAGE_ADDRESS = "https://www.korvo-instruments.example/";
+inline constexpr const char* HOME_PAGE_ADDRESS = HOMEPAGE_URL;
 
 // The name and version ("Tonarix v1.1.0") and 23 spaces, a blank line, the copyright
 // line with the licence, a line feed.

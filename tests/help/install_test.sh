@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The install tree: `cmake --install` into a throw-away prefix (with a space in its
 # path, as a user's folders may have) must hold the editor, tonarix-cli, the launcher,
-# a valid desktop entry that starts the launcher, the icon in every size and the whole
-# user guide; and the launcher must start the editor in the user's data folder with the
+# a valid desktop entry that starts the launcher, the icon in every size, the whole user
+# guide, the manual pages, the AppStream metainfo and the licence; and the launcher must start the editor in the user's data folder with the
 # guide beside its library, without touching the user's own files.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR
@@ -36,17 +36,27 @@ done
 "$prefix/bin/tonarix-cli" help >/dev/null 2>&1 || fail "the installed tonarix-cli does not run"
 
 # --- The desktop entry
-entry="$prefix/share/applications/tonarix.desktop"
+app_id=$(sed -n 's/^.*TONARIX_APP_ID *\([^ )]*\)).*$/\1/p' "$src/CMakeLists.txt" | head -n1)
+entry="$prefix/share/applications/$app_id.desktop"
 if [ -f "$entry" ]; then
   desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
-  desktop-file-validate "$src/packaging/tonarix.desktop" || fail "packaging/tonarix.desktop is not valid"
+  desktop-file-validate "$src/packaging/$app_id.desktop" || fail "packaging/$app_id.desktop is not valid"
   grep -qx "Exec=\"$prefix/bin/tonarix-launcher\"" "$entry" ||
     fail "the entry does not start the installed launcher: $(grep '^Exec=' "$entry")"
   grep -qx 'Icon=tonarix' "$entry" || fail "the entry's icon is not the installed tonarix icon"
   grep -qx 'Terminal=false' "$entry" || fail "the entry would open a terminal"
 else
-  fail "share/applications/tonarix.desktop is missing"
+  fail "share/applications/$app_id.desktop is missing"
 fi
+
+# --- What packagers and software centres look for
+for f in "share/man/man1/tonarix.1" "share/man/man1/tonarix-cli.1" "share/metainfo/$app_id.metainfo.xml" \
+         "share/doc/tonarix/LICENSE"; do
+  [ -s "$prefix/$f" ] || fail "$f is missing"
+done
+grep -q '^Exec=' "$prefix/share/applications/$app_id.desktop" 2>/dev/null &&
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop<" "$prefix/share/metainfo/$app_id.metainfo.xml" 2>/dev/null ||
+  fail "the metainfo does not name the installed desktop entry"
 
 # --- The icon in every usual size
 for size in 16 32 48 64 128 256; do
