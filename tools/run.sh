@@ -7,8 +7,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
-"$root/tools/install-deps.sh"
-"$root/tools/build.sh"
+"$root/tools/install-deps.sh" run
+"$root/tools/build.sh" --programs
 
 # The Help button opens ./Korvo/helpfiles/Index.htm: bring the user guide there when it
 # is missing or older than the one in the source tree. Nothing else under ./Korvo (the

@@ -139,6 +139,17 @@ fi
 [ ! -e "$work/started-in" ] || fail "the editor was started without its folder"
 grep -q "cannot use the folder" "$work/err" || fail "no message for an unusable folder: $(cat "$work/err")"
 
+# --- Uninstalling removes every installed file and nothing else.
+mkdir -p "$prefix/share/other"
+echo "not ours" >"$prefix/share/other/keep"
+if cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1; then
+  left=$(find "$prefix" -type f ! -path "$prefix/share/other/keep" | head -n 5)
+  [ -z "$left" ] || fail "uninstalling left files behind: $left"
+  [ -f "$prefix/share/other/keep" ] || fail "uninstalling removed a file it had not installed"
+else
+  fail "the uninstall target failed: $(tail -n 5 "$work/uninstall.log")"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1
