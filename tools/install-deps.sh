@@ -14,7 +14,7 @@ run_packages=(cmake g++ make pkg-config libwxgtk3.2-dev libportmidi-dev x11-util
 # The editor's picture without a display: a private Xvfb and a screenshot.
 headless_packages=(xvfb xauth xdotool imagemagick)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
-               desktop-file-utils appstream groff-base
+               desktop-file-utils appstream groff-base shared-mime-info
                clang-14 libclang-rt-14-dev)
 case "$what" in
   run)

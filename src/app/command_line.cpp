@@ -8,20 +8,36 @@ EditorCommandLine parseEditorCommandLine(const std::vector<std::string>& args) {
         line.action = EditorCommandLine::Action::UsageError;
         line.error = why;
         line.toolkitArgs.clear();
+        line.file.clear();
         return line;
     };
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+            // One setting file, as a file manager's "Open with" passes it.
+            if (a.empty()) return refuse("an empty file name");
+            if (a == "-") return refuse("the editor cannot read a setting from standard input; name the file");
+            if (!line.file.empty()) return refuse("one setting file at a time (\"" + line.file + "\", \"" + a + "\")");
+            line.file = a;
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
         // The first of --help and --version decides, whatever follows: that is what a
         // user who types "tonarix --help --bogus" wants to see.
         if (a == "--help" || a == "-h") {
             line.action = EditorCommandLine::Action::Help;
             line.toolkitArgs.clear();
+            line.file.clear();
             return line;
         }
         if (a == "--version" || a == "-V") {
             line.action = EditorCommandLine::Action::Version;
             line.toolkitArgs.clear();
+            line.file.clear();
             return line;
         }
         // The X display is the toolkit's business; it reads the option itself.
@@ -35,14 +51,13 @@ EditorCommandLine parseEditorCommandLine(const std::vector<std::string>& args) {
             line.toolkitArgs.push_back(a);
             continue;
         }
-        if (!a.empty() && a[0] == '-') return refuse("unknown option " + a);
-        return refuse("unexpected argument \"" + a + "\": the editor opens its library in the current folder");
+        return refuse("unknown option " + a);
     }
     return line;
 }
 
 std::string editorHelpText() {
-    return "usage: tonarix [--display DISPLAY]\n"
+    return "usage: tonarix [--display DISPLAY] [FILE.syx]\n"
            "       tonarix --help | --version\n"
            "\n"
            "Editor and librarian for Korvo controller keyboards: assign what each control\n"
@@ -54,16 +69,20 @@ std::string editorHelpText() {
            "the user guide. tonarix-launcher starts the editor in ~/.local/share/tonarix\n"
            "with the guide in place, as the desktop menu does.\n"
            "\n"
+           "FILE.syx, when given, is a setting file the editor opens with, as Load would;\n"
+           "a file that is not a setting is explained and the editor starts with the\n"
+           "defaults.\n"
+           "\n"
            "options:\n"
            "  --display DISPLAY  the X display to use (default: $DISPLAY)\n"
            "  -h, --help         print this help and exit\n"
            "  -V, --version      print the version and exit\n"
            "\n"
-           "Exit status: 0 when the window was closed, 2 for a wrong option, 1 when the\n"
+           "Exit status: 0 when the window was closed, 2 for a wrong option or argument, 1 when the\n"
            "editor could not start (no display).\n"
            "See also: tonarix-cli(1), the manual page tonarix(1).\n";
 }
 
-std::string editorUsageHint() { return "usage: tonarix [--display DISPLAY] | --help | --version\n"; }
+std::string editorUsageHint() { return "usage: tonarix [--display DISPLAY] [FILE.syx] | --help | --version\n"; }
 
 }  // namespace tonarix

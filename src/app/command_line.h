@@ -12,6 +12,7 @@ struct EditorCommandLine {
     Action action = Action::Run;
     std::string error;                    // UsageError: what was wrong, one line
     std::vector<std::string> toolkitArgs;  // Run: the toolkit's own options, passed on as given
+    std::string file;                     // Run: a setting file to open with, or empty
 };
 
 // args excludes the program name.

@@ -24,6 +24,8 @@
 namespace {
 // Set when the main window has run and closed: the program then ends with status 0.
 bool mainWindowClosed = false;
+// The setting file named on the command line, or empty.
+std::string startFile;
 }  // namespace
 
 class TonarixApp : public wxApp {
@@ -49,6 +51,8 @@ public:
 
         auto* window = new Tonarix(nullptr, tonarix::ID_TONARIX, wxGetTranslation(wxT("Tonarix")),
                                    wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        // Loaded once the window is up, so that a refusal shows over it.
+        if (!startFile.empty()) window->CallAfter([window] { window->loadStartFile(startFile); });
         window->ShowModal();
         window->Destroy();
         mainWindowClosed = true;
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
         case tonarix::EditorCommandLine::Action::Run: break;
     }
 
+    startFile = line.file;
     // The toolkit sees only its own options.
     std::vector<char*> toolkitArgv{argv[0]};
     std::vector<std::string> kept = line.toolkitArgs;

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "app/ids.h"
 #include "app/picture_rules.h"
@@ -64,6 +65,9 @@ public:
     void CreateControls();
     // The fixed initialisation order once the controls exist and the window is laid out.
     void initialiseWindowState();
+    // The setting file the editor was started with (start_file_ui.cpp): loaded as Load
+    // loads a library file; a file it refuses is explained and the defaults stay.
+    void loadStartFile(const std::string& path);
 
     // --- Controls the handlers address (set by CreateControls) ----------------
     wxChoice* fileKindChoice = nullptr;       // ID_FILE_KIND

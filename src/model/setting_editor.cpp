@@ -350,10 +350,20 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
     if (fileName == RECEIVED_COPY) std::remove(path.c_str());
+    return loadSettingMessage(bytes, fileName);
+}
+
+FileResult SettingEditor::loadSettingFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
+    return loadSettingMessage(bytes, path);
+}
+
+FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
     SettingImage image;
     std::string why;
     if (!settingImageFromMessage(bytes, image, &why) || !(why = settingImageProblem(image)).empty())
-        return FileResult::failure("\"" + fileName + "\" is not a setting file: " + why + ".");
+        return FileResult::failure("\"" + shownName + "\" is not a setting file: " + why + ".");
     loadImage(image);
     return FileResult::success();
 }

@@ -41,7 +41,7 @@ entry="$prefix/share/applications/$app_id.desktop"
 if [ -f "$entry" ]; then
   desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
   desktop-file-validate "$src/packaging/$app_id.desktop" || fail "packaging/$app_id.desktop is not valid"
-  grep -qx "Exec=\"$prefix/bin/tonarix-launcher\"" "$entry" ||
+  grep -qx "Exec=\"$prefix/bin/tonarix-launcher\" %f" "$entry" ||
     fail "the entry does not start the installed launcher: $(grep '^Exec=' "$entry")"
   grep -qx 'Icon=tonarix' "$entry" || fail "the entry's icon is not the installed tonarix icon"
   grep -qx 'Terminal=false' "$entry" || fail "the entry would open a terminal"
@@ -51,7 +51,7 @@ fi
 
 # --- What packagers and software centres look for
 for f in "share/man/man1/tonarix.1" "share/man/man1/tonarix-cli.1" "share/metainfo/$app_id.metainfo.xml" \
-         "share/doc/tonarix/LICENSE"; do
+         "share/doc/tonarix/LICENSE" "share/mime/packages/tonarix.xml"; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 grep -q '^Exec=' "$prefix/share/applications/$app_id.desktop" 2>/dev/null &&
@@ -92,11 +92,15 @@ home="$work/home dir"
 mkdir -p "$home"
 data="$home/.local/share/tonarix"
 rm -f "$work/started-in"
-env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tonarix-launcher" --one two ||
+# Options go on as they are; a file named relative to where the launcher was started keeps
+# pointing at that file although the editor runs elsewhere.
+mkdir -p "$work/here"
+(cd "$work/here" && env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tonarix-launcher" --display :5 my.syx /abs/b.syx) ||
   fail "the launcher failed on a first start"
 [ "$(cat "$work/started-in" 2>/dev/null)" = "$data" ] ||
   fail "the editor did not start in $data but in '$(cat "$work/started-in" 2>/dev/null)'"
-[ "$(cat "$work/started-with" 2>/dev/null)" = "--one two" ] || fail "the launcher did not pass its arguments on"
+[ "$(cat "$work/started-with" 2>/dev/null)" = "--display :5 $work/here/my.syx /abs/b.syx" ] ||
+  fail "the launcher did not pass its arguments on: $(cat "$work/started-with" 2>/dev/null)"
 cmp -s "$guide/Index.htm" "$data/Korvo/helpfiles/Index.htm" || fail "the guide is not in Korvo/helpfiles"
 cmp -s "$guide/images/main-window.png" "$data/Korvo/helpfiles/images/main-window.png" ||
   fail "the guide's pictures are not in Korvo/helpfiles/images"

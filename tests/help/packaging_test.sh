@@ -20,6 +20,7 @@ need() {
 }
 need groff
 need appstreamcli
+need update-mime-database
 
 cli="$build/tonarix-cli"
 editor="$build/tonarix"
@@ -79,6 +80,16 @@ else
   fail "$meta is missing"
 fi
 [ -f "$src/packaging/$app_id.desktop" ] || fail "the desktop entry is not named after the id $app_id"
+
+# --- The file type the desktop entry opens: the type database takes it, .syx files have it
+mkdir -p "$work/mime/packages"
+cp "$src/packaging/tonarix-mime.xml" "$work/mime/packages/tonarix.xml"
+if XDG_DATA_HOME="$work" update-mime-database "$work/mime" >"$work/mime.log" 2>&1 && [ ! -s "$work/mime.log" ]; then
+  grep -q 'audio/x-sysex:\*\.syx' "$work/mime/globs2" || fail "the type database does not give .syx files audio/x-sysex"
+else
+  fail "the type database refuses packaging/tonarix-mime.xml: $(cat "$work/mime.log")"
+fi
+grep -qx 'MimeType=audio/x-sysex;' "$src/packaging/$app_id.desktop" || fail "the desktop entry does not open audio/x-sysex"
 
 # --- The licence
 grep -q "^MIT License" "$src/LICENSE" && grep -q "the Tonarix authors" "$src/LICENSE" ||

@@ -1,0 +1,11 @@
+// The setting file given on the editor's command line ("Open with" in a file manager).
+#include <wx/log.h>
+#include <wx/string.h>
+
+#include "app/tonarix_ui.h"
+#include "model/setting_editor.h"
+
+void Tonarix::loadStartFile(const std::string& path) {
+    const tonarix::FileResult loaded = settingEditor->loadSettingFile(path);
+    if (!loaded) wxLogError("%s", wxString::FromUTF8(loaded.error));
+}
