@@ -35,6 +35,23 @@ for program in "$editor" "$cli"; do
   [ "$first" = "$(basename "$program") $version" ] || fail "$(basename "$program") --version says '$first'"
 done
 
+# --- The editor answers without a display and opens nothing; a wrong option is a usage error
+mkdir -p "$work/cwd"
+for case in "--help:0" "--version:0" "-h:0" "--bogus:2" "a.syx b.syx:2"; do
+  args=${case%:*}
+  want=${case##*:}
+  # shellcheck disable=SC2086
+  (cd "$work/cwd" && env -u DISPLAY timeout 20 "$editor" $args >"$work/out" 2>"$work/err")
+  got=$?
+  [ "$got" = "$want" ] || fail "tonarix $args ended with $got, not $want: $(cat "$work/err")"
+  if [ "$want" = 0 ]; then
+    [ -s "$work/out" ] && [ ! -s "$work/err" ] || fail "tonarix $args did not answer on standard output alone"
+  else
+    grep -q "usage: tonarix" "$work/err" || fail "tonarix $args gave no usage: $(cat "$work/err")"
+  fi
+done
+[ -z "$(ls -A "$work/cwd")" ] || fail "answering the command line left files behind: $(ls -A "$work/cwd")"
+
 # --- The manual pages: no warning from groff, the version in the title line
 for page in tonarix tonarix-cli; do
   man="$build/man/$page.1"
