@@ -6,8 +6,8 @@
 #
 #   packaging_test.sh BUILD_DIR SOURCE_DIR
 set -u
-build=${1:?build folder}
-src=${2:?source folder}
+build=$(cd "${1:?build folder}" && pwd)
+src=$(cd "${2:?source folder}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
