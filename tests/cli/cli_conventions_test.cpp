@@ -199,6 +199,12 @@ TEST_F(CliSendInput, StandardInputIsReadOnceAndCheckedFirst) {
     EXPECT_EQ(twice.status, CLI_USAGE);
     EXPECT_NE(twice.err.find("only once"), std::string::npos) << twice.err;
 
+    for (const auto& args : {std::vector<std::string>{"send", "-", "--bank", "1", "--out", "korvo"},
+                             {"firmware", "-", "--in", "korvo", "--out", "korvo"}}) {
+        const CliRun bad = runWithInput(args, "");
+        EXPECT_EQ(bad.status, CLI_FAILED) << args[0];
+        EXPECT_NE(bad.err.find("nothing was sent"), std::string::npos) << bad.err;
+    }
     const CliRun bad = runWithInput({"send", "-", "--bank", "1", "--out", "korvo"}, "not a setting");
     EXPECT_EQ(bad.status, CLI_FAILED);
     EXPECT_NE(bad.err.find("standard input"), std::string::npos) << bad.err;
