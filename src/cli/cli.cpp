@@ -22,7 +22,7 @@ const std::vector<CliCommandEntry> kCommands = {
      "tonarix-cli defaults -o Default.syx\n", cliDefaults},
     {"show", "show FILE|-", "list the assignments of a setting file",
      "  FILE        a setting message (.syx) or a raw setting image; - reads standard input\n"
-     "One line per control and layer, tab-separated: control, layer, data type, channel,\n"
+     "\nOne line per control and layer, tab-separated: control, layer, data type, channel,\n"
      "number, name.\n",
      "tonarix-cli show Korvo/syx/Live1.syx\n"
      "tonarix-cli defaults | tonarix-cli show -\n",
@@ -30,7 +30,7 @@ const std::vector<CliCommandEntry> kCommands = {
     {"check", "check FILE|-", "tell what a file is and whether it is well-formed",
      "  FILE        a setting message, raw setting image, curve file or firmware image;\n"
      "              - reads standard input\n"
-     "Exit status 0 when it is well-formed, 1 when it is not.\n",
+     "\nExit status 0 when it is well-formed, 1 when it is not.\n",
      "tonarix-cli check bank4.syx\n", cliCheck},
     {"devices", "devices", "list the MIDI inputs and outputs as the device dialog shows them",
      "The list positions and names are what --in and --out take.\n", "tonarix-cli devices\n", cliDevices},
@@ -49,7 +49,7 @@ const std::vector<CliCommandEntry> kCommands = {
      "              standard input\n"
      "  --bank N    the bank (1-10) the first file replaces; the next file goes to N+1\n"
      "  --out PORT  the MIDI output: a list position or part of a name (see devices)\n"
-     "Every file is checked before anything is sent.\n",
+     "\nEvery file is checked before anything is sent.\n",
      "tonarix-cli send bank4.syx --bank 4 --out korvo\n", cliSend},
     {"send-curve", "send-curve (--builtin NAME | FILE.crv|- | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) --out PORT",
      "send a velocity curve to the instrument",
@@ -73,7 +73,7 @@ const std::vector<CliCommandEntry> kCommands = {
      "  --in PORT          the MIDI input the instrument acknowledges on\n"
      "  --out PORT         the MIDI output of the instrument\n"
      "  --timeout SECONDS  the longest wait for one acknowledgement (default: none)\n"
-     "Ctrl-C stops between blocks; the instrument then waits for a new start.\n",
+     "\nCtrl-C stops between blocks; the instrument then waits for a new start.\n",
      "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n", cliFirmware},
 };
 
@@ -137,15 +137,12 @@ std::string cliUsage(const std::string& command) {
 std::string cliCommandHelp(const CliCommandEntry& command) {
     std::string summary = command.summary;
     if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
-    return cliUsage(command.name) + "\n" + summary + ".\n\n" + command.options + "\nexample:\n  " +
-           [&] {
-               std::string ex = command.example, indented;
-               for (std::size_t i = 0; i < ex.size(); ++i) {
-                   indented += ex[i];
-                   if (ex[i] == '\n' && i + 1 < ex.size()) indented += "  ";
-               }
-               return indented;
-           }();
+    std::string examples;
+    for (const char* c = command.example; *c; ++c) {
+        if (c == command.example || c[-1] == '\n') examples += "  ";
+        examples += *c;
+    }
+    return cliUsage(command.name) + "\n" + summary + ".\n\n" + command.options + "\nexample:\n" + examples;
 }
 
 std::string cliInputName(const std::string& path) {
