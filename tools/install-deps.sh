@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tonarix needs, only when some are missing.
 #
-#   tools/install-deps.sh run    what the editor and tonarix-cli need to build and run
-#                                (tools/run.sh; and Xvfb and the screenshot tools when
-#                                there is no display)
-#   tools/install-deps.sh test   that, and what the tests, benchmarks and fuzzing need
-#                                (tools/test.sh; the default)
+#   tools/install-deps.sh run       what the editor and tonarix-cli need to build and run
+#                                   (tools/run.sh)
+#   tools/install-deps.sh headless  Xvfb and the screenshot tools, for tools/run.sh on a
+#                                   machine without a display
+#   tools/install-deps.sh test      all of that, and what the tests, benchmarks and
+#                                   fuzzing need (tools/test.sh; the default)
 #
 # Works as root, or as a normal user through sudo.
 set -euo pipefail
@@ -17,12 +18,10 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
                desktop-file-utils appstream groff-base shared-mime-info
                clang-14 libclang-rt-14-dev)
 case "$what" in
-  run)
-    packages=("${run_packages[@]}")
-    if [ -z "${DISPLAY:-}" ]; then packages+=("${headless_packages[@]}"); fi
-    ;;
+  run) packages=("${run_packages[@]}") ;;
+  headless) packages=("${headless_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${headless_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: tools/install-deps.sh [run|test]" >&2; exit 2 ;;
+  *) echo "usage: tools/install-deps.sh [run|headless|test]" >&2; exit 2 ;;
 esac
 
 missing=()

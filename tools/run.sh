@@ -24,6 +24,7 @@ fi
 shot="$build/tonarix-main-window.png"
 log="$build/tonarix-smoke.log"
 echo "No display: running the editor under Xvfb for a screenshot."
+"$root/tools/install-deps.sh" headless
 
 xvfb_pid=""
 editor_pid=""
