@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Listener listener;
     listener.stop = &stop;
     listener.stopAtIdle = stopAtIdle;
-    FileSender sender(SEND_KIND_FIRMWARE, {"fw.bin"}, {"?"});
+    FileSender sender(LibraryKind::Firmware, {"fw.bin"}, {"?"});
     const HandshakeResult r = sender.runHandshakeTransfer(ports, nullptr, stop, &listener);
 
     fuzz::check(sim.openStreamCount() == 0, "a stream stayed open after the transfer");

@@ -156,7 +156,7 @@ void checkRawImage(const fuzz::Bytes& file) {
         fuzz::check(Snapshot(e) == before, "a refused raw image changed the working copy or the editor");
     }
 
-    FileSender sender(SEND_KIND_SETTING, {"fuzzraw"}, {"?"});
+    FileSender sender(LibraryKind::Setting, {"fuzzraw"}, {"?"});
     const FileResult prepared = sender.prepareFile(0);
     if (prepared.ok && size && !image && fuzz::knownFault("send-unloadable-setting")) return;
     fuzz::check(prepared.ok == image, "the send dialog disagrees about a raw image: " +
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::putFile("Korvo//syx//fuzz.syx", file);
     checkRawImage(file);
 
-    FileSender sender(SEND_KIND_SETTING, {"fuzz.syx"}, {"?"});
+    FileSender sender(LibraryKind::Setting, {"fuzz.syx"}, {"?"});
     const FileResult prepared = sender.prepareFile(0);
 
     // The editor may show any layer when the user loads.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/library_files.h"
 #include "model/setting_format.h"
 #include "transfer/sendfile.h"
 
@@ -12,7 +13,7 @@ bool removePendingSentImage(const std::string& settingName) {
     removeSentImage = SENT_IMAGE_NONE;
     // Never anything outside the library folder, nor the folder itself.
     if (!libraryNameProblem(settingName).empty()) return false;
-    return std::remove(sendFilePath(SEND_KIND_SETTING, settingName).c_str()) == 0;
+    return std::remove(sendFilePath(LibraryKind::Setting, settingName).c_str()) == 0;
 }
 
 }  // namespace tonarix

@@ -7,8 +7,10 @@
 #include <wx/msgdlg.h>
 
 #include "app/flows.h"
+#include "app/library.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
+#include "model/flow_state.h"
 #include "model/setting_editor.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
@@ -41,13 +43,13 @@ void SettingFlows::onSendButton() {
     wxMessageDialog askSave(nullptr, wxGetTranslation(SAVE_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
     wxMessageDialog askSend(nullptr, wxGetTranslation(SEND_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
     // Shown only when a name is needed; every showing starts from the proposed name.
-    filenameMode = FILENAME_MODE_SETTING;
     const auto askName = [&] {
-        auto* names = new Filename(&window_, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"), wxDefaultPosition,
-                                   wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-        const int answer = names->ShowModal();
+        auto* names = new Filename(&window_, LibraryKind::Setting, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"),
+                                   wxDefaultPosition, wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        const bool named = names->ShowModal() == wxID_OK;
+        if (named) currentSettingName = names->chosenName();
         names->Destroy();
-        return answer == wxID_OK;
+        return named;
     };
 
     switch (askSave.ShowModal()) {
@@ -72,7 +74,7 @@ FileResult SettingFlows::saveCurrentSetting() {
 }
 
 void SettingFlows::sendCurrentSetting() {
-    const std::string path = sendFilePath(SEND_KIND_SETTING, currentSettingName);
+    const std::string path = sendFilePath(LibraryKind::Setting, currentSettingName);
     FileResult ready = window_.settingEditor->writeSettingImage(path, currentSettingName);
     if (ready) ready = fillSendTableForImage(currentSettingName);
     if (!ready) {
@@ -98,6 +100,6 @@ void SettingFlows::onReceiveButton() {
 }
 
 void SettingFlows::showLibraryOfSettings() {
-    window_.fileKindChoice->SetSelection(0);
+    window_.fileKindChoice->SetSelection(choiceEntryFor(LibraryKind::Setting));
     window_.refreshLibrary();
 }

@@ -2,12 +2,12 @@
 // sending it to one of the instrument's banks, and receiving a dump that can be kept in
 // the library or loaded into the editor. The window's handlers (flows_ui.cpp) call them.
 //
-// Shared state: tonarix::currentSettingName (curve/filename.h), the send table and
+// Shared state: tonarix::currentSettingName (model/flow_state.h), the send table and
 // removeSentImage (transfer/sendfile.h), loadReceivedDump and receivedCopySaved
 // (transfer/receive_data.h).
 #pragma once
 
-#include "model/atomic_file.h"
+#include "model/file_result.h"
 
 class Tonarix;
 

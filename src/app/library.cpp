@@ -9,13 +9,20 @@
 
 namespace tonarix {
 
-LibraryKind libraryKindFor(int libraryKind) {
-    return libraryKind == LIBRARY_KIND_FIRMWARE ? LibraryKind::Firmware : LibraryKind::Setting;
+namespace {
+constexpr int CHOICE_SETTINGS = 0;
+constexpr int CHOICE_FIRMWARE = 1;
+}  // namespace
+
+LibraryKind libraryKindForChoice(int selection) {
+    return selection == CHOICE_FIRMWARE ? LibraryKind::Firmware : LibraryKind::Setting;
 }
 
-std::vector<LibraryMenuEntry> libraryMenuEntries(int libraryKind) {
+int choiceEntryFor(LibraryKind kind) { return kind == LibraryKind::Firmware ? CHOICE_FIRMWARE : CHOICE_SETTINGS; }
+
+std::vector<LibraryMenuEntry> libraryMenuEntries(LibraryKind kind) {
     std::vector<LibraryMenuEntry> entries;
-    if (libraryKind != LIBRARY_KIND_FIRMWARE) entries.push_back({103, "&Load"});
+    if (kind != LibraryKind::Firmware) entries.push_back({103, "&Load"});
     entries.push_back({101, "&Send"});
     entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
     entries.push_back({100, "&Delete"});
@@ -28,14 +35,14 @@ bool contextMenuHitsLibrary(const ListRect& list, int x, int y) {
     return x >= list.x && x < list.x + list.width && y >= list.y && y < list.y + list.height;
 }
 
-DeleteReport deleteLibraryFiles(int libraryKind, const std::vector<std::string>& names) {
+DeleteReport deleteLibraryFiles(LibraryKind kind, const std::vector<std::string>& names) {
     DeleteReport report;
     for (const std::string& name : names) {
         if (std::string bad = libraryNameProblem(name); !bad.empty()) {
             report.failed.emplace_back(name, bad);
             continue;
         }
-        const std::string path = libraryFilePath(libraryKindFor(libraryKind), name);
+        const std::string path = libraryFilePath(kind, name);
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
             report.failed.emplace_back(name, std::strerror(errno));

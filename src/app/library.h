@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 
 namespace tonarix {
 
-// The file-kind choice's entries: 0 setting files (.syx), 1 firmware images (.bin).
-constexpr int LIBRARY_KIND_SETTING = 0;
-constexpr int LIBRARY_KIND_FIRMWARE = 1;
-LibraryKind libraryKindFor(int libraryKind);
+// The file-kind choice's entries: 0 setting files (.syx), 1 firmware images (.bin);
+// the kind of an entry (anything but 1 counts as settings) and the entry of a kind.
+LibraryKind libraryKindForChoice(int selection);
+int choiceEntryFor(LibraryKind kind);
 
 // The pop-up menu: ids 103 "&Load" (setting files only), 101 "&Send", 100 "&Delete",
 // and "&Cancel  ", which carries an id the window does not handle. Separators have id 0.
@@ -24,7 +24,7 @@ struct LibraryMenuEntry {
     int id;
     std::string label;
 };
-std::vector<LibraryMenuEntry> libraryMenuEntries(int libraryKind);
+std::vector<LibraryMenuEntry> libraryMenuEntries(LibraryKind kind);
 
 // A context-menu request shows the menu only when its position (in window
 // coordinates) lies on the list.
@@ -44,7 +44,7 @@ struct DeleteReport {
     std::vector<std::string> deleted;
     std::vector<std::pair<std::string, std::string>> failed;  // name, reason
 };
-DeleteReport deleteLibraryFiles(int libraryKind, const std::vector<std::string>& names);
+DeleteReport deleteLibraryFiles(LibraryKind kind, const std::vector<std::string>& names);
 // "" when everything was deleted, otherwise a short message naming what stayed.
 std::string deleteFailureText(const DeleteReport& report);
 

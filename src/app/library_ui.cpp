@@ -12,7 +12,7 @@
 
 #include "app/library.h"
 #include "app/tonarix_ui.h"
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "model/setting_editor.h"
 #include "transfer/sendfile_ui.h"
 
@@ -30,8 +30,8 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 // The list
 
 void Tonarix::refreshLibrary() {
-    libraryKind = fileKindChoice->GetSelection() == LIBRARY_KIND_FIRMWARE ? LIBRARY_KIND_FIRMWARE : LIBRARY_KIND_SETTING;
-    const LibraryListing listing = listLibrary(libraryKindFor(libraryKind));
+    libraryKind = libraryKindForChoice(fileKindChoice->GetSelection());
+    const LibraryListing listing = listLibrary(libraryKind);
     // A folder that cannot be read leaves the list as it was.
     if (!listing.ok) return;
     wxArrayString names;
@@ -77,7 +77,7 @@ void Tonarix::onLibraryDelete(wxCommandEvent& event) {
 // ---------------------------------------------------------------------------
 // The menu and its commands
 
-wxMenu* LibraryCommands::buildLibraryMenu(int libraryKind) {
+wxMenu* LibraryCommands::buildLibraryMenu(LibraryKind libraryKind) {
     auto* menu = new wxMenu;
     for (const LibraryMenuEntry& entry : libraryMenuEntries(libraryKind)) {
         if (entry.id == LIBRARY_MENU_SEPARATOR)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/library_files.h"
+
 class Tonarix;
 class wxMenu;
 
@@ -20,7 +22,7 @@ public:
     // rectangle in the window moved 210 pixels to the right.
     void showLibraryMenu(const wxPoint* contextPosition = nullptr);
     // The menu for a kind: "&Load" (setting files only), "&Send", "&Delete", "&Cancel  ".
-    static wxMenu* buildLibraryMenu(int libraryKind);
+    static wxMenu* buildLibraryMenu(tonarix::LibraryKind libraryKind);
 
     // "&Load": the last selected setting file into the editor; a file that is not a
     // setting is explained and changes nothing.

@@ -1,5 +1,6 @@
 #include "app/picture_rules.h"
 
+#include "model/name_tables.h"
 #include "model/value_field.h"
 
 namespace tonarix {
@@ -23,16 +24,12 @@ std::string draggedFunctionNumber(int dataType, const std::string& selectedEntry
     return isThreeDigits(number) ? number : std::string();
 }
 
-// The numbers are zero-padded to three digits, so comparing the texts gives the
-// numeric order.
 bool itemIsContinuous(const std::string& n) {
-    if (!isThreeDigits(n)) return false;
-    return n <= "148" || n == "154" || n == "172";
+    return isThreeDigits(n) && isContinuousFunction(std::stoi(n));
 }
 
 bool itemIsSwitch(const std::string& n) {
-    if (!isThreeDigits(n)) return false;
-    return (n <= "127" || ("149" <= n && n <= "171")) && n != "154";
+    return isThreeDigits(n) && isSwitchFunction(std::stoi(n));
 }
 
 bool pictureAccepts(int pictureIndex, int dataType, const std::string& selectedEntry) {

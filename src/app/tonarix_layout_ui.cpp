@@ -22,6 +22,7 @@
 
 #include "app/app_texts.h"
 #include "app/choice_text_ui.h"
+#include "app/library.h"
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
@@ -388,7 +389,7 @@ void Tonarix::CreateControls() {
     updateSizer->Add(updateColumn, 0, ALL | CH, 5);
     fileKindChoice = new wxChoice(this, ID_FILE_KIND, wxDefaultPosition, wxSize(198, -1),
                                   toArray(fileKindItems()), 0);
-    fileKindChoice->SetSelection(0);
+    fileKindChoice->SetSelection(choiceEntryFor(LibraryKind::Setting));
     keepEndOfChoiceTextVisible(fileKindChoice);
     updateColumn->Add(fileKindChoice, 0, L | R | CH, 5);
     fileList = new wxListBox(this, ID_FILE_LIST, wxDefaultPosition, wxSize(198, 197), wxArrayString(),

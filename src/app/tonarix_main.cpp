@@ -15,10 +15,10 @@
 
 #include "app/command_line.h"
 #include "app/tonarix_ui.h"
-#include "curve/filename.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
+#include "model/library_files.h"
 #include "version.h"
 
 namespace {

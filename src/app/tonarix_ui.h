@@ -25,6 +25,7 @@
 #include "app/ids.h"
 #include "app/picture_rules.h"
 #include "model/controls.h"
+#include "model/library_files.h"
 #include "model/value_field.h"
 
 class wxButton;
@@ -93,7 +94,7 @@ public:
     int currentDataType = tonarix::MODE_CONTROLLER;
     // The file kind the library lists: 0 setting files, 1 firmware images (the
     // file-kind choice's selection at the last refresh).
-    int libraryKind = 0;
+    tonarix::LibraryKind libraryKind = tonarix::LibraryKind::Setting;
     // Filled by the list selection queries of the editor and the library.
     wxArrayInt selectionBuffer;
 

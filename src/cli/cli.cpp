@@ -7,6 +7,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "model/atomic_file.h"
 #include "version.h"
 
 namespace tonarix {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/atomic_file.h"
+#include "model/file_result.h"
 
 namespace tonarix {
 

@@ -101,7 +101,7 @@ int cliCurve(const std::vector<std::string>& args, CliContext& ctx) {
         return usageError(ctx, "give 14 key point values, --builtin NAME or one curve file");
 
     std::vector<std::uint8_t> bytes;
-    FileResult r = readCliInput(rest[0], bytes, 64 * 1024, ctx);
+    FileResult r = readCliInput(rest[0], bytes, MAX_CURVE_FILE_SIZE, ctx);
     if (!r) {
         ctx.err << "tonarix-cli curve: " << r.error << "\n";
         return CLI_USAGE;

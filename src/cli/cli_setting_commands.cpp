@@ -15,16 +15,12 @@
 #include "model/name_tables.h"
 #include "model/note_names.h"
 #include "model/setting_format.h"
+#include "transfer/sendfile.h"
 
 namespace tonarix {
 
 namespace {
 
-// Nothing the program reads is larger than a firmware image that can still be
-// sent (16383 blocks of 1000 packed bytes); bigger files are not read at all.
-constexpr std::uintmax_t kMaxReadSize = 16u * 1024u * 1024u;
-constexpr std::size_t kMaxTransferBlocks = 0x3FFF;  // the block count travels in 14 bits
-constexpr std::size_t kTransferBlockSize = 1000;
 
 int usage(CliContext& ctx, const char* command) {
     ctx.err << cliUsage(command);
@@ -81,7 +77,7 @@ void printSetting(std::ostream& out, const DeviceSetting& s) {
 // Reads a file for a command; false after one line on err (unreadable: exit 2).
 bool readInput(const std::string& path, std::vector<std::uint8_t>& bytes, CliContext& ctx,
                const char* command) {
-    const FileResult r = readCliInput(path, bytes, kMaxReadSize, ctx);
+    const FileResult r = readCliInput(path, bytes, MAX_READ_SIZE, ctx);
     if (!r) ctx.err << "tonarix-cli " << command << ": " << r.error << "\n";
     return r.ok;
 }
@@ -133,10 +129,10 @@ Verdict checkFirmware(std::uintmax_t size) {
         v.problem = "it is empty";
         return v;
     }
-    const std::uintmax_t blocks = (packedSize(size) + kTransferBlockSize - 1) / kTransferBlockSize;
-    if (blocks > kMaxTransferBlocks)
+    const std::uintmax_t blocks = (packedSize(size) + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE;
+    if (blocks > static_cast<std::uintmax_t>(MAX_TRANSFER_BLOCKS))
         v.problem = "it is too large to send (" + std::to_string(blocks) + " blocks, at most " +
-                    std::to_string(kMaxTransferBlocks) + ")";
+                    std::to_string(static_cast<std::uintmax_t>(MAX_TRANSFER_BLOCKS)) + ")";
     return v;
 }
 
@@ -247,7 +243,7 @@ int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
         return CLI_USAGE;
     }
 
-    if (size > kMaxReadSize) {
+    if (size > MAX_READ_SIZE) {
         // Too big for anything but an (unsendable) firmware image: judged by size alone.
         v = endsWith(name, ".bin") ? checkFirmware(size)
                                    : Verdict{"unknown", "it has " + std::to_string(size) +

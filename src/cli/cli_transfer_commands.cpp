@@ -158,7 +158,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             return CLI_USAGE;
         }
     }
-    FileSender sender = FileSender::forPaths(SEND_KIND_SETTING, paths);
+    FileSender sender = FileSender::forPaths(LibraryKind::Setting, paths);
 
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
@@ -232,7 +232,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         what = "curve";
     } else if (p.plain.size() == 1) {
         std::vector<std::uint8_t> bytes;
-        FileResult r = readCliInput(p.plain[0], bytes, 64 * 1024, ctx);
+        FileResult r = readCliInput(p.plain[0], bytes, MAX_CURVE_FILE_SIZE, ctx);
         if (!r) {
             ctx.err << "tonarix-cli send-curve: " << r.error << "\n";
             return CLI_USAGE;
@@ -486,7 +486,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
     // inside one.
     InterruptGuard interrupt;
-    FileSender sender = FileSender::forPaths(SEND_KIND_FIRMWARE, paths);
+    FileSender sender = FileSender::forPaths(LibraryKind::Firmware, paths);
 
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;

@@ -21,8 +21,9 @@
 #include <memory>
 
 #include "curve/curve_file.h"
-#include "curve/filename.h"
 #include "curve/filename_ui.h"
+#include "model/flow_state.h"
+#include "model/library_files.h"
 #include "version.h"
 
 using namespace tonarix;
@@ -650,20 +651,20 @@ void Ccurve::onRealTime(wxCommandEvent& event) {
 
 void Ccurve::onSave(wxCommandEvent& event) {
     event.Skip();
-    filenameMode = FILENAME_MODE_CURVE;
-    int answer;
+    std::string name;
     {
-        Filename ask(this, ID_FILENAME_DIALOG, tr("Filename"), wxDefaultPosition, wxSize(400, 300),
-                     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-        answer = ask.ShowModal();
+        Filename ask(this, LibraryKind::Curve, ID_FILENAME_DIALOG, tr("Filename"), wxDefaultPosition,
+                     wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+        if (ask.ShowModal() != wxID_OK) return;
+        name = ask.chosenName();
     }
-    if (answer != wxID_OK) return;
+    // The confirmed name is the program's current name, for the main window's Send too.
+    currentSettingName = name;
 
     // The file stores the table its key points give, as a file is sent with its table.
     CurveKeyPoints points = editor_.points;
     ResponseTable table = editor_.table;
     computeResponseTable(points, table);
-    const std::string name = currentSettingName;
     const FileResult written = writeCurveFile(libraryNamePath(LibraryKind::Curve, name), table, points);
     if (!written) {
         tell(written.error, wxICON_ERROR);

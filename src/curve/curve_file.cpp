@@ -1,6 +1,6 @@
 #include "curve/curve_file.h"
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 
 namespace tonarix {
 
@@ -79,8 +79,7 @@ FileResult writeCurveFile(const std::string& path, const ResponseTable& table, c
 
 FileResult readCurveFile(const std::string& path, ResponseTable& table, CurveKeyPoints& points) {
     std::vector<std::uint8_t> bytes;
-    // Anything much larger than a curve file is not read into memory at all.
-    FileResult r = readWholeFile(path, bytes, 64 * 1024);
+    FileResult r = readWholeFile(path, bytes, MAX_CURVE_FILE_SIZE);
     if (!r) return r;
     r = decodeCurveFile(bytes, table, points);
     if (!r) r.error = "\"" + path + "\" is not a usable curve file: " + r.error;

@@ -17,7 +17,7 @@ constexpr std::size_t CURVE_FILE_SIZE = 4 * (RESPONSE_TABLE_SIZE + 2 * CURVE_KEY
 
 // A file of the curve library, relative to the working directory:
 // "Korvo//crv//" + fileName (fileName includes ".crv", as listed). The library's
-// folders, name rules and listing are in curve/filename.h.
+// folders, name rules and listing are in model/library_files.h.
 std::string curveFilePath(const std::string& fileName);
 
 // The 568 bytes of a curve file.

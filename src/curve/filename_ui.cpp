@@ -24,8 +24,9 @@ void tell(const std::string& message, long icon) {
 
 Filename::Filename() = default;
 
-Filename::Filename(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                   const wxSize& size, long style) {
+Filename::Filename(wxWindow* parent, LibraryKind kind, wxWindowID id, const wxString& caption,
+                   const wxPoint& pos, const wxSize& size, long style)
+    : kind_(kind) {
     Create(parent, id, caption, pos, size, style);
 }
 
@@ -77,10 +78,10 @@ void Filename::CreateControls() {
 void Filename::onYes(wxCommandEvent& event) {
     event.Skip();
     const std::string name = nameEntry_->GetValue().utf8_string();
-    LibraryKind kind;
-    if (!kindForFilenameMode(filenameMode, kind)) return;
+    if (kind_ != LibraryKind::Setting && kind_ != LibraryKind::Curve) return;
+    const LibraryKind kind = kind_;
 
-    const std::string refusal = checkLibraryName(name, filenameMode);
+    const std::string refusal = checkLibraryName(name, kind);
     if (!refusal.empty()) {
         tell(refusal, wxICON_INFORMATION);
         return;
@@ -107,7 +108,7 @@ void Filename::onYes(wxCommandEvent& event) {
 }
 
 void Filename::accept(const std::string& name) {
-    currentSettingName = name;
+    chosenName_ = name;
     if (!Validate() || !TransferDataFromWindow()) return;
     if (IsModal()) {
         EndModal(wxID_OK);

@@ -2,16 +2,16 @@
 // curve (.crv) is saved and asks before an existing file is replaced, and the
 // filling of a library list box (the curve editor's file list).
 //
-// Use: set tonarix::filenameMode (FILENAME_MODE_SETTING or FILENAME_MODE_CURVE),
-// create the dialog with your window as parent, ShowModal(); on wxID_OK read
-// tonarix::currentSettingName (declared in curve/filename.h), then destroy it.
+// Use: create the dialog with your window as parent and the kind of file to name
+// (LibraryKind::Setting or LibraryKind::Curve), ShowModal(); on wxID_OK read
+// chosenName(), then destroy it.
 #pragma once
 
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 
 constexpr int ID_FILENAME_DIALOG = 10101;
 constexpr int ID_FILENAME_TEXT = 10102;
@@ -19,7 +19,7 @@ constexpr int ID_FILENAME_TEXT = 10102;
 class Filename : public wxDialog {
 public:
     Filename();
-    Filename(wxWindow* parent, wxWindowID id = ID_FILENAME_DIALOG,
+    Filename(wxWindow* parent, tonarix::LibraryKind kind, wxWindowID id = ID_FILENAME_DIALOG,
              const wxString& caption = wxGetTranslation("Filename"),
              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 300),
              long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
@@ -30,10 +30,16 @@ public:
                 long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     void CreateControls();
 
-    // "&Yes": checks the name, asks before replacing an existing file, then sets
-    // currentSettingName and ends the dialog with wxID_OK. A name that cannot be
-    // used is explained in a message box and the dialog stays open.
+    // "&Yes": checks the name, asks before replacing an existing file, then keeps
+    // the name as chosenName() and ends the dialog with wxID_OK. A name that cannot
+    // be used is explained in a message box and the dialog stays open. The dialog
+    // names setting and curve files only: for another kind "&Yes" does nothing.
     void onYes(wxCommandEvent& event);
+
+    // The kind of file being named.
+    tonarix::LibraryKind kind() const { return kind_; }
+    // The name confirmed with "&Yes" (without folder and extension); empty before.
+    const std::string& chosenName() const { return chosenName_; }
 
     // The name entry (ID_FILENAME_TEXT); it starts with "Bank".
     wxTextCtrl* nameEntry() const { return nameEntry_; }
@@ -41,6 +47,8 @@ public:
 private:
     void accept(const std::string& name);
 
+    tonarix::LibraryKind kind_ = tonarix::LibraryKind::Setting;
+    std::string chosenName_;
     wxTextCtrl* nameEntry_ = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(Filename);

@@ -7,21 +7,15 @@
 #include <string>
 #include <vector>
 
-namespace tonarix {
+#include "model/file_result.h"
+#include "model/size_caps.h"
 
-struct FileResult {
-    bool ok = false;
-    std::string error;  // a short reason for the user when !ok
-    explicit operator bool() const { return ok; }
-    static FileResult success() { return {true, {}}; }
-    static FileResult failure(std::string why) { return {false, std::move(why)}; }
-};
+namespace tonarix {
 
 FileResult writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// Reads a whole file; refuses files larger than maxBytes (library files are small,
-// anything bigger is not one of ours and is not pulled into memory).
+// Reads a whole file; refuses files larger than maxBytes (the caps of model/size_caps.h).
 FileResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::size_t maxBytes = 16u * 1024u * 1024u);
+                         std::size_t maxBytes = MAX_READ_SIZE);
 
 }  // namespace tonarix

@@ -150,4 +150,11 @@ const std::array<std::string, 128>& noteNameTable() {
     return table;
 }
 
+FunctionClass functionClass(int n) {
+    if (n < 0 || n > 172) return FunctionClass::None;
+    if (n <= 127) return FunctionClass::Any;
+    if (n <= 148 || n == 154 || n == 172) return FunctionClass::ContinuousOnly;
+    return FunctionClass::SwitchOnly;
+}
+
 }  // namespace tonarix

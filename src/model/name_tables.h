@@ -28,10 +28,21 @@ const std::string& programEntry(int number);
 // ("C-29", "C399", "C#-2").
 const std::array<std::string, 128>& noteNameTable();
 
-// Function classes: which controls accept a function, and which functions
-// travel without a channel.
-inline bool isContinuousFunction(int n) { return (n >= 0 && n <= 148) || n == 154 || n == 172; }
-inline bool isSwitchFunction(int n) { return ((n >= 0 && n <= 127) || (n >= 149 && n <= 171)) && n != 154; }
+// The class of a function number: which controls accept it. 000–127 suit every
+// control; 128–148, 154 and 172 only the continuous ones (knobs, sliders, wheels,
+// B.C, Touch); 149–171 but 154 only the switches (buttons, transport, pedals).
+// A number outside 000–172 is no function.
+enum class FunctionClass { None, Any, ContinuousOnly, SwitchOnly };
+FunctionClass functionClass(int n);
+inline bool isContinuousFunction(int n) {
+    const FunctionClass c = functionClass(n);
+    return c == FunctionClass::Any || c == FunctionClass::ContinuousOnly;
+}
+inline bool isSwitchFunction(int n) {
+    const FunctionClass c = functionClass(n);
+    return c == FunctionClass::Any || c == FunctionClass::SwitchOnly;
+}
+// The functions that travel without a channel.
 inline bool functionHasNoChannel(int n) { return n >= 147 && n <= 171; }
 
 }  // namespace tonarix

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "model/atomic_file.h"
+#include "model/library_files.h"
 #include "model/name_tables.h"
 
 namespace tonarix {
@@ -307,16 +309,16 @@ SettingImage SettingEditor::storeForWrite() {
 }
 
 FileResult SettingEditor::writeSettingImage(const std::string& path, const std::string& name) {
-    if (std::string problem = settingNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot write the setting: " + problem + ".");
+    if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
+        return FileResult::failure("Cannot write the setting: " + problem);
     const SettingImage image = storeForWrite();
     if (auto r = ensureFolderOf(path); !r) return r;
     return writeFileAtomically(path, std::vector<std::uint8_t>(image.begin(), image.end()));
 }
 
 FileResult SettingEditor::saveSetting(const std::string& name) {
-    if (std::string problem = settingNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot save the setting: " + problem + ".");
+    if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
+        return FileResult::failure("Cannot save the setting: " + problem);
     return writeSettingSyx(name, storeForWrite());
 }
 
@@ -329,7 +331,7 @@ void SettingEditor::loadImage(const SettingImage& image) {
 
 FileResult SettingEditor::readSettingImage(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
+    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     if (bytes.size() != SETTING_IMAGE_SIZE)
         return FileResult::failure("\"" + path + "\" is not a setting image: it has " +
                                    std::to_string(bytes.size()) + " bytes, an image has " +
@@ -344,10 +346,10 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
 
 FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     if (std::string problem = libraryNameProblem(fileName); !problem.empty())
-        return FileResult::failure("Cannot load the setting: " + problem + ".");
+        return FileResult::failure("Cannot load the setting: " + problem);
     const std::string path = syxPath(fileName);
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
+    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
     if (fileName == RECEIVED_COPY) std::remove(path.c_str());
     return loadSettingMessage(bytes, fileName);
@@ -355,7 +357,7 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
 
 FileResult SettingEditor::loadSettingFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, 1u << 20); !r) return r;
+    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     return loadSettingMessage(bytes, path);
 }
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "model/atomic_file.h"
 #include "model/controls.h"
 #include "model/device_setting.h"
+#include "model/file_result.h"
 #include "model/setting_format.h"
 #include "model/value_field.h"
 

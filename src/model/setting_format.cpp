@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "curve/filename.h"
+#include "model/atomic_file.h"
 #include "model/controls.h"
 #include "model/hex_text.h"
+#include "model/library_files.h"
 
 namespace tonarix {
 
@@ -172,23 +173,6 @@ std::string settingImageProblem(const SettingImage& image) {
 
 std::string syxPath(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }
 
-std::string libraryNameProblem(const std::string& name) {
-    if (name.empty()) return "the name is empty";
-    if (name.find_first_of("/\\") != std::string::npos)
-        return "the name \"" + name + "\" contains a folder separator";
-    if (name == "." || name == "..") return "\"" + name + "\" is not a file name";
-    return {};
-}
-
-std::string settingNameProblem(const std::string& name) {
-    std::string problem = libraryNameProblem(name);
-    if (!problem.empty()) return problem;
-    if (name.size() > MAX_SETTING_NAME_LENGTH)
-        return "the setting name \"" + name + "\" is longer than " + std::to_string(MAX_SETTING_NAME_LENGTH) +
-               " characters";
-    return {};
-}
-
 FileResult ensureFolderOf(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) return FileResult::success();
@@ -200,7 +184,7 @@ FileResult ensureFolderOf(const std::string& path) {
 
 FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count) {
     const std::string problem = libraryNameProblem(name);
-    if (!problem.empty()) return FileResult::failure("Cannot save the setting: " + problem + ".");
+    if (!problem.empty()) return FileResult::failure("Cannot save the setting: " + problem);
     if (count != SETTING_IMAGE_SIZE)
         return FileResult::failure("Cannot save the setting \"" + name + "\": the image has " +
                                    std::to_string(count) + " bytes instead of " +

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/atomic_file.h"
 #include "model/device_setting.h"
+#include "model/file_result.h"
 
 namespace tonarix {
 
@@ -93,20 +93,12 @@ std::string settingImageProblem(const SettingImage& image);
 constexpr const char* RECEIVED_DUMP = "pelra";      // the last received dump, in the working directory
 constexpr const char* RECEIVED_COPY = "pelra.dat";  // its copy in the syx folder, handed over for loading
 
-// "Korvo//syx//" + name (the setting library folder of curve/filename.h)
+// "Korvo//syx//" + name (the setting library folder of model/library_files.h)
 std::string syxPath(const std::string& name);
-
-// "" when name can be used as a file name inside the library folder, else why not
-// (empty, a path separator, "." or ".."): a name must never address a file
-// outside the folder.
-std::string libraryNameProblem(const std::string& name);
-// "" when name can be a setting name: a usable file name of at most
-// MAX_SETTING_NAME_LENGTH (13) characters (curve/filename.h).
-std::string settingNameProblem(const std::string& name);
 
 // Writes the setting message (bank byte 01) of a 324-byte raw image as
 // syx folder + name + ".syx", creating the folder if needed. Refuses a bad name
-// or an image of any other size; the old file stays intact on every failure.
+// (libraryNameProblem) or an image of any other size; the old file stays intact on every failure.
 FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count);
 inline FileResult writeSettingSyx(const std::string& name, const SettingImage& image) {
     return writeSettingSyx(name, image.data(), image.size());

@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include "curve/filename.h"
+#include "model/atomic_file.h"
+#include "model/library_files.h"
 #include "model/setting_format.h"
 
 namespace tonarix {
 
-bool loadReceivedDump = false;
-bool receivedCopySaved = false;
 
 std::string bankNameFor(std::uint8_t bankByte) {
     return bankByte <= 9 ? "bank" + std::to_string(bankByte + 1) : std::string();
@@ -67,9 +66,9 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
 
 FileResult copyReceivedDumpTo(const std::string& fileName) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty())
-        return FileResult::failure("Cannot keep the dump: " + bad + ".");
+        return FileResult::failure("Cannot keep the dump: " + bad);
     std::vector<std::uint8_t> dump;
-    if (FileResult r = readWholeFile(RECEIVED_DUMP, dump, 1u << 20); !r)
+    if (FileResult r = readWholeFile(RECEIVED_DUMP, dump, MAX_SETTING_FILE_SIZE); !r)
         return FileResult::failure("The received dump cannot be read: " + r.error + ".");
     if (std::string bad = settingMessageProblem(dump); !bad.empty())
         return FileResult::failure(std::string("\"") + RECEIVED_DUMP + "\" is not a setting dump: " + bad + ".");
@@ -79,7 +78,7 @@ FileResult copyReceivedDumpTo(const std::string& fileName) {
 }
 
 FileResult saveReceivedDump(const std::string& name) {
-    if (std::string refusal = checkLibraryName(name, FILENAME_MODE_SETTING); !refusal.empty())
+    if (std::string refusal = checkLibraryName(name, LibraryKind::Setting); !refusal.empty())
         return FileResult::failure(refusal);
     return copyReceivedDumpTo(name + ".syx");
 }

@@ -15,15 +15,10 @@
 #include <string>
 
 #include "midi/midi_ports.h"
-#include "model/atomic_file.h"
+#include "model/file_result.h"
+#include "model/flow_state.h"
 
 namespace tonarix {
-
-// Set for the main window by the Receive data dialog (cleared when one is created):
-// Load asks the window to load "pelra.dat"; a copy in the syx folder asks it to
-// refresh its library list.
-extern bool loadReceivedDump;
-extern bool receivedCopySaved;
 
 enum class DumpOutcome {
     Dump,         // a complete setting dump, kept in "pelra"

@@ -9,8 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "curve/filename.h"
 #include "images/images_ui.h"
+#include "model/library_files.h"
 #include "transfer/window_breather_ui.h"
 
 using namespace tonarix;
@@ -134,7 +134,7 @@ void ReceiveData::onSaveDump(wxCommandEvent& event) {
     event.Skip();
     receivedCopySaved = false;
     const std::string name = name_->GetValue().utf8_string();
-    if (std::string refusal = checkLibraryName(name, FILENAME_MODE_SETTING); !refusal.empty()) {
+    if (std::string refusal = checkLibraryName(name, LibraryKind::Setting); !refusal.empty()) {
         wxMessageDialog box(nullptr, wxString::FromUTF8(refusal.c_str()), "Tonarix", wxOK | wxICON_INFORMATION);
         box.ShowModal();
         name_->SetFocus();

@@ -9,27 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "curve/filename.h"
+#include "model/atomic_file.h"
 #include "model/hex_text.h"
+#include "model/library_files.h"
 #include "model/setting_format.h"
 
 namespace tonarix {
 
-int sendFileKind = SEND_KIND_SETTING;
-int sendFileCount = 0;
-std::array<std::string, MAX_SEND_FILES> sendFileNames;
-std::array<std::string, MAX_SEND_FILES> sendFileSizes;
-int removeSentImage = SENT_IMAGE_NONE;
 
 namespace {
 
 // Waits for an acknowledgement run in slices of this length, so that an input that keeps
 // failing (an unplugged instrument) is noticed while the user may still wait.
 constexpr std::chrono::milliseconds REPLY_WAIT_SLICE{250};
-
-LibraryKind libraryKindOf(int kind) {
-    return kind == SEND_KIND_FIRMWARE ? LibraryKind::Firmware : LibraryKind::Setting;
-}
 
 bool endsWith(const std::string& s, const char* tail) {
     const std::size_t n = std::strlen(tail);
@@ -67,8 +59,8 @@ std::uint64_t settingMessageSizeOf(std::uint64_t imageBytes) {
     return imageBytes + imageBytes / 7 + TRANSFER_FRAME_SIZE + (imageBytes % 7 ? 1 : 0);
 }
 
-std::string sendFilePath(int kind, const std::string& name) {
-    return libraryFilePath(libraryKindOf(kind), name);
+std::string sendFilePath(LibraryKind kind, const std::string& name) {
+    return libraryFilePath(kind, name);
 }
 
 std::string cannotOpenForSendingText(const std::string& name) {
@@ -80,12 +72,12 @@ std::string tooManyFilesText(std::size_t selected) {
            std::to_string(selected) + " are selected. Please select fewer files.";
 }
 
-std::string fileNotOpenedText(int kind, const std::string& name) {
-    return kind == SEND_KIND_FIRMWARE ? "ERROR, The input file " + name + " is not a MIDI file!"
+std::string fileNotOpenedText(LibraryKind kind, const std::string& name) {
+    return kind == LibraryKind::Firmware ? "ERROR, The input file " + name + " is not a MIDI file!"
                                       : "ERROR, The input file " + name + " is not a syx file!";
 }
 
-FileResult fillSendTable(int kind, const std::vector<std::string>& names) {
+FileResult fillSendTable(LibraryKind kind, const std::vector<std::string>& names) {
     if (names.empty()) return FileResult::failure("No file is selected.");
     if (names.size() > static_cast<std::size_t>(MAX_SEND_FILES))
         return FileResult::failure(tooManyFilesText(names.size()));
@@ -106,12 +98,12 @@ FileResult fillSendTable(int kind, const std::vector<std::string>& names) {
 
 FileResult fillSendTableForImage(const std::string& name) {
     if (std::string problem = libraryNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot send the setting: " + problem + ".");
+        return FileResult::failure("Cannot send the setting: " + problem);
     std::uint64_t length = 0;
-    const std::string path = sendFilePath(SEND_KIND_SETTING, name);
+    const std::string path = sendFilePath(LibraryKind::Setting, name);
     if (FileResult r = fileLength(path, length); !r)
         return FileResult::failure("Cannot send the setting: \"" + path + "\" cannot be opened (" + r.error + ").");
-    sendFileKind = SEND_KIND_SETTING;
+    sendFileKind = LibraryKind::Setting;
     sendFileCount = 1;
     sendFileNames[0] = name;
     sendFileSizes[0] = sendSizeText(settingMessageSizeOf(length));
@@ -172,19 +164,19 @@ std::string settingSendSummary(const SettingSendReport& report) {
 // ---------------------------------------------------------------------------
 // FileSender
 
-FileSender::FileSender(int kind, std::vector<std::string> names, std::vector<std::string> sizes)
-    : kind_(kind == SEND_KIND_FIRMWARE ? SEND_KIND_FIRMWARE : SEND_KIND_SETTING),
+FileSender::FileSender(LibraryKind kind, std::vector<std::string> names, std::vector<std::string> sizes)
+    : kind_(kind == LibraryKind::Firmware ? LibraryKind::Firmware : LibraryKind::Setting),
       names_(std::move(names)),
       sizes_(std::move(sizes)) {
     // The tables hold MAX_SEND_FILES entries; a firmware image goes alone.
-    const std::size_t rows = kind_ == SEND_KIND_FIRMWARE ? std::min<std::size_t>(names_.size(), 1)
+    const std::size_t rows = kind_ == LibraryKind::Firmware ? std::min<std::size_t>(names_.size(), 1)
                                                          : std::min<std::size_t>(names_.size(), MAX_SEND_FILES);
     names_.resize(rows);
     sizes_.resize(rows);
-    for (std::size_t i = 0; i < rows; ++i) fileNumbers_[i] = kind_ == SEND_KIND_FIRMWARE ? 1 : static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < rows; ++i) fileNumbers_[i] = kind_ == LibraryKind::Firmware ? 1 : static_cast<int>(i) + 1;
 }
 
-FileSender FileSender::forPaths(int kind, const std::vector<std::string>& paths) {
+FileSender FileSender::forPaths(LibraryKind kind, const std::vector<std::string>& paths) {
     std::vector<std::string> names;
     for (const std::string& path : paths) names.push_back(std::filesystem::path(path).filename().string());
     FileSender sender(kind, std::move(names), std::vector<std::string>(paths.size()));
@@ -203,7 +195,7 @@ int FileSender::fileNumber(int row) const {
 }
 
 bool FileSender::setFileNumber(int row, int number) {
-    if (kind_ != SEND_KIND_SETTING || row < 0 || row >= rowCount() || number < 0 || number > 10) return false;
+    if (kind_ != LibraryKind::Setting || row < 0 || row >= rowCount() || number < 0 || number > 10) return false;
     fileNumbers_[static_cast<std::size_t>(row)] = number;
     return true;
 }
@@ -237,7 +229,7 @@ FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
     const std::string& fileName = names_[static_cast<std::size_t>(row)];
     if (std::string bad = libraryNameProblem(fileName); !bad.empty()) {
         why = FileSendStatus::Unreadable;
-        return FileResult::failure("it cannot be opened: " + bad + ".");
+        return FileResult::failure("it cannot be opened: " + bad);
     }
     return prepareFile(sendFilePath(kind_, fileName), SettingFileForm::ByName, &why);
 }
@@ -246,7 +238,7 @@ FileResult FileSender::prepareFile(const std::string& path, SettingFileForm form
     FileSendStatus local = FileSendStatus::Sent;
     FileSendStatus& why = problem ? *problem : local;
     why = FileSendStatus::Sent;
-    return kind_ == SEND_KIND_FIRMWARE ? prepareFirmware(path, why) : prepareSettingFile(path, form, why);
+    return kind_ == LibraryKind::Firmware ? prepareFirmware(path, why) : prepareSettingFile(path, form, why);
 }
 
 FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileForm form, FileSendStatus& why) {

@@ -1,9 +1,9 @@
 // Sending files to the instrument, the logic behind the "Send File" dialog.
 //
 // Two kinds of files travel:
-//   - setting files (kind 0): one setting message each, to the bank the row's number
+//   - setting files (LibraryKind::Setting): one setting message each, to the bank the row's number
 //     names (number 1-10 -> bank byte 0-9; 0 skips the row), without acknowledgement;
-//   - a firmware image (kind 1): a header, then blocks of TRANSFER_BLOCK_SIZE packed bytes,
+//   - a firmware image (LibraryKind::Firmware): a header, then blocks of TRANSFER_BLOCK_SIZE packed bytes,
 //     each released by the instrument's acknowledgement note-on ("90 3c 33" or "90 3c 64");
 //     the last block is not waited for.
 //
@@ -25,31 +25,15 @@
 #include <vector>
 
 #include "midi/midi_ports.h"
-#include "model/atomic_file.h"
+#include "model/file_result.h"
+#include "model/flow_state.h"
+#include "model/library_files.h"
 
 namespace tonarix {
 
 // ---------------------------------------------------------------------------
-// The send table: the files handed to the Send File dialog (process-wide, filled by the
-// opener just before it creates the dialog).
-
-constexpr int MAX_SEND_FILES = 20;
-constexpr int SEND_KIND_SETTING = 0;   // .syx files in "Korvo//syx" (and the raw image of Send)
-constexpr int SEND_KIND_FIRMWARE = 1;  // one .bin image in "Korvo//bin"
-
-// The library kind the files belong to (the opener's libraryKind); it chooses the mode.
-extern int sendFileKind;
-extern int sendFileCount;  // 1-20
-// Names inside the kind's folder, and their size texts (sendSizeText).
-extern std::array<std::string, MAX_SEND_FILES> sendFileNames;
-extern std::array<std::string, MAX_SEND_FILES> sendFileSizes;
-
-// What the last prepared setting file was: a raw image written by Send, which is removed
-// once the dialog closes, or a library file, which stays.
-constexpr int SENT_IMAGE_LIBRARY_FILE = 0;
-constexpr int SENT_IMAGE_RAW = 1;
-constexpr int SENT_IMAGE_NONE = 9;  // at start-up, when a dialog is created, after removal
-extern int removeSentImage;
+// The send table (sendFileKind, sendFileCount, sendFileNames, sendFileSizes) and
+// removeSentImage are flow state: model/flow_state.h.
 
 // "%5.2f" of bytes / 1024 followed by "K" (385 bytes: " 0.38K").
 std::string sendSizeText(std::uint64_t bytes);
@@ -58,12 +42,12 @@ std::string sendSizeText(std::uint64_t bytes);
 std::uint64_t settingMessageSizeOf(std::uint64_t imageBytes);
 
 // The folder path of a table entry: "Korvo//syx//" + name or "Korvo//bin//" + name.
-std::string sendFilePath(int kind, const std::string& name);
+std::string sendFilePath(LibraryKind kind, const std::string& name);
 
 // Fills the table with library files of a kind (the library's "&Send"), in the order
 // given. Refuses more than MAX_SEND_FILES files, and a file that cannot be opened (the
 // error is the message for the user), leaving the table as it was.
-FileResult fillSendTable(int kind, const std::vector<std::string>& names);
+FileResult fillSendTable(LibraryKind kind, const std::vector<std::string>& names);
 // Fills the table with the one raw image "Korvo//syx//" + name that Send just wrote; its
 // size is that of the message it becomes. Fails, table untouched, when it cannot be read.
 FileResult fillSendTableForImage(const std::string& name);
@@ -71,9 +55,9 @@ FileResult fillSendTableForImage(const std::string& name);
 // Messages of the table fillers (the program's own texts).
 std::string cannotOpenForSendingText(const std::string& name);
 std::string tooManyFilesText(std::size_t selected);
-// The error logged for a file the dialog cannot open: kind 0 "... is not a syx file!",
-// kind 1 "... is not a MIDI file!".
-std::string fileNotOpenedText(int kind, const std::string& name);
+// The error logged for a file the dialog cannot open: settings "... is not a syx file!",
+// firmware "... is not a MIDI file!".
+std::string fileNotOpenedText(LibraryKind kind, const std::string& name);
 
 // ---------------------------------------------------------------------------
 // Messages of the firmware transfer (all start F0 00 20 63 00 03 00).
@@ -84,8 +68,6 @@ constexpr std::size_t TRANSFER_FRAME_SIZE = 14;  // 13 header bytes and F7 aroun
 constexpr int MAX_TRANSFER_BLOCKS = 0x3FFF;
 // The largest image whose packed form still fits MAX_TRANSFER_BLOCKS blocks.
 constexpr std::size_t MAX_FIRMWARE_IMAGE_SIZE = MAX_TRANSFER_BLOCKS * TRANSFER_BLOCK_SIZE / 8 * 7;
-// Setting files are small; anything much bigger is not one.
-constexpr std::size_t MAX_SETTING_FILE_SIZE = 64 * 1024;
 
 // F0 00 20 63 00 03 00 04 00 18, blocks >> 7 & 7F, blocks & 7F, 29, F7 (14 bytes).
 std::vector<std::uint8_t> transferHeaderMessage(int blocksTotal);
@@ -192,28 +174,28 @@ class FileSender {
 public:
     static constexpr int FILE_NUMBER_SLOTS = 100;
 
-    // kind 0: one row per name, row i numbered i + 1; kind 1: one row (the first name)
-    // numbered 1. Names and sizes beyond the count are ignored.
-    FileSender(int kind, std::vector<std::string> names, std::vector<std::string> sizes);
+    // Settings: one row per name, row i numbered i + 1; firmware: one row (the first
+    // name) numbered 1. Names and sizes beyond the count are ignored.
+    FileSender(LibraryKind kind, std::vector<std::string> names, std::vector<std::string> sizes);
     // From the process-wide send table (sendFileCount clamped to 0-20).
     static FileSender fromSendTable();
     // Rows read from these paths instead of the kind's library folder (tonarix-cli sends
     // the user's files where they lie), named after their file names, with empty sizes. A
     // setting file's form is told by its first byte, since such a name says nothing.
-    static FileSender forPaths(int kind, const std::vector<std::string>& paths);
+    static FileSender forPaths(LibraryKind kind, const std::vector<std::string>& paths);
 
-    int kind() const { return kind_; }
+    LibraryKind kind() const { return kind_; }
     int rowCount() const { return static_cast<int>(names_.size()); }
     const std::string& name(int row) const { return names_.at(static_cast<std::size_t>(row)); }
     const std::string& size(int row) const { return sizes_.at(static_cast<std::size_t>(row)); }
 
-    // The bank number of row (kind 0; 0 skips the row). setFileNumber accepts 0-10.
+    // The bank number of row (settings; 0 skips the row). setFileNumber accepts 0-10.
     int fileNumber(int row) const;
     bool setFileNumber(int row, int number);
     const std::array<int, FILE_NUMBER_SLOTS>& fileNumbers() const { return fileNumbers_; }
 
-    // Reads row's file: kind 0 fills settingPayload (the packed image) and sets
-    // removeSentImage; kind 1 fills packedPayload, blocksTotal and lastBlockSize.
+    // Reads row's file: a setting fills settingPayload (the packed image) and sets
+    // removeSentImage; firmware fills packedPayload, blocksTotal and lastBlockSize.
     // Refuses (result says why, nothing prepared) a file that cannot be read, is empty,
     // is not a complete setting message / setting image, or is too large to transfer.
     // problem (may be null) tells which refusal it was. A library row whose name would
@@ -255,7 +237,7 @@ private:
     int firstNumberedRow() const;
     void freePayloads();
 
-    int kind_;
+    LibraryKind kind_;
     std::vector<std::string> names_;
     std::vector<std::string> sizes_;
     std::vector<std::string> paths_;  // one per row when built by forPaths, else empty

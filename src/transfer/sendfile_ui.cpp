@@ -87,7 +87,7 @@ void Sendfile::CreateControls() {
 
 void Sendfile::fillFileList() {
     list_->ClearAll();
-    if (sender_->kind() == SEND_KIND_FIRMWARE) {
+    if (sender_->kind() == LibraryKind::Firmware) {
         list_->InsertColumn(0, wxGetTranslation("FileName"), wxLIST_FORMAT_LEFT, 280);
         list_->InsertColumn(1, wxGetTranslation("Size   "), wxLIST_FORMAT_LEFT, 100);
     } else {
@@ -98,7 +98,7 @@ void Sendfile::fillFileList() {
     for (int row = 0; row < sender_->rowCount(); ++row) {
         const long item = list_->InsertItem(row, fromUtf8(sender_->name(row)));
         list_->SetItem(item, 1, fromUtf8(sender_->size(row)));
-        if (sender_->kind() == SEND_KIND_SETTING) list_->SetItem(item, 2, wxString::Format("%d", sender_->fileNumber(row)));
+        if (sender_->kind() == LibraryKind::Setting) list_->SetItem(item, 2, wxString::Format("%d", sender_->fileNumber(row)));
     }
 }
 
@@ -107,7 +107,7 @@ void Sendfile::fillFileList() {
 
 void Sendfile::onItemActivated(wxListEvent& event) {
     event.Skip();
-    if (sender_->kind() != SEND_KIND_SETTING || transferRunning_) return;
+    if (sender_->kind() != LibraryKind::Setting || transferRunning_) return;
     const long row = event.GetIndex();
     if (row < 0 || row >= sender_->rowCount()) return;
     wxNumberEntryDialog ask(this, wxGetTranslation(SENDFILE_NUMBER_MESSAGE), wxGetTranslation("Enter a number:"),
@@ -122,7 +122,7 @@ void Sendfile::onSendClicked(wxCommandEvent& event) {
     if (transferRunning_) return;
     // One send per dialog: a second one needs a new dialog.
     send_->Disable();
-    if (sender_->kind() == SEND_KIND_FIRMWARE)
+    if (sender_->kind() == LibraryKind::Firmware)
         runFirmwareTransfer();
     else
         sendSettingRows();
@@ -150,7 +150,7 @@ void Sendfile::onClose(wxCloseEvent& event) {
 
 void Sendfile::removeSentRawImage() {
     if (removeSentImage != SENT_IMAGE_RAW || sender_->rowCount() == 0) return;
-    std::remove(sendFilePath(SEND_KIND_SETTING, sender_->name(0)).c_str());
+    std::remove(sendFilePath(LibraryKind::Setting, sender_->name(0)).c_str());
     removeSentImage = SENT_IMAGE_NONE;
 }
 
@@ -167,7 +167,7 @@ void Sendfile::sendSettingRows() {
     transferRunning_ = false;
     list_->Enable();
     for (const FileSendResult& r : report.rows)
-        if (r.status == FileSendStatus::Unreadable) wxLogError("%s", fromUtf8(fileNotOpenedText(SEND_KIND_SETTING, r.name)));
+        if (r.status == FileSendStatus::Unreadable) wxLogError("%s", fromUtf8(fileNotOpenedText(LibraryKind::Setting, r.name)));
     setStatus(fromUtf8(settingSendSummary(report)));
     sendFinished();
 }
@@ -185,7 +185,7 @@ void Sendfile::runFirmwareTransfer() {
         return;
     }
     if (r.outcome == HandshakeOutcome::FileProblem && r.fileProblem == FileSendStatus::Unreadable)
-        wxLogError("%s", fromUtf8(fileNotOpenedText(SEND_KIND_FIRMWARE, sender_->rowCount() ? sender_->name(0) : "")));
+        wxLogError("%s", fromUtf8(fileNotOpenedText(LibraryKind::Firmware, sender_->rowCount() ? sender_->name(0) : "")));
     setStatus(fromUtf8(r.message));
 }
 

@@ -17,10 +17,11 @@
 #include "app/flows.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
+#include "model/flow_state.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
-#include "support/simulated_instrument.h"
 #include "support/file_bytes.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
@@ -39,7 +40,7 @@ std::function<int(Filename*)> nameAs(const std::string& name) {
     return [name](Filename* f) {
         EXPECT_EQ(f->GetId(), ID_FILENAME_DIALOG);
         EXPECT_EQ(f->GetTitle(), "Filename");
-        EXPECT_EQ(filenameMode, FILENAME_MODE_SETTING);
+        EXPECT_EQ(f->kind(), LibraryKind::Setting);
         f->nameEntry()->ChangeValue(wxString::FromUTF8(name.c_str()));
         wxWindow* yes = f->FindWindow(wxID_YES);
         wxCommandEvent click(wxEVT_BUTTON, wxID_YES);
@@ -120,7 +121,7 @@ TEST_F(Flows, SaveOnly) {
     EXPECT_FALSE(fs::exists("Korvo/syx/live1")) << "no raw image left behind";
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra2.dat"));
     EXPECT_EQ(currentSettingName, "live1");
-    EXPECT_EQ(window->libraryKind, 0);
+    EXPECT_EQ(window->libraryKind, LibraryKind::Setting);
     ASSERT_FALSE(library().empty());
     EXPECT_EQ(library().Last(), "live1.syx");
     EXPECT_TRUE(sim.received().empty());

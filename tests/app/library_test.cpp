@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> labels(int kind) {
+std::vector<std::string> labels(LibraryKind kind) {
     std::vector<std::string> out;
     for (const auto& e : libraryMenuEntries(kind)) out.push_back(std::to_string(e.id) + ":" + e.label);
     return out;
@@ -28,10 +28,18 @@ void touch(const fs::path& p) {
 }  // namespace
 
 TEST(LibraryMenu, EntriesPerKind) {
-    EXPECT_EQ(labels(LIBRARY_KIND_SETTING),
+    EXPECT_EQ(labels(LibraryKind::Setting),
               (std::vector<std::string>{"103:&Load", "101:&Send", "0:", "100:&Delete", "0:", "-1:&Cancel  "}));
-    EXPECT_EQ(labels(LIBRARY_KIND_FIRMWARE),
+    EXPECT_EQ(labels(LibraryKind::Firmware),
               (std::vector<std::string>{"101:&Send", "0:", "100:&Delete", "0:", "-1:&Cancel  "}));
+}
+
+TEST(LibraryMenu, FileKindChoiceEntries) {
+    EXPECT_EQ(libraryKindForChoice(0), LibraryKind::Setting);
+    EXPECT_EQ(libraryKindForChoice(1), LibraryKind::Firmware);
+    EXPECT_EQ(libraryKindForChoice(-1), LibraryKind::Setting);
+    for (LibraryKind kind : {LibraryKind::Setting, LibraryKind::Firmware})
+        EXPECT_EQ(libraryKindForChoice(choiceEntryFor(kind)), kind);
 }
 
 TEST(LibraryMenu, ContextRequestCountsOnlyInTheShiftedRectangle) {
@@ -62,7 +70,7 @@ TEST(LibraryDelete, DeletesWhatItCanAndNamesTheRest) {
     touch("outside.syx");
 
     const DeleteReport report =
-        deleteLibraryFiles(LIBRARY_KIND_SETTING, {"a.syx", "b.syx", "c.syx", "gone.syx", "folder.syx", "../../outside.syx"});
+        deleteLibraryFiles(LibraryKind::Setting, {"a.syx", "b.syx", "c.syx", "gone.syx", "folder.syx", "../../outside.syx"});
     EXPECT_EQ(report.deleted, (std::vector<std::string>{"a.syx", "b.syx", "c.syx"}));
     ASSERT_EQ(report.failed.size(), 3u);
     EXPECT_EQ(report.failed[0].first, "gone.syx");
@@ -78,6 +86,6 @@ TEST(LibraryDelete, DeletesWhatItCanAndNamesTheRest) {
     EXPECT_NE(text.find("\nfolder.syx: it is a folder"), std::string::npos) << text;
     EXPECT_EQ(deleteFailureText({}), "");
 
-    EXPECT_EQ(deleteLibraryFiles(LIBRARY_KIND_FIRMWARE, {"fw.bin"}).deleted, std::vector<std::string>{"fw.bin"});
+    EXPECT_EQ(deleteLibraryFiles(LibraryKind::Firmware, {"fw.bin"}).deleted, std::vector<std::string>{"fw.bin"});
     EXPECT_FALSE(fs::exists("Korvo/bin/fw.bin"));
 }

@@ -18,8 +18,8 @@
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
-#include "support/simulated_instrument.h"
 #include "support/file_bytes.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "transfer/sendfile_ui.h"
 
@@ -133,11 +133,11 @@ TEST_F(Library, KindChoiceListsTheKindNewestLast) {
     writeBytes("Korvo/bin/b1.bin", Bytes(10, 0), 200);
     window->refreshLibrary();
     EXPECT_EQ(listed(), (std::vector<std::string>{"old.syx", "middle.syx", "new.syx"}));
-    EXPECT_EQ(window->libraryKind, 0);
+    EXPECT_EQ(window->libraryKind, LibraryKind::Setting);
 
     chooseKind(1);
     EXPECT_EQ(listed(), (std::vector<std::string>{"b1.bin", "b2.bin"}));
-    EXPECT_EQ(window->libraryKind, 1);
+    EXPECT_EQ(window->libraryKind, LibraryKind::Firmware);
     chooseKind(0);
     EXPECT_EQ(listed().size(), 3u);
 }

@@ -108,7 +108,7 @@ TEST_F(MainWindow, StartsOnLayerOneWithTheControllerFunctions) {
 
     EXPECT_EQ(window->fileKindChoice->GetSelection(), 0);
     EXPECT_EQ(window->fileKindChoice->GetStringSelection(), wxString(' ', 36) + "*.syx");
-    EXPECT_EQ(window->libraryKind, 0);
+    EXPECT_EQ(window->libraryKind, LibraryKind::Setting);
     ASSERT_EQ(window->fileList->GetCount(), 1u);
     EXPECT_EQ(window->fileList->GetString(0), "bank4.syx");
 

@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "curve/curve_file.h"
 #include "curve/curve_model.h"
+#include "model/atomic_file.h"
 #include "model/setting_editor.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"

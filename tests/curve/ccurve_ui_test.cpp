@@ -30,6 +30,7 @@
 #include "curve/curve_message.h"
 #include "curve/filename_ui.h"
 #include "midi/midi_notifier_ui.h"
+#include "model/flow_state.h"
 #include "support/gui_dialog_util.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
@@ -62,7 +63,7 @@ protected:
         EXPECT_EQ(dlg->GetParent(), parent_);
         EXPECT_EQ(dlg->GetId(), ID_FILENAME_DIALOG);
         EXPECT_EQ(dlg->GetTitle(), "Filename");
-        EXPECT_EQ(filenameMode, FILENAME_MODE_CURVE);
+        EXPECT_EQ(dlg->kind(), LibraryKind::Curve);
         if (name_.empty()) return wxID_CANCEL;
         dlg->nameEntry()->SetValue(name_);
         wxCommandEvent yes(wxEVT_BUTTON, wxID_YES);
@@ -105,7 +106,6 @@ class CurveEditorDialog : public ::testing::Test {
 protected:
     CurveEditorDialog() : cwd_(dir_.path()) {
         fs::create_directories(dir_.path() / "Korvo" / "crv");
-        filenameMode = 0;
         currentSettingName = "previous";
     }
     ~CurveEditorDialog() override {
@@ -674,6 +674,7 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     // Cancelled: nothing is written.
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [] { return true; }), ExpectFilename(dlg, ""));
     EXPECT_TRUE(fs::is_empty(dir_.path() / "Korvo" / "crv"));
+    EXPECT_EQ(currentSettingName, "previous");
 
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [&] { return dlg->fileList()->GetCount() == 1; }),
                   ExpectFilename(dlg, "mine"));
@@ -683,6 +684,7 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     ASSERT_TRUE(readWholeFile(file.string(), bytes));
     EXPECT_EQ(bytes, encodeCurveFile(tableOf(BuiltinCurves[1].points), BuiltinCurves[1].points));
     EXPECT_EQ(dlg->nameBox()->GetValue(), "mine.crv");
+    EXPECT_EQ(currentSettingName, "mine");  // the program's current name, as for the main window
     EXPECT_EQ(fileEntries(), std::vector<wxString>{"mine.crv"});
     EXPECT_TRUE(sim_.received().empty());
 }

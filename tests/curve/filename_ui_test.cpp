@@ -35,8 +35,6 @@ void touch(const fs::path& path) { std::ofstream(path) << "x"; }
 class FilenameDialog : public ::testing::Test {
 protected:
     FilenameDialog() : cwd_(dir_.path()) {
-        tonarix::currentSettingName = "previous";
-        tonarix::filenameMode = tonarix::FILENAME_MODE_CURVE;
         parent_ = new wxFrame(nullptr, wxID_ANY, "parent");
     }
     ~FilenameDialog() override {
@@ -47,7 +45,7 @@ protected:
     // A shown (modeless) dialog: a refused "&Yes" leaves it shown, an accepted
     // one hides it with the return code wxID_OK.
     Filename* open() {
-        auto* dlg = new Filename(parent_);
+        auto* dlg = new Filename(parent_, kind_);
         dlg->Show();
         EXPECT_TRUE(guitest::waitFor([&] { return dlg->IsShownOnScreen(); }));
         return dlg;
@@ -68,6 +66,7 @@ protected:
 
     TempDir dir_;
     ScopedCwd cwd_;
+    tonarix::LibraryKind kind_ = tonarix::LibraryKind::Curve;  // what the next open() names
     wxFrame* parent_ = nullptr;
 };
 
@@ -101,18 +100,17 @@ TEST_F(FilenameDialog, LayoutProposesBank) {
 
 TEST_F(FilenameDialog, NewNameClosesWithOkInEitherMode) {
     struct Case {
-        int mode;
+        tonarix::LibraryKind kind;
         const char* folder;
-    } cases[] = {{tonarix::FILENAME_MODE_SETTING, "Korvo/syx"}, {tonarix::FILENAME_MODE_CURVE, "Korvo/crv"}};
+    } cases[] = {{tonarix::LibraryKind::Setting, "Korvo/syx"}, {tonarix::LibraryKind::Curve, "Korvo/crv"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        tonarix::filenameMode = c.mode;
-        tonarix::currentSettingName = "previous";
+        kind_ = c.kind;
         Filename* dlg = open();
         // A first run: the library folder does not exist yet and is made.
         { NoDialogs none; pressYes(dlg); }
         EXPECT_TRUE(accepted(dlg));
-        EXPECT_EQ(tonarix::currentSettingName, "Bank");
+        EXPECT_EQ(dlg->chosenName(), "Bank");
         EXPECT_TRUE(fs::is_directory(lib(c.folder)));
         dlg->Destroy();
     }
@@ -120,16 +118,15 @@ TEST_F(FilenameDialog, NewNameClosesWithOkInEitherMode) {
 
 TEST_F(FilenameDialog, ExistingFileAsksBeforeReplacing) {
     struct Case {
-        int mode;
+        tonarix::LibraryKind kind;
         const char* existing;  // the file of that name in the mode's folder
         const char* other;     // a file of that name in the other folder: no question
-    } cases[] = {{tonarix::FILENAME_MODE_SETTING, "Korvo/syx/Bank.syx", "Korvo/crv/Bank.crv"},
-                 {tonarix::FILENAME_MODE_CURVE, "Korvo/crv/Bank.crv", "Korvo/syx/Bank.syx"}};
+    } cases[] = {{tonarix::LibraryKind::Setting, "Korvo/syx/Bank.syx", "Korvo/crv/Bank.crv"},
+                 {tonarix::LibraryKind::Curve, "Korvo/crv/Bank.crv", "Korvo/syx/Bank.syx"}};
     ASSERT_TRUE(tonarix::ensureLibraryFolders());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.existing);
-        tonarix::filenameMode = c.mode;
-        tonarix::currentSettingName = "previous";
+        kind_ = c.kind;
         fs::remove(lib(c.other));
         touch(lib(c.existing));
         Filename* dlg = open();
@@ -138,23 +135,22 @@ TEST_F(FilenameDialog, ExistingFileAsksBeforeReplacing) {
         wxTEST_DIALOG(pressYes(dlg), guitest::question("The file have existed, Replace it?", wxID_NO));
         EXPECT_TRUE(stillOpen(dlg));
         EXPECT_EQ(dlg->nameEntry()->GetValue(), "Bank");
-        EXPECT_EQ(tonarix::currentSettingName, "previous");
+        EXPECT_EQ(dlg->chosenName(), "");
 
         // Yes: the name is taken.
         wxTEST_DIALOG(pressYes(dlg), guitest::question("The file have existed, Replace it?", wxID_YES));
         EXPECT_TRUE(accepted(dlg));
-        EXPECT_EQ(tonarix::currentSettingName, "Bank");
+        EXPECT_EQ(dlg->chosenName(), "Bank");
         EXPECT_TRUE(fs::exists(lib(c.existing)));  // replacing is the caller's write
         dlg->Destroy();
 
         // The same name in the other folder is no reason to ask.
         fs::remove(lib(c.existing));
         touch(lib(c.other));
-        tonarix::currentSettingName = "previous";
         dlg = open();
         { NoDialogs none; pressYes(dlg); }
         EXPECT_TRUE(accepted(dlg));
-        EXPECT_EQ(tonarix::currentSettingName, "Bank");
+        EXPECT_EQ(dlg->chosenName(), "Bank");
         dlg->Destroy();
     }
 }
@@ -166,7 +162,7 @@ TEST_F(FilenameDialog, MatchIsCaseSensitive) {
     dlg->nameEntry()->SetValue("bank");
     { NoDialogs none; pressYes(dlg); }
     EXPECT_TRUE(accepted(dlg));
-    EXPECT_EQ(tonarix::currentSettingName, "bank");
+    EXPECT_EQ(dlg->chosenName(), "bank");
     dlg->Destroy();
 }
 
@@ -175,32 +171,32 @@ TEST_F(FilenameDialog, EmptyNameIsAskedFor) {
     dlg->nameEntry()->SetValue("");
     wxTEST_DIALOG(pressYes(dlg), ExpectBox("Please enter the file name.", "Tonarix", wxID_OK, kNotice));
     EXPECT_TRUE(stillOpen(dlg));
-    EXPECT_EQ(tonarix::currentSettingName, "previous");
+    EXPECT_EQ(dlg->chosenName(), "");
     dlg->Destroy();
 }
 
 TEST_F(FilenameDialog, NamesThatLeaveTheLibraryAreRefusedAndTheDialogStaysOpen) {
     struct Case {
-        int mode;
+        tonarix::LibraryKind kind;
         const char* name;
         const char* message;  // part of the explanation
     } cases[] = {
-        {tonarix::FILENAME_MODE_CURVE, "../escaped", "\"/\""},
-        {tonarix::FILENAME_MODE_SETTING, "sub/name", "\"/\""},
-        {tonarix::FILENAME_MODE_SETTING, "..\\up", "\"/\""},
-        {tonarix::FILENAME_MODE_CURVE, "..", "\"..\""},
-        {tonarix::FILENAME_MODE_CURVE, "tab\tname", "control characters"},
-        {tonarix::FILENAME_MODE_SETTING, "ThisNameIsLong", "at most 13 characters"},
+        {tonarix::LibraryKind::Curve, "../escaped", "\"/\""},
+        {tonarix::LibraryKind::Setting, "sub/name", "\"/\""},
+        {tonarix::LibraryKind::Setting, "..\\up", "\"/\""},
+        {tonarix::LibraryKind::Curve, "..", "\"..\""},
+        {tonarix::LibraryKind::Curve, "tab\tname", "control characters"},
+        {tonarix::LibraryKind::Setting, "ThisNameIsLong", "at most 13 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tonarix::filenameMode = c.mode;
+        kind_ = c.kind;
         Filename* dlg = open();
         dlg->nameEntry()->SetValue(c.name);
         wxTEST_DIALOG(pressYes(dlg), ExpectBox(c.message, "Tonarix", wxID_OK, kNotice, true));
         EXPECT_TRUE(stillOpen(dlg));
         EXPECT_EQ(dlg->nameEntry()->GetValue(), c.name);
-        EXPECT_EQ(tonarix::currentSettingName, "previous");
+        EXPECT_EQ(dlg->chosenName(), "");
         dlg->Destroy();
     }
     // Nothing was made outside the library while refusing.
@@ -209,25 +205,22 @@ TEST_F(FilenameDialog, NamesThatLeaveTheLibraryAreRefusedAndTheDialogStaysOpen) 
 }
 
 TEST_F(FilenameDialog, LongNamesAreFineForCurves) {
-    tonarix::filenameMode = tonarix::FILENAME_MODE_CURVE;
+    kind_ = tonarix::LibraryKind::Curve;
     Filename* dlg = open();
     dlg->nameEntry()->SetValue("ThisNameIsLong");
     { NoDialogs none; pressYes(dlg); }
     EXPECT_TRUE(accepted(dlg));
-    EXPECT_EQ(tonarix::currentSettingName, "ThisNameIsLong");
+    EXPECT_EQ(dlg->chosenName(), "ThisNameIsLong");
     dlg->Destroy();
 }
 
-TEST_F(FilenameDialog, OtherModesDoNothing) {
-    for (int mode : {0, 2, 3, 4, 6}) {
-        SCOPED_TRACE(mode);
-        tonarix::filenameMode = mode;
-        Filename* dlg = open();
-        { NoDialogs none; pressYes(dlg); }  // no message either
-        EXPECT_TRUE(stillOpen(dlg));
-        EXPECT_EQ(tonarix::currentSettingName, "previous");
-        dlg->Destroy();
-    }
+TEST_F(FilenameDialog, FirmwareIsNotNamedHere) {
+    kind_ = tonarix::LibraryKind::Firmware;
+    Filename* dlg = open();
+    { NoDialogs none; pressYes(dlg); }  // no message either
+    EXPECT_TRUE(stillOpen(dlg));
+    EXPECT_EQ(dlg->chosenName(), "");
+    dlg->Destroy();
     EXPECT_FALSE(fs::exists(lib("Korvo")));
 }
 
@@ -236,7 +229,7 @@ TEST_F(FilenameDialog, FolderThatCannotBeMadeIsReported) {
     Filename* dlg = open();
     wxTEST_DIALOG(pressYes(dlg), ExpectBox("\"Korvo/crv\"", "Tonarix", wxID_OK, wxOK | wxICON_ERROR, true));
     EXPECT_TRUE(stillOpen(dlg));
-    EXPECT_EQ(tonarix::currentSettingName, "previous");
+    EXPECT_EQ(dlg->chosenName(), "");
     EXPECT_TRUE(fs::is_regular_file(lib("Korvo")));
     dlg->Destroy();
 }
@@ -247,11 +240,10 @@ TEST_F(FilenameDialog, ModalRunEndsWithOkOrCancel) {
         wxWindowID button;
         int result;
         const char* name;
-    } cases[] = {{wxID_CANCEL, wxID_CANCEL, "previous"}, {wxID_YES, wxID_OK, "Bank"}};
+    } cases[] = {{wxID_CANCEL, wxID_CANCEL, ""}, {wxID_YES, wxID_OK, "Bank"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        tonarix::currentSettingName = "previous";
-        Filename dlg(parent_);
+        Filename dlg(parent_, kind_);
         bool clicked = false;
         dlg.CallAfter([&] {
             ASSERT_TRUE(guitest::waitFor([&] { return dlg.IsShownOnScreen(); }));
@@ -264,7 +256,7 @@ TEST_F(FilenameDialog, ModalRunEndsWithOkOrCancel) {
         });
         EXPECT_EQ(dlg.ShowModal(), c.result);
         EXPECT_TRUE(clicked);
-        EXPECT_EQ(tonarix::currentSettingName, c.name);
+        EXPECT_EQ(dlg.chosenName(), c.name);
     }
 }
 

@@ -58,7 +58,7 @@ TEST_F(FaultMessages, InstrumentUnpluggedDuringAFirmwareUpdate) {
     Bytes image(4000);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 5 + 1);
     putBytes("Korvo/bin/update.bin", image);
-    ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"update.bin"}).ok);
+    ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"update.bin"}).ok);
     sim.setVanishAfter(2);  // the header and block 1 are answered; block 2 arrives as it is unplugged
     auto* dlg = open<Sendfile>();
     LogRecorder log;

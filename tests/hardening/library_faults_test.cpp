@@ -10,10 +10,11 @@
 
 #include "cli/cli.h"
 #include "curve/curve_file.h"
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "hardening_util.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
+#include "model/atomic_file.h"
 
 using namespace tonarix;
 using namespace hardening;
@@ -228,7 +229,7 @@ TEST_F(LibraryFaults, FileThatChangesAfterItWasChosenForSendingIsNotSent) {
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
 
-        ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"live.syx", "other.syx"}).ok);
+        ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"live.syx", "other.syx"}).ok);
         v.apply("Korvo/syx/live.syx");
         FileSender settings = FileSender::fromSendTable();
         const SettingSendReport report = settings.sendSettingFiles(ports, nullptr);
@@ -241,7 +242,7 @@ TEST_F(LibraryFaults, FileThatChangesAfterItWasChosenForSendingIsNotSent) {
         const Bytes sent = sim.received()[0].bytes, other = settingFile(5);
         EXPECT_EQ(Bytes(sent.begin() + 13, sent.end() - 1), Bytes(other.begin() + 13, other.end() - 1));
 
-        ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"fw.bin"}).ok);
+        ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"fw.bin"}).ok);
         v.apply("Korvo/bin/fw.bin");
         sim.clearRecords();
         std::atomic<bool> stop{false};
@@ -308,7 +309,7 @@ TEST_F(LibraryFaults, StatusByteInsideASettingFile) {
         RecordingNotifier notifier;
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
-        ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"damaged.syx"}).ok);
+        ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"damaged.syx"}).ok);
         FileSender sender = FileSender::fromSendTable();
         const SettingSendReport report = sender.sendSettingFiles(ports, nullptr);
         ASSERT_EQ(report.rows.size(), 1u);
@@ -350,7 +351,7 @@ TEST_F(LibraryFaults, SettingFileTheLibraryRefusesIsNotSent) {
         RecordingNotifier notifier;
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
-        ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {name}).ok);
+        ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {name}).ok);
         FileSender sender = FileSender::fromSendTable();
         const SettingSendReport report = sender.sendSettingFiles(ports, nullptr);
         ASSERT_EQ(report.rows.size(), 1u);

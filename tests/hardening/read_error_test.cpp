@@ -20,6 +20,7 @@
 
 #include "curve/curve_file.h"
 #include "hardening_util.h"
+#include "model/atomic_file.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
 
@@ -144,7 +145,7 @@ TEST(ReadError, IsNotTakenForTheEndOfTheFile) {
         RecordingNotifier notifier;
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
-        ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"fw.bin"}).ok);
+        ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"fw.bin"}).ok);
         FileSender sender = FileSender::fromSendTable();
         std::atomic<bool> stop{false};
         HandshakeResult r;

@@ -128,7 +128,7 @@ TEST_F(TransferFaults, FirmwareUpdate) {
         f.arrange(fresh);
         const FileSnapshot before = snapshotFiles(tmp.path());
 
-        ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"update.bin"}).ok);
+        ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"update.bin"}).ok);
         FileSender sender = FileSender::fromSendTable();
         Listener listener;
         stop = false;
@@ -153,7 +153,7 @@ TEST_F(TransferFaults, FirmwareUpdate) {
 TEST_F(TransferFaults, InstrumentVanishesBetweenSettingsOfAMultiFileSend) {
     for (int i = 0; i < 3; ++i) putBytes("Korvo/syx/s" + std::to_string(i) + ".syx", settingFile(10 + i));
     const FileSnapshot before = snapshotFiles(tmp.path());
-    ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"s0.syx", "s1.syx", "s2.syx"}).ok);
+    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"s0.syx", "s1.syx", "s2.syx"}).ok);
     FileSender sender = FileSender::fromSendTable();
     Listener listener;
     listener.onFileFinished = [&](const FileSendResult& r) {

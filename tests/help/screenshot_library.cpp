@@ -10,9 +10,9 @@
 
 #include "curve/curve_file.h"
 #include "curve/curve_model.h"
-#include "curve/filename.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
+#include "model/library_files.h"
 #include "model/setting_format.h"
 
 namespace {

@@ -38,12 +38,12 @@
 #include "app/ids.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
-#include "curve/filename.h"
 #include "curve/filename_ui.h"
 #include "curve/mylist_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
+#include "model/library_files.h"
 #include "screenshot_library.h"
 #include "screenshot_x11.h"
 #include "support/gui_test_util.h"
@@ -255,7 +255,7 @@ void deviceDialogPicture(Tonarix& window, tonarix::MidiPorts& ports) {
 
 void sendFilePictures(Tonarix& window) {
     using namespace tonarix;
-    FileResult table = fillSendTable(SEND_KIND_SETTING, {"Studio.syx", "Live1.syx"});
+    FileResult table = fillSendTable(LibraryKind::Setting, {"Studio.syx", "Live1.syx"});
     if (!table) fail(table.error);
     auto* settings = new Sendfile(&window);
     settings->Show();
@@ -263,7 +263,7 @@ void sendFilePictures(Tonarix& window) {
     settings->Destroy();
     guitest::pump(50);
 
-    table = fillSendTable(SEND_KIND_FIRMWARE, {"korvo-v1.2.bin"});
+    table = fillSendTable(LibraryKind::Firmware, {"korvo-v1.2.bin"});
     if (!table) fail(table.error);
     auto* firmware = new Sendfile(&window);
     firmware->Show();
@@ -287,8 +287,7 @@ void receivePicture(Tonarix& window, tonarix::SimulatedInstrument& sim) {
 }
 
 void filenamePicture(Tonarix& window) {
-    tonarix::filenameMode = tonarix::FILENAME_MODE_SETTING;
-    auto* dialog = new Filename(&window);
+    auto* dialog = new Filename(&window, tonarix::LibraryKind::Setting);
     dialog->Show();
     shoot(dialog, "filename");
     dialog->Destroy();

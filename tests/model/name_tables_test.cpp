@@ -71,7 +71,7 @@ TEST(NameTables, FunctionClasses) {
         {0, true, true, false},    {127, true, true, false},  {128, true, false, false},
         {146, true, false, false}, {147, true, false, true},  {148, true, false, true},
         {149, false, true, true},  {154, true, false, true},  {171, false, true, true},
-        {172, true, false, false}, {173, false, false, false},
+        {172, true, false, false}, {173, false, false, false}, {-1, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isContinuousFunction(c.n), c.continuous) << c.n;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "model/atomic_file.h"
 #include "model/name_tables.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "model/atomic_file.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
@@ -98,12 +99,7 @@ TEST(SettingMessage, AnythingButACompleteMessageIsRefusedWithAReason) {
     for (int bank = 0; bank < 128; ++bank) EXPECT_EQ(settingMessageProblem(with(9, std::uint8_t(bank))), "");
 }
 
-TEST(SettingNames, LengthAndFolderEscapes) {
-    EXPECT_EQ(settingNameProblem("live1"), "");
-    EXPECT_EQ(settingNameProblem("thirteen_char"), "");
-    EXPECT_NE(settingNameProblem("fourteen_chars"), "");
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc"})
-        EXPECT_NE(libraryNameProblem(bad), "") << bad;
+TEST(SettingNames, LibraryPathOfAName) {
     EXPECT_EQ(syxPath("a.syx"), "Korvo//syx//a.syx");
 }
 

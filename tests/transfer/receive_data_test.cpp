@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "model/setting_format.h"
-#include "support/simulated_instrument.h"
 #include "support/file_bytes.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
@@ -173,7 +173,7 @@ TEST_F(ReceiveFixture, SaveAppliesTheNameRulesOfTheFilenameDialog) {
     for (const std::string& name : std::vector<std::string>{"", "../evil", "a/b", "..", "fourteen_chars", "tab\there"}) {
         const FileResult r = saveReceivedDump(name);
         EXPECT_FALSE(r) << name;
-        EXPECT_EQ(r.error, checkLibraryName(name, FILENAME_MODE_SETTING)) << name;
+        EXPECT_EQ(r.error, checkLibraryName(name, LibraryKind::Setting)) << name;
     }
     EXPECT_FALSE(fs::exists("evil.syx"));
     EXPECT_FALSE(fs::exists("Korvo/evil.syx"));

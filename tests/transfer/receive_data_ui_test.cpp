@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "midi/midi_notifier_ui.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
@@ -225,7 +225,7 @@ TEST_F(ReceiveDialog, SaveRefusesABadNameAndStaysOpen) {
             click(ui, dlg->saveButton());
             guitest::pump(200);
         },
-        ExpectBox(checkLibraryName("../escape", FILENAME_MODE_SETTING), "Tonarix", wxID_OK));
+        ExpectBox(checkLibraryName("../escape", LibraryKind::Setting), "Tonarix", wxID_OK));
     EXPECT_TRUE(dlg->IsShown());
     EXPECT_FALSE(receivedCopySaved);
     EXPECT_FALSE(fs::exists("Korvo/escape.syx"));

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "model/setting_format.h"
-#include "support/simulated_instrument.h"
 #include "support/file_bytes.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
@@ -86,7 +86,7 @@ protected:
     }
 
     static FileSender settings(std::vector<std::string> names) {
-        return FileSender(SEND_KIND_SETTING, names, std::vector<std::string>(names.size(), " 0.38K"));
+        return FileSender(LibraryKind::Setting, names, std::vector<std::string>(names.size(), " 0.38K"));
     }
 
     std::vector<SimSysEx> sentToInstrument() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
@@ -121,8 +121,8 @@ TEST(SendTable, SizeTexts) {
 TEST_F(SendFixture, TableFromLibraryFilesKeepsOrderAndSizes) {
     writeBytes(syx("b.syx"), Bytes(385, 0));
     writeBytes(syx("a.syx"), Bytes(2048, 0));
-    ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"b.syx", "a.syx"}));
-    EXPECT_EQ(sendFileKind, SEND_KIND_SETTING);
+    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"b.syx", "a.syx"}));
+    EXPECT_EQ(sendFileKind, LibraryKind::Setting);
     EXPECT_EQ(sendFileCount, 2);
     EXPECT_EQ(sendFileNames[0], "b.syx");
     EXPECT_EQ(sendFileNames[1], "a.syx");
@@ -130,15 +130,15 @@ TEST_F(SendFixture, TableFromLibraryFilesKeepsOrderAndSizes) {
     EXPECT_EQ(sendFileSizes[1], " 2.00K");
 
     writeBytes(bin("fw.bin"), Bytes(65536, 0));
-    ASSERT_TRUE(fillSendTable(SEND_KIND_FIRMWARE, {"fw.bin"}));
-    EXPECT_EQ(sendFileKind, SEND_KIND_FIRMWARE);
+    ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"fw.bin"}));
+    EXPECT_EQ(sendFileKind, LibraryKind::Firmware);
     EXPECT_EQ(sendFileCount, 1);
     EXPECT_EQ(sendFileSizes[0], "64.00K");
 }
 
 TEST_F(SendFixture, TableRefusesWhatCannotBeSentAndStaysAsItWas) {
     writeBytes(syx("a.syx"), Bytes(385, 0));
-    ASSERT_TRUE(fillSendTable(SEND_KIND_SETTING, {"a.syx"}));
+    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"a.syx"}));
 
     std::vector<std::string> many;
     for (int i = 0; i < 21; ++i) {
@@ -154,7 +154,7 @@ TEST_F(SendFixture, TableRefusesWhatCannotBeSentAndStaysAsItWas) {
         {{"../a.syx"}, cannotOpenForSendingText("../a.syx")},
     };
     for (const auto& c : cases) {
-        const FileResult r = fillSendTable(SEND_KIND_SETTING, c.names);
+        const FileResult r = fillSendTable(LibraryKind::Setting, c.names);
         EXPECT_FALSE(r);
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(sendFileCount, 1);
@@ -165,14 +165,14 @@ TEST_F(SendFixture, TableRefusesWhatCannotBeSentAndStaysAsItWas) {
 
     // Twenty is what the tables hold.
     many.pop_back();
-    EXPECT_TRUE(fillSendTable(SEND_KIND_SETTING, many));
+    EXPECT_TRUE(fillSendTable(LibraryKind::Setting, many));
     EXPECT_EQ(sendFileCount, 20);
 }
 
 TEST_F(SendFixture, TableForTheRawImageShowsTheMessageSize) {
     writeBytes(syx("live2"), Bytes(SETTING_IMAGE_SIZE, 0));
     ASSERT_TRUE(fillSendTableForImage("live2"));
-    EXPECT_EQ(sendFileKind, SEND_KIND_SETTING);
+    EXPECT_EQ(sendFileKind, LibraryKind::Setting);
     EXPECT_EQ(sendFileCount, 1);
     EXPECT_EQ(sendFileNames[0], "live2");
     EXPECT_EQ(sendFileSizes[0], " 0.38K");
@@ -184,7 +184,7 @@ TEST_F(SendFixture, TableForTheRawImageShowsTheMessageSize) {
 // Rows and numbers
 
 TEST(FileSenderRows, NumberedFromOneAndRenumberedWithinRange) {
-    FileSender s(SEND_KIND_SETTING, {"a.syx", "b.syx", "c.syx"}, {"1", "2", "3"});
+    FileSender s(LibraryKind::Setting, {"a.syx", "b.syx", "c.syx"}, {"1", "2", "3"});
     EXPECT_EQ(s.rowCount(), 3);
     EXPECT_EQ(s.fileNumber(0), 1);
     EXPECT_EQ(s.fileNumber(2), 3);
@@ -197,14 +197,14 @@ TEST(FileSenderRows, NumberedFromOneAndRenumberedWithinRange) {
     EXPECT_EQ(s.fileNumber(1), 0);
     EXPECT_EQ(s.fileNumber(2), 10);
 
-    FileSender fw(SEND_KIND_FIRMWARE, {"a.bin", "b.bin"}, {"1", "2"});
+    FileSender fw(LibraryKind::Firmware, {"a.bin", "b.bin"}, {"1", "2"});
     EXPECT_EQ(fw.rowCount(), 1);
     EXPECT_EQ(fw.fileNumber(0), 1);
     EXPECT_FALSE(fw.setFileNumber(0, 0));
 }
 
 TEST(FileSenderRows, FromTheSendTable) {
-    sendFileKind = SEND_KIND_SETTING;
+    sendFileKind = LibraryKind::Setting;
     sendFileCount = 2;
     sendFileNames[0] = "x.syx";
     sendFileNames[1] = "y.syx";
@@ -287,7 +287,7 @@ TEST_F(SendFixture, FilesFromAnyFolderAreReadWhereTheyLieAndToldApartByTheirFirs
     writeBytes("elsewhere/raw.syx", Bytes(image.begin(), image.end()));
     writeBytes("elsewhere/empty.bin", {});
 
-    FileSender s = FileSender::forPaths(SEND_KIND_SETTING, {"elsewhere/bank8.dump", "elsewhere/raw.syx"});
+    FileSender s = FileSender::forPaths(LibraryKind::Setting, {"elsewhere/bank8.dump", "elsewhere/raw.syx"});
     ASSERT_EQ(s.rowCount(), 2);
     EXPECT_EQ(s.name(0), "bank8.dump");
     EXPECT_EQ(s.name(1), "raw.syx");
@@ -305,7 +305,7 @@ TEST_F(SendFixture, FilesFromAnyFolderAreReadWhereTheyLieAndToldApartByTheirFirs
     EXPECT_FALSE(byName);
     EXPECT_EQ(problem, FileSendStatus::NotSetting);
 
-    FileSender firmware = FileSender::forPaths(SEND_KIND_FIRMWARE, {"elsewhere/empty.bin", "elsewhere/raw.syx"});
+    FileSender firmware = FileSender::forPaths(LibraryKind::Firmware, {"elsewhere/empty.bin", "elsewhere/raw.syx"});
     ASSERT_EQ(firmware.rowCount(), 1) << "a firmware image goes alone";
     const FileResult empty = firmware.prepareFile(0, &problem);
     EXPECT_EQ(empty.error, "The file empty.bin is empty.") << "messages name the file, not its folder";
@@ -417,7 +417,7 @@ protected:
         writeBytes(bin("fw.bin"), image);
         return image;
     }
-    FileSender sender() { return FileSender(SEND_KIND_FIRMWARE, {"fw.bin"}, {"x"}); }
+    FileSender sender() { return FileSender(LibraryKind::Firmware, {"fw.bin"}, {"x"}); }
 };
 
 }  // namespace
@@ -586,7 +586,7 @@ TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
         {"../x.bin", FileSendStatus::Unreadable, "folder separator"},
     };
     for (const auto& c : cases) {
-        FileSender s(SEND_KIND_FIRMWARE, {c.name}, {"x"});
+        FileSender s(LibraryKind::Firmware, {c.name}, {"x"});
         const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
         EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem) << c.name;
         EXPECT_EQ(r.fileProblem, c.problem) << c.name;
@@ -596,8 +596,8 @@ TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
     EXPECT_TRUE(sim.received().empty());
     EXPECT_TRUE(sim.opens().empty()) << "no input opened, no wait started";
     EXPECT_TRUE(listener.events.empty());
-    EXPECT_EQ(fileNotOpenedText(SEND_KIND_FIRMWARE, "a.bin"), "ERROR, The input file a.bin is not a MIDI file!");
-    EXPECT_EQ(fileNotOpenedText(SEND_KIND_SETTING, "a.syx"), "ERROR, The input file a.syx is not a syx file!");
+    EXPECT_EQ(fileNotOpenedText(LibraryKind::Firmware, "a.bin"), "ERROR, The input file a.bin is not a MIDI file!");
+    EXPECT_EQ(fileNotOpenedText(LibraryKind::Setting, "a.syx"), "ERROR, The input file a.syx is not a syx file!");
 }
 
 TEST_F(Handshake, NoInputChosenShowsTheMessageAndSendsNothing) {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <memory>
 
-#include "curve/filename.h"
+#include "model/library_files.h"
 #include "midi/midi_notifier_ui.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
@@ -53,7 +53,7 @@ protected:
         guitest::pump(20);
     }
 
-    void table(int kind, std::vector<std::string> names) {
+    void table(LibraryKind kind, std::vector<std::string> names) {
         sendFileKind = kind;
         sendFileCount = static_cast<int>(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
@@ -87,7 +87,7 @@ protected:
 }  // namespace
 
 TEST_F(SendfileDialog, SettingRowsAreNumberedFromOne) {
-    table(SEND_KIND_SETTING, {"a.syx", "b.syx"});
+    table(LibraryKind::Setting, {"a.syx", "b.syx"});
     open();
     EXPECT_EQ(dlg->GetId(), ID_SEND_FILE_DIALOG);
     EXPECT_EQ(dlg->GetTitle(), "Send File");
@@ -130,7 +130,7 @@ TEST_F(SendfileDialog, SettingRowsAreNumberedFromOne) {
 }
 
 TEST_F(SendfileDialog, FirmwareHasOneRowWithoutNumber) {
-    table(SEND_KIND_FIRMWARE, {"fw.bin", "other.bin"});
+    table(LibraryKind::Firmware, {"fw.bin", "other.bin"});
     open();
     wxListCtrl* list = dlg->fileList();
     ASSERT_EQ(list->GetColumnCount(), 2);
@@ -148,7 +148,7 @@ TEST_F(SendfileDialog, FirmwareHasOneRowWithoutNumber) {
 }
 
 TEST_F(SendfileDialog, DoubleClickAsksForTheBankNumber) {
-    table(SEND_KIND_SETTING, {"a.syx", "b.syx"});
+    table(LibraryKind::Setting, {"a.syx", "b.syx"});
     open();
     wxUIActionSimulator ui;
     wxTEST_DIALOG(
@@ -173,7 +173,7 @@ TEST_F(SendfileDialog, DoubleClickAsksForTheBankNumber) {
 TEST_F(SendfileDialog, SendingSettingsReportsSuccess) {
     writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
     writeBytes("Korvo/syx/b.syx", settingFileBytes(2));
-    table(SEND_KIND_SETTING, {"a.syx", "b.syx"});
+    table(LibraryKind::Setting, {"a.syx", "b.syx"});
     open();
     wxUIActionSimulator ui;
     click(ui, dlg->sendButton());
@@ -194,7 +194,7 @@ TEST_F(SendfileDialog, FailedRowsAreNamedNotCalledASuccess) {
     Bytes cut = settingFileBytes(2);
     cut.resize(50);
     writeBytes("Korvo/syx/cut.syx", cut);
-    table(SEND_KIND_SETTING, {"a.syx", "gone.syx", "cut.syx"});
+    table(LibraryKind::Setting, {"a.syx", "gone.syx", "cut.syx"});
     open();
     LogRecorder log;
     wxUIActionSimulator ui;
@@ -214,7 +214,7 @@ TEST_F(SendfileDialog, NoOutputChosenShowsTheDeviceMessage) {
     ports.setNotifier(boxes);
     ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
     writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
-    table(SEND_KIND_SETTING, {"a.syx"});
+    table(LibraryKind::Setting, {"a.syx"});
     open();
     wxUIActionSimulator ui;
     wxTEST_DIALOG(
@@ -231,7 +231,7 @@ TEST_F(SendfileDialog, NoOutputChosenShowsTheDeviceMessage) {
 
 TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {
     writeBytes("Korvo/bin/fw.bin", firmwareBytes());
-    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    table(LibraryKind::Firmware, {"fw.bin"});
     open();
     wxUIActionSimulator ui;
     click(ui, dlg->sendButton());
@@ -246,7 +246,7 @@ TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {
 
 TEST_F(SendfileDialog, CancelStopsASilentInstrumentAndSaysHowFar) {
     writeBytes("Korvo/bin/fw.bin", firmwareBytes());
-    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    table(LibraryKind::Firmware, {"fw.bin"});
     sim.setRealTime(true);
     sim.setSilentAfter(2);  // the header and block 0 are answered, then nothing
     open();
@@ -273,7 +273,7 @@ TEST_F(SendfileDialog, CancelStopsASilentInstrumentAndSaysHowFar) {
 
 TEST_F(SendfileDialog, CloseBoxDuringATransferStopsIt) {
     writeBytes("Korvo/bin/fw.bin", firmwareBytes());
-    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    table(LibraryKind::Firmware, {"fw.bin"});
     sim.setRealTime(true);
     sim.setSilentAfter(1);
     open();
@@ -288,7 +288,7 @@ TEST_F(SendfileDialog, CloseBoxDuringATransferStopsIt) {
 }
 
 TEST_F(SendfileDialog, UnreadableFirmwareSendsNothing) {
-    table(SEND_KIND_FIRMWARE, {"fw.bin"});
+    table(LibraryKind::Firmware, {"fw.bin"});
     open();
     LogRecorder log;
     wxUIActionSimulator ui;
@@ -303,7 +303,7 @@ TEST_F(SendfileDialog, UnreadableFirmwareSendsNothing) {
 TEST_F(SendfileDialog, SentRawImageIsRemovedOnCloseUnsentOneStays) {
     SettingImage image{};
     writeBytes("Korvo/syx/live2", Bytes(image.begin(), image.end()));
-    table(SEND_KIND_SETTING, {"live2"});
+    table(LibraryKind::Setting, {"live2"});
     open();
     dlg->Close();
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));

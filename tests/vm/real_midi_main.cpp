@@ -38,6 +38,7 @@
 #include "curve/curve_send.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
+#include "model/atomic_file.h"
 #include "model/device_setting.h"
 #include "model/hex_text.h"
 #include "model/setting_format.h"
@@ -381,7 +382,7 @@ void caseSettingToAmidi(Rig& rig) {
     Bytes expected = buildSettingMessage(image, 0x04);
     if (expected.size() != SETTING_MESSAGE_SIZE) failCase("the setting message is not 385 bytes");
 
-    FileSender sender(SEND_KIND_SETTING, {"vm-setting.syx"}, {sendSizeText(expected.size())});
+    FileSender sender(LibraryKind::Setting, {"vm-setting.syx"}, {sendSizeText(expected.size())});
     if (!sender.setFileNumber(0, 5)) failCase("bank number 5 refused");
     AmidiCapture capture;
     auto start = Clock::now();
@@ -689,7 +690,7 @@ void caseFirmwareTransfer(Rig& rig) {
         x = x * 1103515245u + 12345u;
         b = static_cast<uint8_t>(x >> 16);  // all 256 values: the packing carries bit 7
     }
-    const std::string path = sendFilePath(SEND_KIND_FIRMWARE, "vm-firmware.bin");
+    const std::string path = sendFilePath(LibraryKind::Firmware, "vm-firmware.bin");
     if (FileResult r = ensureFolderOf(path); !r) failCase("cannot create the firmware folder: " + r.error);
     if (FileResult r = writeFileAtomically(path, image); !r) failCase("cannot write the image: " + r.error);
 
@@ -715,7 +716,7 @@ void caseFirmwareTransfer(Rig& rig) {
         }
     } listener;
     Responder responder(static_cast<int>(blocks));
-    FileSender sender(SEND_KIND_FIRMWARE, {"vm-firmware.bin"}, {sendSizeText(image.size())});
+    FileSender sender(LibraryKind::Firmware, {"vm-firmware.bin"}, {sendSizeText(image.size())});
     HandshakeResult r = sender.runHandshakeTransfer(rig.ports, nullptr, listener.stop, &listener);
     char buf[160];
     std::snprintf(buf, sizeof buf, "%d of %d blocks sent, %d replies accepted, in %.3f s", r.blocksSent,

@@ -1,4 +1,4 @@
-#include "curve/filename.h"
+#include "model/library_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,9 +7,6 @@
 namespace fs = std::filesystem;
 
 namespace tonarix {
-
-std::string currentSettingName;
-int filenameMode = 0;
 
 const char* const DATA_FOLDER = "Korvo//";
 const char* const EMPTY_NAME_MESSAGE = "Please enter the file name.";
@@ -44,25 +41,25 @@ std::string libraryNamePath(LibraryKind kind, const std::string& name) {
     return libraryFilePath(kind, name + libraryExtension(kind));
 }
 
-bool kindForFilenameMode(int mode, LibraryKind& kind) {
-    if (mode == FILENAME_MODE_SETTING) {
-        kind = LibraryKind::Setting;
-        return true;
-    }
-    if (mode == FILENAME_MODE_CURVE) {
-        kind = LibraryKind::Curve;
-        return true;
-    }
-    return false;
+std::size_t nameLimitFor(LibraryKind kind) {
+    return kind == LibraryKind::Setting ? MAX_SETTING_NAME_LENGTH : NO_NAME_LIMIT;
 }
 
-std::string checkLibraryName(const std::string& name, int mode) {
+std::size_t characterCount(const std::string& utf8) {
+    std::size_t count = 0;
+    // Every byte that does not continue a sequence (10xxxxxx) starts a character.
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+std::string libraryNameProblem(const std::string& name, std::size_t maxCharacters) {
     if (name.empty()) return EMPTY_NAME_MESSAGE;
     // The name is glued into a path: anything that could lead out of the library
     // folder, or address the folder itself, is refused.
     if (name.find_first_of("/\\") != std::string::npos)
-        return "The file name must not contain \"/\" or \"\\\": files are kept in the "
-               "library folder only.";
+        return "The file name must not contain a folder separator (\"/\" or \"\\\"): files are "
+               "kept in the library folder only.";
     if (name == "." || name.find("..") != std::string::npos)
         return "The file name must not be \".\" or contain \"..\": files are kept in the "
                "library folder only.";
@@ -70,10 +67,15 @@ std::string checkLibraryName(const std::string& name, int mode) {
         if (c < 0x20 || c == 0x7f)
             return "The file name must not contain control characters such as tabs or "
                    "line breaks.";
-    if (mode == FILENAME_MODE_SETTING && name.size() > MAX_SETTING_NAME_LENGTH)
-        return "A setting name can have at most 13 characters; \"" + name + "\" has " +
-               std::to_string(name.size()) + ".";
+    const std::size_t characters = characterCount(name);
+    if (characters > maxCharacters)
+        return "A setting name can have at most " + std::to_string(maxCharacters) + " characters; \"" + name +
+               "\" has " + std::to_string(characters) + ".";
     return {};
+}
+
+std::string checkLibraryName(const std::string& name, LibraryKind kind) {
+    return libraryNameProblem(name, nameLimitFor(kind));
 }
 
 namespace {

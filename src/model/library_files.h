@@ -1,6 +1,6 @@
-// The file library on disk: the folders under "Korvo//", the rules for a name the
-// user types for a setting or curve file, the creation of the library folders on a
-// first run, and the listing of a library folder oldest-first.
+// The file library on disk: the kinds of library file, the folders under "Korvo//",
+// the rule for a name the user gives a setting or curve file, the creation of the
+// library folders on a first run, and the listing of a library folder oldest-first.
 //
 // Paths are built by plain concatenation relative to the working directory, the
 // way every file of the library is addressed: "Korvo//" + "syx//" + name + ".syx".
@@ -10,21 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "model/atomic_file.h"
+#include "model/file_result.h"
 
 namespace tonarix {
-
-// ---------------------------------------------------------------------------
-// Process-wide state of the save flows (live for the whole run).
-
-// The name the user last confirmed in the Filename dialog, without folder and
-// extension; Save and Send build their file names from it. Starts empty.
-extern std::string currentSettingName;
-
-// Set by the caller before it shows the Filename dialog.
-constexpr int FILENAME_MODE_SETTING = 1;  // setting files: "syx", ".syx"
-constexpr int FILENAME_MODE_CURVE = 5;    // curve files: "crv", ".crv"
-extern int filenameMode;
 
 // ---------------------------------------------------------------------------
 // Folders and paths.
@@ -49,26 +37,36 @@ std::string libraryFilePath(LibraryKind kind, const std::string& fileName);
 // The file for a name typed by the user: "Korvo//crv//" + name + ".crv".
 std::string libraryNamePath(LibraryKind kind, const std::string& name);
 
-// The kind a Filename mode stands for; false for a mode that is neither 1 nor 5.
-bool kindForFilenameMode(int mode, LibraryKind& kind);
-
 // ---------------------------------------------------------------------------
-// Names typed by the user.
+// Names.
 
-// A setting name longer than this (counted in bytes, which for the plain ASCII
-// names of the library are its characters) does not fit the setting image: Save
-// would write a setting file without any setting in it.
+// A setting name longer than this many characters (UTF-8 code points) does not fit
+// the setting image: Save would write a setting file without any setting in it. The
+// name itself is not stored in the image, so an umlaut counts as one character.
 constexpr std::size_t MAX_SETTING_NAME_LENGTH = 13;
+// No limit on the length: curve names, and entries that already are in a folder.
+constexpr std::size_t NO_NAME_LIMIT = static_cast<std::size_t>(-1);
+
+// The limit for a name typed for a file of the kind (without its extension).
+std::size_t nameLimitFor(LibraryKind kind);
+
+// The number of characters of a UTF-8 text (its code points; a stray byte counts as one).
+std::size_t characterCount(const std::string& utf8);
 
 // The message for an empty name.
 extern const char* const EMPTY_NAME_MESSAGE;  // "Please enter the file name."
 
-// Checks a name for the Filename dialog in the given mode. The name becomes part
-// of a path, so it must stay inside its library folder: no path separator ("/" or
-// "\"), not "." and no "..", no control characters; in setting mode at most 13
-// characters. Returns an empty string when the name may be used, otherwise the
-// message for the user. An empty name gives EMPTY_NAME_MESSAGE.
-std::string checkLibraryName(const std::string& name, int mode);
+// The one rule for a name that is glued into a library path (a name typed by the
+// user, or an entry of a folder with its extension). The name must stay inside its
+// library folder: not empty, no path separator ("/" or "\"), not "." and no "..",
+// no control characters; and at most maxCharacters characters. Returns an empty
+// string when the name may be used, otherwise the message for the user (an empty
+// name gives EMPTY_NAME_MESSAGE).
+std::string libraryNameProblem(const std::string& name, std::size_t maxCharacters = NO_NAME_LIMIT);
+
+// The rule for the name of a new file of the kind, typed without its extension:
+// libraryNameProblem(name, nameLimitFor(kind)).
+std::string checkLibraryName(const std::string& name, LibraryKind kind);
 
 // ---------------------------------------------------------------------------
 // Folders on disk.

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "curve/filename.h"
 #include "model/atomic_file.h"
+#include "model/library_files.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -53,53 +53,52 @@ TEST(LibraryPaths, AreBuiltByConcatenationUnderKorvo) {
     EXPECT_EQ(libraryNamePath(LibraryKind::Curve, "Soft.crv"), "Korvo//crv//Soft.crv.crv");
 }
 
-TEST(LibraryPaths, OnlyModesOneAndFiveHaveAFolder) {
-    LibraryKind kind = LibraryKind::Firmware;
-    ASSERT_TRUE(kindForFilenameMode(1, kind));
-    EXPECT_EQ(kind, LibraryKind::Setting);
-    ASSERT_TRUE(kindForFilenameMode(5, kind));
-    EXPECT_EQ(kind, LibraryKind::Curve);
-    for (int mode : {-1, 0, 2, 3, 4, 6, 100}) EXPECT_FALSE(kindForFilenameMode(mode, kind)) << mode;
-}
-
 TEST(LibraryNames, AcceptedAndRefused) {
     struct Case {
         std::string name;
-        int mode;
+        LibraryKind kind;
         const char* refusal;  // part of the message, nullptr when accepted
     } cases[] = {
-        {"Bank", 1, nullptr},
-        {"bank 4 (live)", 5, nullptr},
-        {"Soft.crv", 5, nullptr},
-        {".hidden", 5, nullptr},
-        {"a.b", 1, nullptr},
-        {"1234567890123", 1, nullptr},        // 13: fits the setting image
-        {"12345678901234", 5, nullptr},       // curve names have no such limit
-        {"12345678901234", 1, "at most 13 characters"},
-        {"", 1, "Please enter the file name."},
-        {"", 5, "Please enter the file name."},
-        {"a/b", 5, "\"/\""},
-        {"/etc/passwd", 1, "\"/\""},
-        {"a\\b", 5, "\"/\""},
-        {"..", 5, "\"..\""},
-        {".", 1, "\"..\""},
-        {"a..b", 1, "\"..\""},
-        {"../x", 5, "\"/\""},
-        {"tab\there", 5, "control characters"},
-        {"line\nbreak", 1, "control characters"},
-        {std::string("nul\0x", 5), 5, "control characters"},
-        {"del\x7f", 5, "control characters"},
+        {"Bank", LibraryKind::Setting, nullptr},
+        {"bank 4 (live)", LibraryKind::Curve, nullptr},
+        {"Soft.crv", LibraryKind::Curve, nullptr},
+        {".hidden", LibraryKind::Curve, nullptr},
+        {"a.b", LibraryKind::Setting, nullptr},
+        {"1234567890123", LibraryKind::Setting, nullptr},        // 13: fits the setting image
+        {"Grüße aus Köln", LibraryKind::Curve, nullptr},
+        {"Größenwahn123", LibraryKind::Setting, nullptr},        // 13 characters in 15 bytes
+        {"Größenwahn1234", LibraryKind::Setting, "has 14."},
+        {"12345678901234", LibraryKind::Curve, nullptr},       // curve names have no such limit
+        {"12345678901234", LibraryKind::Setting, "at most 13 characters"},
+        {"", LibraryKind::Setting, "Please enter the file name."},
+        {"", LibraryKind::Curve, "Please enter the file name."},
+        {"a/b", LibraryKind::Curve, "\"/\""},
+        {"/etc/passwd", LibraryKind::Setting, "\"/\""},
+        {"a\\b", LibraryKind::Curve, "\"/\""},
+        {"..", LibraryKind::Curve, "\"..\""},
+        {".", LibraryKind::Setting, "\"..\""},
+        {"a..b", LibraryKind::Setting, "\"..\""},
+        {"../x", LibraryKind::Curve, "\"/\""},
+        {"tab\there", LibraryKind::Curve, "control characters"},
+        {"line\nbreak", LibraryKind::Setting, "control characters"},
+        {std::string("nul\0x", 5), LibraryKind::Curve, "control characters"},
+        {"del\x7f", LibraryKind::Curve, "control characters"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("name \"" + c.name + "\" mode " + std::to_string(c.mode));
-        const std::string message = checkLibraryName(c.name, c.mode);
+        SCOPED_TRACE("name \"" + c.name + "\" kind " + libraryFolderName(c.kind));
+        const std::string message = checkLibraryName(c.name, c.kind);
         if (!c.refusal) {
             EXPECT_EQ(message, "");
         } else {
             EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
         }
     }
-    EXPECT_EQ(checkLibraryName("", 1), "Please enter the file name.");
+    EXPECT_EQ(checkLibraryName("", LibraryKind::Setting), "Please enter the file name.");
+    // Entries already in a folder carry their extension and have no length limit, but
+    // the same characters are refused.
+    EXPECT_EQ(libraryNameProblem("a long setting file name.syx"), "");
+    for (const char* bad : {"", ".", "a..b.syx", "../x.syx", "a/b.syx", "tab\t.syx"})
+        EXPECT_NE(libraryNameProblem(bad), "") << bad;
 }
 
 TEST(LibraryFolders, AreCreatedWhenMissingAndKeptWhenPresent) {
