@@ -65,7 +65,7 @@ Transfer runOnce(bool realTime) {
     MidiPorts ports(sim, notifier);
     chooseDevices(ports);
     std::atomic<bool> stop{false};
-    FileSender sender(SEND_KIND_FIRMWARE, {"fw.bin"}, {sendSizeText(IMAGE_SIZE)});
+    FileSender sender(LibraryKind::Firmware, {"fw.bin"}, {sendSizeText(IMAGE_SIZE)});
     Transfer t;
     t.result = sender.runHandshakeTransfer(ports, nullptr, stop);
     for (const SimSysEx& m : sim.received()) t.bytesOnLine += m.bytes.size();
@@ -131,7 +131,7 @@ void BM_WaitingForASilentInstrument(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::seconds(3));
             stop = true;
         });
-        FileSender sender(SEND_KIND_FIRMWARE, {"fw.bin"}, {""});
+        FileSender sender(LibraryKind::Firmware, {"fw.bin"}, {""});
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
         const HandshakeResult r = sender.runHandshakeTransfer(ports, nullptr, stop);

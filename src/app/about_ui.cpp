@@ -2,15 +2,24 @@
 // "Help" (the help pages beside the program) and "Homepage" (the maker's site).
 #include "app/about_ui.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/process.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/app_texts.h"
+#include "app/desktop_open.h"
 #include "app/tonarix_ui.h"
 #include "images/images_ui.h"
 
@@ -77,16 +86,48 @@ wxBitmap About::GetBitmapResource(const wxString& name) {
 
 namespace {
 
-// Hands a file or an address to the desktop, which opens it in its default
-// application. Whether that works is not the editor's business: a missing help
-// folder or browser must not bring up an error box, so the library's own failure
-// message is silenced.
-void openWithDesktop(const wxString& target, bool isAddress) {
-    wxLogNull quiet;
-    if (isAddress)
-        wxLaunchDefaultBrowser(target);
-    else
-        wxLaunchDefaultApplication(target);
+void tellNotOpened(const wxString& text) {
+    wxMessageDialog box(nullptr, text, wxASCII_STR("Tonarix"), wxOK | wxICON_ERROR);
+    box.ShowModal();
+}
+
+// The desktop's opener, run without waiting for it. It usually ends as soon as the
+// program it starts is running; an opener that ends in failure (no browser, no program
+// for the file) is told when it ends.
+class DesktopOpener : public wxProcess {
+public:
+    explicit DesktopOpener(const wxString& failure) : failure_(failure) {}
+
+    void OnTerminate(int, int status) override {
+        if (status != 0) {
+            // Not from inside the notification: the box runs its own event loop.
+            const wxString text = failure_;
+            if (wxTheApp) wxTheApp->CallAfter([text] { tellNotOpened(text); });
+        }
+        delete this;
+    }
+
+private:
+    wxString failure_;
+};
+
+// Hands a file or an address to the desktop's opener; failure is the text for the user
+// when that cannot be done.
+void openWithDesktop(const std::string& target, const std::string& failure) {
+    const wxString failureText = wxString::FromUTF8(failure);
+    const std::string opener = findProgramInPath(DESKTOP_OPENER, std::getenv("PATH"));
+    if (opener.empty()) {
+        tellNotOpened(failureText);
+        return;
+    }
+    const wxString command[] = {wxString::FromUTF8(opener), wxString::FromUTF8(target)};
+    const wchar_t* argv[] = {command[0].wc_str(), command[1].wc_str(), nullptr};
+    auto* process = new DesktopOpener(failureText);
+    wxLogNull quiet;  // the failure is told in the program's own words
+    if (wxExecute(argv, wxEXEC_ASYNC, process) == 0) {
+        delete process;
+        tellNotOpened(failureText);
+    }
 }
 
 }  // namespace
@@ -101,10 +142,16 @@ void Tonarix::onAboutClick(wxCommandEvent& event) {
 
 void Tonarix::onHelpClick(wxCommandEvent& event) {
     event.Skip();
-    openWithDesktop(wxString::FromAscii(HELP_FILE_PATH), false);
+    const HelpLocation where =
+        locateHelp(wxGetCwd().utf8_string(), wxStandardPaths::Get().GetExecutablePath().utf8_string());
+    if (!where.found) {
+        tellNotOpened(wxString::FromUTF8(helpMissingText(where)));
+        return;
+    }
+    openWithDesktop(where.guide, helpNotShownText(where.guide));
 }
 
 void Tonarix::onHomepageClick(wxCommandEvent& event) {
     event.Skip();
-    openWithDesktop(wxString::FromAscii(HOME_PAGE_ADDRESS), true);
+    openWithDesktop(HOME_PAGE_ADDRESS, homePageNotShownText(HOME_PAGE_ADDRESS));
 }

@@ -14,7 +14,8 @@ bool isSwitchControl(int control);
 bool isContinuousControl(int control);
 
 // The enabling rules for the data list's selected entry at `position` (its number
-// for a function).
+// for a function; -1 when nothing is selected: the channel box is then enabled, every
+// data type can take a channel, and the value fields stay as they are).
 struct FieldEnabling {
     bool channel = true;          // the channel box
     bool decidesFields = false;   // false: the value fields stay as they are

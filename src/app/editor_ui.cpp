@@ -30,6 +30,9 @@ void fillList(Mylist* list, const wxColour& colour, const std::array<std::string
     items.Alloc(N);
     for (const auto& entry : entries) items.Add(wxString::FromAscii(entry.c_str()));
     list->Append(items);
+    // The list would keep its scroll position and hide the first entries of the new
+    // table: a refilled list starts at the top.
+    if (!list->IsEmpty()) list->SetFirstItem(0);
 }
 
 }  // namespace
@@ -132,8 +135,11 @@ void Tonarix::onTypeProgramSelected(wxCommandEvent& event) {
 
 void Tonarix::onDataListUpdateUI(wxUpdateUIEvent& WXUNUSED(event)) {
     selectionBuffer.Clear();
-    if (dataList->GetSelections(selectionBuffer) == 0) return;
-    const FieldEnabling rule = enablingFor(currentDataType, selectionBuffer.Last());
+    // A list refilled for another data type has no selection: the channel box then
+    // follows the data type alone, so that it is not left grey from a function without
+    // a channel while notes and programs need one.
+    const int position = dataList->GetSelections(selectionBuffer) == 0 ? -1 : selectionBuffer.Last();
+    const FieldEnabling rule = enablingFor(currentDataType, position);
     channelBox->Enable(rule.channel);
     if (!rule.decidesFields) return;
     for (int c = 0; c < CONTROL_COUNT; ++c)

@@ -8,6 +8,9 @@ namespace tonarix {
 
 inline constexpr const char* SAVE_SETTING_QUESTION = "Save the current setting?";
 inline constexpr const char* SEND_SETTING_QUESTION = "Send the setting to Tonarix now?";
+// When the send was confirmed but the Filename dialog, asked for the name to send
+// under, was cancelled.
+inline constexpr const char* SEND_CANCELLED_TEXT = "The setting was not sent: no name was given.";
 
 // Send writes the current setting as a raw image named after it ("Korvo//syx//" + name,
 // no extension) for the Send File dialog. Once the dialog has sent it (removeSentImage

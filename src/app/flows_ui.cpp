@@ -43,23 +43,36 @@ void SettingFlows::onSendButton() {
     wxMessageDialog askSave(nullptr, wxGetTranslation(SAVE_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
     wxMessageDialog askSend(nullptr, wxGetTranslation(SEND_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
     // Shown only when a name is needed; every showing starts from the proposed name.
-    const auto askName = [&] {
+    // forSaving: the name is that of a library file about to be written, so a file of
+    // that name is asked about; a name only sent under replaces no library file.
+    const auto askName = [&](bool forSaving) {
         auto* names = new Filename(&window_, LibraryKind::Setting, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"),
                                    wxDefaultPosition, wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        names->setAskBeforeReplacing(forSaving);
         const bool named = names->ShowModal() == wxID_OK;
         if (named) currentSettingName = names->chosenName();
         names->Destroy();
         return named;
     };
+    // The send was wanted: a cancelled name must not end it without a word.
+    const auto sendUnderName = [&](bool nameKnown) {
+        if (nameKnown || askName(false)) {
+            sendCurrentSetting();
+            return;
+        }
+        wxMessageDialog told(nullptr, wxGetTranslation(SEND_CANCELLED_TEXT), "Tonarix", wxOK | wxICON_INFORMATION);
+        told.ShowModal();
+    };
 
     switch (askSave.ShowModal()) {
         case wxID_YES:
-            if (askName() && saveCurrentSetting()) showLibraryOfSettings();
-            // Without a new name the send goes under the previous one.
-            if (askSend.ShowModal() == wxID_YES) sendCurrentSetting();
+            if (askName(true) && saveCurrentSetting()) showLibraryOfSettings();
+            // Without a new name the send goes under the previous one; with none yet, the
+            // name is asked for again.
+            if (askSend.ShowModal() == wxID_YES) sendUnderName(!currentSettingName.empty());
             break;
         case wxID_NO:
-            if (askSend.ShowModal() == wxID_YES && askName()) sendCurrentSetting();
+            if (askSend.ShowModal() == wxID_YES) sendUnderName(false);
             break;
         default:
             break;

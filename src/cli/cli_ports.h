@@ -15,10 +15,9 @@
 
 #include "cli/cli.h"
 #include "midi/midi_ports.h"
+#include "midi/port_advice.h"  // PortSide
 
 namespace tonarix {
-
-enum class PortSide { Input, Output };
 
 struct PortMatch {
     bool ok = false;

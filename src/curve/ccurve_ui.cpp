@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,9 @@ const wxColour CURRENT_CURVE_COLOUR(250, 250, 0);
 const wxColour POLYGON_COLOUR(250, 0, 250);
 const wxColour OUTPUT_BOX_COLOUR(220, 218, 211);
 const wxColour BUILTIN_LIST_TEXT(161, 161, 161);
+
+// The status row's width: the gauge, the hint line and the send status line.
+constexpr int STATUS_WIDTH = 760;
 
 // The boxes of the two columns share the canvas height between their 14 rows.
 constexpr int COLUMN_BOX_HEIGHT = CANVAS_HEIGHT / static_cast<int>(OUTPUT_COLUMN_ROWS);
@@ -306,14 +310,19 @@ void Ccurve::CreateControls() {
     // Status row: the gauge takes the hint line's place while a curve is sent.
     auto* status = new wxBoxSizer(wxHORIZONTAL);
     rows->Add(status, 0, wxLEFT | wxRIGHT, 5);
-    gauge_ = new wxGauge(this, ID_SEND_GAUGE, 100, wxDefaultPosition, wxSize(760, 20), wxGA_HORIZONTAL);
+    gauge_ = new wxGauge(this, ID_SEND_GAUGE, 100, wxDefaultPosition, wxSize(STATUS_WIDTH, 20), wxGA_HORIZONTAL);
     gauge_->SetValue(0);
     gauge_->Hide();
     status->Add(gauge_, 0, CV | wxALL, 5);
-    hintLine_ = new wxStaticText(this, wxID_STATIC, tr(CURVE_HINT_TEXT), wxDefaultPosition, wxSize(760, 20),
+    hintLine_ = new wxStaticText(this, wxID_STATIC, tr(CURVE_HINT_TEXT), wxDefaultPosition, wxSize(STATUS_WIDTH, 20),
                                  wxSUNKEN_BORDER);
     hintLine_->Enable(false);
     status->Add(hintLine_, 0, CV | wxALL, 5);
+
+    // Why the last send did not reach the instrument; empty while sends go out. A line
+    // of its own, so that a failure stays readable while the gauge shows the next try.
+    sendStatus_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(STATUS_WIDTH, -1));
+    rows->Add(sendStatus_, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 }
 
 // ---------------------------------------------------------------------------
@@ -380,9 +389,31 @@ void Ccurve::showStatusForPress() {
 }
 
 CurveSendResult Ccurve::sendCurve(const ResponseTable& table) {
-    const CurveSendResult result = tonarix::sendCurve(midiPorts(), this, table, this);
-    if (result.refused) tell(result.error, wxICON_ERROR);
+    // Without an output every release of a dragged point would bring up a box: the
+    // status line tells it once and stays until a send goes out.
+    const CurveSendResult result = sendCurveQuietly(midiPorts(), table, this);
+    if (result.refused) {
+        tell(result.error, wxICON_ERROR);
+        return result;
+    }
+    showSendStatus(curveSendStatusText(result));
     return result;
+}
+
+void Ccurve::showSendStatus(const std::string& text) {
+    const wxString label = wxString::FromUTF8(text);
+    if (sendStatus_->GetLabelText() == label) return;
+    sendStatus_->SetLabelText(label);
+    sendStatus_->Wrap(STATUS_WIDTH);
+    // A longer text takes more lines: grow to show it, never shrink what the user made
+    // of the window.
+    if (wxSizer* sizer = GetSizer()) {
+        const wxSize need = sizer->ComputeFittingWindowSize(this);
+        const wxSize have = GetSize();
+        if (need.x > have.x || need.y > have.y) SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
+    }
+    Layout();
+    sendStatus_->Update();
 }
 
 void Ccurve::sendProgress(int percent) {

@@ -109,7 +109,8 @@ public:
     // Hides the hint line and shows the gauge at 0 in its place.
     void showProgressGauge();
     // Sends a table to the instrument; the gauge goes to 0, then to 100 when sent. A
-    // table that cannot be sent is explained in a message box.
+    // table that cannot be sent is explained in a message box; a send that finds no
+    // output is told in the send status line (no box), which a successful send clears.
     tonarix::CurveSendResult sendCurve(const tonarix::ResponseTable& table);
     // Refills the file list from the crv folder.
     void refreshCurveFileList();
@@ -164,6 +165,7 @@ public:
     wxCheckBox* realTimeBox() const { return realTimeBox_; }
     wxGauge* gauge() const { return gauge_; }
     wxStaticText* hintLine() const { return hintLine_; }
+    wxStaticText* sendStatusLine() const { return sendStatus_; }
 
 private:
     friend class CurveCanvas;
@@ -172,6 +174,7 @@ private:
     wxPoint canvasPosition(const wxMouseEvent& event) const;
     void showStatusForPress();
     void tell(const std::string& message, long icon);
+    void showSendStatus(const std::string& text);
     bool askBeforeSending(const char* question);
     // Reads the curve file at row selection of the file list; a file that is no curve is
     // told to the user and leaves table and points as they were (false).
@@ -199,6 +202,7 @@ private:
     wxCheckBox* realTimeBox_ = nullptr;
     wxGauge* gauge_ = nullptr;
     wxStaticText* hintLine_ = nullptr;
+    wxStaticText* sendStatus_ = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(Ccurve);
     wxDECLARE_EVENT_TABLE();

@@ -1,6 +1,7 @@
 #include "curve/curve_send.h"
 
 #include "curve/curve_message.h"
+#include "midi/port_advice.h"
 
 namespace tonarix {
 
@@ -21,6 +22,30 @@ CurveSendResult sendCurve(MidiPorts& ports, wxWindow* parent, const ResponseTabl
 
 CurveSendResult sendCurve(wxWindow* parent, const ResponseTable& table, CurveSendProgress* progress) {
     return sendCurve(midiPorts(), parent, table, progress);
+}
+
+namespace {
+
+// Holds the "not opened" message back; the outcome still says NoDevice.
+class SilentNotifier : public MidiNotifier {
+public:
+    void deviceNotOpened(wxWindow*, const std::string&) override {}
+};
+
+}  // namespace
+
+CurveSendResult sendCurveQuietly(MidiPorts& ports, const ResponseTable& table, CurveSendProgress* progress) {
+    SilentNotifier silent;
+    ScopedMidiNotifier quiet(ports, silent);
+    return sendCurve(ports, nullptr, table, progress);
+}
+
+std::string curveSendStatusText(const CurveSendResult& result) {
+    if (result.refused || result.outcome == SendOutcome::Sent) return {};
+    const PortProblem problem =
+        result.outcome == SendOutcome::NoDevice ? PortProblem::NotChosen : PortProblem::OpenFailed;
+    return portFailureText("The curve was not sent: ", PortSide::Output, problem,
+                           "close the editor with \"Exit\"");
 }
 
 }  // namespace tonarix

@@ -23,8 +23,8 @@ struct CurveSendResult {
     // was opened or sent, and error says why, for the editor to show.
     bool refused = false;
     std::string error;
-    // When not refused: Sent, NoDevice (the "not opened" message was shown) or
-    // OpenFailed (nothing sent, nothing shown).
+    // When not refused: Sent, NoDevice (no output chosen yet: sendCurve showed the
+    // "not opened" message) or OpenFailed (nothing sent).
     SendOutcome outcome = SendOutcome::OpenFailed;
 
     bool sent() const { return !refused && outcome == SendOutcome::Sent; }
@@ -37,5 +37,15 @@ CurveSendResult sendCurve(MidiPorts& ports, wxWindow* parent, const ResponseTabl
 
 // The same through the program's MIDI ports (midiPorts()).
 CurveSendResult sendCurve(wxWindow* parent, const ResponseTable& table, CurveSendProgress* progress = nullptr);
+
+// Sends like sendCurve but never shows the "not opened" message: the caller tells the
+// outcome itself (curveSendStatusText), once per send and without a box, so that a drag
+// after drag without an output does not bring up one box per release.
+CurveSendResult sendCurveQuietly(MidiPorts& ports, const ResponseTable& table, CurveSendProgress* progress = nullptr);
+
+// What the curve editor's status line says after a send: "" when the curve went out or
+// was refused (a refusal is explained on its own); otherwise that no output is open, or
+// that it could not be opened, and that "Device" in the main window chooses one.
+std::string curveSendStatusText(const CurveSendResult& result);
 
 }  // namespace tonarix

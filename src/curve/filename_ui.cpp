@@ -93,6 +93,10 @@ void Filename::onYes(wxCommandEvent& event) {
         tell(folder.error, wxICON_ERROR);
         return;
     }
+    if (!askBeforeReplacing_) {
+        accept(name);
+        return;
+    }
     const EntryLookup existing = findLibraryEntry(libraryFolder(kind), name + libraryExtension(kind));
     if (!existing.ok) {
         tell(existing.error, wxICON_ERROR);

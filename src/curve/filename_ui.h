@@ -44,12 +44,17 @@ public:
     // The name entry (ID_FILENAME_TEXT); it starts with "Bank".
     wxTextCtrl* nameEntry() const { return nameEntry_; }
 
+    // Whether "&Yes" asks before a file of the name is replaced (the default). A caller
+    // that only sends under the name writes no library file, and asks nothing.
+    void setAskBeforeReplacing(bool ask) { askBeforeReplacing_ = ask; }
+
 private:
     void accept(const std::string& name);
 
     tonarix::LibraryKind kind_ = tonarix::LibraryKind::Setting;
     std::string chosenName_;
     wxTextCtrl* nameEntry_ = nullptr;
+    bool askBeforeReplacing_ = true;
 
     wxDECLARE_DYNAMIC_CLASS(Filename);
     wxDECLARE_EVENT_TABLE();

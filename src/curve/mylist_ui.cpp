@@ -45,10 +45,11 @@ void Mylist::releasePointer() {
 
 void Mylist::onListLeftDown(wxMouseEvent& event) {
     event.Skip();
-    // The list box handles the press after this handler, so the selection read here
-    // is the one the user had before pressing: only an entry already chosen can be
-    // dragged, a press on an unselected list merely selects.
-    dragArmed_ = hasSelectionNow();
+    // The list box selects the pressed entry after this handler: a press on an entry
+    // arms the drag of that entry, so that choosing and dragging are one gesture. A
+    // press beside the entries drags the selection there is, if any.
+    pressedEntry_ = HitTest(event.GetPosition());
+    dragArmed_ = pressedEntry_ != wxNOT_FOUND || hasSelectionNow();
 #ifndef __WXGTK__
     // Keep the pointer's events while the press may still turn into a drag. GTK
     // needs no explicit capture: its implicit grab of the press does the same, and a
@@ -63,6 +64,12 @@ void Mylist::onListMotion(wxMouseEvent& event) {
     if (dragArmed_) {
         dragArmed_ = false;
         dragActive_ = true;
+        // The drag carries the pressed entry even where the list would select it only
+        // at the release.
+        if (pressedEntry_ != wxNOT_FOUND && pressedEntry_ < static_cast<int>(GetCount()) &&
+            !IsSelected(pressedEntry_)) {
+            SetSelection(pressedEntry_);
+        }
         wxCommandEvent started(EVT_MYLIST_DRAG_STARTED, GetId());
         started.SetEventObject(this);
         if (!HasMultipleSelection()) {

@@ -3,8 +3,10 @@
 // instrument reads the drag state to highlight and accept drops.
 //
 // States, per list:
-//   idle   -> armed   left press while an entry is selected (the selection from
-//                     before this press; a press on an unselected list arms nothing)
+//   idle   -> armed   left press on an entry (the press selects it, so one gesture
+//                     picks an entry and drags it), or on the list's free area while
+//                     an entry is selected; a press that meets no entry of an
+//                     unselected list arms nothing
 //   armed  -> active  first pointer movement after that press
 //   active -> idle    left release over the list, or another window calls
 //                     clearDragActive() when it has taken the drop
@@ -47,8 +49,8 @@ public:
            const wxString& name = wxASCII_STR(wxListBoxNameStr));
     ~Mylist() override;
 
-    // True from the first movement after a press made with an entry selected until
-    // the release over the list or clearDragActive().
+    // True from the first movement after a press that armed the drag until the release
+    // over the list or clearDragActive().
     bool dragActive() const { return dragActive_; }
     // Ends the drag from the receiving side (the picture took the drop or the
     // release happened outside the list).
@@ -69,6 +71,8 @@ private:
     bool hasSelectionNow() const;
     void releasePointer();
 
+    // The entry under the press that armed the drag (wxNOT_FOUND: the free area).
+    int pressedEntry_ = wxNOT_FOUND;
     bool dragArmed_ = false;
     bool dragActive_ = false;
     bool mouseCaptured_ = false;

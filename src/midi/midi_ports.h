@@ -220,6 +220,7 @@ public:
     MidiPorts& operator=(const MidiPorts&) = delete;
 
     MidiDriver& driver() { return driver_; }
+    MidiNotifier& notifier() const { return *notifier_; }
     void setNotifier(MidiNotifier& notifier) { notifier_ = &notifier; }
 
     // --- Device choice
@@ -312,6 +313,22 @@ MidiPorts& midiPorts();
 // Makes ports the instance midiPorts() returns (nullptr: the built-in one); returns the
 // previous one.
 MidiPorts* installMidiPorts(MidiPorts* ports);
+
+// Routes the "not opened" messages of ports to another notifier while it lives: a
+// caller that reports the outcome in its own way (a status line) shows no box then.
+class ScopedMidiNotifier {
+public:
+    ScopedMidiNotifier(MidiPorts& ports, MidiNotifier& notifier) : ports_(ports), previous_(ports.notifier()) {
+        ports.setNotifier(notifier);
+    }
+    ~ScopedMidiNotifier() { ports_.setNotifier(previous_); }
+    ScopedMidiNotifier(const ScopedMidiNotifier&) = delete;
+    ScopedMidiNotifier& operator=(const ScopedMidiNotifier&) = delete;
+
+private:
+    MidiPorts& ports_;
+    MidiNotifier& previous_;
+};
 
 class ScopedMidiPorts {
 public:

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "midi/port_advice.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "model/setting_format.h"
@@ -62,6 +63,16 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
     result.outcome = DumpOutcome::Dump;
     result.proposedName = bankNameFor(buffer[SETTING_BANK_OFFSET]);
     return result;
+}
+
+std::string noInputChosenText() {
+    return portFailureText("Nothing can be received: ", PortSide::Input, PortProblem::NotChosen,
+                           RECEIVE_DIALOG_CLOSE_HOW);
+}
+
+std::string receiveFailureText(const DumpResult& result) {
+    if (result.outcome != DumpOutcome::InputFailed) return result.message;
+    return result.message + "\n" + portAdvice(PortSide::Input, PortProblem::OpenFailed, RECEIVE_DIALOG_CLOSE_HOW);
 }
 
 FileResult copyReceivedDumpTo(const std::string& fileName) {

@@ -55,6 +55,15 @@ FileResult saveReceivedDump(const std::string& name);
 // Load: the hand-over copy "pelra.dat", which the editor loads and removes.
 FileResult handOverReceivedDump();
 
+// How the Receive data dialog is left, in its texts that name the way out.
+inline constexpr const char* RECEIVE_DIALOG_CLOSE_HOW = "close this window with \"Exit\"";
+// The note when no input has been chosen in this run: nothing can be received, and
+// "Device" in the main window chooses one.
+std::string noInputChosenText();
+// The note after a reception that brought no dump: what happened, and for an input that
+// could not be opened, what to do next.
+std::string receiveFailureText(const DumpResult& result);
+
 // Texts of the dialog.
 inline constexpr const char* RECEIVE_NOTE_TEXT =
     "    Click \" Exit \" to exit! Input the file name and click \"Save\" to save data; Click \" Load \" to load "

@@ -9,11 +9,18 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "images/images_ui.h"
 #include "model/library_files.h"
 #include "transfer/window_breather_ui.h"
 
 using namespace tonarix;
+
+namespace {
+// The note's height as created; a longer report makes it taller.
+constexpr int NOTE_HEIGHT = 65;
+}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(ReceiveData, wxDialog);
 
@@ -53,7 +60,7 @@ void ReceiveData::CreateControls() {
     auto* noteSizer = new wxStaticBoxSizer(noteBox, wxVERTICAL);
     top->Add(noteSizer, 0, wxGROW | wxALL, 5);
     note_ = new wxStaticText(noteSizer->GetStaticBox(), wxID_STATIC, wxGetTranslation(RECEIVE_NOTE_TEXT),
-                             wxDefaultPosition, wxSize(260, 65), 0);
+                             wxDefaultPosition, wxSize(260, NOTE_HEIGHT), 0);
     noteSizer->Add(note_, 1, wxGROW | wxALL, 5);
 
     auto* nameBox = new wxStaticBox(this, wxID_ANY, wxGetTranslation("FileName"));
@@ -88,6 +95,16 @@ void ReceiveData::setNote(const wxString& text, bool wrap) {
     note_->SetLabelText(text);
     // The dialog's own texts break their lines themselves; a report is wrapped to fit.
     if (wrap) note_->Wrap(note_->GetParent()->GetClientSize().x - 20);
+    // A report may take more lines than the note's first size holds: grow to show all
+    // of it, never shrink what the user made of the window.
+    note_->InvalidateBestSize();
+    const wxSize first = note_->GetMinSize();
+    note_->SetMinSize(wxSize(first.x, std::max(NOTE_HEIGHT, note_->GetBestSize().y)));
+    if (wxSizer* sizer = GetSizer()) {
+        const wxSize need = sizer->ComputeFittingWindowSize(this);
+        const wxSize have = GetSize();
+        if (need.x > have.x || need.y > have.y) SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
+    }
     Layout();
     note_->Update();
 }
@@ -99,7 +116,12 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     receive_->Disable();
     MidiPorts& ports = midiPorts();
     const std::optional<int32_t> device = ports.resolveInputDevice(this);
-    if (!device) return;  // "not opened" was shown; Receive stays disabled
+    if (!device) {
+        // "not opened" was shown and Receive stays disabled: the note must not still
+        // ask for a name to save under.
+        setNote(wxString::FromUTF8(noInputChosenText()), true);
+        return;
+    }
 
     load_->Disable();
     save_->Disable();
@@ -117,7 +139,7 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     receive_->Enable();
 
     if (!got.isDump()) {
-        setNote(wxString::FromUTF8(got.message.c_str()), true);
+        setNote(wxString::FromUTF8(receiveFailureText(got)), true);
         return;
     }
     name_->ChangeValue(wxString::FromUTF8(got.proposedName.c_str()));

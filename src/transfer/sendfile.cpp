@@ -154,11 +154,37 @@ std::string settingSendSummary(const SettingSendReport& report) {
     std::string text = report.sentCount() == 0
                            ? std::string(failed == 1 ? "The file was not sent:" : "No file was sent:")
                            : std::to_string(failed) + " of " + std::to_string(tried) + " files were not sent:";
+    bool noOutput = false;
+    bool outputFailed = false;
     for (const FileSendResult& r : report.rows) {
         if (r.sent() || r.status == FileSendStatus::Skipped) continue;
         text += "\n" + r.name + ": " + r.reason;
+        noOutput = noOutput || r.status == FileSendStatus::NoDevice;
+        outputFailed = outputFailed || r.status == FileSendStatus::OpenFailed;
     }
+    // A file the output never took is not the file's fault: say where the way out is.
+    if (noOutput || outputFailed)
+        text += "\n" + portAdvice(PortSide::Output, noOutput ? PortProblem::NotChosen : PortProblem::OpenFailed,
+                                  SEND_DIALOG_CLOSE_HOW);
     return text;
+}
+
+std::string noOutputChosenText() {
+    return portFailureText("Nothing was sent: ", PortSide::Output, PortProblem::NotChosen, SEND_DIALOG_CLOSE_HOW);
+}
+
+std::string firmwareStatusText(const HandshakeResult& result) {
+    switch (result.outcome) {
+        case HandshakeOutcome::NoDevice:
+            return portFailureText("Nothing was sent: ", result.missingPort, PortProblem::NotChosen,
+                                   SEND_DIALOG_CLOSE_HOW);
+        case HandshakeOutcome::InputFailed:
+            return result.message + "\n" + portAdvice(PortSide::Input, PortProblem::OpenFailed, SEND_DIALOG_CLOSE_HOW);
+        case HandshakeOutcome::OutputFailed:
+            return result.message + "\n" + portAdvice(PortSide::Output, PortProblem::OpenFailed, SEND_DIALOG_CLOSE_HOW);
+        default:
+            return result.message;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -407,6 +433,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
         freePayloads();
         if (input.status() == MidiInput::Status::NoDevice) {
             result.outcome = HandshakeOutcome::NoDevice;
+            result.missingPort = PortSide::Input;
             result.message = MIDI_INPUT_NOT_OPENED_TEXT;
         } else {
             result.outcome = HandshakeOutcome::InputFailed;

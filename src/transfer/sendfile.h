@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "midi/midi_ports.h"
+#include "midi/port_advice.h"
 #include "model/file_result.h"
 #include "model/flow_state.h"
 #include "model/library_files.h"
@@ -117,6 +118,12 @@ std::string settingSendSummary(const SettingSendReport& report);
 // "The file " + name + " succeed in sending!"
 std::string fileSentText(const std::string& name);
 
+// How the Send File dialog is left, in its texts that name the way out.
+inline constexpr const char* SEND_DIALOG_CLOSE_HOW = "close this window";
+// The dialog's status when a setting send finds no output chosen: nothing was sent, and
+// "Device" in the main window chooses one.
+std::string noOutputChosenText();
+
 enum class HandshakeOutcome {
     Completed,     // every block sent
     FileProblem,   // the image cannot be read, is empty or too large: nothing sent
@@ -135,9 +142,15 @@ struct HandshakeResult {
     int repliesIgnored = 0;
     // For FileProblem: which refusal (Unreadable: the file could not be opened or read).
     FileSendStatus fileProblem = FileSendStatus::Sent;
+    // For NoDevice: the port that was not chosen.
+    PortSide missingPort = PortSide::Output;
     std::string message;  // for the user when the transfer did not complete
     bool completed() const { return outcome == HandshakeOutcome::Completed; }
 };
+
+// The dialog's status after a firmware transfer that did not complete: the result's
+// message, and for a port that could not be used, what to do next.
+std::string firmwareStatusText(const HandshakeResult& result);
 
 // Told how far a send has come; the dialog repaints its gauge and texts from here.
 class SendListener {

@@ -159,7 +159,12 @@ void Sendfile::removeSentRawImage() {
 
 void Sendfile::sendSettingRows() {
     MidiPorts& ports = midiPorts();
-    if (!ports.resolveOutputDevice(this)) return;  // the "not opened" message was shown
+    if (!ports.resolveOutputDevice(this)) {
+        // The "not opened" message was shown; the text under the greyed Send must not
+        // still invite a send.
+        setStatus(fromUtf8(noOutputChosenText()));
+        return;
+    }
     setStatus(wxGetTranslation(SENDFILE_SETTINGS_TEXT));
     transferRunning_ = true;
     list_->Disable();
@@ -186,7 +191,7 @@ void Sendfile::runFirmwareTransfer() {
     }
     if (r.outcome == HandshakeOutcome::FileProblem && r.fileProblem == FileSendStatus::Unreadable)
         wxLogError("%s", fromUtf8(fileNotOpenedText(LibraryKind::Firmware, sender_->rowCount() ? sender_->name(0) : "")));
-    setStatus(fromUtf8(r.message));
+    setStatus(fromUtf8(firmwareStatusText(r)));
 }
 
 void Sendfile::sendFinished() {

@@ -179,18 +179,10 @@ protected:
         guitest::pump(50);
     }
 
-    // Selects the entry with a click, presses on it and moves a little: the list
-    // starts the drag and the window takes the pointer.
+    // Presses on the entry and moves a little, as one gesture whether or not the entry
+    // was selected: the list starts the drag and the window takes the pointer.
     void startDrag(int position) {
         const wxPoint row = rowOnScreen(position);
-        if (window->dataList->GetSelection() != position) {
-            sim->MouseMove(row);
-            guitest::pump(30);
-            sim->MouseClick();
-            ASSERT_TRUE(guitest::waitFor([&] { return window->dataList->GetSelection() == position; }));
-            // Not a double click: wait out the double-click time before the press.
-            guitest::pump(600);
-        }
         sim->MouseMove(row);
         guitest::pump(30);
         sim->MouseDown();
@@ -198,6 +190,19 @@ protected:
         sim->MouseMove(row + wxPoint(6, 3));
         ASSERT_TRUE(guitest::waitFor([&] { return window->dataList->dragActive() && window->HasCapture(); }));
         EXPECT_TRUE(PictureState::pictureCaptured);
+        EXPECT_EQ(window->dataList->GetSelection(), position) << "the drag carries the pressed entry";
+    }
+
+    // Whether the list shows its first entry at the top, all of it: entry 0 is as tall
+    // on screen as entry 1.
+    bool firstEntryShownWhole() const {
+        Mylist* list = window->dataList;
+        if (list->HitTest(wxPoint(30, 0)) != 0) return false;
+        int y = 0;
+        while (y < 200 && list->HitTest(wxPoint(30, y)) == 0) ++y;
+        const int firstEnd = y;
+        while (y < 200 && list->HitTest(wxPoint(30, y)) == 1) ++y;
+        return firstEnd >= (y - firstEnd) - 1;
     }
 
     void releaseHere() {
@@ -540,6 +545,56 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
     EXPECT_EQ(window->dataList->GetCount(), 173u);
     EXPECT_EQ(window->dataList->GetForegroundColour(), wxColour(0, 125, 26));
     for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_TRUE(enabled(k)) << k;
+}
+
+// The first drag after start-up and after a data-type switch does what it shows: the
+// press on an entry chooses it and starts the drag in the same gesture.
+TEST_F(Assign, OneGestureChoosesAndDragsAnEntry) {
+    window->channelBox->SetSelection(0);
+    window->dataList->SetSelection(wxNOT_FOUND);
+    drop(7, K4);
+    EXPECT_EQ(shown(fieldOf(K4)), "01/007");
+
+    guitest::pump(600);
+    chooseDataType(MODE_NOTE);
+    ASSERT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
+    drop(60, F2);
+    EXPECT_EQ(shown(fieldOf(F2)), "01/C3");
+}
+
+// A list refilled for another data type starts at its first entry, wherever the user
+// had scrolled the previous one.
+TEST_F(Assign, RefilledDataListShowsItsFirstEntry) {
+    for (int type : {MODE_NOTE, MODE_PROGRAM, MODE_CONTROLLER}) {
+        SCOPED_TRACE(type);
+        // The wheel scrolls by pixels, not by whole entries.
+        sim->MouseMove(rowOnScreen(5));
+        guitest::pump(100);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(guitest::wheel(-1));
+        ASSERT_TRUE(guitest::waitFor([&] { return !firstEntryShownWhole(); }));
+        chooseDataType(type);
+        EXPECT_TRUE(guitest::waitFor([&] { return firstEntryShownWhole(); }));
+    }
+}
+
+// A function without a channel greys the channel box; notes and programs need one, so
+// the next data type gives it back at once, before any entry is chosen.
+TEST_F(Assign, ChannelBoxFollowsTheDataTypeOnceTheListIsRefilled) {
+    for (int type : {MODE_NOTE, MODE_PROGRAM, MODE_CONTROLLER}) {
+        SCOPED_TRACE(type);
+        const wxPoint row155 = rowOnScreen(155);
+        sim->MouseMove(row155);
+        guitest::pump(30);
+        sim->MouseClick();
+        ASSERT_TRUE(guitest::waitFor([&] { return !window->channelBox->IsEnabled(); })) << "\"155 Start \" has no channel";
+        guitest::pump(600);
+        chooseDataType(type);
+        EXPECT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
+        EXPECT_TRUE(guitest::waitFor([&] { return window->channelBox->IsEnabled(); }));
+        if (type != MODE_CONTROLLER) {
+            chooseDataType(MODE_CONTROLLER);
+        }
+    }
 }
 
 TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {

@@ -89,16 +89,20 @@ private:
 };
 
 // A stand-in for the desktop's "open" command that writes down what it was asked
-// to open, one line per request.
+// to open, one line per request, and ends with the given status (non-zero: it found
+// nothing to open it with). BROWSER points at it as well, so that no real browser can
+// start.
 class FakeOpener {
 public:
-    explicit FakeOpener(const std::filesystem::path& dir) : bin_(dir / "bin"), log_(dir / "opened.txt") {
+    FakeOpener(const std::filesystem::path& dir, int status = 0) : bin_(dir / "bin"), log_(dir / "opened.txt") {
         std::filesystem::create_directories(bin_);
         const auto script = bin_ / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_.string() << "'\n";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_.string() << "'\nexit " << status
+                              << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        path_ = std::make_unique<apptest::ScopedEnv>("PATH", bin_.string());
+        browser_ = std::make_unique<apptest::ScopedEnv>("BROWSER", script.string());
     }
-    std::string bin() const { return bin_.string(); }
     std::string opened() const {
         std::ifstream in(log_);
         std::stringstream s;
@@ -109,6 +113,26 @@ public:
 private:
     std::filesystem::path bin_;
     std::filesystem::path log_;
+    std::unique_ptr<apptest::ScopedEnv> path_;
+    std::unique_ptr<apptest::ScopedEnv> browser_;
+};
+
+// A message box of the program's own, answered with OK; its text is kept.
+class SeenBox : public wxExpectModalBase<wxMessageDialog, SeenBox> {
+public:
+    explicit SeenBox(wxString* text) : text_(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override {
+        *text_ = box->GetMessage();
+        EXPECT_EQ(box->GetCaption(), "Tonarix");
+        EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_ERROR);
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "a message box of the program"; }
+
+private:
+    wxString* text_;
 };
 
 }  // namespace
@@ -158,42 +182,75 @@ TEST_F(CommandButtons, AboutClosesLikeOkByTheCloseBoxAndByEscape) {
     EXPECT_EQ(About::GetBitmapResource("K-A.gif").IsOk(), false);
 }
 
-TEST_F(CommandButtons, HelpAndHomepageGoToTheDesktopQuietly) {
+TEST_F(CommandButtons, HelpAndHomepageGoToTheDesktop) {
     FakeOpener opener(dir_.path());
-    // Only the stand-in is found, and no desktop database offers another opener.
-    apptest::ScopedEnv path("PATH", opener.bin());
-    apptest::ScopedEnv dataHome("XDG_DATA_HOME", dir_.str());
-    apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
-    apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());
+    std::filesystem::create_directories("Korvo/helpfiles");
+    std::ofstream("Korvo/helpfiles/Index.htm") << "<html></html>";
+    const std::string guide = (std::filesystem::current_path() / HELP_FILE_PATH).string();
     wxUIActionSimulator sim;
     guitest::NoDialogs noDialogs;
     guitest::LogRecorder log;
 
-    // There is no help folder: the request goes out all the same, and nothing is said.
     click(sim, button(ID_HELP));
     EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("Index.htm") != std::string::npos; }));
     click(sim, button(ID_HOMEPAGE));
     EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("http") != std::string::npos; }));
-    EXPECT_EQ(opener.opened(), std::string(HELP_FILE_PATH) + "\n" + HOME_PAGE_ADDRESS + "\n");
-    guitest::pump(100);
+    EXPECT_EQ(opener.opened(), guide + "\n" + HOME_PAGE_ADDRESS + "\n");
+    guitest::pump(200);  // the opener's end is noticed, and it went well
     EXPECT_EQ(log.messages, "");
     EXPECT_TRUE(window->IsShown());
 }
 
-TEST_F(CommandButtons, HelpAndHomepageWithoutAnyOpenerSayNothing) {
-    apptest::ScopedEnv path("PATH", dir_.str());
-    apptest::ScopedEnv dataHome("XDG_DATA_HOME", dir_.str());
-    apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
-    apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());
+TEST_F(CommandButtons, HelpWithoutTheGuideSaysWhereItLookedAndHowToGetIt) {
+    FakeOpener opener(dir_.path());
     wxUIActionSimulator sim;
-    guitest::NoDialogs noDialogs;
-    guitest::LogRecorder log;
-    click(sim, button(ID_HELP));
-    guitest::pump(200);
-    click(sim, button(ID_HOMEPAGE));
-    guitest::pump(300);
-    EXPECT_EQ(log.messages, "");
-    EXPECT_TRUE(window->IsShown());
+    wxString told;
+    wxTEST_DIALOG(
+        {
+            click(sim, button(ID_HELP));
+            EXPECT_TRUE(guitest::waitFor([&] { return !told.empty(); }));
+        },
+        SeenBox(&told));
+    EXPECT_TRUE(told.Contains((std::filesystem::current_path() / HELP_FILE_PATH).string())) << told;
+    EXPECT_TRUE(told.Contains("tonarix-launcher")) << told;
+    EXPECT_EQ(opener.opened(), "") << "nothing to open";
+}
+
+// No opener on the path, or one that finds no program to show the page: the user is
+// given what to open by hand.
+TEST_F(CommandButtons, HelpAndHomepageThatCannotBeShownSayWhatToOpen) {
+    std::filesystem::create_directories("Korvo/helpfiles");
+    std::ofstream("Korvo/helpfiles/Index.htm") << "<html></html>";
+    const std::string guide = (std::filesystem::current_path() / HELP_FILE_PATH).string();
+    struct Case {
+        const char* name;
+        int buttonId;
+        bool openerThere;
+        std::string target;
+    } cases[] = {
+        {"Homepage, no opener", ID_HOMEPAGE, false, HOME_PAGE_ADDRESS},
+        {"Homepage, no browser", ID_HOMEPAGE, true, HOME_PAGE_ADDRESS},
+        {"Help, no opener", ID_HELP, false, guide},
+        {"Help, no program for it", ID_HELP, true, guide},
+    };
+    wxUIActionSimulator sim;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir bin;
+        FakeOpener failing(bin.path(), 3);
+        std::unique_ptr<apptest::ScopedEnv> empty;
+        if (!c.openerThere) empty = std::make_unique<apptest::ScopedEnv>("PATH", dir_.str());
+        wxString told;
+        wxTEST_DIALOG(
+            {
+                click(sim, button(c.buttonId));
+                EXPECT_TRUE(guitest::waitFor([&] { return !told.empty(); }, 5000));
+            },
+            SeenBox(&told));
+        EXPECT_TRUE(told.EndsWith("\n" + c.target)) << told;
+        EXPECT_EQ(failing.opened().empty(), !c.openerThere);
+        EXPECT_TRUE(window->IsShown());
+    }
 }
 
 TEST_F(CommandButtons, DeviceOpensTheDeviceDialogOverTheWindow) {

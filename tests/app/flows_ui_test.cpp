@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -210,18 +211,84 @@ TEST_F(Flows, CancelledNameSendsUnderThePreviousName) {
     EXPECT_FALSE(fs::exists("Korvo/syx/prev.syx")) << "nothing saved without a confirmed name";
 }
 
-TEST_F(Flows, FailuresAreReportedNotPassedOver) {
-    // Never named: there is nothing to send under.
-    {
+// A send that was wanted but has no name to go under: the name is asked for (again),
+// and a cancelled name ends the send with a word rather than an error about an empty
+// name, or silence.
+TEST_F(Flows, CancelledNameForASendEndsItWithAWord) {
+    const auto cancel = [](Filename*) { return static_cast<int>(wxID_CANCEL); };
+    const auto toldCancelled = [](DialogScript& d) {
+        d.box(SEND_CANCELLED_TEXT, wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(DialogScript&)> script;
+    } cases[] = {
+        {"save cancelled, never named",
+         [&](DialogScript& d) {
+             d.question(SAVE_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename", cancel)
+                 .question(SEND_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename, asked again", cancel);
+             toldCancelled(d);
+         }},
+        {"send only",
+         [&](DialogScript& d) {
+             d.question(SAVE_SETTING_QUESTION, wxID_NO)
+                 .question(SEND_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename", cancel);
+             toldCancelled(d);
+         }},
+        {"save cancelled, named when asked again",
+         [&](DialogScript& d) {
+             d.question(SAVE_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename", cancel)
+                 .question(SEND_SETTING_QUESTION, wxID_YES)
+                 .dialog<Filename>("Filename, asked again", nameAs("fresh"))
+                 .dialog<Sendfile>("Send File", [](Sendfile* s) {
+                     EXPECT_EQ(s->fileList()->GetItemText(0, 0), "fresh");
+                     return static_cast<int>(wxID_CANCEL);
+                 });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        currentSettingName.clear();
         LogRecorder log;
-        DialogScript dialogs;
-        dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
-            .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
-            .question(SEND_SETTING_QUESTION, wxID_YES);
-        clickButton(ID_SEND);
-        ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && !log.errors.empty(); }));
-        EXPECT_EQ(log.errors[0].rfind("The setting was not sent: ", 0), 0u) << log.errors[0];
+        {
+            DialogScript dialogs;
+            c.script(dialogs);
+            clickButton(ID_SEND);
+            ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+            guitest::pump(50);
+        }
+        EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+        EXPECT_TRUE(sent().empty());
+        guitest::pump(600);
     }
+    EXPECT_FALSE(fs::exists("Korvo/syx/fresh.syx")) << "a name given for sending saves nothing";
+}
+
+// Sending writes no library file, so a library file of the same name is not asked about.
+TEST_F(Flows, SendOnlyNeverAsksToReplaceAFileItDoesNotWrite) {
+    const Bytes kept = buildSettingMessage(shownSetting());
+    fs::create_directories("Korvo/syx");
+    std::ofstream("Korvo/syx/live3.syx", std::ios::binary).write(reinterpret_cast<const char*>(kept.data()),
+                                                                   static_cast<std::streamsize>(kept.size()));
+    DialogScript dialogs;
+    dialogs.question(SAVE_SETTING_QUESTION, wxID_NO)
+        .question(SEND_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", nameAs("live3"))
+        .dialog<Sendfile>("Send File", [](Sendfile* s) {
+            EXPECT_EQ(s->fileList()->GetItemText(0, 0), "live3");
+            return static_cast<int>(wxID_CANCEL);
+        });
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    guitest::pump(50);
+    EXPECT_EQ(readBytes("Korvo/syx/live3.syx"), kept);
+}
+
+TEST_F(Flows, FailuresAreReportedNotPassedOver) {
     // A save whose file cannot be replaced.
     {
         fs::create_directories("Korvo/syx/stuck.syx/inside");

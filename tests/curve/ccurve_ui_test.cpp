@@ -280,6 +280,7 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
     EXPECT_EQ(dlg->gauge()->GetRange(), 100);
     EXPECT_EQ(dlg->hintPosition(), dlg->hintLine()->GetPosition());
     EXPECT_EQ(dlg->hintLine()->GetSize().x, 760);
+    EXPECT_EQ(dlg->sendStatusLine()->GetLabelText(), "") << "nothing has failed yet";
 }
 
 TEST_F(CurveEditorDialog, DraggingP3StopsAtItsNeighboursAndTheCanvasEdges) {
@@ -735,16 +736,45 @@ TEST_F(CurveEditorDialog, ForeignCurveFileIsExplainedAndChangesNothing) {
     }
 }
 
-TEST_F(CurveEditorDialog, SendWithoutAChosenOutputShowsTheNotOpenedMessage) {
-    WxMidiNotifier boxes;
+// Without an output every send is told in the status line, never in a box: drag after
+// drag, and whichever way the output is missing. A send that goes out clears the line.
+TEST_F(CurveEditorDialog, FailedSendsAreToldInTheStatusLineNotInBoxes) {
+    WxMidiNotifier boxes;  // the program's notifier: it would show the "not opened" box
     ports_.setNotifier(boxes);
     open(false);
-    choose(dlg->builtinList(), 2);
-    wxTEST_DIALOG(press(ID_CURVE_SEND, [&] { return gaugeShownAt(0); }),
-                  ExpectBox("The Midi Output device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
+    NoDialogs noBoxes(dlg);
+    const auto status = [&] {
+        wxString text = dlg->sendStatusLine()->GetLabelText();
+        text.Replace("\n", " ");
+        return text;
+    };
+    const auto saying = [](SendOutcome outcome) {
+        CurveSendResult r;
+        r.outcome = outcome;
+        wxString text = wxString::FromUTF8(curveSendStatusText(r));
+        text.Replace("\n", " ");
+        return text;
+    };
+    EXPECT_EQ(status(), "");
+    EXPECT_TRUE(dlg->sendStatusLine()->IsShown());
+
+    wxUIActionSimulator mouse;
+    drag(mouse, kP3, {kP3.x, kP3.y - 30});
+    EXPECT_TRUE(guitest::waitFor([&] { return status() == saying(SendOutcome::NoDevice); })) << status();
+    EXPECT_TRUE(gaugeShownAt(0));
+    drag(mouse, {kP3.x, kP3.y - 30}, kP3);
     guitest::pump(50);
-    EXPECT_TRUE(gaugeShownAt(0)) << "the gauge stays at 0";
-    EXPECT_TRUE(sim_.opens().empty());
+    EXPECT_EQ(status(), saying(SendOutcome::NoDevice)) << "the second drag tells it the same way";
+
+    // The Device dialog was used but found nothing there.
+    chooseDevices(ports_, 0, 7);
+    choose(dlg->builtinList(), 2);
+    press(ID_CURVE_SEND, [&] { return status() == saying(SendOutcome::OpenFailed); });
+
+    chooseDevices(ports_);
+    press(ID_CURVE_SEND, [&] { return gaugeShownAt(100); });
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(sent().size(), 1u);
     ports_.setNotifier(notifier_);
 }
 

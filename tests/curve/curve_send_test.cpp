@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "curve/curve_message.h"
 #include "support/simulated_instrument.h"
 
@@ -119,4 +121,42 @@ TEST_F(CurveSend, TableOutsideTheDataRangeIsRefused) {
     EXPECT_TRUE(sim.received().empty());
     EXPECT_TRUE(notifier.messages.empty());
     EXPECT_EQ(progress.steps, (std::vector<int>{0}));
+}
+
+// The editor's sends tell their outcome in its status line: no box, whichever way the
+// output is missing, and the line names the way out. The ports' own notifier is back
+// afterwards.
+TEST_F(CurveSend, QuietSendsLeaveTheTellingToTheStatusLine) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        SendOutcome outcome;
+        const char* says;
+    } cases[] = {
+        {"never chosen", [] {}, SendOutcome::NoDevice, "no MIDI output is open"},
+        {"nothing at the position", [&] { chooseDevices(ports, 0, 7); }, SendOutcome::OpenFailed,
+         "the MIDI output could not be opened"},
+        {"chosen", [&] { chooseDevices(ports); }, SendOutcome::Sent, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const CurveSendResult r = sendCurveQuietly(ports, tableOf(StartCurve), &progress);
+        EXPECT_EQ(r.outcome, c.outcome);
+        const std::string status = curveSendStatusText(r);
+        if (c.outcome == SendOutcome::Sent) {
+            EXPECT_EQ(status, "");
+            continue;
+        }
+        EXPECT_EQ(status.rfind(std::string("The curve was not sent: ") + c.says + ".\n", 0), 0u) << status;
+        EXPECT_NE(status.find("\"Device\" in the main window"), std::string::npos) << status;
+        EXPECT_NE(status.find("\"Exit\""), std::string::npos) << status;
+    }
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(&ports.notifier(), &notifier);
+    EXPECT_EQ(sim.received().size(), 1u);
+
+    ResponseTable wild = tableOf(StartCurve);
+    wild[3] = 200;
+    EXPECT_EQ(curveSendStatusText(sendCurveQuietly(ports, wild)), "") << "a refusal is told on its own";
 }

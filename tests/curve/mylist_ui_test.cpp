@@ -83,7 +83,9 @@ TEST(Mylist, StartsIdle) {
     EXPECT_EQ(shown.host->list->GetName(), "listBox");
 }
 
-TEST(Mylist, PressWithoutSelectionOnlySelects) {
+// Choosing and dragging are one gesture: a press on an entry of a list without a
+// selection selects it and the drag carries it.
+TEST(Mylist, PressOnAnUnselectedEntrySelectsAndDragsIt) {
     ShownHost shown;
     ListHost* host = shown.host;
     // GTK selects the first entry when the list takes the focus; start with none.
@@ -92,13 +94,36 @@ TEST(Mylist, PressWithoutSelectionOnlySelects) {
     ASSERT_EQ(host->list->GetSelection(), wxNOT_FOUND);
     wxUIActionSimulator sim;
     pressOn(sim, host, 1);
+    EXPECT_TRUE(host->list->dragArmed());
+    sim.MouseMove(host->entryOnScreen(1) + wxPoint(6, 3));
+    ASSERT_TRUE(guitest::waitFor([&] { return host->list->dragActive(); }));
+    EXPECT_EQ(host->dragStarts, 1);
+    EXPECT_EQ(host->startedEntry, "001 Modulation");
+    EXPECT_EQ(host->list->GetSelection(), 1);
+    sim.MouseUp();
+    EXPECT_TRUE(guitest::waitFor([&] { return !host->list->dragActive(); }));
+    EXPECT_FALSE(host->list->mouseCaptured());
+}
+
+// A press beside the entries of a list without a selection has nothing to drag.
+TEST(Mylist, PressBesideTheEntriesOfAnUnselectedListArmsNothing) {
+    ShownHost shown;
+    ListHost* host = shown.host;
+    host->list->SetSelection(wxNOT_FOUND);
+    guitest::pump(50);
+    wxUIActionSimulator sim;
+    const wxPoint below = host->list->ClientToScreen(wxPoint(40, host->list->GetClientSize().y - 6));
+    ASSERT_EQ(host->list->HitTest(host->list->ScreenToClient(below)), wxNOT_FOUND);
+    sim.MouseMove(below);
+    guitest::pump(50);
+    sim.MouseDown();
+    guitest::pump(100);
     EXPECT_FALSE(host->list->dragArmed());
-    moveBy(sim, host->entryOnScreen(2));
+    moveBy(sim, below + wxPoint(8, -4));
     EXPECT_FALSE(host->list->dragActive());
     EXPECT_EQ(host->dragStarts, 0);
     sim.MouseUp();
-    EXPECT_TRUE(guitest::waitFor([&] { return host->list->GetSelection() == 1; }));
-    EXPECT_FALSE(host->list->dragActive());
+    guitest::pump(50);
     EXPECT_FALSE(host->list->mouseCaptured());
 }
 

@@ -138,6 +138,12 @@ TEST_F(ReceiveFixture, InputThatCannotBeOpened) {
     EXPECT_EQ(r.outcome, DumpOutcome::InputFailed);
     EXPECT_NE(r.message.find("MIDI input could not be opened"), std::string::npos) << r.message;
     EXPECT_FALSE(fs::exists("pelra"));
+    // The dialog adds the way out; other outcomes are told as they are.
+    const std::string told = receiveFailureText(r);
+    EXPECT_EQ(told.rfind(r.message + "\n", 0), 0u) << told;
+    EXPECT_NE(told.find("\"Device\" in the main window"), std::string::npos) << told;
+    EXPECT_EQ(receiveFailureText(DumpResult{DumpOutcome::Stopped, 0, "", "stopped"}), "stopped");
+    EXPECT_NE(noInputChosenText().find("no MIDI input is open"), std::string::npos);
 }
 
 TEST_F(ReceiveFixture, DumpThatCannotBeKeptSaysSoAndLosesNothing) {

@@ -197,7 +197,7 @@ TEST_F(ReceiveDialog, ExitEndsAWaitingReception) {
     EXPECT_FALSE(fs::exists("pelra"));
 }
 
-TEST_F(ReceiveDialog, NoInputChosenLeavesReceiveDisabled) {
+TEST_F(ReceiveDialog, NoInputChosenLeavesReceiveDisabledAndSaysTheWayOut) {
     WxMidiNotifier boxes;
     ports.setNotifier(boxes);
     ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
@@ -210,8 +210,27 @@ TEST_F(ReceiveDialog, NoInputChosenLeavesReceiveDisabled) {
             guitest::pump(100);
         },
         ExpectBox("The Midi Input device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
-    EXPECT_EQ(note(), RECEIVE_WAITING_TEXT);
+    // Not "Input the file name and click Save" under three greyed buttons.
+    wxString expected = wxString::FromUTF8(noInputChosenText());
+    expected.Replace("\n", " ");
+    EXPECT_EQ(report(), expected);
+    EXPECT_FALSE(dlg->saveButton()->IsEnabled());
     EXPECT_TRUE(sim.opens().empty());
+    ports.setNotifier(notifier);
+}
+
+// An input chosen where there is none: Receive can be tried again, and the note says
+// what to check and where another input is chosen.
+TEST_F(ReceiveDialog, InputThatCannotBeOpenedIsToldWithTheWayOut) {
+    chooseDevices(ports, 7, 0);
+    open();
+    wxUIActionSimulator ui;
+    click(ui, dlg->receiveButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return report().Contains("could not be opened"); })) << note();
+    EXPECT_TRUE(report().Contains("\"Device\" in the main window")) << note();
+    EXPECT_TRUE(dlg->receiveButton()->IsEnabled());
+    // All of it is on show: the note grew with its text.
+    EXPECT_GE(dlg->noteText()->GetSize().y, dlg->noteText()->GetBestSize().y);
 }
 
 TEST_F(ReceiveDialog, SaveRefusesABadNameAndStaysOpen) {

@@ -371,7 +371,10 @@ TEST_F(SendFixture, OutputThatCannotBeOpenedSendsNothingAndSaysSo) {
     FileSender s = settings({"a.syx"});
     const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
     EXPECT_EQ(report.rows[0].status, FileSendStatus::OpenFailed);
-    EXPECT_EQ(settingSendSummary(report), "The file was not sent:\na.syx: the MIDI output could not be opened.");
+    // The file is not to blame: the summary says where the way out is.
+    EXPECT_EQ(settingSendSummary(report), "The file was not sent:\na.syx: the MIDI output could not be opened.\n" +
+                                              portAdvice(PortSide::Output, PortProblem::OpenFailed,
+                                                         SEND_DIALOG_CLOSE_HOW));
     EXPECT_TRUE(sim.received().empty());
 }
 
@@ -383,6 +386,9 @@ TEST_F(SendFixture, NoOutputChosenShowsTheMessage) {
     EXPECT_EQ(r.status, FileSendStatus::NoDevice);
     EXPECT_EQ(notifier.messages, std::vector<std::string>{MIDI_OUTPUT_NOT_OPENED_TEXT});
     EXPECT_TRUE(sim.received().empty());
+    EXPECT_EQ(noOutputChosenText(),
+              "Nothing was sent: no MIDI output is open.\nClose this window and choose one with \"Device\" in the "
+              "main window.");
 }
 
 // ---------------------------------------------------------------------------
@@ -608,6 +614,8 @@ TEST_F(Handshake, NoInputChosenShowsTheMessageAndSendsNothing) {
     EXPECT_EQ(r.outcome, HandshakeOutcome::NoDevice);
     EXPECT_EQ(notifier.messages, std::vector<std::string>{MIDI_INPUT_NOT_OPENED_TEXT});
     EXPECT_TRUE(sim.received().empty());
+    EXPECT_EQ(firmwareStatusText(r), "Nothing was sent: no MIDI input is open.\n" +
+                                         portAdvice(PortSide::Input, PortProblem::NotChosen, SEND_DIALOG_CLOSE_HOW));
 }
 
 TEST_F(Handshake, PortsThatCannotBeOpenedEndTheTransferCleanly) {
@@ -618,6 +626,8 @@ TEST_F(Handshake, PortsThatCannotBeOpenedEndTheTransferCleanly) {
         const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
         EXPECT_EQ(r.outcome, HandshakeOutcome::InputFailed);
         EXPECT_NE(r.message.find("MIDI input could not be opened"), std::string::npos) << r.message;
+        EXPECT_EQ(firmwareStatusText(r),
+                  r.message + "\n" + portAdvice(PortSide::Input, PortProblem::OpenFailed, SEND_DIALOG_CLOSE_HOW));
     }
     {
         chooseDevices(ports, 0, 5);

@@ -209,24 +209,57 @@ TEST_F(SendfileDialog, FailedRowsAreNamedNotCalledASuccess) {
     EXPECT_EQ(sent().size(), 1u);
 }
 
-TEST_F(SendfileDialog, NoOutputChosenShowsTheDeviceMessage) {
+// A port that is not there is shown (the "not opened" box where one was never chosen),
+// and the text under the greyed Send says what failed and the way out, instead of still
+// inviting a send.
+TEST_F(SendfileDialog, PortsThatAreNotThereAreToldWithTheWayOut) {
     WxMidiNotifier boxes;
     ports.setNotifier(boxes);
-    ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
     writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
-    table(LibraryKind::Setting, {"a.syx"});
-    open();
+    writeBytes("Korvo/bin/fw.bin", firmwareBytes());
+    const std::string close = SEND_DIALOG_CLOSE_HOW;
+    struct Case {
+        const char* name;
+        LibraryKind kind;
+        const char* file;
+        bool chosen;  // false: never chosen; true: chosen where nothing is
+        const char* box;
+        std::string status;
+    } cases[] = {
+        {"settings, no output chosen", LibraryKind::Setting, "a.syx", false, MIDI_OUTPUT_NOT_OPENED_TEXT,
+         noOutputChosenText()},
+        {"firmware, no input chosen", LibraryKind::Firmware, "fw.bin", false, MIDI_INPUT_NOT_OPENED_TEXT,
+         "Nothing was sent: no MIDI input is open.\n" + portAdvice(PortSide::Input, PortProblem::NotChosen, close)},
+        {"settings, no output there", LibraryKind::Setting, "a.syx", true, nullptr,
+         "The file was not sent:\na.syx: the MIDI output could not be opened.\n" +
+             portAdvice(PortSide::Output, PortProblem::OpenFailed, close)},
+    };
     wxUIActionSimulator ui;
-    wxTEST_DIALOG(
-        {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.chosen)
+            chooseDevices(ports, 5, 7);  // positions no device fills
+        else
+            ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
+        table(c.kind, {c.file});
+        open();
+        const wxString expected = wxString::FromUTF8(c.status);
+        const auto sendAndWait = [&] {
             click(ui, dlg->sendButton());
-            EXPECT_TRUE(guitest::waitFor([&] { return !dlg->sendButton()->IsEnabled(); }));
-            guitest::pump(100);
-        },
-        ExpectBox("The Midi Output device is not opened!", "Message", wxID_OK, wxOK | wxICON_ERROR));
-    EXPECT_TRUE(sim.received().empty());
-    EXPECT_EQ(dlg->cancelButton()->GetLabel(), "&Cancel");
-    EXPECT_FALSE(dlg->sendButton()->IsEnabled());
+            EXPECT_TRUE(guitest::waitFor([&] { return !dlg->sendButton()->IsEnabled() && status() == expected; }));
+        };
+        if (c.box) {
+            wxTEST_DIALOG(sendAndWait(), ExpectBox(c.box, "Message", wxID_OK, wxOK | wxICON_ERROR));
+        } else {
+            sendAndWait();
+        }
+        EXPECT_EQ(status(), expected);
+        EXPECT_TRUE(sim.received().empty());
+        dlg->Destroy();
+        dlg = nullptr;
+        guitest::pump(30);
+    }
+    ports.setNotifier(notifier);
 }
 
 TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {

@@ -1,0 +1,83 @@
+#include "app/desktop_open.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/app_texts.h"
+
+#ifndef TONARIX_HELP_FROM_BIN
+// Where the install puts the guide, seen from the folder of the installed program; the
+// build passes the configured place, this is the usual one for builds that do not.
+#define TONARIX_HELP_FROM_BIN "../share/tonarix/helpfiles"
+#endif
+
+namespace tonarix {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isExecutableFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string findProgramInPath(const std::string& program, const char* searchPath) {
+    if (!searchPath || program.empty()) return {};
+    const std::string folders = searchPath;
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        // An empty entry means the working folder, which a program must not be taken
+        // from unasked.
+        if (!folder.empty()) {
+            const fs::path candidate = fs::path(folder) / program;
+            if (isExecutableFile(candidate)) return candidate.string();
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+HelpLocation locateHelp(const std::string& workingFolder, const std::string& programPath) {
+    HelpLocation where;
+    std::error_code ec;
+    where.guide = (fs::path(workingFolder) / HELP_FILE_PATH).lexically_normal().string();
+    where.found = fs::is_regular_file(where.guide, ec);
+    if (!programPath.empty()) {
+        const fs::path installed =
+            (fs::path(programPath).parent_path() / TONARIX_HELP_FROM_BIN / fs::path(HELP_FILE_PATH).filename())
+                .lexically_normal();
+        if (fs::is_regular_file(installed, ec)) where.installedGuide = installed.string();
+    }
+    return where;
+}
+
+std::string helpMissingText(const HelpLocation& where) {
+    std::string text = "The user guide was not found. Help looks for it in the folder Tonarix was started in:\n" +
+                       where.guide + "\n\n";
+    if (!where.installedGuide.empty())
+        return text + "The installed guide is here; open it in a web browser:\n" + where.installedGuide +
+               "\n\nStarted with tonarix-launcher (as the desktop menu does), Tonarix finds the guide itself.";
+    return text +
+           "Start Tonarix with tonarix-launcher (as the desktop menu does), which puts the installed guide "
+           "there; a build from the sources puts it there with tools/run.sh.";
+}
+
+std::string helpNotShownText(const std::string& guide) {
+    return std::string("No program could be started to show the user guide (") + DESKTOP_OPENER +
+           " is missing or failed). Open it in a web browser:\n" + guide;
+}
+
+std::string homePageNotShownText(const std::string& address) {
+    return std::string("No web browser could be started (") + DESKTOP_OPENER +
+           " is missing or failed). Open this address in your browser:\n" + address;
+}
+
+}  // namespace tonarix

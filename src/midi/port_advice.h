@@ -1,0 +1,29 @@
+// What the user is told when a transfer finds no MIDI port to use, and what to do
+// about it. Every dialog that sends or receives says it the same way, so that the
+// way out (the main window's "Device") is always named.
+#pragma once
+
+#include <string>
+
+namespace tonarix {
+
+// The two directions of MIDI traffic (also how the command line names its ports).
+enum class PortSide { Input, Output };
+
+enum class PortProblem {
+    NotChosen,   // no port chosen in this run (the Device dialog was never opened)
+    OpenFailed,  // a port was chosen but could not be opened (none there, gone, busy)
+};
+
+// "no MIDI output is open" / "the MIDI input could not be opened"
+std::string portProblemText(PortSide side, PortProblem problem);
+
+// The next step, for a dialog that sits over the main window; closeHow says how it is
+// left ("close this window with \"Exit\""). Ends with a full stop.
+std::string portAdvice(PortSide side, PortProblem problem, const std::string& closeHow);
+
+// what (ending in ": ") + the problem + ".", a line break, and the advice.
+std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,
+                            const std::string& closeHow);
+
+}  // namespace tonarix
