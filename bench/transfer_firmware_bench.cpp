@@ -5,6 +5,13 @@
 // total wall time, what the pauses after the writes add up to and what the bytes alone
 // need on a 31250-baud MIDI line (10 bits a byte), and the CPU the process used: the
 // program sleeps through its pauses and between polls, so the CPU share stays small.
+// The instrument answers each block once it has come over the line (its wire time after
+// the write), late in the pause after it, as a real one does.
+//
+// FirmwareTransferUnderClockRealTime does the same while a keyboard on the line sends a
+// timing clock 400 times a second and ALSA keeps at most 200 unread events for the
+// program's input: the pauses keep reading the input, so no acknowledgement is lost and
+// the update takes as long as on a quiet line (drops counts what the pool lost).
 //
 // WaitingForASilentInstrument waits three seconds for an acknowledgement that never
 // comes and reports the CPU share of that wait.
@@ -56,11 +63,18 @@ struct Transfer {
     HandshakeResult result;
     std::size_t bytesOnLine = 0;
     double pauseSeconds = 0;
+    int poolDrops = 0;
 };
 
-Transfer runOnce(bool realTime) {
+// The time a block of the transfer needs on the line.
+constexpr std::chrono::microseconds BLOCK_WIRE_TIME = MIDI_BYTE_TIME * 1014;
+
+Transfer runOnce(bool realTime, std::chrono::microseconds clockInterval = {}) {
     SimulatedInstrument sim;
     sim.setRealTime(realTime);
+    sim.setAckDelay(BLOCK_WIRE_TIME);
+    sim.setInputPoolSize(200);
+    if (clockInterval.count() > 0) sim.setClockStream(clockInterval);
     RecordingNotifier notifier;
     MidiPorts ports(sim, notifier);
     chooseDevices(ports);
@@ -70,10 +84,11 @@ Transfer runOnce(bool realTime) {
     t.result = sender.runHandshakeTransfer(ports, nullptr, stop);
     for (const SimSysEx& m : sim.received()) t.bytesOnLine += m.bytes.size();
     for (auto p : sim.pauses()) t.pauseSeconds += std::chrono::duration<double>(p).count();
+    t.poolDrops = sim.poolDrops();
     return t;
 }
 
-void BM_FirmwareTransferRealTime(benchmark::State& state) {
+void realTimeTransfer(benchmark::State& state, std::chrono::microseconds clockInterval) {
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
     writeImage();
@@ -82,7 +97,7 @@ void BM_FirmwareTransferRealTime(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
-        last = runOnce(true);
+        last = runOnce(true, clockInterval);
         cpu += cpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!last.result.completed()) state.SkipWithError(last.result.message.c_str());
@@ -94,8 +109,16 @@ void BM_FirmwareTransferRealTime(benchmark::State& state) {
     state.counters["line_s"] = static_cast<double>(last.bytesOnLine) * 10.0 / 31250.0;
     state.counters["cpu_s"] = cpu / runs;
     state.counters["cpu_pct"] = 100.0 * cpu / wall;
+    state.counters["drops"] = last.poolDrops;
 }
+
+void BM_FirmwareTransferRealTime(benchmark::State& state) { realTimeTransfer(state, {}); }
 BENCHMARK(BM_FirmwareTransferRealTime)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_FirmwareTransferUnderClockRealTime(benchmark::State& state) {
+    realTimeTransfer(state, std::chrono::microseconds(2500));
+}
+BENCHMARK(BM_FirmwareTransferUnderClockRealTime)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_FirmwareTransferWork(benchmark::State& state) {
     testsupport::TempDir dir;

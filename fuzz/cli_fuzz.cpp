@@ -1,5 +1,7 @@
 // tonarix-cli show, check and curve on any file, named with any of the library's
-// extensions or none. The first input byte picks the name, the rest is the file.
+// extensions or none, or with characters that would split a line. The first input byte
+// picks the name and what lies under it (mostly a regular file; else the file grown past
+// the setting size cap, a FIFO, a folder or a link to a FIFO), the rest is the file.
 //
 // Invariants:
 // - every command ends with one of its exit statuses (0 done, 1 refused, 2 unusable
@@ -7,7 +9,16 @@
 // - a refusal says why on the error stream and prints nothing else; a success prints
 //   no error;
 // - check prints exactly one line, "<path>: <what>, well-formed" or
-//   "..., not well-formed: <why>", and its status agrees with it;
+//   "..., not well-formed: <why>", with the path escaped when it holds control characters,
+//   and its status agrees with it;
+// - a FIFO, a folder or a link to a FIFO is refused by every command at once with exit 2
+//   and one line; a file past the cap of its use is refused with exit 1 by show, curve,
+//   send and send-curve, and nothing is sent;
+// - both directions of every agreement: show lists a file exactly when check calls it a
+//   well-formed setting (unless the name makes it a firmware image) and exactly when send
+//   sends it; curve and send-curve take the same built-in names, in any case;
+// - numbers are plain decimal: the argument parser takes a text exactly when it is an
+//   optional minus and digits without a leading zero;
 // - show lists every control in every layer (81 lines of 6 tab-separated fields) when it
 //   succeeds, and succeeds on every file check calls a well-formed setting message;
 // - send (to the simulated instrument) sends exactly the complete setting messages (no
@@ -16,11 +27,13 @@
 //   nothing at all for any other file; send-curve likewise sends exactly the usable curve
 //   files, as the curve message of their stored table.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/cli_args.h"
 #include "curve/curve_file.h"
 #include "fuzz_support.h"
 #include "midi/midi_driver.h"
@@ -30,7 +43,12 @@
 #include "support/simulated_instrument.h"
 #undef SETTING_PAYLOAD_SIZE
 #undef SETTING_MESSAGE_SIZE
+#include "model/regular_file.h"
 #include "model/setting_format.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <filesystem>
 
 using namespace tonarix;
 
@@ -60,6 +78,8 @@ public:
     int startClock(int ms) override { return s_.startClock(ms); }
     std::chrono::microseconds now() override { return s_.now(); }
     void sleep(std::chrono::microseconds d) override { s_.sleep(d); }
+    void pauseTaken(std::chrono::microseconds d) override { s_.pauseTaken(d); }
+    std::string unavailableReason() override { return s_.unavailableReason(); }
 
 private:
     SimulatedInstrument& s_;
@@ -117,21 +137,24 @@ std::string imageProblem(const fuzz::Bytes& file, bool message) {
     return settingImageProblem(image);
 }
 
-void checkSend(const std::string& path, const fuzz::Bytes& file) {
+// The last group of the payload carries two bytes: the flag bits for the five others
+// would be lost by a Load and a Save.
+bool spareFlagBits(const fuzz::Bytes& b) { return b.size() == 385 && (b[381] & 0x1F) != 0; }
+
+int checkSend(const std::string& path, const fuzz::Bytes& file) {
     SimulatedInstrument sim;
     const Run send = run({"send", path, "--bank", "3", "--out", "0"}, &sim);
     checkStatus(send, "send");
     const bool message = !file.empty() && file[0] == 0xF0;
-    const bool framed = message ? completeSettingMessage(file) && !statusByteInPayload(file)
+    const bool framed = message ? completeSettingMessage(file) && !statusByteInPayload(file) && !spareFlagBits(file)
                                 : file.size() == SETTING_IMAGE_SIZE;
     const bool sendable = framed && imageProblem(file, message).empty();
-    if (send.status == CLI_OK && framed && !sendable && fuzz::knownFault("send-unloadable-setting")) return;
     // A status byte in the file's header never reaches the line (the sender frames the
     // payload anew): refusing such a file as damaged and sending its payload are both sound.
     if (sendable && message && statusByteInHeader(file)) {
         if (send.status != CLI_OK) {
             fuzz::check(sim.received().empty(), "send refused the file but sent something");
-            return;
+            return send.status;
         }
     }
     fuzz::check((send.status == CLI_OK) == sendable,
@@ -142,11 +165,12 @@ void checkSend(const std::string& path, const fuzz::Bytes& file) {
     if (!sendable) {
         fuzz::check(sent.empty(), "send refused the file but sent something");
         fuzz::check(!send.err.empty(), "send refused the file without a reason");
-        return;
+        return send.status;
     }
     const fuzz::Bytes payload = message ? fuzz::Bytes(file.begin() + 13, file.end() - 1) : packSevenInEight(file);
     fuzz::check(sent.size() == 1 && sent[0].bytes == frameSettingMessage(payload.data(), payload.size(), 2),
                 "send did not send the file's setting to bank 3");
+    return send.status;
 }
 
 void checkSendCurve(const std::string& path, const fuzz::Bytes& file) {
@@ -174,16 +198,94 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+namespace {
+
+// A plain decimal number as the argument parser must take it, written out on its own.
+bool plainDecimal(const std::string& t) {
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (i == t.size() || t.size() > 6) return false;  // short texts only: no range questions
+    if (t[i] == '0' && t.size() > i + 1) return false;
+    if (t == "-0") return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
+void checkArguments(const fuzz::Bytes& file) {
+    const std::string text(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(file.size(), 6)));
+    long value = 0;
+    fuzz::check(parseWholeNumber(text, -999999, 999999, value) == plainDecimal(text),
+                "the number parser disagrees about \"" + text + "\"");
+    // The same built-in names for curve and send-curve (which then finds no instrument).
+    std::string name = text;
+    if (!file.empty() && file[0] < static_cast<std::uint8_t>(BuiltinCurves.size() * 2)) {
+        name = BuiltinCurves[file[0] % BuiltinCurves.size()].name;
+        for (std::size_t k = 1; k < file.size() && k <= name.size(); ++k)
+            if (file[k] & 1) name[k - 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[k - 1])));
+            else name[k - 1] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[k - 1])));
+        if (file.size() > 1 && (file[1] & 2)) name = name.substr(0, name.size() - 4);  // without ".crv"
+    }
+    const Run curve = run({"curve", "--builtin", name});
+    const Run sendCurve = run({"send-curve", "--builtin", name, "--out", "0"});
+    fuzz::check((curve.status == CLI_OK) == (sendCurve.status != CLI_USAGE),
+                "curve and send-curve disagree about the built-in curve \"" + name + "\"");
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const char* const names[] = {"in.syx", "in.crv", "in.bin", "IN.SYX", "in", "in.dat", "pelra", "in.CRV"};
-    const std::string path = std::string("Korvo/syx/") + names[data[0] % 8];
+    static const char* const names[] = {"in.syx", "in.crv", "in.bin", "IN.SYX", "in",    "in.dat",
+                                        "pelra",  "in.CRV", "a\nb.syx", "q\"\\.crv", "\t.bin", "\x7f"};
+    const std::string path = std::string("Korvo/syx/") + names[data[0] % 12];
+    const int what = data[0] / 12 % 8;  // 0-3 a regular file, then the special cases
     const fuzz::Bytes file(data + 1, data + size);
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
     fuzz::putFile(path, file);
+    checkArguments(file);
+    if (what == 4) {
+        // Past the setting and curve cap, with the input's bytes at its start.
+        fuzz::check(::truncate(path.c_str(), static_cast<off_t>(fileSizeCap(FileUse::Setting) + 1 + file.size())) == 0,
+                    "cannot grow the file");
+        for (const char* command : {"show", "curve"}) {
+            const Run r = run({command, path});
+            fuzz::check(r.status == CLI_FAILED && r.err.find("is too large") != std::string::npos && r.out.empty(),
+                        std::string(command) + " did not refuse a file past the cap: " + r.err);
+        }
+        SimulatedInstrument sim;
+        const Run send = run({"send", path, "--bank", "3", "--out", "0"}, &sim);
+        fuzz::check(send.status == CLI_FAILED && sim.received().empty(), "send took a file past the cap: " + send.err);
+        const Run check = run({"check", path});
+        checkStatus(check, "check");
+        fuzz::check(lines(check.out) == 1, "check printed other than one line on a large file");
+        return 0;
+    }
+    if (what >= 5) {
+        std::filesystem::remove(path, ec);
+        if (what == 5) ::mkfifo(path.c_str(), 0600);
+        if (what == 6) std::filesystem::create_directories(path + "/inner", ec);
+        if (what == 7) {
+            ::mkfifo("Korvo/syx/fifo", 0600);
+            std::filesystem::create_symlink("fifo", path, ec);
+        }
+        SimulatedInstrument sim;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"check", path}, {"show", path}, {"curve", path}, {"send", path, "--bank", "3", "--out", "0"},
+              {"send-curve", path, "--out", "0"}, {"firmware", path, "--in", "0", "--out", "0"}}) {
+            const Run r = run(args, &sim);
+            fuzz::check(r.status == CLI_USAGE && r.out.empty() && !r.err.empty(),
+                        args[0] + " did not refuse a file that is not a regular file: " + r.err);
+        }
+        fuzz::check(sim.received().empty(), "something was sent from a file that is not a regular file");
+        std::filesystem::remove_all(path, ec);
+        std::filesystem::remove("Korvo/syx/fifo", ec);
+        return 0;
+    }
 
     const Run check = run({"check", path});
     checkStatus(check, "check");
-    fuzz::check(lines(check.out) == 1 && check.out.rfind(path + ": ", 0) == 0,
+    fuzz::check(lines(check.out) == 1 && check.out.rfind(shownPath(path) + ": ", 0) == 0,
                 "check printed something other than one line about the file: " + check.out);
     const bool wellFormed = check.out.find(", well-formed\n") != std::string::npos;
     fuzz::check(wellFormed == (check.status == CLI_OK), "check's status and its verdict disagree: " + check.out);
@@ -201,14 +303,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(show.out.empty(), "show refused the file but printed a listing");
         fuzz::check(!show.err.empty(), "show refused the file without a reason");
     }
-    if (wellFormed && check.out.find(": setting message") != std::string::npos)
-        fuzz::check(show.status == CLI_OK, "check calls it a setting message but show refuses it: " + show.err);
-    // A setting file check calls well-formed is one the program loads and sends.
+    // A setting file check calls well-formed is one the program shows, loads and sends,
+    // and the other way round (a .bin name makes check judge a firmware image).
     const bool settingVerdict = check.out.find(": setting message") != std::string::npos ||
                                 check.out.find(": raw setting image") != std::string::npos;
-    if (wellFormed && settingVerdict && !fuzz::knownFault("check-damaged-setting")) {
+    std::string lowerName = path;
+    for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool firmwareName = lowerName.size() >= 4 && lowerName.compare(lowerName.size() - 4, 4, ".bin") == 0;
+    if (!firmwareName)
+        fuzz::check((show.status == CLI_OK) == (wellFormed && settingVerdict),
+                    std::string("show ") + (show.status == CLI_OK ? "lists" : "refuses") + " a file check calls: " +
+                        check.out);
+    if (wellFormed && settingVerdict) {
         const bool message = file[0] == 0xF0;
         fuzz::check(!message || !statusByteInPayload(file), "check calls a file with a status byte in its payload well-formed");
+        fuzz::check(!message || !spareFlagBits(file), "check calls a file well-formed whose flag bits a Save would drop");
         fuzz::check(imageProblem(file, message).empty(), "check calls a setting the program refuses well-formed: " +
                                                              imageProblem(file, message));
     }
@@ -217,7 +326,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkStatus(curve, "curve");
     if (curve.status != CLI_OK) fuzz::check(!curve.err.empty(), "curve refused the file without a reason");
 
-    checkSend(path, file);
+    const int sent = checkSend(path, file);
+    fuzz::check((sent == CLI_OK) == (show.status == CLI_OK), "send and show disagree about the file");
     checkSendCurve(path, file);
 
     fuzz::Bytes after;

@@ -40,7 +40,7 @@ bool isAck(std::uint32_t m) {
 
 bool filteredByReplyInput(std::uint32_t m) {
     const std::uint8_t status = messageStatus(m);
-    return (status & 0x80) && ((MIDI_FILT_ACTIVE | MIDI_FILT_CLOCK) & midiFilterBit(status));
+    return (status & 0x80) && (INPUT_FILTER & midiFilterBit(status));
 }
 
 struct Model {
@@ -60,8 +60,9 @@ Model model(int total, const std::vector<std::vector<std::uint32_t>>& plan, int 
     auto arrive = [&](int j) {
         if (dead) return;
         if (j == vanishAt) {
+            // Unplugged as message j arrives: nothing comes any more, but what came before
+            // was read during the pauses after the writes and is still answered.
             dead = true;
-            queue.clear();
             return;
         }
         const std::vector<std::uint32_t> answer =
@@ -72,12 +73,9 @@ Model model(int total, const std::vector<std::vector<std::uint32_t>>& plan, int 
     };
     arrive(0);
     for (;;) {
-        if (dead) {
-            m.outcome = HandshakeOutcome::InputLost;
-            return m;
-        }
         if (queue.empty()) {
-            m.outcome = HandshakeOutcome::Cancelled;  // silent: the user gives up
+            // Silent: the user gives up; gone: the input is lost.
+            m.outcome = dead ? HandshakeOutcome::InputLost : HandshakeOutcome::Cancelled;
             return m;
         }
         const std::uint32_t reply = queue.front();
@@ -88,7 +86,7 @@ Model model(int total, const std::vector<std::vector<std::uint32_t>>& plan, int 
         }
         ++m.accepted;
         ++m.blocks;
-        ++m.recorded;
+        if (!dead) ++m.recorded;  // a write to a vanished instrument goes nowhere
         arrive(m.blocks);
         if (m.blocks == total) return m;  // the last block is not waited for
     }

@@ -83,6 +83,18 @@ void settingSeeds() {
     m = good;
     m[100] |= 0x80;
     seed("setting_file", "high-bit-in-payload.syx", m);
+    // Bytes the editor does not show: a knob's kind and reserved bytes, kept by a save.
+    DeviceSetting odd = startupDefaultSetting();
+    odd.knobs[0][0].kind = 0x55;
+    odd.sliders[2][1].reserved = 0x99;
+    odd.others[OTHER_TOUCH].kind = 0;
+    odd.transport[1].reserved = 0xFF;
+    seed("setting_file", "unseen-bytes.syx", buildSettingMessage(settingImageOf(odd), 4));
+    const SettingImage oddRaw = settingImageOf(odd);
+    seed("setting_file", "unseen-bytes-raw", Bytes(oddRaw.begin(), oddRaw.end()));
+    m = good;
+    m[381] |= 0x01;  // a flag bit for a byte the last group does not carry
+    seed("setting_file", "spare-flag-bit.syx", m);
 }
 
 void curveSeeds() {
@@ -183,6 +195,26 @@ void cliSeeds() {
     m.pop_back();
     seed("cli", "truncated.syx", Bytes{3} + m);
     seed("cli", "garbage", Bytes{4} + text("not a Korvo file\n"));
+    // Names that would split a line; a file past the caps; a FIFO, a folder, a link to a FIFO.
+    seed("cli", "newline-name", Bytes{8} + good);
+    seed("cli", "quote-name", Bytes{9} + curveBytes(StartCurve));
+    seed("cli", "past-the-cap", Bytes{4 * 12} + good);
+    seed("cli", "fifo", Bytes{5 * 12});
+    seed("cli", "folder", Bytes{6 * 12 + 2});
+    seed("cli", "link-to-fifo", Bytes{7 * 12 + 1});
+    // Arguments: numbers and built-in names in another case.
+    seed("cli", "number-leading-zero", Bytes{4} + text("0127"));
+    seed("cli", "number-plus", Bytes{4} + text("+1"));
+    seed("cli", "builtin-lower", Bytes{4, 2, 0, 0, 0});
+}
+
+// output: the shape, through the CLI or not, the old file's mode, its bytes, the new bytes.
+void outputSeeds() {
+    for (int shape = 0; shape < 13; ++shape)
+        for (int cli = 0; cli < 2; ++cli)
+            seed("output", "shape-" + std::to_string(shape) + (cli ? "-cli" : ""),
+                 Bytes{static_cast<std::uint8_t>(shape), static_cast<std::uint8_t>(cli), 0x01, 0x80, 3, 1, 2, 3} +
+                     text("new bytes"));
 }
 
 // mask: a flag byte (odd: the engine, even: the value field), then the target's set-up and steps.
@@ -217,6 +249,7 @@ int main(int argc, char** argv) {
     replySeeds();
     handshakeSeeds();
     cliSeeds();
+    outputSeeds();
     maskSeeds();
     return 0;
 }

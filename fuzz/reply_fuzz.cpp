@@ -2,9 +2,10 @@
 // input (opened, filtered and drained as the transfer does), read one by one.
 //
 // Invariants:
-// - every event the filter lets through (active sensing and clock are dropped) gives
-//   one reply, in order, whose text is status, data 1 and data 2 in lower-case hex, each
-//   right-aligned in two places ("90 3c 64", "b0  7  5");
+// - every event the filter lets through (real-time messages are dropped) gives one
+//   reply, in order, whose text is its first three bytes that are no real-time bytes
+//   (status, data 1 and data 2 of a note) in lower-case hex, each right-aligned in two
+//   places ("90 3c 64", "b0  7  5");
 // - the transfer takes a reply text for an acknowledgement exactly when the event is a
 //   note-on on channel 1, key 60, velocity 51 or 100: no other event can release a block;
 // - when nothing more comes the wait ends by its time limit, and a lost instrument
@@ -33,6 +34,17 @@ std::string twoPlaces(std::uint8_t v) {
 std::string expectedText(std::uint32_t message) {
     return twoPlaces(messageStatus(message)) + " " + twoPlaces(messageData1(message)) + " " +
            twoPlaces(messageData2(message));
+}
+
+// The event without the real-time bytes packed into it.
+std::uint32_t withoutRealTime(std::uint32_t m) {
+    std::uint32_t out = 0;
+    int n = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t b = eventByte(m, i);
+        if (b < 0xF8 && n < 3) out |= std::uint32_t(b) << (8 * n++);
+    }
+    return out;
 }
 
 bool isAcknowledgementEvent(std::uint32_t m) {
@@ -81,15 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(input.isOpen(), "the reply input does not open");
         sim.sendEvents(events);
 
-        const std::int32_t filter = MIDI_FILT_ACTIVE | MIDI_FILT_CLOCK;
         for (const MidiEvent& e : events) {
             const std::uint8_t status = messageStatus(e.message);
-            if ((status & 0x80) && (filter & midiFilterBit(status))) continue;
+            if ((status & 0x80) && (INPUT_FILTER & midiFilterBit(status))) continue;
+            const std::uint32_t message = withoutRealTime(e.message);
             const Reply reply = ports.waitForReply(input, WaitControl{nullptr, {}, 5ms});
             fuzz::check(reply.outcome == ReplyOutcome::Received, "an event that came was not read");
-            fuzz::check(reply.text == expectedText(e.message),
-                        "reply text \"" + reply.text + "\", expected \"" + expectedText(e.message) + "\"");
-            fuzz::check(isTransferAcknowledgement(reply.text) == isAcknowledgementEvent(e.message),
+            fuzz::check(reply.text == expectedText(message),
+                        "reply text \"" + reply.text + "\", expected \"" + expectedText(message) + "\"");
+            fuzz::check(isTransferAcknowledgement(reply.text) == isAcknowledgementEvent(message),
                         "the text \"" + reply.text + "\" and the event disagree about being an acknowledgement");
         }
         if (vanishAtEnd) sim.vanish();

@@ -14,7 +14,12 @@
 //   message at a status byte);
 // - the Send File dialog takes exactly the same files and sends exactly their payload; the
 //   same bytes as a raw image (what Send writes) are taken exactly when they are 324 and
-//   hold channels and button kinds the editor can show.
+//   hold channels and button kinds the editor can show;
+// - Load, Send and judgeSettingFile agree in both directions: each takes a file exactly
+//   when the verdict calls it usable, whatever the file is named;
+// - the full byte round trip: a loaded file saved again is the same file, byte for byte,
+//   but for the bank byte, which Save writes as 01; a loaded raw image written again as
+//   Send writes it is the same 324 bytes.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -149,18 +154,27 @@ void checkRawImage(const fuzz::Bytes& file) {
     const FileResult r = e.editor->readSettingImage("Korvo//syx//fuzzraw");
     fuzz::check(r.ok == image, "a raw image of " + std::to_string(file.size()) + " bytes was " +
                                    (r.ok ? "taken" : "refused: " + r.error));
+    const SettingFileVerdict verdict = judgeSettingFile(file);
+    if (file.empty() || file[0] != 0xF0)
+        fuzz::check(verdict.usable() == image, "the verdict on a raw image disagrees with the editor");
     if (image) {
         const SettingImage held = settingImageOf(e.editor->setting());
         fuzz::check(fuzz::Bytes(held.begin(), held.end()) == file, "the working copy is not the raw image");
+        // Written again as Send writes it: the same bytes.
+        fuzz::check(e.editor->writeSettingImage("Korvo//syx//fuzzraw2", "fuzzraw2").ok, "the raw image cannot be written");
+        fuzz::Bytes again;
+        fuzz::check(fuzz::getFile("Korvo//syx//fuzzraw2", again) && again == file,
+                    "a loaded raw image written again differs: " + fuzz::hex(again));
     } else {
         fuzz::check(Snapshot(e) == before, "a refused raw image changed the working copy or the editor");
     }
 
+    // Without an extension the file is still told by its bytes: the send dialog takes
+    // the raw images the editor's reader takes, and the setting messages Load takes.
     FileSender sender(LibraryKind::Setting, {"fuzzraw"}, {"?"});
     const FileResult prepared = sender.prepareFile(0);
-    if (prepared.ok && size && !image && fuzz::knownFault("send-unloadable-setting")) return;
-    fuzz::check(prepared.ok == image, "the send dialog disagrees about a raw image: " +
-                                          (prepared.ok ? "sends one the library refuses: " + r.error : prepared.error));
+    fuzz::check(prepared.ok == verdict.usable(), "the send dialog disagrees with the verdict on a file without "
+                                                 "extension: " + (prepared.ok ? std::string("sends it") : prepared.error));
     if (image) fuzz::check(sender.settingPayload() == packSevenInEight(file), "the raw image is not sent packed");
 }
 
@@ -178,6 +192,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Snapshot before(e);
 
     const FileResult r = e.editor->loadSettingSyx("fuzz.syx");
+    const SettingFileVerdict verdict = judgeSettingFile(file);
+    fuzz::check(r.ok == verdict.usable(), std::string("Load ") + (r.ok ? "takes" : "refuses") +
+                                              " a file the verdict " + (verdict.usable() ? "takes" : "refuses"));
+    fuzz::check(prepared.ok == verdict.usable(), std::string("Send ") + (prepared.ok ? "takes" : "refuses") +
+                                                     " a file the verdict " + (verdict.usable() ? "takes" : "refuses"));
 
     fuzz::Bytes after;
     fuzz::check(fuzz::getFile("Korvo//syx//fuzz.syx", after) && after == file, "loading changed the file it read");
@@ -190,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              " a file that the send dialog " + (prepared.ok ? "sends" : "refuses") +
                                              ": " + (prepared.ok ? r.error : prepared.error));
     if (prepared.ok)
-        fuzz::check(sender.settingPayload() == fuzz::Bytes(file.begin() + 13, file.end() - 1),
+        fuzz::check(sender.settingPayload() == (file[0] == 0xF0 ? fuzz::Bytes(file.begin() + 13, file.end() - 1)
+                                                                : packSevenInEight(file)),
                     "the send dialog does not send the file's payload");
 
     if (!r.ok) {
@@ -199,10 +219,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    fuzz::check(isCompleteSettingMessage(file), "accepted a file that is not a setting message: " + fuzz::hex(file));
-    fuzz::check(!statusByteInPayload(file), "accepted a setting file with a status byte in its payload");
-    fuzz::check(settingImageOf(e.editor->setting()) == imageOf(file),
+    const bool raw = file[0] != 0xF0;
+    fuzz::check(raw ? file.size() == SETTING_IMAGE_SIZE : isCompleteSettingMessage(file),
+                "accepted a file that is neither a setting message nor a raw image: " + fuzz::hex(file));
+    if (!raw) fuzz::check(!statusByteInPayload(file), "accepted a setting file with a status byte in its payload");
+    const SettingImage carried = raw ? SettingImage{} : imageOf(file);
+    fuzz::check(raw ? fuzz::Bytes(verdict.image.begin(), verdict.image.end()) == file
+                    : settingImageOf(e.editor->setting()) == carried,
                 "the working copy is not the image the file carries");
+    fuzz::check(settingImageOf(e.editor->setting()) == verdict.image, "the working copy is not the verdict's image");
     fuzz::check(e.editor->currentLayer() == layer, "loading changed the layer shown");
     const std::string outOfRange = channelOutOfRange(e.editor->setting());
     if (!outOfRange.empty()) {
@@ -216,6 +241,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto shown = shownTexts(e);
     const FileResult saved = e.editor->saveSetting("back");
     fuzz::check(saved.ok, "saving a loaded setting failed: " + saved.error);
+    // The full round trip: Save writes back what was loaded, byte for byte (bank byte 01).
+    fuzz::Bytes written;
+    fuzz::check(fuzz::getFile("Korvo//syx//back.syx", written), "the saved file cannot be read");
+    const fuzz::Bytes expected =
+        raw ? buildSettingMessage(verdict.image, FILE_BANK_BYTE) : [&] {
+            fuzz::Bytes b = file;
+            b[SETTING_BANK_OFFSET] = FILE_BANK_BYTE;
+            return b;
+        }();
+    if (written != expected) {
+        std::size_t at = 0;
+        while (at < written.size() && at < expected.size() && written[at] == expected[at]) ++at;
+        fuzz::fail("Load then Save changed byte " + std::to_string(at) + " of the file (layer " +
+                   std::to_string(layer) + ")");
+    }
     Editor again(layer);
     const FileResult reloaded = again.editor->loadSettingSyx("back.syx");
     fuzz::check(reloaded.ok, "the saved setting cannot be loaded again: " + reloaded.error);

@@ -7,9 +7,11 @@
 //
 // Invariants:
 // - what is stored, and how the reception ends (complete, too long, stopped, timed out),
-//   is exactly what the gathering rule gives for the events that were delivered: a
-//   status byte other than F0/F7 drops the rest of its event, F7 completes, nothing is
-//   stored past the 500-byte buffer;
+//   is exactly what the gathering rule gives for the events that were delivered: the
+//   input drops real-time messages, a real-time byte is skipped wherever it stands, before
+//   the F0 an event led by another status byte is a message of its own, a status byte
+//   other than F0/F7 drops the rest of its event, F7 completes, nothing is stored past the
+//   500-byte buffer;
 // - the buffer beyond the stored bytes is untouched;
 // - a reception that lost its instrument reports the driver error;
 // - every stream is closed afterwards.
@@ -44,6 +46,7 @@ struct Gathered {
     fuzz::Bytes bytes;
     bool complete = false;
     bool tooLong = false;
+    bool inSysEx = false;
     bool ended() const { return complete || tooLong; }
 };
 
@@ -52,15 +55,18 @@ void gather(const std::vector<MidiEvent>& events, Gathered& g) {
     for (const MidiEvent& e : events) {
         if (g.ended()) return;
         const std::uint8_t status = messageStatus(e.message);
-        if ((status & 0x80) && (MIDI_DEFAULT_INPUT_FILTER & midiFilterBit(status))) continue;  // dropped by the input
+        if ((status & 0x80) && (INPUT_FILTER & midiFilterBit(status))) continue;  // dropped by the input
+        if (!g.inSysEx && (status & 0x80) && status != 0xF0 && status != 0xF7) continue;
         for (int i = 0; i < 4; ++i) {
             const std::uint8_t b = eventByte(e.message, i);
+            if (b >= 0xF8) continue;
             if ((b & 0x80) && b != 0xF0 && b != 0xF7) break;
             if (g.bytes.size() == SYSEX_RECEIVE_CAPACITY) {
                 g.tooLong = true;
                 return;
             }
             g.bytes.push_back(b);
+            if (b == 0xF0) g.inSysEx = true;
             if (b == 0xF7) {
                 g.complete = true;
                 return;
@@ -83,6 +89,7 @@ const char* dumpName(DumpOutcome o) {
         case DumpOutcome::NotSetting: return "NotSetting";
         case DumpOutcome::TooLong: return "TooLong";
         case DumpOutcome::Stopped: return "Stopped";
+        case DumpOutcome::InputLost: return "InputLost";
         case DumpOutcome::InputFailed: return "InputFailed";
         case DumpOutcome::KeepFailed: return "KeepFailed";
     }
@@ -134,6 +141,7 @@ const char* name(ReceiveOutcome o) {
         case ReceiveOutcome::TimedOut: return "TimedOut";
         case ReceiveOutcome::TooLong: return "TooLong";
         case ReceiveOutcome::NoInput: return "NoInput";
+        case ReceiveOutcome::InputLost: return "InputLost";
     }
     return "?";
 }
@@ -200,6 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Reception r;
     SysExReceiveBuffer buffer;
+    // When the instrument vanished and the user stopped, in the simulator's time (-1: never).
+    std::chrono::microseconds vanishedAt{-1}, stoppedAt{-1};
     buffer.fill(FILL);
     {
         MidiInput input = ports.openDumpInput(*device);
@@ -214,8 +224,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         control.timeout = 300ms;
         control.betweenPolls = [&] {
             ++emptyPolls;
-            if (emptyPolls == vanishAt) sim.vanish();
-            if (emptyPolls == stopAt) stop = true;
+            if (emptyPolls == vanishAt) {
+                sim.vanish();
+                vanishedAt = sim.now();
+            }
+            if (emptyPolls == stopAt) {
+                stop = true;
+                stoppedAt = sim.now();
+            }
         };
         r = ports.receiveSysEx(input, buffer, control);
     }
@@ -238,25 +254,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     auto expectWaiting = [&](const Gathered& g) {
         fuzz::check(got == g.bytes, "stored " + fuzz::hex(got) + ", expected " + fuzz::hex(g.bytes));
-        const ReceiveOutcome expected = stopAt ? ReceiveOutcome::Stopped : ReceiveOutcome::TimedOut;
-        fuzz::check(r.outcome == expected, std::string("an unfinished reception ended ") + name(r.outcome));
+        // Stopped when the user stopped, lost when the instrument vanished (unless the time
+        // limit came first), otherwise timed out.
+        const bool fits = (r.outcome == ReceiveOutcome::Stopped && stoppedAt.count() >= 0) ||
+                          (r.outcome == ReceiveOutcome::InputLost && vanishedAt.count() >= 0) ||
+                          (r.outcome == ReceiveOutcome::TimedOut && stoppedAt.count() < 0);
+        fuzz::check(fits, std::string("an unfinished reception ended ") + name(r.outcome));
     };
 
     if (first.ended()) {
         expectEnded(first);  // the first batch is read before any wait
     } else {
-        auto endsBy = [](int at, int poll) { return at != 0 && at <= poll; };
-        const bool missesSecond = endsBy(stopAt, delayB - 1) || endsBy(vanishAt, delayB - 1);
-        const bool readsSecond = !endsBy(stopAt, delayB + 1) && !endsBy(vanishAt, delayB + 1);
+        // The input is read right before each callback: what arrived by then is read.
+        const std::chrono::microseconds second = std::chrono::milliseconds(delayB);
+        auto endsBefore = [](std::chrono::microseconds at, std::chrono::microseconds t) {
+            return at.count() >= 0 && at < t;
+        };
+        const std::chrono::microseconds justAfter = second + std::chrono::microseconds(1);
+        const bool missesSecond = endsBefore(stoppedAt, second) || endsBefore(vanishedAt, second);
+        const bool readsSecond = !endsBefore(stoppedAt, justAfter) && !endsBefore(vanishedAt, justAfter);
         // Right at the moment the second batch arrives either is right.
         const bool endedNow = r.outcome == ReceiveOutcome::Complete || r.outcome == ReceiveOutcome::TooLong;
-        const bool second = readsSecond || (!missesSecond && (got.size() != first.bytes.size() || endedNow));
-        const Gathered& g = second ? both : first;
+        const bool gotSecond = readsSecond || (!missesSecond && (got.size() != first.bytes.size() || endedNow));
+        const Gathered& g = gotSecond ? both : first;
         if (g.ended())
             expectEnded(g);
         else
             expectWaiting(g);
-        if (vanishAt && r.outcome == ReceiveOutcome::TimedOut)
+        // After the instrument vanished the input is read once more unless the time limit
+        // comes within the next sleep.
+        if (vanishedAt.count() >= 0 && vanishedAt + LONGEST_POLL_INTERVAL < std::chrono::microseconds(300ms) &&
+            (r.outcome == ReceiveOutcome::TimedOut || r.outcome == ReceiveOutcome::InputLost))
             fuzz::check(r.lastDriverError == MIDI_HOST_ERROR, "a lost instrument gave no driver error");
     }
 

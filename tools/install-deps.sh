@@ -11,7 +11,7 @@
 # Works as root, or as a normal user through sudo.
 set -euo pipefail
 what=${1:-test}
-run_packages=(cmake g++ make pkg-config libwxgtk3.2-dev libportmidi-dev x11-utils)
+run_packages=(cmake g++ make pkg-config libwxgtk3.2-dev libportmidi-dev libasound2-dev x11-utils)
 # The editor's picture without a display: a private Xvfb and a screenshot.
 headless_packages=(xvfb xauth xdotool imagemagick)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev

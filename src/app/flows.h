@@ -12,10 +12,6 @@ inline constexpr const char* SEND_SETTING_QUESTION = "Send the setting to Tonari
 // under, was cancelled.
 inline constexpr const char* SEND_CANCELLED_TEXT = "The setting was not sent: no name was given.";
 
-// Send writes the current setting as a raw image named after it ("Korvo//syx//" + name,
-// no extension) for the Send File dialog. Once the dialog has sent it (removeSentImage
-// is 1) the image is removed and the flag returns to "nothing pending". Returns whether
-// a file was removed.
-bool removePendingSentImage(const std::string& settingName);
+// The removal of the raw image a send leaves is removePendingSentImage (transfer/sendfile.h).
 
 }  // namespace tonarix

@@ -2,12 +2,11 @@
 // receiving a dump and loading it.
 #include "app/flows_ui.h"
 
-#include <wx/choice.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "app/flows.h"
-#include "app/library.h"
+#include "app/library_ui.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
 #include "model/flow_state.h"
@@ -31,12 +30,12 @@ void Tonarix::clearPendingSendImage() { removeSentImage = SENT_IMAGE_NONE; }
 
 void Tonarix::onSendClick(wxCommandEvent& event) {
     event.Skip();
-    SettingFlows(*this).onSendButton();
+    SettingFlows(*this, *settingEditor, *this).onSendButton();
 }
 
 void Tonarix::onReceiveClick(wxCommandEvent& event) {
     event.Skip();
-    SettingFlows(*this).onReceiveButton();
+    SettingFlows(*this, *settingEditor, *this).onReceiveButton();
 }
 
 void SettingFlows::onSendButton() {
@@ -66,7 +65,7 @@ void SettingFlows::onSendButton() {
 
     switch (askSave.ShowModal()) {
         case wxID_YES:
-            if (askName(true) && saveCurrentSetting()) showLibraryOfSettings();
+            if (askName(true) && saveCurrentSetting()) library_.showLibrary(LibraryKind::Setting);
             // Without a new name the send goes under the previous one; with none yet, the
             // name is asked for again.
             if (askSend.ShowModal() == wxID_YES) sendUnderName(!currentSettingName.empty());
@@ -81,14 +80,14 @@ void SettingFlows::onSendButton() {
 }
 
 FileResult SettingFlows::saveCurrentSetting() {
-    const FileResult saved = window_.settingEditor->saveSetting(currentSettingName);
+    const FileResult saved = editor_.saveSetting(currentSettingName);
     if (!saved) wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
     return saved;
 }
 
 void SettingFlows::sendCurrentSetting() {
     const std::string path = sendFilePath(LibraryKind::Setting, currentSettingName);
-    FileResult ready = window_.settingEditor->writeSettingImage(path, currentSettingName);
+    FileResult ready = editor_.writeSettingImage(path, currentSettingName);
     if (ready) ready = fillSendTableForImage(currentSettingName);
     if (!ready) {
         wxLogError("The setting was not sent: %s", fromUtf8(ready.error));
@@ -104,15 +103,11 @@ void SettingFlows::onReceiveButton() {
     auto* dialog = new ReceiveData(&window_, ID_RECEIVE_DATA_DIALOG, wxGetTranslation("Receive data"),
                                    wxDefaultPosition, wxSize(400, 300), ReceiveData::STYLE);
     dialog->ShowModal();
+    const ReceiveData::Outcome outcome = dialog->outcome();
     dialog->Destroy();
-    if (loadReceivedDump) {
-        const FileResult loaded = window_.settingEditor->loadSettingSyx(RECEIVED_COPY);
+    if (outcome.loadDump) {
+        const FileResult loaded = editor_.loadSettingSyx(RECEIVED_COPY);
         if (!loaded) wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
     }
-    if (receivedCopySaved) showLibraryOfSettings();
-}
-
-void SettingFlows::showLibraryOfSettings() {
-    window_.fileKindChoice->SetSelection(choiceEntryFor(LibraryKind::Setting));
-    window_.refreshLibrary();
+    if (outcome.copySaved) library_.showLibrary(LibraryKind::Setting);
 }

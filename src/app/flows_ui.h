@@ -2,18 +2,23 @@
 // sending it to one of the instrument's banks, and receiving a dump that can be kept in
 // the library or loaded into the editor. The window's handlers (flows_ui.cpp) call them.
 //
-// Shared state: tonarix::currentSettingName (model/flow_state.h), the send table and
-// removeSentImage (transfer/sendfile.h), loadReceivedDump and receivedCopySaved
-// (transfer/receive_data.h).
+// Shared state: tonarix::currentSettingName, the send table and removeSentImage
+// (model/flow_state.h); the Receive data dialog's outcome says what to do after it.
 #pragma once
 
 #include "model/file_result.h"
 
-class Tonarix;
+class LibraryView;
+class wxWindow;
+namespace tonarix {
+class SettingEditor;
+}
 
 class SettingFlows {
 public:
-    explicit SettingFlows(Tonarix& window) : window_(window) {}
+    // window: the parent of the dialogs.
+    SettingFlows(wxWindow& window, tonarix::SettingEditor& editor, LibraryView& library)
+        : window_(window), editor_(editor), library_(library) {}
 
     // "Send": asks "Save the current setting?" and "Send the setting to Tonarix now?",
     // takes the name from the Filename dialog, saves and/or sends; the raw image of a sent
@@ -30,7 +35,7 @@ public:
     void onReceiveButton();
 
 private:
-    void showLibraryOfSettings();
-
-    Tonarix& window_;
+    wxWindow& window_;
+    tonarix::SettingEditor& editor_;
+    LibraryView& library_;
 };

@@ -30,8 +30,8 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 // The list
 
 void Tonarix::refreshLibrary() {
-    libraryKind = libraryKindForChoice(fileKindChoice->GetSelection());
-    const LibraryListing listing = listLibrary(libraryKind);
+    libraryKind_ = libraryKindForChoice(fileKindChoice->GetSelection());
+    const LibraryListing listing = listLibrary(libraryKind_);
     // A folder that cannot be read leaves the list as it was.
     if (!listing.ok) return;
     wxArrayString names;
@@ -39,6 +39,30 @@ void Tonarix::refreshLibrary() {
     for (const auto& name : listing.names) names.Add(fromUtf8(name));
     fileList->Clear();
     if (!names.empty()) fileList->Append(names);
+}
+
+void Tonarix::showLibrary(LibraryKind kind) {
+    fileKindChoice->SetSelection(choiceEntryFor(kind));
+    refreshLibrary();
+}
+
+// The selection is read through the window's selection array, which is left empty.
+std::vector<std::string> Tonarix::selectedNames() {
+    selectionBuffer.Clear();
+    fileList->GetSelections(selectionBuffer);
+    std::vector<std::string> names;
+    for (int index : selectionBuffer) names.push_back(fileList->GetString(index).utf8_string());
+    selectionBuffer.Clear();
+    return names;
+}
+
+bool Tonarix::contextRequestAimsAtList(const wxPoint& screenPosition) const {
+    // A request from the keyboard counts while the list has the focus. Otherwise
+    // compare in window coordinates, so the menu follows the list wherever the window is.
+    if (screenPosition == wxDefaultPosition) return wxWindow::FindFocus() == fileList;
+    const wxRect list(ScreenToClient(fileList->GetScreenPosition()), fileList->GetSize());
+    const wxPoint at = ScreenToClient(screenPosition);
+    return contextMenuHitsLibrary({list.x, list.y, list.width, list.height}, at.x, at.y);
 }
 
 void Tonarix::onFileKindSelected(wxCommandEvent& event) {
@@ -50,28 +74,28 @@ void Tonarix::onFileListSelected(wxCommandEvent& event) { event.Skip(); }
 
 void Tonarix::onFileListDoubleClick(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this).showLibraryMenu();
+    LibraryCommands(*this, *this, *settingEditor).showLibraryMenu();
 }
 
 void Tonarix::onContextMenu(wxContextMenuEvent& event) {
     event.Skip();
     const wxPoint position = event.GetPosition();
-    LibraryCommands(*this).showLibraryMenu(&position);
+    LibraryCommands(*this, *this, *settingEditor).showLibraryMenu(&position);
 }
 
 void Tonarix::onLibraryLoad(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this).loadSelectedFile();
+    LibraryCommands(*this, *this, *settingEditor).loadSelectedFile();
 }
 
 void Tonarix::onLibrarySend(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this).sendSelectedFiles();
+    LibraryCommands(*this, *this, *settingEditor).sendSelectedFiles();
 }
 
 void Tonarix::onLibraryDelete(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this).deleteSelectedFiles();
+    LibraryCommands(*this, *this, *settingEditor).deleteSelectedFiles();
 }
 
 // ---------------------------------------------------------------------------
@@ -89,45 +113,21 @@ wxMenu* LibraryCommands::buildLibraryMenu(LibraryKind libraryKind) {
 }
 
 void LibraryCommands::showLibraryMenu(const wxPoint* contextPosition) {
-    if (contextPosition) {
-        // The request carries a screen position (or none when it comes from the
-        // keyboard, which counts while the list has the focus). Compare in window
-        // coordinates, so the menu follows the list wherever the window is.
-        if (*contextPosition == wxDefaultPosition) {
-            if (wxWindow::FindFocus() != window_.fileList) return;
-        } else {
-            const wxRect list(window_.ScreenToClient(window_.fileList->GetScreenPosition()),
-                              window_.fileList->GetSize());
-            const wxPoint at = window_.ScreenToClient(*contextPosition);
-            if (!contextMenuHitsLibrary({list.x, list.y, list.width, list.height}, at.x, at.y)) return;
-        }
-    }
-    std::unique_ptr<wxMenu> menu(buildLibraryMenu(window_.libraryKind));
+    if (contextPosition && !library_.contextRequestAimsAtList(*contextPosition)) return;
+    std::unique_ptr<wxMenu> menu(buildLibraryMenu(library_.libraryKind()));
     window_.PopupMenu(menu.get());
 }
 
-std::vector<std::string> LibraryCommands::selectedNames() {
-    window_.selectionBuffer.Clear();
-    window_.fileList->GetSelections(window_.selectionBuffer);
-    std::vector<std::string> names;
-    for (int index : window_.selectionBuffer) names.push_back(window_.fileList->GetString(index).utf8_string());
-    return names;
-}
-
-void LibraryCommands::clearSelectionBuffer() { window_.selectionBuffer.Clear(); }
-
 void LibraryCommands::loadSelectedFile() {
-    const std::vector<std::string> names = selectedNames();
-    clearSelectionBuffer();
+    const std::vector<std::string> names = library_.selectedNames();
     if (names.empty() || names.back().empty()) return;
-    const FileResult loaded = window_.settingEditor->loadSettingSyx(names.back());
+    const FileResult loaded = editor_.loadSettingSyx(names.back());
     if (!loaded) wxLogError("%s", fromUtf8(loaded.error));
 }
 
 void LibraryCommands::sendSelectedFiles() {
     wxMessageDialog ask(nullptr, wxGetTranslation(SEND_FILES_QUESTION), "Tonarix", QUESTION_STYLE);
-    const std::vector<std::string> names = selectedNames();
-    clearSelectionBuffer();
+    const std::vector<std::string> names = library_.selectedNames();
     if (names.empty()) return;
     if (names.size() > static_cast<std::size_t>(MAX_SEND_FILES)) {
         // The send tables hold twenty files.
@@ -135,7 +135,7 @@ void LibraryCommands::sendSelectedFiles() {
         refuse.ShowModal();
         return;
     }
-    const FileResult table = fillSendTable(window_.libraryKind, names);
+    const FileResult table = fillSendTable(library_.libraryKind(), names);
     if (!table) {
         wxLogError("%s", fromUtf8(table.error));
         return;
@@ -158,15 +158,11 @@ void LibraryCommands::sendSelectedFiles() {
 
 void LibraryCommands::deleteSelectedFiles() {
     wxMessageDialog ask(nullptr, wxGetTranslation(DELETE_FILES_QUESTION), "Tonarix", QUESTION_STYLE);
-    const std::vector<std::string> names = selectedNames();
-    if (names.empty()) {
-        clearSelectionBuffer();
-        return;
-    }
+    const std::vector<std::string> names = library_.selectedNames();
+    if (names.empty()) return;
     if (ask.ShowModal() == wxID_YES) {
-        const DeleteReport report = deleteLibraryFiles(window_.libraryKind, names);
-        window_.refreshLibrary();
+        const DeleteReport report = deleteLibraryFiles(library_.libraryKind(), names);
+        library_.refreshLibrary();
         if (!report.failed.empty()) wxLogError("%s", fromUtf8(deleteFailureText(report)));
     }
-    clearSelectionBuffer();
 }

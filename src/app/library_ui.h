@@ -10,16 +10,39 @@
 
 #include "model/library_files.h"
 
-class Tonarix;
 class wxMenu;
+class wxWindow;
+namespace tonarix {
+class SettingEditor;
+}
+
+// What the library's commands see of the window that shows the library.
+class LibraryView {
+public:
+    // The kind listed (the file-kind choice's selection at the last refresh).
+    virtual tonarix::LibraryKind libraryKind() const = 0;
+    // The names of the selected entries, in list order.
+    virtual std::vector<std::string> selectedNames() = 0;
+    // Lists the folder of the kind chosen in the file-kind choice again.
+    virtual void refreshLibrary() = 0;
+    // Chooses the kind in the file-kind choice and lists its folder.
+    virtual void showLibrary(tonarix::LibraryKind kind) = 0;
+    // Whether a context-menu request at this screen position is aimed at the list;
+    // wxDefaultPosition stands for a request from the keyboard.
+    virtual bool contextRequestAimsAtList(const wxPoint& screenPosition) const = 0;
+
+protected:
+    ~LibraryView() = default;
+};
 
 class LibraryCommands {
 public:
-    explicit LibraryCommands(Tonarix& window) : window_(window) {}
+    // window: the parent of the menu and the dialogs.
+    LibraryCommands(wxWindow& window, LibraryView& library, tonarix::SettingEditor& editor)
+        : window_(window), library_(library), editor_(editor) {}
 
     // Pops up the menu for the library's kind at the mouse position. For a context-menu
-    // request (contextPosition given) only when the position lies inside the list's
-    // rectangle in the window moved 210 pixels to the right.
+    // request (contextPosition given) only when the request is aimed at the list.
     void showLibraryMenu(const wxPoint* contextPosition = nullptr);
     // The menu for a kind: "&Load" (setting files only), "&Send", "&Delete", "&Cancel  ".
     static wxMenu* buildLibraryMenu(tonarix::LibraryKind libraryKind);
@@ -34,9 +57,7 @@ public:
     void deleteSelectedFiles();
 
 private:
-    // The selected entries, read through the window's selection array.
-    std::vector<std::string> selectedNames();
-    void clearSelectionBuffer();
-
-    Tonarix& window_;
+    wxWindow& window_;
+    LibraryView& library_;
+    tonarix::SettingEditor& editor_;
 };

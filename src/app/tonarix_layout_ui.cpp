@@ -18,6 +18,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <array>
 #include <initializer_list>
 
 #include "app/app_texts.h"
@@ -65,11 +66,17 @@ wxArrayString toArray(const std::vector<std::string>& items) {
     return out;
 }
 
+// Where the pages' pictures and value fields are kept, by picture index and by control.
+struct PageTargets {
+    std::array<wxStaticBitmap*, CONTROL_COUNT>& pictures;
+    std::array<MyTextCtrl*, CONTROL_COUNT>& fields;
+};
+
 // Builds the rows of the picture pages. A row is a horizontal box sizer; its
 // items are labels, spacers, pictures and value fields, each with its own flags.
 class PageBuilder {
 public:
-    PageBuilder(Tonarix& window, wxPanel* page) : window_(window), page_(page) {}
+    PageBuilder(const PageTargets& targets, wxPanel* page) : targets_(targets), page_(page) {}
 
     wxBoxSizer* row(wxSizer* parent, int flags, int border) {
         auto* r = new wxBoxSizer(wxHORIZONTAL);
@@ -102,7 +109,7 @@ public:
         // the bitmap is there.
         auto* bmp = new wxStaticBitmap(page_, id, GetBitmapResource(info.normalImage),
                                        wxDefaultPosition, wxSize(info.width, info.height), 0);
-        window_.pictureControls[static_cast<std::size_t>(pictureIndex)] = bmp;
+        targets_.pictures[static_cast<std::size_t>(pictureIndex)] = bmp;
         row->Add(bmp, 0, flags, border);
     }
 
@@ -117,17 +124,17 @@ public:
         const long style = wxTE_CENTRE | (editable ? 0 : wxTE_READONLY);
         auto* f = new MyTextCtrl(page_, info.valueFieldId, wxEmptyString, wxDefaultPosition,
                                  wxSize(60, 20), style);
-        window_.valueFields[static_cast<std::size_t>(control)] = f;
+        targets_.fields[static_cast<std::size_t>(control)] = f;
         row->Add(f, 0, flags, border);
     }
 
 private:
-    Tonarix& window_;
+    PageTargets targets_;
     wxPanel* page_;
 };
 
 // Page "Knob/Slider": eight knobs over nine sliders.
-void buildKnobSliderPage(Tonarix& w, wxPanel* page) {
+void buildKnobSliderPage(const PageTargets& w, wxPanel* page) {
     PageBuilder pb(w, page);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
@@ -179,7 +186,7 @@ void buildKnobSliderPage(Tonarix& w, wxPanel* page) {
 }
 
 // Page "Transport/Button": the six transport buttons over F1–F6.
-void buildTransportButtonPage(Tonarix& w, wxPanel* page) {
+void buildTransportButtonPage(const PageTargets& w, wxPanel* page) {
     PageBuilder pb(w, page);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
@@ -248,7 +255,7 @@ void buildTransportButtonPage(Tonarix& w, wxPanel* page) {
 }
 
 // Page "Other": wheels, breath controller, pedals and after touch side by side.
-void buildOtherPage(Tonarix& w, wxPanel* page) {
+void buildOtherPage(const PageTargets& w, wxPanel* page) {
     PageBuilder pb(w, page);
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
@@ -453,18 +460,19 @@ void Tonarix::CreateControls() {
     dataTypeRadio[0]->SetValue(true);
 
     // --- Picture notebook ---------------------------------------------------------
+    const PageTargets targets{pictureControls, valueFields};
     pictureBook = new wxNotebook(this, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
     pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
                                           wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
-    buildKnobSliderPage(*this, pages[PAGE_KNOB_SLIDER]);
+    buildKnobSliderPage(targets, pages[PAGE_KNOB_SLIDER]);
     pictureBook->AddPage(pages[PAGE_KNOB_SLIDER], wxGetTranslation(wxT("Knob/Slider")), false);
     pages[PAGE_TRANSPORT_BUTTON] = new wxPanel(pictureBook, ID_PAGE_TRANSPORT_BUTTON, wxDefaultPosition,
                                                wxDefaultSize, wxTAB_TRAVERSAL);
-    buildTransportButtonPage(*this, pages[PAGE_TRANSPORT_BUTTON]);
+    buildTransportButtonPage(targets, pages[PAGE_TRANSPORT_BUTTON]);
     pictureBook->AddPage(pages[PAGE_TRANSPORT_BUTTON], wxGetTranslation(wxT("Transport/Button")), false);
     pages[PAGE_OTHER] = new wxPanel(pictureBook, ID_PAGE_OTHER, wxDefaultPosition, wxDefaultSize,
                                     wxTAB_TRAVERSAL);
-    buildOtherPage(*this, pages[PAGE_OTHER]);
+    buildOtherPage(targets, pages[PAGE_OTHER]);
     pictureBook->AddPage(pages[PAGE_OTHER], wxGetTranslation(wxT("Other")), false);
     main->Add(pictureBook, 1, L | R | wxEXPAND, 10);
 

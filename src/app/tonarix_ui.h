@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/ids.h"
+#include "app/library_ui.h"
 #include "app/picture_rules.h"
 #include "model/controls.h"
 #include "model/library_files.h"
@@ -46,7 +47,7 @@ namespace tonarix {
 class SettingEditor;
 }
 
-class Tonarix : public wxDialog {
+class Tonarix : public wxDialog, private LibraryView {
 public:
     static constexpr long STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
 
@@ -61,14 +62,18 @@ public:
                 const wxString& caption = wxASCII_STR("Tonarix"),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(399, 98),
                 long style = STYLE);
+    // The setting file the editor was started with (start_file_ui.cpp): loaded as Load
+    // loads a library file; a file it refuses is explained and the defaults stay.
+    void loadStartFile(const std::string& path);
+
+private:
+    // The GUI tests look at the controls and the state through this class of their own.
+    friend class TonarixProbe;
 
     // Builds every control of the window (tonarix_layout_ui.cpp).
     void CreateControls();
     // The fixed initialisation order once the controls exist and the window is laid out.
     void initialiseWindowState();
-    // The setting file the editor was started with (start_file_ui.cpp): loaded as Load
-    // loads a library file; a file it refuses is explained and the defaults stay.
-    void loadStartFile(const std::string& path);
 
     // --- Controls the handlers address (set by CreateControls) ----------------
     wxChoice* fileKindChoice = nullptr;       // ID_FILE_KIND
@@ -94,7 +99,7 @@ public:
     int currentDataType = tonarix::MODE_CONTROLLER;
     // The file kind the library lists: 0 setting files, 1 firmware images (the
     // file-kind choice's selection at the last refresh).
-    tonarix::LibraryKind libraryKind = tonarix::LibraryKind::Setting;
+    tonarix::LibraryKind libraryKind_ = tonarix::LibraryKind::Setting;
     // Filled by the list selection queries of the editor and the library.
     wxArrayInt selectionBuffer;
 
@@ -119,11 +124,17 @@ public:
     void onDataListDragStarted(wxCommandEvent& event);
     void onPictureCaptureLost(wxMouseCaptureLostEvent& event);
 
+    // --- The library as its commands see it (library_ui.cpp) --------------------
+    tonarix::LibraryKind libraryKind() const override { return libraryKind_; }
+    std::vector<std::string> selectedNames() override;
+    void refreshLibrary() override;
+    void showLibrary(tonarix::LibraryKind kind) override;
+    bool contextRequestAimsAtList(const wxPoint& screenPosition) const override;
+
     // --- Start-up steps, each in the file of its concern ------------------------
     void showNeutralTexts();    // editor_ui.cpp
     void buildPictureTables();  // picture_ui.cpp
     void fillFunctionList();    // editor_ui.cpp
-    void refreshLibrary();      // library_ui.cpp
     void computeHitRects();     // picture_ui.cpp
     void showStartupDefaults(); // editor_ui.cpp
 
@@ -160,7 +171,6 @@ public:
     // Start-up step 9: no raw image of a sent setting is pending (flows_ui.cpp).
     void clearPendingSendImage();
 
-private:
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
     wxDECLARE_EVENT_TABLE();
 };

@@ -150,9 +150,12 @@ std::string cliInputName(const std::string& path) {
     return isStandardInput(path) ? std::string("standard input") : "\"" + path + "\"";
 }
 
-FileResult readCliInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes,
-                        CliContext& ctx) {
-    if (!isStandardInput(path)) return readWholeFile(path, bytes, maxBytes);
+namespace {
+
+// All of standard input, at most maxBytes of it.
+FileResult readStandardInput(std::vector<std::uint8_t>& bytes, std::size_t maxBytes, CliContext& ctx,
+                             ReadFailure* failure = nullptr) {
+    if (failure) *failure = ReadFailure::Unreadable;
     if (!ctx.in) return FileResult::failure("there is no standard input to read");
     bytes.clear();
     char buffer[65536];
@@ -162,13 +165,23 @@ FileResult readCliInput(const std::string& path, std::vector<std::uint8_t>& byte
         if (got <= 0) break;
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
             bytes.clear();
+            if (failure) *failure = ReadFailure::TooLarge;
             return FileResult::failure("standard input holds more than " + std::to_string(maxBytes) +
                                        " bytes, more than such a file has");
         }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     if (ctx.in->bad()) return FileResult::failure("cannot read standard input");
+    if (failure) *failure = ReadFailure::None;
     return FileResult::success();
+}
+
+}  // namespace
+
+FileResult readCliInput(const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes, CliContext& ctx,
+                        ReadFailure* failure) {
+    if (!isStandardInput(path)) return readRegularFile(path, use, bytes, failure);
+    return readStandardInput(bytes, fileSizeCap(use), ctx, failure);
 }
 
 StandardInputFile::~StandardInputFile() {
@@ -182,7 +195,7 @@ FileResult StandardInputFile::substitute(std::vector<std::string>& paths, std::s
         if (!isStandardInput(path)) continue;
         if (!folder_.empty()) return FileResult::failure("standard input can be read only once (\"-\" is given twice)");
         std::vector<std::uint8_t> bytes;
-        if (FileResult r = readCliInput(path, bytes, maxBytes, ctx); !r) return r;
+        if (FileResult r = readStandardInput(bytes, maxBytes, ctx); !r) return r;
         std::error_code ec;
         std::string pattern = (std::filesystem::temp_directory_path(ec) / "tonarix-cli-XXXXXX").string();
         if (ec || !::mkdtemp(pattern.data()))

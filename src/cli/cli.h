@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/file_result.h"
+#include "model/regular_file.h"
 
 namespace tonarix {
 
@@ -61,9 +62,10 @@ std::string cliCommandHelp(const CliCommandEntry& command);
 inline bool isStandardInput(const std::string& path) { return path == "-"; }
 // How messages name a file argument: "standard input" for "-", else the path in quotes.
 std::string cliInputName(const std::string& path);
-// Reads a file named on the command line (or standard input for "-") of at most maxBytes.
-FileResult readCliInput(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes,
-                        CliContext& ctx);
+// Reads a file named on the command line as every file of its use is read (only a
+// regular file, within the use's cap), or standard input for "-" within the same cap.
+FileResult readCliInput(const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes, CliContext& ctx,
+                        ReadFailure* failure = nullptr);
 
 // For commands that hand paths to code reading files where they lie: standard input is
 // copied into a private temporary file, which lives as long as this object.

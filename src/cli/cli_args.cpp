@@ -61,7 +61,14 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::s
 }
 
 bool parseWholeNumber(const std::string& text, long min, long max, long& value) {
-    if (text.empty() || text.size() > 18) return false;
+    // Plain decimal only: an optional minus, then digits without a leading zero. strtoll
+    // alone would take " 5", "+1" and "0127", which a script most likely did not mean.
+    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits || text.size() > 18) return false;
+    for (std::size_t i = digits; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    if (text[digits] == '0' && text.size() > digits + 1) return false;
+    if (text == "-0") return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
@@ -74,6 +81,7 @@ bool parseSeconds(const std::string& text, std::chrono::milliseconds& value) {
     if (text.empty() || text.size() > 32) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '.')) return false;  // no sign, exponent, inf or nan
+    if (text.size() > 1 && text[0] == '0' && text[1] != '.') return false;  // "05": not a plain number
     errno = 0;
     char* end = nullptr;
     const double s = std::strtod(text.c_str(), &end);
@@ -81,6 +89,37 @@ bool parseSeconds(const std::string& text, std::chrono::milliseconds& value) {
     const auto ms = static_cast<long long>(std::ceil(s * 1000.0));
     value = std::chrono::milliseconds(ms < 1 ? 1 : ms);
     return true;
+}
+
+std::string quotedText(const std::string& text) {
+    // Escaped, so that a message stays one line whatever the name holds.
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string shownPath(const std::string& path) {
+    bool plain = !path.empty();
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') plain = false;
+    return plain ? path : quotedText(path);
 }
 
 }  // namespace tonarix

@@ -28,10 +28,18 @@ struct ParsedArgs {
 ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                      const std::set<std::string>& flags = {});
 
-// A whole number in [min, max]; false for anything else ("3x", "", out of range).
+// A whole number in [min, max] written as plain decimal ("-12", "0", "127"); false for
+// anything else ("3x", "", " 5", "+1", "0127", out of range).
 bool parseWholeNumber(const std::string& text, long min, long max, long& value);
 
 // Seconds as given to --timeout: a positive decimal number ("5", "0.5") of at most a week.
 bool parseSeconds(const std::string& text, std::chrono::milliseconds& value);
+
+// A file name as a command prints it in a one-line verdict: as it is when it is plain,
+// else in double quotes with control characters, quotes and backslashes escaped
+// ("\"a\\nb\"").
+std::string shownPath(const std::string& path);
+// Always in double quotes, escaped the same way: "bank1.syx".
+std::string quotedText(const std::string& text);
 
 }  // namespace tonarix

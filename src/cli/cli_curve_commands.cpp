@@ -1,15 +1,15 @@
 // tonarix-cli curve: prints a velocity curve's 128 table entries (or its SysEx
 // message) computed from key points, taken from a built-in curve or read from a file.
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/cli_args.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
 #include "model/hex_text.h"
+#include "model/regular_file.h"
 
 namespace tonarix {
 
@@ -21,11 +21,8 @@ int usageError(CliContext& ctx, const std::string& why) {
 }
 
 bool parseInt32(const std::string& s, std::int32_t& value) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    long v = 0;
+    if (!parseWholeNumber(s, INT32_MIN, INT32_MAX, v)) return false;
     value = static_cast<std::int32_t>(v);
     return true;
 }
@@ -101,10 +98,11 @@ int cliCurve(const std::vector<std::string>& args, CliContext& ctx) {
         return usageError(ctx, "give 14 key point values, --builtin NAME or one curve file");
 
     std::vector<std::uint8_t> bytes;
-    FileResult r = readCliInput(rest[0], bytes, MAX_CURVE_FILE_SIZE, ctx);
+    ReadFailure failure = ReadFailure::None;
+    FileResult r = readCliInput(rest[0], FileUse::Curve, bytes, ctx, &failure);
     if (!r) {
         ctx.err << "tonarix-cli curve: " << r.error << "\n";
-        return CLI_USAGE;
+        return failure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
     }
     CurveKeyPoints points;
     r = decodeCurveFile(bytes, table, points);

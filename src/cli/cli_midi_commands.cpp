@@ -35,8 +35,15 @@ int cliDevices(const std::vector<std::string>& args, CliContext& ctx) {
     ctx.out << "List position, name and device id, as the \"Set device\" dialog lists them.\n";
     printList(ctx.out, "MIDI inputs (Midi In):", inputs, ports.inputDeviceIds());
     printList(ctx.out, "MIDI outputs (Midi Out):", outputs, ports.outputDeviceIds());
-    if (inputs.empty() && outputs.empty())
+    if (inputs.empty() && outputs.empty()) {
         ctx.out << "No MIDI device was found. Connect the instrument's MIDI interface and try again.\n";
+        // Said once, in place of the lines ALSA would print itself.
+        const std::string why = driver->unavailableReason();
+        if (!why.empty())
+            ctx.err << "tonarix-cli devices: " << why
+                    << ": the system offers no MIDI ports (is the ALSA sequencer available? the snd-seq module, "
+                       "/dev/snd/seq)\n";
+    }
     return CLI_OK;
 }
 

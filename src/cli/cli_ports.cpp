@@ -60,6 +60,11 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
         return m;
     }
     if (allDigits(spec)) {
+        // A position is plain decimal, as every number the commands take: "07" is refused.
+        if (spec.size() > 1 && spec[0] == '0') {
+            m.error = "\"" + spec + "\" is not a list position (no leading zeros); " + candidates;
+            return m;
+        }
         // More digits than any list can have are out of range, not an overflow.
         const unsigned long long position = spec.size() > 9 ? ~0ull : std::stoull(spec);
         if (position >= names.size()) {
@@ -152,9 +157,13 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
 namespace {
 
 std::atomic<bool> interruptFlag{false};
+std::atomic<bool> terminateFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 
-extern "C" void onInterrupt(int) { interruptFlag.store(true); }
+extern "C" void onInterrupt(int signal) {
+    interruptFlag.store(true);
+    if (signal == SIGTERM) terminateFlag.store(true);
+}
 
 struct SavedHandlers {
     struct sigaction interrupt;
@@ -183,5 +192,7 @@ InterruptGuard::~InterruptGuard() {
 }
 
 const std::atomic<bool>& InterruptGuard::flag() const { return interruptFlag; }
+
+bool terminationRequested() { return terminateFlag.load(); }
 
 }  // namespace tonarix

@@ -78,4 +78,8 @@ public:
     bool interrupted() const { return flag().load(); }
 };
 
+// A SIGTERM came while a command talked to the instrument: the command has ended in order
+// (streams closed, nothing half-written) and the process should now end as it was asked.
+bool terminationRequested();
+
 }  // namespace tonarix

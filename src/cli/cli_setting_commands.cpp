@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_args.h"
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "transfer/sendfile.h"
 
 namespace tonarix {
 
 namespace {
-
 
 int usage(CliContext& ctx, const char* command) {
     ctx.err << cliUsage(command);
@@ -47,11 +48,11 @@ std::string channelText(std::uint8_t channel) {
     return buf;
 }
 
-void printAssignment(std::ostream& out, const char* label, const std::string& layer, const Assignment& a,
-                     bool isButton) {
+// Every kind as it is stored: a knob whose kind byte is not 1 does not pass for a controller.
+void printAssignment(std::ostream& out, const char* label, const std::string& layer, const Assignment& a) {
     std::string kind = "Controller";
     std::string shown;
-    const int kindByte = isButton ? int{a.kind} : int{KIND_CONTROLLER};
+    const int kindByte = a.kind;
     switch (kindByte) {
         case KIND_CONTROLLER: shown = functionEntry(a.number); break;
         case KIND_NOTE: kind = "Note"; shown = noteName(a.number); break;
@@ -67,18 +68,23 @@ void printSetting(std::ostream& out, const DeviceSetting& s) {
         const char* label = controlInfo(c).label;
         if (isLayered(c)) {
             for (int layer = 1; layer <= LAYER_COUNT; ++layer)
-                printAssignment(out, label, std::to_string(layer), s.at(c, layer), isButton(c));
+                printAssignment(out, label, std::to_string(layer), s.at(c, layer));
         } else {
-            printAssignment(out, label, "-", s.at(c, 1), false);
+            printAssignment(out, label, "-", s.at(c, 1));
         }
     }
 }
 
-// Reads a file for a command; false after one line on err (unreadable: exit 2).
-bool readInput(const std::string& path, std::vector<std::uint8_t>& bytes, CliContext& ctx,
-               const char* command) {
-    const FileResult r = readCliInput(path, bytes, MAX_READ_SIZE, ctx);
-    if (!r) ctx.err << "tonarix-cli " << command << ": " << r.error << "\n";
+// Reads a file for a command; on failure one line on err and the exit status (2: the
+// file cannot be read; 1: it is too large to be a file of this use).
+bool readInput(const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes, CliContext& ctx,
+               const char* command, int& status) {
+    ReadFailure failure = ReadFailure::None;
+    const FileResult r = readCliInput(path, use, bytes, ctx, &failure);
+    if (!r) {
+        ctx.err << "tonarix-cli " << command << ": " << r.error << "\n";
+        status = failure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
+    }
     return r.ok;
 }
 
@@ -90,32 +96,9 @@ struct Verdict {
     std::string problem;  // empty when well-formed
 };
 
-Verdict checkSettingMessage(const std::vector<std::uint8_t>& b) {
-    Verdict v{"setting message", settingMessageProblem(b)};
-    if (v.problem.empty()) {
-        SettingImage image{};
-        settingImageFromMessage(b, image);
-        v.problem = settingImageProblem(image);
-    }
-    if (v.problem.empty()) {
-        const unsigned bank = b[SETTING_BANK_OFFSET];
-        v.what += bank <= 9 ? " for bank " + std::to_string(bank + 1)
-                            : " with bank byte " + std::to_string(bank);
-    }
-    return v;
-}
-
-Verdict checkRawImage(const std::vector<std::uint8_t>& b) {
-    Verdict v{"raw setting image", {}};
-    if (b.size() != SETTING_IMAGE_SIZE) {
-        v.problem = "it has " + std::to_string(b.size()) + " bytes, an image has " +
-                    std::to_string(SETTING_IMAGE_SIZE);
-        return v;
-    }
-    SettingImage image{};
-    std::copy(b.begin(), b.end(), image.begin());
-    v.problem = settingImageProblem(image);
-    return v;
+Verdict checkSetting(const std::vector<std::uint8_t>& b) {
+    const SettingFileVerdict v = judgeSettingFile(b);
+    return {v.form == SettingFileForm::None ? std::string("setting file") : settingFileFormText(v), v.problem};
 }
 
 Verdict checkCurve(const std::vector<std::uint8_t>& b) {
@@ -140,12 +123,9 @@ bool looksLikeCurve(const std::vector<std::uint8_t>& b) {
     return b.size() == CURVE_FILE_SIZE && checkCurveFile(b).ok;
 }
 
-// A file whose name does not tell its kind.
-Verdict judgeByContent(const std::vector<std::uint8_t>& b) {
-    if (!b.empty() && b[0] == 0xF0) return checkSettingMessage(b);
-    if (b.size() == SETTING_IMAGE_SIZE) return checkRawImage(b);
-    if (looksLikeCurve(b)) return checkCurve(b);
-    return {"unknown", "neither a setting message, a raw setting image, a curve file nor a firmware image"};
+// How show and check name what they read: standard input has no name of its own.
+std::string inputShown(const std::string& path) {
+    return isStandardInput(path) ? std::string("standard input") : shownPath(path);
 }
 
 int printVerdict(CliContext& ctx, const std::string& shownName, const Verdict& v) {
@@ -194,21 +174,18 @@ int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
 int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
     if (args.size() != 1 || args[0].empty()) return usage(ctx, "show");
     std::vector<std::uint8_t> bytes;
-    if (!readInput(args[0], bytes, ctx, "show")) return CLI_USAGE;
+    int status = CLI_OK;
+    if (!readInput(args[0], FileUse::Setting, bytes, ctx, "show", status)) return status;
 
-    SettingImage image{};
-    if (bytes.size() == SETTING_IMAGE_SIZE && bytes[0] != 0xF0) {
-        std::copy(bytes.begin(), bytes.end(), image.begin());
-    } else {
-        std::string why;
-        if (!settingImageFromMessage(bytes, image, &why)) {
-            ctx.err << "tonarix-cli show: " << (isStandardInput(args[0]) ? "standard input" : args[0])
-                    << " is not a setting file: " << why << "\n";
-            return CLI_FAILED;
-        }
+    // What the editor would not load is not listed either: show, check and send agree.
+    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    if (!verdict.usable()) {
+        ctx.err << "tonarix-cli show: " << inputShown(args[0]) << " is not a usable setting file: " << verdict.problem
+                << "\n";
+        return CLI_FAILED;
     }
     DeviceSetting setting;
-    applySettingImage(setting, image);
+    applySettingImage(setting, verdict.image);
     printSetting(ctx.out, setting);
     return CLI_OK;
 }
@@ -218,49 +195,39 @@ int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
     const std::string& path = args[0];
     const std::string name = lower(std::filesystem::path(path).filename().string());
 
+    // The largest file any command reads is a firmware image; a bigger one is judged by
+    // its size alone. Standard input has no name: its content tells what it is.
+    std::vector<std::uint8_t> bytes;
+    ReadFailure failure = ReadFailure::None;
+    const FileResult read = readCliInput(path, FileUse::Firmware, bytes, ctx, &failure);
     Verdict v;
-    if (isStandardInput(path)) {
-        // No name to go by: the content tells.
-        std::vector<std::uint8_t> bytes;
-        if (!readInput(path, bytes, ctx, "check")) return CLI_USAGE;
-        return printVerdict(ctx, "standard input", judgeByContent(bytes));
-    }
-
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        ctx.err << "tonarix-cli check: cannot open \"" << path << "\""
-                << (ec ? ": " + ec.message() : std::string(": no such file")) << "\n";
+    if (!read && failure != ReadFailure::TooLarge) {
+        ctx.err << "tonarix-cli check: " << read.error << "\n";
         return CLI_USAGE;
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        ctx.err << "tonarix-cli check: \"" << path << "\" is not a regular file\n";
-        return CLI_USAGE;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        ctx.err << "tonarix-cli check: cannot read \"" << path << "\": " << ec.message() << "\n";
-        return CLI_USAGE;
-    }
-
-    if (size > MAX_READ_SIZE) {
-        // Too big for anything but an (unsendable) firmware image: judged by size alone.
+    if (!read && isStandardInput(path)) {
+        v = {"unknown", "it holds more than " + std::to_string(fileSizeCap(FileUse::Firmware)) +
+                            " bytes, more than any Tonarix file"};
+    } else if (!read) {
+        std::uint64_t size = 0;
+        regularFileSize(path, size);
         v = endsWith(name, ".bin") ? checkFirmware(size)
                                    : Verdict{"unknown", "it has " + std::to_string(size) +
                                                             " bytes, more than any Tonarix file"};
+    } else if (endsWith(name, ".bin")) {
+        // A firmware image is any bytes: only its name tells it.
+        v = checkFirmware(bytes.size());
+    } else if ((!bytes.empty() && bytes[0] == 0xF0) || bytes.size() == SETTING_IMAGE_SIZE) {
+        // A setting is told by its bytes, as Load, Send, show and send tell it.
+        v = checkSetting(bytes);
+    } else if (endsWith(name, ".crv") || looksLikeCurve(bytes)) {
+        v = checkCurve(bytes);
+    } else if (endsWith(name, ".syx")) {
+        v = checkSetting(bytes);
     } else {
-        std::vector<std::uint8_t> bytes;
-        if (!readInput(path, bytes, ctx, "check")) return CLI_USAGE;
-        if (endsWith(name, ".syx"))
-            v = checkSettingMessage(bytes);
-        else if (endsWith(name, ".crv"))
-            v = checkCurve(bytes);
-        else if (endsWith(name, ".bin"))
-            v = checkFirmware(bytes.size());
-        else
-            v = judgeByContent(bytes);
+        v = {"unknown", "neither a setting message, a raw setting image, a curve file nor a firmware image"};
     }
-    return printVerdict(ctx, path, v);
+    return printVerdict(ctx, inputShown(path), v);
 }
 
 }  // namespace tonarix

@@ -27,6 +27,7 @@
 #include "curve/curve_model.h"
 #include "curve/curve_send.h"
 #include "model/atomic_file.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
@@ -47,21 +48,16 @@ int failure(CliContext& ctx, const char* command, const std::string& why) {
     return CLI_FAILED;
 }
 
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+std::string inQuotes(const std::string& s) { return quotedText(s); }
 
 // ---------------------------------------------------------------------------
 // send
 
 
-// Whether the user's file can be opened for reading; the reason names the user's path.
+// Whether the user's file can be read: only a regular file (a FIFO would hang the read).
 FileResult openable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileResult::failure("cannot open " + inQuotes(path) + ": " + std::strerror(errno));
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular) return FileResult::failure(inQuotes(path) + " is not a regular file");
-    return FileResult::success();
+    std::uint64_t size = 0;
+    return regularFileSize(path, size);
 }
 
 // Reasons of the send code end with a full stop; the command's lines do not.
@@ -74,22 +70,6 @@ std::string trimmed(std::string reason) {
 // send-curve
 
 
-// The editor's names ("Normal.crv", or "Normal"), in any case: a script should not fail on "normal".
-const BuiltinCurve* findBuiltinCurveAnyCase(const std::string& name) {
-    if (const BuiltinCurve* c = findBuiltinCurve(name)) return c;
-    auto lower = [](std::string t) {
-        for (char& ch : t)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        return t;
-    };
-    const std::string wanted = lower(name);
-    for (const auto& b : BuiltinCurves) {
-        const std::string full = lower(b.name);
-        if (wanted == full || wanted + ".crv" == full) return &b;
-    }
-    return nullptr;
-}
-
 std::string builtinNames() {
     std::string names;
     for (const auto& b : BuiltinCurves) names += std::string(names.empty() ? "" : ", ") + b.name;
@@ -99,10 +79,6 @@ std::string builtinNames() {
 // ---------------------------------------------------------------------------
 // receive
 
-
-// A poll that keeps failing this many times in a row means the input is gone (the
-// instrument was unplugged); a single error, such as an overflow, does not.
-constexpr int kLostInputPolls = 100;
 
 // Where a received dump goes: a file named by the user, or a folder in which it is
 // named after its bank ("bank4.syx").
@@ -210,7 +186,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     if (p.has("--builtin")) {
         if (!p.plain.empty())
             return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values");
-        const BuiltinCurve* c = findBuiltinCurveAnyCase(*p.value("--builtin"));
+        const BuiltinCurve* c = findBuiltinCurve(*p.value("--builtin"));
         if (!c)
             return usageError(ctx, cmd,
                               "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")");
@@ -232,10 +208,11 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         what = "curve";
     } else if (p.plain.size() == 1) {
         std::vector<std::uint8_t> bytes;
-        FileResult r = readCliInput(p.plain[0], bytes, MAX_CURVE_FILE_SIZE, ctx);
+        ReadFailure readFailure = ReadFailure::None;
+        FileResult r = readCliInput(p.plain[0], FileUse::Curve, bytes, ctx, &readFailure);
         if (!r) {
-            ctx.err << "tonarix-cli send-curve: " << r.error << "\n";
-            return CLI_USAGE;
+            ctx.err << "tonarix-cli send-curve: " << r.error << "; nothing was sent\n";
+            return readFailure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
         }
         CurveKeyPoints points;
         r = decodeCurveFile(bytes, table, points);
@@ -290,20 +267,16 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                : dest.file.empty() ? dest.folder
                                                    : std::filesystem::path(dest.file).parent_path().string();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        ctx.err << "tonarix-cli receive: there is no folder " << inQuotes(folder) << " to write the dump into\n";
-        return CLI_USAGE;
+        // Refused like any other write that cannot be done (exit 1), only before the wait.
+        return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
     }
 
     auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), nullptr);
     if (!session) return CLI_FAILED;
     InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
-    MidiDriver& driver = session->driver();
 
-    SysExReceiveBuffer buffer{};
-    Reception got;
-    bool inputLost = false;
-    int lostError = 0;
+    DumpReception d;
     {
         const std::optional<int32_t> device = ports.resolveInputDevice(nullptr);
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
@@ -314,26 +287,13 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                describeMidiError(input.openError()) + "); nothing was received");
         ctx.err << "tonarix-cli receive: waiting for a setting dump on " << inQuotes(session->inputName())
                 << (timeout.count() ? " for up to " + seconds(timeout) : std::string()) << " (Ctrl-C stops)\n";
-
-        std::atomic<bool> stop{false};
-        int failingPolls = 0;
         WaitControl wait;
-        wait.stopRequested = &stop;
+        wait.stopRequested = &interrupt.flag();
         wait.timeout = timeout;
-        wait.betweenPolls = [&] {
-            if (interrupt.interrupted()) stop = true;
-            const int polled = driver.poll(input.stream());
-            failingPolls = polled < 0 ? failingPolls + 1 : 0;
-            if (failingPolls >= kLostInputPolls) {
-                inputLost = true;
-                lostError = polled;
-                stop = true;
-            }
-        };
-        got = ports.receiveSysEx(input, buffer, wait);
-        input.close();
+        d = receiveSettingDump(ports, input, wait);
     }
 
+    const Reception& got = d.got;
     const std::string nothing = "; nothing was written";
     switch (got.outcome) {
         case ReceiveOutcome::Complete: break;
@@ -346,28 +306,27 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                            (got.count ? "the message received was still incomplete after "
                                       : "no setting dump arrived within ") +
                                seconds(timeout) + nothing);
+        case ReceiveOutcome::InputLost:
+            return failure(ctx, cmd,
+                           "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
+                               describeMidiError(got.lastDriverError) + ")" + nothing);
         case ReceiveOutcome::Stopped:
-            if (inputLost)
-                return failure(ctx, cmd,
-                               "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
-                                   describeMidiError(lostError) + ")" + nothing);
             return failure(ctx, cmd, std::string("interrupted") +
                                          (got.count ? " before the message was complete" : "") + nothing);
         case ReceiveOutcome::NoInput:
             return failure(ctx, cmd, "the MIDI input is not open" + nothing);
     }
-    const std::string problem = settingMessageProblem(buffer.data(), got.count);
-    if (!problem.empty())
-        return failure(ctx, cmd, "the message received is not a setting dump: " + problem + nothing);
+    if (!d.problem.empty())
+        return failure(ctx, cmd, "the message received is not a setting dump: " + d.problem + nothing);
 
-    const std::uint8_t bankByte = buffer[SETTING_BANK_OFFSET];
+    const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
     const std::string received =
         "received " +
         (bankName.empty() ? "a dump with bank byte " + std::to_string(bankByte) : "bank " + std::to_string(bankByte + 1)) +
         " (" + std::to_string(got.count) + " bytes)";
     if (dest.standardOutput) {
-        ctx.out.write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::streamsize>(got.count));
+        ctx.out.write(reinterpret_cast<const char*>(d.message.data()), static_cast<std::streamsize>(d.message.size()));
         ctx.out.flush();
         if (!ctx.out) return failure(ctx, cmd, "a dump arrived but cannot be written to standard output");
         ctx.err << "tonarix-cli receive: " << received << "\n";
@@ -379,12 +338,11 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         const std::string name = (bankName.empty() ? "dump" : bankName) + ".syx";
         path = dest.folder == "." ? name : (std::filesystem::path(dest.folder) / name).string();
     }
-    const std::vector<std::uint8_t> dump(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got.count));
-    const FileResult written = writeFileAtomically(path, dump);
+    const FileResult written = writeFileAtomically(path, d.message);
     if (!written)
         return failure(ctx, cmd, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
                                      written.error);
-    ctx.out << received << " into " << path << "\n";
+    ctx.out << received << " into " << shownPath(path) << "\n";
     return CLI_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "curve/curve_file.h"
 
 #include "model/library_files.h"
+#include "model/regular_file.h"
 
 namespace tonarix {
 
@@ -79,7 +80,8 @@ FileResult writeCurveFile(const std::string& path, const ResponseTable& table, c
 
 FileResult readCurveFile(const std::string& path, ResponseTable& table, CurveKeyPoints& points) {
     std::vector<std::uint8_t> bytes;
-    FileResult r = readWholeFile(path, bytes, MAX_CURVE_FILE_SIZE);
+    // Anything much larger than a curve file is not read into memory at all.
+    FileResult r = readRegularFile(path, FileUse::Curve, bytes);
     if (!r) return r;
     r = decodeCurveFile(bytes, table, points);
     if (!r) r.error = "\"" + path + "\" is not a usable curve file: " + r.error;

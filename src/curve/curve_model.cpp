@@ -73,9 +73,16 @@ private:
 }  // namespace
 
 const BuiltinCurve* findBuiltinCurve(const std::string& name) {
+    // In any case: a script should not fail on "normal" where the list says "Normal".
+    auto lower = [](std::string t) {
+        for (char& ch : t)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        return t;
+    };
+    const std::string wanted = lower(name);
     for (const auto& c : BuiltinCurves) {
-        const std::string listed = c.name;
-        if (name == listed || name + ".crv" == listed) return &c;
+        const std::string listed = lower(c.name);
+        if (wanted == listed || wanted + ".crv" == listed) return &c;
     }
     return nullptr;
 }

@@ -53,7 +53,7 @@ inline constexpr std::array<BuiltinCurve, BUILTIN_CURVE_COUNT> BuiltinCurves{{
 }};
 
 // The built-in curve listed under this name ("Normal.crv"; "Normal" is accepted too),
-// or nullptr.
+// in any case ("normal"), or nullptr.
 const BuiltinCurve* findBuiltinCurve(const std::string& name);
 
 // Fills the table from the key points and sets keyX[0] back to 0.

@@ -37,6 +37,11 @@ std::string describeMidiError(int error);
 constexpr int32_t MIDI_FILT_ACTIVE = 1 << 0x0E;  // active sensing 0xFE
 constexpr int32_t MIDI_FILT_SYSEX = 1 << 0x00;   // system exclusive 0xF0
 constexpr int32_t MIDI_FILT_CLOCK = 1 << 0x08;   // timing clock 0xF8
+// Every real-time message, F8 to FF (clock, tick, start, continue, stop, the undefined
+// F9/FD, active sensing, reset). Unlike PortMidi's own "real-time" set it leaves SysEx
+// through, so that a dump can be received while the rest of the real-time traffic is
+// dropped.
+constexpr int32_t MIDI_FILT_ALL_REALTIME = 0xFF00;
 // The filter an input has until setFilter is called (PortMidi drops active sensing).
 constexpr int32_t MIDI_DEFAULT_INPUT_FILTER = MIDI_FILT_ACTIVE;
 // The filter bit that governs a message whose first byte is this status byte.
@@ -58,6 +63,9 @@ constexpr uint8_t eventByte(uint32_t message, int index) {
 constexpr uint8_t messageStatus(uint32_t message) { return eventByte(message, 0); }
 constexpr uint8_t messageData1(uint32_t message) { return eventByte(message, 1); }
 constexpr uint8_t messageData2(uint32_t message) { return eventByte(message, 2); }
+// A real-time byte (F8-FF) may stand anywhere in the MIDI stream, even inside a SysEx
+// message or between the bytes of a note; it belongs to no other message.
+constexpr bool isRealTimeByte(uint8_t b) { return b >= 0xF8; }
 constexpr uint32_t makeMessage(uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0) {
     return uint32_t(status) | (uint32_t(data1) << 8) | (uint32_t(data2) << 16);
 }
@@ -110,6 +118,12 @@ public:
     // polls (the simulated instrument runs them on a virtual clock).
     virtual std::chrono::microseconds now() = 0;
     virtual void sleep(std::chrono::microseconds duration) = 0;
+    // Told after each whole pause that followed a write (it may have been slept in slices
+    // while the input was read): a simulator or a trace records it; the library ignores it.
+    virtual void pauseTaken(std::chrono::microseconds duration) { (void)duration; }
+    // Why the system cannot offer any MIDI port at all, in the program's words ("the ALSA
+    // sequencer cannot be opened (...)"); empty when it can.
+    virtual std::string unavailableReason() { return {}; }
 };
 
 // A driver that finds no device: every open fails with MIDI_INVALID_DEVICE_ID.

@@ -12,6 +12,15 @@ void StreamMidiNotifier::deviceNotOpened(wxWindow* parent, const std::string& te
     out_ << MIDI_MESSAGE_CAPTION << ": " << text << "\n";
 }
 
+std::string noMidiPortsText(const std::string& unavailableReason) {
+    if (!unavailableReason.empty())
+        return "No MIDI ports: " + unavailableReason +
+               ". Check that the ALSA sequencer is available (the snd-seq module loaded, /dev/snd/seq "
+               "present), then click Refresh.";
+    return "No MIDI ports were found. Check that the instrument is connected and switched on, then click "
+           "Refresh.";
+}
+
 // ---------------------------------------------------------------------------
 // Timing
 
@@ -41,7 +50,12 @@ std::string formatReply(uint32_t message) {
 // MidiInput
 
 MidiInput::MidiInput(MidiInput&& other) noexcept
-    : driver_(other.driver_), stream_(other.stream_), status_(other.status_), openError_(other.openError_) {
+    : driver_(other.driver_),
+      stream_(other.stream_),
+      status_(other.status_),
+      openError_(other.openError_),
+      pending_(std::move(other.pending_)),
+      failingSince_(other.failingSince_) {
     other.stream_ = nullptr;
     other.status_ = Status::Closed;
 }
@@ -53,6 +67,8 @@ MidiInput& MidiInput::operator=(MidiInput&& other) noexcept {
         stream_ = other.stream_;
         status_ = other.status_;
         openError_ = other.openError_;
+        pending_ = std::move(other.pending_);
+        failingSince_ = other.failingSince_;
         other.stream_ = nullptr;
         other.status_ = Status::Closed;
     }
@@ -65,6 +81,7 @@ void MidiInput::close() {
     if (stream_ && driver_) driver_->close(stream_);  // close errors are not reported
     if (stream_) status_ = Status::Closed;
     stream_ = nullptr;
+    pending_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -138,7 +155,31 @@ std::optional<int32_t> MidiPorts::resolveInputDevice(wxWindow* parent) {
 // ---------------------------------------------------------------------------
 // Output
 
-void MidiPorts::pause(Pause kind, size_t bytesWritten) { driver_.sleep(pauseAfterWrite(kind, bytesWritten)); }
+void MidiPorts::pause(Pause kind, size_t bytesWritten) {
+    const std::chrono::microseconds length = pauseAfterWrite(kind, bytesWritten);
+    if (!listening_ || !listening_->isOpen()) {
+        driver_.sleep(length);
+    } else {
+        // The pause keeps its length; it only reads the input while it lasts, so that an
+        // acknowledgement is neither lost in a full input nor left waiting.
+        const std::chrono::microseconds end = driver_.now() + length;
+        PollPacer pacer;
+        for (;;) {
+            if (readIntoPending(*listening_)) pacer.dataArrived();
+            const std::chrono::microseconds now = driver_.now();
+            if (now >= end) break;
+            driver_.sleep(std::min(pacer.next(), end - now));
+        }
+    }
+    driver_.pauseTaken(length);
+}
+
+MidiPorts::ListeningDuringPauses::ListeningDuringPauses(MidiPorts& ports, MidiInput& input)
+    : ports_(ports), previous_(ports.listening_) {
+    ports_.listening_ = &input;
+}
+
+MidiPorts::ListeningDuringPauses::~ListeningDuringPauses() { ports_.listening_ = previous_; }
 
 SendOutcome MidiPorts::sendSysExOnce(wxWindow* parent, const uint8_t* message, size_t length,
                                      const OutputProfile& profile) {
@@ -210,18 +251,62 @@ MidiInput MidiPorts::openReplyInput(wxWindow* parent) {
     driver_.startClock(1);
     MidiInput input = openInput(*id);
     if (!input) return input;
-    driver_.setFilter(input.stream_, MIDI_FILT_ACTIVE | MIDI_FILT_CLOCK);
+    driver_.setFilter(input.stream_, INPUT_FILTER);
     drainInput(input);
     return input;
 }
 
 void MidiPorts::drainInput(MidiInput& input) {
     if (!input) return;
+    input.pending_.clear();
     MidiEvent event;
-    while (driver_.poll(input.stream_) == MIDI_GOT_DATA) driver_.read(input.stream_, &event, 1);
+    // Bounded: a line that keeps sending must not hold the program here.
+    for (int i = 0; i < 4 * INPUT_BUFFER_SIZE && driver_.poll(input.stream_) == MIDI_GOT_DATA; ++i)
+        driver_.read(input.stream_, &event, 1);
 }
 
-MidiInput MidiPorts::openDumpInput(int32_t deviceId) { return openInput(deviceId); }
+MidiInput MidiPorts::openDumpInput(int32_t deviceId) {
+    MidiInput input = openInput(deviceId);
+    if (input) driver_.setFilter(input.stream_, INPUT_FILTER);
+    return input;
+}
+
+bool MidiPorts::inputFailed(MidiInput& input, int result) {
+    (void)result;
+    const std::chrono::microseconds now = driver_.now();
+    if (!input.failingSince_) input.failingSince_ = now;
+    return now - *input.failingSince_ >= INPUT_LOST_AFTER;
+}
+
+bool MidiPorts::readIntoPending(MidiInput& input) {
+    bool any = false;
+    for (int i = 0; i < INPUT_BUFFER_SIZE; ++i) {
+        const int polled = driver_.poll(input.stream_);
+        if (polled < 0) {
+            inputFailed(input, polled);
+            break;
+        }
+        if (polled != MIDI_GOT_DATA) {
+            inputWorked(input);
+            break;
+        }
+        MidiEvent event;
+        const int n = driver_.read(input.stream_, &event, 1);
+        if (n < 0) {
+            inputFailed(input, n);
+            break;
+        }
+        inputWorked(input);
+        if (n != 1) break;
+        any = true;
+        const std::optional<uint32_t> message = replyMessageOf(event.message);
+        if (!message) continue;
+        event.message = *message;
+        if (input.pending_.size() >= PENDING_REPLY_LIMIT) input.pending_.pop_front();
+        input.pending_.push_back(event);
+    }
+    return any;
+}
 
 bool MidiPorts::shouldStop(const WaitControl& control, std::chrono::microseconds start, bool& timedOut) {
     timedOut = false;
@@ -237,28 +322,52 @@ Reply MidiPorts::waitForReply(MidiInput& input, const WaitControl& control) {
     Reply reply;
     if (!input) return reply;  // NoInput
     const std::chrono::microseconds start = driver_.now();
+    PollPacer pacer;
     for (;;) {
         bool timedOut = false;
         if (shouldStop(control, start, timedOut)) {
             reply.outcome = timedOut ? ReplyOutcome::TimedOut : ReplyOutcome::Stopped;
             return reply;
         }
+        if (!input.pending_.empty()) {
+            reply.outcome = ReplyOutcome::Received;
+            reply.event = input.pending_.front();
+            input.pending_.pop_front();
+            reply.text = formatReply(reply.event.message);
+            return reply;
+        }
+        int failed = 0;
         const int polled = driver_.poll(input.stream_);
         if (polled == MIDI_GOT_DATA) {
             MidiEvent event;
             const int n = driver_.read(input.stream_, &event, 1);
             if (n == 1) {
+                inputWorked(input);
+                pacer.dataArrived();
+                const std::optional<uint32_t> message = replyMessageOf(event.message);
+                if (!message) continue;  // real-time traffic only: read on without a pause
+                event.message = *message;
                 reply.outcome = ReplyOutcome::Received;
                 reply.event = event;
                 reply.text = formatReply(event.message);
                 return reply;
             }
-            if (n < 0) reply.lastDriverError = n;
+            if (n < 0) failed = n;
+            else inputWorked(input);
         } else if (polled < 0) {
-            reply.lastDriverError = polled;
+            failed = polled;
+        } else {
+            inputWorked(input);
+        }
+        if (failed < 0) {
+            reply.lastDriverError = failed;
+            if (inputFailed(input, failed)) {
+                reply.outcome = ReplyOutcome::InputLost;
+                return reply;
+            }
         }
         if (control.betweenPolls) control.betweenPolls();
-        driver_.sleep(POLL_INTERVAL);
+        driver_.sleep(pacer.next());
     }
 }
 
@@ -266,35 +375,38 @@ Reception MidiPorts::receiveSysEx(MidiInput& input, SysExReceiveBuffer& buffer, 
     Reception result;
     if (!input) return result;  // NoInput
     const std::chrono::microseconds start = driver_.now();
+    SysExGatherer gatherer;
+    PollPacer pacer;
     for (;;) {
         bool timedOut = false;
         if (shouldStop(control, start, timedOut)) {
             result.outcome = timedOut ? ReceiveOutcome::TimedOut : ReceiveOutcome::Stopped;
             return result;
         }
-        MidiEvent event;
-        const int n = driver_.read(input.stream_, &event, 1);
-        if (n != 1) {
-            if (n < 0) result.lastDriverError = n;
-            if (control.betweenPolls) control.betweenPolls();
-            driver_.sleep(POLL_INTERVAL);
-            continue;
-        }
-        for (int i = 0; i < 4; ++i) {
-            const uint8_t b = eventByte(event.message, i);
-            // A status byte of another message (a note, a controller, a real-time byte) is
-            // not part of the SysEx: it and the rest of its event are dropped.
-            if ((b & 0x80) && b != 0xF0 && b != 0xF7) break;
-            if (result.count == buffer.size()) {
-                result.outcome = ReceiveOutcome::TooLong;
-                return result;
+        // What waits is read without a pause between the events; a line that keeps
+        // sending still lets the stop request through after a buffer's worth.
+        for (int i = 0; i < INPUT_BUFFER_SIZE; ++i) {
+            MidiEvent event;
+            const int n = driver_.read(input.stream_, &event, 1);
+            if (n < 0) {
+                result.lastDriverError = n;
+                if (inputFailed(input, n)) {
+                    result.outcome = ReceiveOutcome::InputLost;
+                    return result;
+                }
+                break;
             }
-            buffer[result.count++] = b;
-            if (b == 0xF7) {
-                result.outcome = ReceiveOutcome::Complete;
-                return result;
+            inputWorked(input);
+            if (n != 1) break;
+            pacer.dataArrived();
+            switch (gatherer.feed(event.message, buffer.data(), buffer.size(), result.count)) {
+                case SysExGatherer::Step::More: continue;
+                case SysExGatherer::Step::Complete: result.outcome = ReceiveOutcome::Complete; return result;
+                case SysExGatherer::Step::TooLong: result.outcome = ReceiveOutcome::TooLong; return result;
             }
         }
+        if (control.betweenPolls) control.betweenPolls();
+        driver_.sleep(pacer.next());
     }
 }
 

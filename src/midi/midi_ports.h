@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "midi/midi_driver.h"
+#include "midi/midi_input_rules.h"
 
 class wxWindow;  // only passed through to the notifier; the core never uses it
 
@@ -61,6 +63,10 @@ struct DeviceSelections {
 inline constexpr const char* MIDI_OUTPUT_NOT_OPENED_TEXT = "The Midi Output device is not opened!";
 inline constexpr const char* MIDI_INPUT_NOT_OPENED_TEXT = "The Midi Input device is not opened!";
 inline constexpr const char* MIDI_MESSAGE_CAPTION = "Message";
+
+// What the device dialog says when the system offers no MIDI port at all: what to check,
+// and why, when the driver knows (MidiDriver::unavailableReason).
+std::string noMidiPortsText(const std::string& unavailableReason);
 
 // Shows the "not opened" errors; the core stays free of the GUI library.
 // The program installs WxMidiNotifier (midi/midi_notifier_ui.h).
@@ -95,8 +101,13 @@ constexpr std::chrono::microseconds PAUSE_SHORT{10'000};
 constexpr std::chrono::microseconds PAUSE_LONG{100'000};
 constexpr std::chrono::microseconds MIDI_BYTE_TIME{320};
 constexpr std::chrono::microseconds MIDI_LINE_MARGIN{5'000};
-// Between two polls of a waiting input: a waiting program uses almost no CPU.
-constexpr std::chrono::microseconds POLL_INTERVAL{1'000};
+// Between two polls of a waiting input, as long as data flows; a quiet line lets the
+// sleeps grow to LONGEST_POLL_INTERVAL (midi/midi_input_rules.h), so that a waiting
+// program uses almost no CPU and still loses no byte.
+constexpr std::chrono::microseconds POLL_INTERVAL = SHORTEST_POLL_INTERVAL;
+// An input whose every poll and read has failed for this long is gone (the instrument was
+// unplugged); a single error, such as an overflow, is not.
+constexpr std::chrono::milliseconds INPUT_LOST_AFTER{250};
 
 // The pause after writing bytesWritten bytes (the bytes up to and including the first F7).
 std::chrono::microseconds pauseAfterWrite(Pause kind, size_t bytesWritten);
@@ -120,6 +131,11 @@ constexpr OutputProfile TRANSFER_HEADER_PROFILE{512, 0, Pause::Short};
 constexpr OutputProfile TRANSFER_CHUNK_PROFILE{1024, 0, Pause::Long};
 
 constexpr int32_t INPUT_BUFFER_SIZE = 512;  // events, for both input uses
+// Both inputs drop every real-time message: the program uses none, and a SysEx message
+// still passes.
+constexpr int32_t INPUT_FILTER = MIDI_FILT_ALL_REALTIME;
+// Replies read while the program pauses after a write, kept for the next reply wait.
+constexpr size_t PENDING_REPLY_LIMIT = INPUT_BUFFER_SIZE;
 
 enum class SendOutcome {
     Sent,        // written (write errors are not reported)
@@ -135,7 +151,7 @@ using SysExReceiveBuffer = std::array<uint8_t, SYSEX_RECEIVE_CAPACITY>;
 
 class MidiInput;
 
-// How a wait for input may end early. Both waits sleep POLL_INTERVAL between polls.
+// How a wait for input may end early. Both waits sleep between polls (PollPacer).
 struct WaitControl {
     // Raised by the caller (e.g. a Cancel button handled inside betweenPolls) to end the wait.
     const std::atomic<bool>* stopRequested = nullptr;
@@ -150,12 +166,13 @@ enum class ReplyOutcome {
     Stopped,   // stopRequested was raised
     TimedOut,  // the timeout passed without a reply
     NoInput,   // the input is not open: the wait ended at once
+    InputLost, // every poll failed for INPUT_LOST_AFTER: lastDriverError tells why
 };
 
 struct Reply {
     ReplyOutcome outcome = ReplyOutcome::NoInput;
     std::string text;       // "%2lx %2lx %2lx" of status, data 1, data 2 ("90 3c 64", "b0  7  5")
-    MidiEvent event;        // the event read
+    MidiEvent event;        // the event read, real-time bytes taken out (replyMessageOf)
     int lastDriverError = 0;  // the last error a poll or read gave while waiting (0: none)
 };
 
@@ -165,6 +182,7 @@ enum class ReceiveOutcome {
     TimedOut,  // the timeout passed before the F7
     TooLong,   // the message did not fit: the buffer is full, nothing was stored beyond it
     NoInput,   // the input is not open: the reception ended at once
+    InputLost, // every read failed for INPUT_LOST_AFTER: lastDriverError tells why
 };
 
 struct Reception {
@@ -207,6 +225,10 @@ private:
     MidiStream stream_ = nullptr;
     Status status_ = Status::Closed;
     int openError_ = 0;
+    // Replies read during a pause, oldest first.
+    std::deque<MidiEvent> pending_;
+    // Since when every poll and read has failed (none: the last one worked).
+    std::optional<std::chrono::microseconds> failingSince_;
 };
 
 // ---------------------------------------------------------------------------
@@ -266,19 +288,23 @@ public:
     bool transferOutputOpen() const { return transferOutput_ != nullptr; }
 
     // --- Input
-    // Resolves the chosen input, starts the clock, opens it, filters active sensing and
-    // clock, and drains what arrived before. Not open when there is no device (the message
+    // Resolves the chosen input, starts the clock, opens it, filters the real-time
+    // messages (INPUT_FILTER), and drains what arrived before. Not open when there is no device (the message
     // was shown) or the open failed.
     MidiInput openReplyInput(wxWindow* parent);
     // Reads and discards whatever waits in the input.
     void drainInput(MidiInput& input);
-    // Waits for one event and gives its text. Read errors count as no event.
+    // Waits for one message and gives its text: first the replies read during pauses,
+    // then what arrives. Events of real-time traffic only are skipped. A failed poll counts
+    // as no event until the input has failed for INPUT_LOST_AFTER (InputLost).
     Reply waitForReply(MidiInput& input, const WaitControl& control = {});
-    // Opens deviceId for a dump reception (no filter call: active sensing is dropped).
+    // Opens deviceId for a dump reception, filtered like the reply input.
     MidiInput openDumpInput(int32_t deviceId);
-    // Gathers one SysEx message into the buffer: a status byte other than F0/F7 drops the
-    // rest of its event; the message is complete when an F7 is stored. Data before the F0
-    // is stored (the caller checks the header). Never stores past the buffer.
+    // Gathers one SysEx message into the buffer by the rule of SysExGatherer: real-time
+    // bytes are skipped wherever they stand, another status byte drops the rest of its
+    // event, the message is complete when an F7 is stored. Data before the F0 is stored
+    // (the caller checks the header). Never stores past the buffer. An input that fails
+    // for INPUT_LOST_AFTER ends it with InputLost.
     Reception receiveSysEx(MidiInput& input, SysExReceiveBuffer& buffer, const WaitControl& control);
     Reception receiveSysEx(MidiInput& input, SysExReceiveBuffer& buffer,
                            const std::atomic<bool>& stopRequested,
@@ -287,12 +313,32 @@ public:
     }
     void closeInput(MidiInput& input) { input.close(); }
 
+    // While one lives, the pauses after writes keep reading this input (the pause stays
+    // as long): nothing piles up in the input while the program waits for the line, and
+    // a reply that arrives meanwhile is kept for the next waitForReply.
+    class ListeningDuringPauses {
+    public:
+        ListeningDuringPauses(MidiPorts& ports, MidiInput& input);
+        ~ListeningDuringPauses();
+        ListeningDuringPauses(const ListeningDuringPauses&) = delete;
+        ListeningDuringPauses& operator=(const ListeningDuringPauses&) = delete;
+
+    private:
+        MidiPorts& ports_;
+        MidiInput* previous_;
+    };
+
 private:
     std::optional<int32_t> resolve(const DeviceTable& table, int32_t selection, wxWindow* parent,
                                    const char* text);
     MidiInput openInput(int32_t deviceId);
     void pause(Pause kind, size_t bytesWritten);
     bool shouldStop(const WaitControl& control, std::chrono::microseconds start, bool& timedOut);
+    // Records a poll's or read's result on the input; true when the input is now lost.
+    bool inputFailed(MidiInput& input, int result);
+    void inputWorked(MidiInput& input) { input.failingSince_.reset(); }
+    // Reads every event waiting in the input into its pending replies; true when any came.
+    bool readIntoPending(MidiInput& input);
 
     MidiDriver& driver_;
     MidiNotifier* notifier_;
@@ -301,6 +347,7 @@ private:
     int32_t inputSelection_ = 0;
     int32_t outputSelection_ = 0;
     MidiStream transferOutput_ = nullptr;
+    MidiInput* listening_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------

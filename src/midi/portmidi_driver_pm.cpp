@@ -1,7 +1,8 @@
 // The program's MIDI driver: the PortMidi library and its PortTime clock.
-// The only file that includes portmidi.h.
+// The only file that includes portmidi.h (and ALSA's header, for its error lines).
 #include "midi/portmidi_driver.h"
 
+#include <alsa/asoundlib.h>
 #include <portmidi.h>
 #include <porttime.h>
 
@@ -23,11 +24,42 @@ static_assert(MIDI_FILT_ACTIVE == PM_FILT_ACTIVE && MIDI_FILT_CLOCK == PM_FILT_C
 
 PortMidiStream* pm(MidiStream stream) { return reinterpret_cast<PortMidiStream*>(stream); }
 
+// ALSA writes its own error lines ("ALSA lib seq_hw.c:... open /dev/snd/seq failed") to the
+// terminal when PortMidi cannot open the sequencer; the user cannot tell whether they
+// matter. The program says it itself, once, where the user looks for ports (the Device
+// dialog, tonarix-cli devices), so ALSA's lines are dropped.
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    static const bool silenced = [] {
+        snd_lib_error_set_handler(quietAlsaError);
+        return true;
+    }();
+    (void)silenced;
+}
+
 class PortMidiDriver : public MidiDriver {
 public:
-    int initialize() override { return Pm_Initialize(); }
-    int terminate() override { return Pm_Terminate(); }
-    int countDevices() override { return Pm_CountDevices(); }
+    PortMidiDriver() { silenceAlsa(); }
+    // The library is terminated (and its clock stopped) on every way out of the program:
+    // both programs own their driver for as long as they talk MIDI.
+    ~PortMidiDriver() override {
+        if (Pt_Started()) Pt_Stop();
+        if (initialized_) Pm_Terminate();
+    }
+
+    int initialize() override {
+        initialized_ = true;
+        return Pm_Initialize();
+    }
+    int terminate() override {
+        initialized_ = false;
+        return Pm_Terminate();
+    }
+    int countDevices() override {
+        initialized_ = true;  // the first call of a run initialises the library
+        return Pm_CountDevices();
+    }
 
     std::optional<MidiDeviceInfo> deviceInfo(int deviceId) override {
         const PmDeviceInfo* info = Pm_GetDeviceInfo(deviceId);
@@ -93,6 +125,19 @@ public:
             std::chrono::steady_clock::now().time_since_epoch());
     }
     void sleep(std::chrono::microseconds duration) override { std::this_thread::sleep_for(duration); }
+
+    std::string unavailableReason() override {
+        snd_seq_t* seq = nullptr;
+        const int rc = snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0);
+        if (rc >= 0) {
+            snd_seq_close(seq);
+            return {};
+        }
+        return std::string("the ALSA sequencer cannot be opened (") + snd_strerror(rc) + ")";
+    }
+
+private:
+    bool initialized_ = false;
 };
 
 }  // namespace

@@ -102,6 +102,10 @@ void SetDevice::CreateControls() {
     cancel->SetDefault();
     buttons->Add(cancel, 0, wxALIGN_CENTER_VERTICAL, 2);
 
+    noPortsNote = new wxStaticText(this, wxID_STATIC, wxEmptyString);
+    noPortsNote->Hide();
+    top->Add(noPortsNote, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 10);
+
     top->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
 }
 
@@ -112,6 +116,17 @@ tonarix::DeviceCounts SetDevice::fillLists() {
     const DeviceCounts counts = ports_->enumerateDevices(inputs, outputs);
     for (const auto& name : inputs) midiInCombo->Append(wxString::FromUTF8(name.c_str()));
     for (const auto& name : outputs) midiOutCombo->Append(wxString::FromUTF8(name.c_str()));
+    // Two empty lists alone leave the user guessing.
+    const bool none = counts.inputs == 0 && counts.outputs == 0;
+    if (none || noPortsNote->IsShown()) {
+        noPortsNote->SetLabel(
+            none ? wxString::FromUTF8(tonarix::noMidiPortsText(ports_->driver().unavailableReason()).c_str())
+                 : wxString());
+        noPortsNote->Show(none);
+        if (none) noPortsNote->Wrap(GetSizer()->GetMinSize().x - 20);
+        if (GetSizer()) GetSizer()->SetSizeHints(this);
+        Layout();
+    }
     return counts;
 }
 

@@ -11,6 +11,7 @@
 #include "midi/midi_ports.h"
 
 class wxComboBox;
+class wxStaticText;
 
 // The dialog's own id, as its opener passes it.
 constexpr wxWindowID ID_SET_DEVICE_DIALOG = 10070;
@@ -54,6 +55,8 @@ public:
     int32_t chosenOutput = 0;
     wxComboBox* midiInCombo = nullptr;
     wxComboBox* midiOutCombo = nullptr;
+    // Shown only when the system offers no MIDI port at all: what to check.
+    wxStaticText* noPortsNote = nullptr;
 
 private:
     // Clears both lists and fills them from a fresh enumeration.

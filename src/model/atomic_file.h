@@ -8,14 +8,24 @@
 #include <vector>
 
 #include "model/file_result.h"
-#include "model/size_caps.h"
 
 namespace tonarix {
 
+// Writes bytes as the file path names:
+// - a symbolic link is followed and its target replaced, in the target's folder (a
+//   dangling link gets its target created); the link stays a link;
+// - an existing file keeps its permission bits, and its owner and group where the
+//   process may set them; a new file gets rw-r--r--;
+// - a hard-linked file becomes a file of its own (the other names keep the old bytes);
+// - a character device or a FIFO (/dev/stdout, /dev/null, a pipe) is written straight,
+//   never replaced; a FIFO nobody reads from is refused rather than waited on;
+// - a folder, a block device or a socket is refused.
+// The temporary file never outlives a failed write; see removePendingTemporaryFile for
+// signals.
 FileResult writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// Reads a whole file; refuses files larger than maxBytes (the caps of model/size_caps.h).
-FileResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
-                         std::size_t maxBytes = MAX_READ_SIZE);
+// For a signal handler that ends the process: removes the temporary file of a write
+// under way, if any. Async-signal-safe (one unlink of a path kept ready in advance).
+void removePendingTemporaryFile();
 
 }  // namespace tonarix

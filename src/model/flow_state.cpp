@@ -10,7 +10,4 @@ std::array<std::string, MAX_SEND_FILES> sendFileNames;
 std::array<std::string, MAX_SEND_FILES> sendFileSizes;
 int removeSentImage = SENT_IMAGE_NONE;
 
-bool loadReceivedDump = false;
-bool receivedCopySaved = false;
-
 }  // namespace tonarix

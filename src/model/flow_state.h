@@ -29,18 +29,12 @@ extern int sendFileCount;  // 1-20
 extern std::array<std::string, MAX_SEND_FILES> sendFileNames;
 extern std::array<std::string, MAX_SEND_FILES> sendFileSizes;
 
-// What the last prepared setting file was: a raw image written by Send, which is removed
-// once the dialog closes, or a library file, which stays.
+// What the setting file the Send File dialog last sent was (FileSender::preparedImage): a
+// raw image written by Send, which is removed once the dialog closes, or a library file,
+// which stays.
 constexpr int SENT_IMAGE_LIBRARY_FILE = 0;
 constexpr int SENT_IMAGE_RAW = 1;
 constexpr int SENT_IMAGE_NONE = 9;  // at start-up, when a dialog is created, after removal
 extern int removeSentImage;
-
-// ---------------------------------------------------------------------------
-// Set for the main window by the Receive data dialog (cleared when one is created):
-// Load asks the window to load "pelra.dat"; a copy in the syx folder asks it to
-// refresh its library list.
-extern bool loadReceivedDump;
-extern bool receivedCopySaved;
 
 }  // namespace tonarix

@@ -6,6 +6,7 @@
 #include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "model/name_tables.h"
+#include "model/regular_file.h"
 
 namespace tonarix {
 
@@ -298,12 +299,13 @@ SettingImage SettingEditor::storeForWrite() {
             const int kind = kindOfMode(field(c).mode());
             if (kind < 0) continue;  // a button in no known mode is not stored
             a.kind = static_cast<std::uint8_t>(kind);
-        } else {
-            a.kind = KIND_CONTROLLER;
         }
+        // The kinds of the other controls and the reserved bytes are not shown and cannot
+        // be edited: they stay as loaded (1 and 0 in every setting the editor makes), so a
+        // loaded file is saved back as it was.
         a.channel = e.channel;
         a.number = e.number;
-        a.reserved = 0;
+        a.reserved = e.reserved;
     }
     return settingImageOf(setting_);
 }
@@ -331,16 +333,15 @@ void SettingEditor::loadImage(const SettingImage& image) {
 
 FileResult SettingEditor::readSettingImage(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
-    if (bytes.size() != SETTING_IMAGE_SIZE)
+    if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
+    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    if (verdict.form != SettingFileForm::RawImage)
         return FileResult::failure("\"" + path + "\" is not a setting image: it has " +
                                    std::to_string(bytes.size()) + " bytes, an image has " +
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
-    SettingImage image;
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    if (std::string why = settingImageProblem(image); !why.empty())
-        return FileResult::failure("\"" + path + "\" is not a usable setting image: " + why + ".");
-    loadImage(image);
+    if (!verdict.usable())
+        return FileResult::failure("\"" + path + "\" is not a usable setting image: " + verdict.problem + ".");
+    loadImage(verdict.image);
     return FileResult::success();
 }
 
@@ -349,7 +350,7 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
         return FileResult::failure("Cannot load the setting: " + problem);
     const std::string path = syxPath(fileName);
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
+    if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
     if (fileName == RECEIVED_COPY) std::remove(path.c_str());
     return loadSettingMessage(bytes, fileName);
@@ -357,16 +358,15 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
 
 FileResult SettingEditor::loadSettingFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (auto r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) return r;
+    if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
     return loadSettingMessage(bytes, path);
 }
 
 FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
-    SettingImage image;
-    std::string why;
-    if (!settingImageFromMessage(bytes, image, &why) || !(why = settingImageProblem(image)).empty())
-        return FileResult::failure("\"" + shownName + "\" is not a setting file: " + why + ".");
-    loadImage(image);
+    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    if (!verdict.usable())
+        return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
+    loadImage(verdict.image);
     return FileResult::success();
 }
 

@@ -77,8 +77,9 @@ public:
     bool onFieldNumberWheeled(int control, int number);
 
     // --- the setting as a whole ---
-    // Stores the editor into the current layer as a written setting does (reserved
-    // bytes 0; transport and others included) and returns the image.
+    // Stores the editor into the current layer as a written setting does (transport and
+    // others included; kinds of controls other than buttons and reserved bytes stay as
+    // they are) and returns the image.
     SettingImage storeForWrite();
     // Checks the setting name (at most 13 characters, a plain file name) before
     // anything else; on a refusal neither the file nor the working copy changes.
@@ -87,7 +88,8 @@ public:
     FileResult saveSetting(const std::string& name);
     // Load a raw 324-byte image file; any other size is refused unchanged.
     FileResult readSettingImage(const std::string& path);
-    // Load syx folder + fileName, which must hold a complete setting message;
+    // Load syx folder + fileName, which must hold a setting file the editor can take
+    // (judgeSettingFile: a setting message or a raw image, told by its bytes);
     // otherwise the working copy stays as it was and the result says why.
     // Loading "pelra.dat" (the received dump's copy) also removes that file.
     FileResult loadSettingSyx(const std::string& fileName);

@@ -171,6 +171,55 @@ std::string settingImageProblem(const SettingImage& image) {
     return {};
 }
 
+SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count) {
+    SettingFileVerdict v;
+    if (count > 0 && bytes[0] == 0xF0) {
+        v.form = SettingFileForm::Message;
+        v.problem = settingMessageProblem(bytes, count);
+        v.framing = !v.problem.empty();
+        if (v.framing) return v;
+        v.bankByte = bytes[SETTING_BANK_OFFSET];
+        const auto image = unpackEightInSeven(bytes + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
+        std::copy(image.begin(), image.begin() + SETTING_IMAGE_SIZE, v.image.begin());
+        // Flag bits for bytes the payload does not carry (the last group holds two) are
+        // lost by unpacking: such a file would not come back from a Save as it was.
+        const auto repacked = packSevenInEight(v.image.data(), v.image.size());
+        for (std::size_t i = 0; i < SETTING_PAYLOAD_SIZE; ++i)
+            if (repacked[i] != bytes[SETTING_HEADER_SIZE + i]) {
+                v.problem = "byte " + std::to_string(SETTING_HEADER_SIZE + i) + " is " +
+                            hexByte(bytes[SETTING_HEADER_SIZE + i]) + " where a setting message has " +
+                            hexByte(repacked[i]) + " (flag bits for bytes it does not carry)";
+                v.framing = true;
+                return v;
+            }
+    } else if (count == SETTING_IMAGE_SIZE) {
+        v.form = SettingFileForm::RawImage;
+        std::copy(bytes, bytes + count, v.image.begin());
+    } else {
+        v.framing = true;
+        v.problem = count == 0 ? std::string("the file is empty")
+                               : "it is neither a setting message (it does not begin with F0) nor a raw setting "
+                                 "image (it has " +
+                                     std::to_string(count) + " bytes, an image has " +
+                                     std::to_string(SETTING_IMAGE_SIZE) + ")";
+        return v;
+    }
+    v.problem = settingImageProblem(v.image);
+    return v;
+}
+
+std::string settingFileFormText(const SettingFileVerdict& v) {
+    switch (v.form) {
+        case SettingFileForm::Message:
+            if (!v.usable()) return "setting message";
+            return v.bankByte <= 9 ? "setting message for bank " + std::to_string(v.bankByte + 1)
+                                   : "setting message with bank byte " + std::to_string(v.bankByte);
+        case SettingFileForm::RawImage: return "raw setting image";
+        case SettingFileForm::None: break;
+    }
+    return "unknown";
+}
+
 std::string syxPath(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }
 
 FileResult ensureFolderOf(const std::string& path) {

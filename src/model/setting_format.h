@@ -86,7 +86,42 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
 // 100 or more (stored 0x63-0xFE; a foreign or damaged file) would come back from
 // the editor as a different one. Channels 0-99 go through unchanged. A button's
 // kind must be Program, Controller or Note, the only ones the editor can show.
+// The kinds of the other controls and every reserved byte are not shown and are
+// kept as they are, so they may hold anything.
 std::string settingImageProblem(const SettingImage& image);
+
+// ---------------------------------------------------------------------------
+// Setting files. What a file is follows from its bytes alone, never from its name: a
+// file that begins with F0 is a setting message (the .syx form, any bank byte);
+// anything else of exactly 324 bytes is a raw image (what Send writes for the current
+// setting). Every reader (Load, Send, the library, tonarix-cli check/show/send) takes
+// the verdict of judgeSettingFile, so no two of them can disagree about a file.
+enum class SettingFileForm {
+    None,      // neither form: not a setting file
+    Message,   // a setting message
+    RawImage,  // a raw 324-byte image
+};
+
+struct SettingFileVerdict {
+    SettingFileForm form = SettingFileForm::None;
+    std::uint8_t bankByte = 0;  // of a message
+    SettingImage image{};       // what the file carries, when problem is ""
+    // "" when the editor can take the file: it shows every byte of it as it is, and a
+    // Save of it writes the same bytes back (a message with the bank byte Save writes).
+    // Otherwise why not, as a clause ("it has 12 bytes ...").
+    std::string problem;
+    // The problem lies in the bytes around the image (a message's frame or packing), not
+    // in the setting the image holds.
+    bool framing = false;
+    bool usable() const { return problem.empty(); }
+};
+
+SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count);
+inline SettingFileVerdict judgeSettingFile(const std::vector<std::uint8_t>& b) {
+    return judgeSettingFile(b.data(), b.size());
+}
+// "setting message for bank 4", "setting message with bank byte 12", "raw setting image".
+std::string settingFileFormText(const SettingFileVerdict& verdict);
 
 // ---------------------------------------------------------------------------
 // Library paths: plain concatenation, relative to the working directory.

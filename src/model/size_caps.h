@@ -1,7 +1,6 @@
 // How large a file may be before it is not read at all, by what the file should be.
 // Every file of the library is small; anything much bigger is not one of ours and is
-// not pulled into memory. (A firmware image's cap follows from the transfer and sits
-// with it: MAX_FIRMWARE_IMAGE_SIZE in transfer/sendfile.h.)
+// not pulled into memory. model/regular_file.h reads by these caps (fileSizeCap).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +11,10 @@ namespace tonarix {
 constexpr std::size_t MAX_SETTING_FILE_SIZE = 64 * 1024;
 // Curve files (a few hundred bytes).
 constexpr std::size_t MAX_CURVE_FILE_SIZE = 64 * 1024;
-// Any file read whole, whatever it turns out to be (tonarix-cli's check reads files
-// of every kind): above a firmware image that can still be sent.
-constexpr std::size_t MAX_READ_SIZE = 16u * 1024u * 1024u;
+// Firmware images: the largest image whose packed form (8 bytes for every 7) still fits
+// the 16383 blocks of 1000 bytes a transfer can count (transfer/sendfile.h checks that it
+// agrees). Also the largest file read at all (tonarix-cli's check reads files of every
+// kind; a bigger one is judged by its size alone).
+constexpr std::size_t MAX_FIRMWARE_FILE_SIZE = std::size_t{0x3FFF} * 1000 / 8 * 7;
 
 }  // namespace tonarix

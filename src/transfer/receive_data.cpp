@@ -5,6 +5,7 @@
 #include "midi/port_advice.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 
 namespace tonarix {
@@ -12,6 +13,16 @@ namespace tonarix {
 
 std::string bankNameFor(std::uint8_t bankByte) {
     return bankByte <= 9 ? "bank" + std::to_string(bankByte + 1) : std::string();
+}
+
+DumpReception receiveSettingDump(MidiPorts& ports, MidiInput& input, const WaitControl& control) {
+    DumpReception d;
+    // Lives only while a message is gathered.
+    SysExReceiveBuffer buffer{};
+    d.got = ports.receiveSysEx(input, buffer, control);
+    d.message.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(d.got.count));
+    if (d.got.outcome == ReceiveOutcome::Complete) d.problem = settingMessageProblem(d.message);
+    return d;
 }
 
 DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomic<bool>& stopRequested,
@@ -25,43 +36,46 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
                          "): nothing was received.";
         return result;
     }
-    // Lives only while a message is gathered.
-    SysExReceiveBuffer buffer{};
-    const Reception got = ports.receiveSysEx(input, buffer, stopRequested, std::move(betweenPolls));
+    const DumpReception d =
+        receiveSettingDump(ports, input, WaitControl{&stopRequested, std::move(betweenPolls), {}});
     input.close();
-    result.count = got.count;
+    result.count = d.got.count;
 
-    switch (got.outcome) {
+    switch (d.got.outcome) {
         case ReceiveOutcome::Complete: break;
         case ReceiveOutcome::TooLong:
             result.outcome = DumpOutcome::TooLong;
             result.message = "The message received is not a setting dump: it is longer than the " +
                              std::to_string(SYSEX_RECEIVE_CAPACITY) + " bytes a dump may have.";
             return result;
+        case ReceiveOutcome::InputLost:
+            result.outcome = DumpOutcome::InputLost;
+            result.message = "The MIDI input stopped working (" + describeMidiError(d.got.lastDriverError) +
+                             "): nothing was kept. Check that the instrument is connected and choose it "
+                             "again with Device.";
+            return result;
         case ReceiveOutcome::Stopped:
         case ReceiveOutcome::TimedOut:
         case ReceiveOutcome::NoInput:
             result.outcome = DumpOutcome::Stopped;
-            result.message = got.count == 0 ? "The reception was stopped: nothing was received."
-                                             : "The reception was stopped before the message was complete: "
-                                               "nothing was kept.";
+            result.message = d.got.count == 0 ? "The reception was stopped: nothing was received."
+                                               : "The reception was stopped before the message was complete: "
+                                                 "nothing was kept.";
             return result;
     }
 
-    const std::string problem = settingMessageProblem(buffer.data(), got.count);
-    if (!problem.empty()) {
+    if (!d.problem.empty()) {
         result.outcome = DumpOutcome::NotSetting;
-        result.message = "The message received is not a setting dump: " + problem + ".";
+        result.message = "The message received is not a setting dump: " + d.problem + ".";
         return result;
     }
-    const std::vector<std::uint8_t> dump(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got.count));
-    if (FileResult kept = writeFileAtomically(RECEIVED_DUMP, dump); !kept) {
+    if (FileResult kept = writeFileAtomically(RECEIVED_DUMP, d.message); !kept) {
         result.outcome = DumpOutcome::KeepFailed;
         result.message = "The dump was received but could not be kept: " + kept.error + ".";
         return result;
     }
     result.outcome = DumpOutcome::Dump;
-    result.proposedName = bankNameFor(buffer[SETTING_BANK_OFFSET]);
+    result.proposedName = bankNameFor(d.message[SETTING_BANK_OFFSET]);
     return result;
 }
 
@@ -79,7 +93,7 @@ FileResult copyReceivedDumpTo(const std::string& fileName) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty())
         return FileResult::failure("Cannot keep the dump: " + bad);
     std::vector<std::uint8_t> dump;
-    if (FileResult r = readWholeFile(RECEIVED_DUMP, dump, MAX_SETTING_FILE_SIZE); !r)
+    if (FileResult r = readRegularFile(RECEIVED_DUMP, FileUse::Setting, dump); !r)
         return FileResult::failure("The received dump cannot be read: " + r.error + ".");
     if (std::string bad = settingMessageProblem(dump); !bad.empty())
         return FileResult::failure(std::string("\"") + RECEIVED_DUMP + "\" is not a setting dump: " + bad + ".");

@@ -3,6 +3,8 @@
 // is a setting dump, and copy it into the setting library (Save) or hand it to the
 // editor as "pelra.dat" (Load).
 //
+//     DumpReception d = receiveSettingDump(ports, input, wait);   // the one reception, also
+//                                                                 // tonarix-cli receive's
 //     DumpResult r = receiveDump(midiPorts(), deviceId, stopRequested, [] { wxYield(); });
 //     if (r.isDump()) { ... r.proposedName, r.count ... }
 //     FileResult saved = copyReceivedDump("bank4");   // Korvo//syx//bank4.syx
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "midi/midi_ports.h"
 #include "model/file_result.h"
@@ -25,6 +28,7 @@ enum class DumpOutcome {
     NotSetting,   // a complete message that is not a setting dump (wrong header or type, size)
     TooLong,      // the message did not fit the receive buffer
     Stopped,      // the reception was stopped before the F7
+    InputLost,    // the input stopped working while it waited (the instrument vanished)
     InputFailed,  // the input could not be opened: nothing was received
     KeepFailed,   // a dump arrived but "pelra" could not be written
 };
@@ -39,6 +43,19 @@ struct DumpResult {
 
 // "bank1" ... "bank10" for a bank byte of 0 ... 9; "" for any other value.
 std::string bankNameFor(std::uint8_t bankByte);
+
+// One message gathered on an open input and judged.
+struct DumpReception {
+    Reception got;                      // how the gathering ended, bytes stored, driver error
+    std::vector<std::uint8_t> message;  // the bytes gathered (the whole message when complete)
+    std::string problem;                // why a complete message is no setting dump ("": it is one)
+    bool isSettingDump() const { return got.outcome == ReceiveOutcome::Complete && problem.empty(); }
+};
+
+// Gathers one SysEx message on the open input (the rules of MidiPorts::receiveSysEx, the
+// wait as control says) and tells whether it is a setting dump. The editor's Receive and
+// tonarix-cli receive both receive through here.
+DumpReception receiveSettingDump(MidiPorts& ports, MidiInput& input, const WaitControl& control);
 
 // Opens deviceId, gathers one SysEx message (waiting without a time limit; betweenPolls
 // runs between polls, and stopRequested ends the wait) and closes the input. Only a

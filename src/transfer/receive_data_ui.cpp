@@ -13,6 +13,7 @@
 
 #include "images/images_ui.h"
 #include "model/library_files.h"
+#include "transfer/gauge_ui.h"
 #include "transfer/window_breather_ui.h"
 
 using namespace tonarix;
@@ -41,8 +42,7 @@ ReceiveData::ReceiveData(wxWindow* parent, wxWindowID id, const wxString& captio
 bool ReceiveData::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                          const wxSize& size, long style) {
     stopRequested = false;
-    loadReceivedDump = false;
-    receivedCopySaved = false;
+    outcome_ = {};
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     CreateControls();
@@ -125,10 +125,9 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
 
     load_->Disable();
     save_->Disable();
-    gauge_->SetRange(1);
-    gauge_->SetValue(0);
     count_->ChangeValue("0");
     count_->Update();
+    showGauge(*gauge_, 0, 1);  // after the Update() (gauge_ui.h)
 
     receiving_ = true;
     // Waits without a time limit: the window keeps handling its events, so that Exit can
@@ -143,18 +142,18 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
         return;
     }
     name_->ChangeValue(wxString::FromUTF8(got.proposedName.c_str()));
-    gauge_->SetValue(1);
-    gauge_->Update();
     count_->ChangeValue(wxString::Format("%zu", got.count));
     count_->Update();
     load_->Enable();
     save_->Enable();
     setNote(wxGetTranslation(RECEIVE_SUCCESS_TEXT));
+    // Last: an Update() after it would paint the bar with its old layout (gauge_ui.h).
+    showGauge(*gauge_, 1);
 }
 
 void ReceiveData::onSaveDump(wxCommandEvent& event) {
     event.Skip();
-    receivedCopySaved = false;
+    outcome_.copySaved = false;
     const std::string name = name_->GetValue().utf8_string();
     if (std::string refusal = checkLibraryName(name, LibraryKind::Setting); !refusal.empty()) {
         wxMessageDialog box(nullptr, wxString::FromUTF8(refusal.c_str()), "Tonarix", wxOK | wxICON_INFORMATION);
@@ -167,20 +166,20 @@ void ReceiveData::onSaveDump(wxCommandEvent& event) {
         wxLogError("The received setting was not saved: %s", wxString::FromUTF8(saved.error.c_str()));
         return;
     }
-    receivedCopySaved = true;
+    outcome_.copySaved = true;
     Close();
 }
 
 void ReceiveData::onLoadDump(wxCommandEvent& event) {
     event.Skip();
     const FileResult handed = handOverReceivedDump();
-    receivedCopySaved = handed.ok;
+    outcome_.copySaved = handed.ok;
     if (!handed) {
-        loadReceivedDump = false;
+        outcome_.loadDump = false;
         wxLogError("The received setting cannot be loaded: %s", wxString::FromUTF8(handed.error.c_str()));
         return;
     }
-    loadReceivedDump = true;
+    outcome_.loadDump = true;
     Close();
 }
 

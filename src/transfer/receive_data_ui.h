@@ -2,9 +2,8 @@
 // stays responsive and "Exit" ends the wait), keeps it as "pelra", and either saves it in
 // the setting library under a name or hands it to the editor.
 //
-// Use: create it with your window as parent, ShowModal(), destroy it; then act on
-// tonarix::loadReceivedDump (load "pelra.dat") and tonarix::receivedCopySaved (refresh the
-// library list), declared in transfer/receive_data.h.
+// Use: create it with your window as parent, ShowModal(), read outcome(), destroy it; then
+// load "pelra.dat" and/or refresh the library list as the outcome asks.
 #pragma once
 
 #include <wx/dialog.h>
@@ -51,6 +50,14 @@ public:
     // "Exit" (also Escape and the close box): ends a waiting reception and closes.
     void onExit(wxCommandEvent& event);
 
+    // What the user asked for when the dialog closed: load the dump ("pelra.dat" was
+    // handed over), and whether a copy now lies in the setting library.
+    struct Outcome {
+        bool loadDump = false;
+        bool copySaved = false;
+    };
+    const Outcome& outcome() const { return outcome_; }
+
     bool receiving() const { return receiving_; }
     wxStaticText* noteText() const { return note_; }
     wxTextCtrl* nameField() const { return name_; }
@@ -65,6 +72,7 @@ private:
 
     std::atomic<bool> stopRequested{false};
     bool receiving_ = false;
+    Outcome outcome_;
 
     wxStaticText* note_ = nullptr;
     wxTextCtrl* name_ = nullptr;

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "model/atomic_file.h"
 #include "model/hex_text.h"
@@ -16,29 +13,15 @@
 
 namespace tonarix {
 
-
 namespace {
 
-// Waits for an acknowledgement run in slices of this length, so that an input that keeps
-// failing (an unplugged instrument) is noticed while the user may still wait.
+// The raw image the Send flow wrote (fillSendTableForImage), the only file a finished
+// send may remove; "" when none is pending.
+std::string sentImageName;
+
+// Waits for an acknowledgement run in slices of this length, so that a silent instrument
+// is reported while the user may still wait.
 constexpr std::chrono::milliseconds REPLY_WAIT_SLICE{250};
-
-bool endsWith(const std::string& s, const char* tail) {
-    const std::size_t n = std::strlen(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-// The length of a library file, or why it cannot be opened for reading.
-FileResult fileLength(const std::string& path, std::uint64_t& length) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return FileResult::failure(std::strerror(errno));
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular) return FileResult::failure("it is not a regular file");
-    length = static_cast<std::uint64_t>(st.st_size);
-    return FileResult::success();
-}
 
 std::string describeOpenError(int error) {
     return error ? describeMidiError(error) : std::string("unknown error");
@@ -48,6 +31,17 @@ std::string describeOpenError(int error) {
 
 // ---------------------------------------------------------------------------
 // The send table
+
+bool removePendingSentImage(const std::string& settingName) {
+    if (removeSentImage != SENT_IMAGE_RAW) return false;
+    removeSentImage = SENT_IMAGE_NONE;
+    // Only the image the Send flow wrote, never a library file that happens to be a raw
+    // image, nor anything outside the library folder or the folder itself.
+    if (settingName.empty() || settingName != sentImageName || !libraryNameProblem(settingName).empty())
+        return false;
+    sentImageName.clear();
+    return std::remove(sendFilePath(LibraryKind::Setting, settingName).c_str()) == 0;
+}
 
 std::string sendSizeText(std::uint64_t bytes) {
     char text[64];
@@ -85,12 +79,13 @@ FileResult fillSendTable(LibraryKind kind, const std::vector<std::string>& names
     for (std::size_t k = 0; k < names.size(); ++k) {
         std::uint64_t length = 0;
         // A name that would leave the library folder cannot be one of its files.
-        if (!libraryNameProblem(names[k]).empty() || !fileLength(sendFilePath(kind, names[k]), length))
+        if (!libraryNameProblem(names[k]).empty() || !regularFileSize(sendFilePath(kind, names[k]), length))
             return FileResult::failure(cannotOpenForSendingText(names[k]));
         sizes[k] = sendSizeText(length);
     }
     sendFileKind = kind;
     sendFileCount = static_cast<int>(names.size());
+    sentImageName.clear();  // the library's own files are never removed
     for (std::size_t k = 0; k < names.size(); ++k) sendFileNames[k] = names[k];
     sendFileSizes = sizes;
     return FileResult::success();
@@ -101,10 +96,11 @@ FileResult fillSendTableForImage(const std::string& name) {
         return FileResult::failure("Cannot send the setting: " + problem);
     std::uint64_t length = 0;
     const std::string path = sendFilePath(LibraryKind::Setting, name);
-    if (FileResult r = fileLength(path, length); !r)
+    if (FileResult r = regularFileSize(path, length); !r)
         return FileResult::failure("Cannot send the setting: \"" + path + "\" cannot be opened (" + r.error + ").");
     sendFileKind = LibraryKind::Setting;
     sendFileCount = 1;
+    sentImageName = name;
     sendFileNames[0] = name;
     sendFileSizes[0] = sendSizeText(settingMessageSizeOf(length));
     return FileResult::success();
@@ -251,68 +247,58 @@ FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
         why = FileSendStatus::Unreadable;
         return FileResult::failure("There is no file in row " + std::to_string(row + 1) + ".");
     }
-    if (!paths_.empty()) return prepareFile(paths_[static_cast<std::size_t>(row)], SettingFileForm::ByFirstByte, &why);
+    if (!paths_.empty()) return prepareFile(paths_[static_cast<std::size_t>(row)], &why);
     const std::string& fileName = names_[static_cast<std::size_t>(row)];
     if (std::string bad = libraryNameProblem(fileName); !bad.empty()) {
         why = FileSendStatus::Unreadable;
         return FileResult::failure("it cannot be opened: " + bad);
     }
-    return prepareFile(sendFilePath(kind_, fileName), SettingFileForm::ByName, &why);
+    return prepareFile(sendFilePath(kind_, fileName), &why);
 }
 
-FileResult FileSender::prepareFile(const std::string& path, SettingFileForm form, FileSendStatus* problem) {
+FileResult FileSender::prepareFile(const std::string& path, FileSendStatus* problem) {
     FileSendStatus local = FileSendStatus::Sent;
     FileSendStatus& why = problem ? *problem : local;
     why = FileSendStatus::Sent;
-    return kind_ == LibraryKind::Firmware ? prepareFirmware(path, why) : prepareSettingFile(path, form, why);
+    return kind_ == LibraryKind::Firmware ? prepareFirmware(path, why) : prepareSettingFile(path, why);
 }
 
-FileResult FileSender::prepareSettingFile(const std::string& path, SettingFileForm form, FileSendStatus& why) {
+FileResult FileSender::prepareSettingFile(const std::string& path, FileSendStatus& why) {
     freePayloads();
     std::vector<std::uint8_t> bytes;
-    if (FileResult r = readWholeFile(path, bytes, MAX_SETTING_FILE_SIZE); !r) {
-        why = FileSendStatus::Unreadable;
+    ReadFailure failure = ReadFailure::None;
+    if (FileResult r = readRegularFile(path, FileUse::Setting, bytes, &failure); !r) {
+        why = failure == ReadFailure::TooLarge ? FileSendStatus::NotSetting : FileSendStatus::Unreadable;
         return FileResult::failure("it cannot be read (" + r.error + ").");
     }
     if (bytes.empty()) {
         why = FileSendStatus::EmptyPayload;
         return FileResult::failure("the file is empty, there is nothing to send.");
     }
-    const bool message = form == SettingFileForm::ByFirstByte ? bytes[0] == 0xF0 : endsWith(path, "syx");
-    if (message) {
-        // A setting file is the setting message itself: send its packed image.
-        if (std::string bad = settingMessageProblem(bytes); !bad.empty()) {
-            why = FileSendStatus::NotSetting;
-            return FileResult::failure("it is not a complete setting message: " + bad + ".");
+    // What the library would not load does not go to a bank either: one verdict for both.
+    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    if (!verdict.usable()) {
+        why = FileSendStatus::NotSetting;
+        switch (verdict.form) {
+            case SettingFileForm::Message:
+                return FileResult::failure(std::string(verdict.framing ? "it is not a complete setting message: "
+                                                                       : "it is not a usable setting: ") +
+                                           verdict.problem + ".");
+            case SettingFileForm::RawImage:
+                return FileResult::failure("it is not a usable setting image: " + verdict.problem + ".");
+            case SettingFileForm::None: break;
         }
-        // What the library would not load does not go to a bank either.
-        SettingImage image{};
-        settingImageFromMessage(bytes, image);
-        if (std::string bad = settingImageProblem(image); !bad.empty()) {
-            why = FileSendStatus::NotSetting;
-            return FileResult::failure("it is not a usable setting: " + bad + ".");
-        }
-        settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
-        removeSentImage = SENT_IMAGE_LIBRARY_FILE;
-    } else {
-        // The raw image Send wrote for the current setting.
-        if (bytes.size() != SETTING_IMAGE_SIZE) {
-            why = FileSendStatus::NotSetting;
-            return FileResult::failure("it is not a setting image: it has " + std::to_string(bytes.size()) +
-                                       " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ".");
-        }
-        SettingImage image{};
-        std::copy(bytes.begin(), bytes.end(), image.begin());
-        if (std::string bad = settingImageProblem(image); !bad.empty()) {
-            why = FileSendStatus::NotSetting;
-            return FileResult::failure("it is not a usable setting image: " + bad + ".");
-        }
-        settingPayload_ = packSevenInEight(bytes);
-        removeSentImage = SENT_IMAGE_RAW;
+        return FileResult::failure("it is not a setting image: it has " + std::to_string(bytes.size()) +
+                                   " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ".");
     }
-    if (settingPayload_.empty()) {
-        why = FileSendStatus::EmptyPayload;
-        return FileResult::failure("it carries no setting, there is nothing to send.");
+    if (verdict.form == SettingFileForm::Message) {
+        // A setting file is the setting message itself: send its packed image.
+        settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
+        preparedImage_ = SENT_IMAGE_LIBRARY_FILE;
+    } else {
+        // A raw image, such as the one Send wrote for the current setting.
+        settingPayload_ = packSevenInEight(bytes);
+        preparedImage_ = SENT_IMAGE_RAW;
     }
     return FileResult::success();
 }
@@ -323,7 +309,7 @@ FileResult FileSender::prepareFirmware(const std::string& path, FileSendStatus& 
     lastBlockSize_ = 0;
     const std::string fileName = std::filesystem::path(path).filename().string();
     std::uint64_t length = 0;
-    if (FileResult r = fileLength(path, length); !r) {
+    if (FileResult r = regularFileSize(path, length); !r) {
         why = FileSendStatus::Unreadable;
         return FileResult::failure("The file " + fileName + " cannot be opened (" + r.error + ").");
     }
@@ -334,8 +320,9 @@ FileResult FileSender::prepareFirmware(const std::string& path, FileSendStatus& 
                                    std::to_string(MAX_FIRMWARE_IMAGE_SIZE) + ").");
     }
     std::vector<std::uint8_t> bytes;
-    if (FileResult r = readWholeFile(path, bytes, MAX_FIRMWARE_IMAGE_SIZE); !r) {
-        why = FileSendStatus::Unreadable;
+    ReadFailure failure = ReadFailure::None;
+    if (FileResult r = readRegularFile(path, FileUse::Firmware, bytes, &failure); !r) {
+        why = failure == ReadFailure::TooLarge ? FileSendStatus::NotSetting : FileSendStatus::Unreadable;
         return FileResult::failure("The file " + fileName + " cannot be read (" + r.error + ").");
     }
     // A read that ended early must not pass for the whole image: half a firmware is worse
@@ -443,6 +430,9 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
         return result;
     }
 
+    // The pauses after the header and the blocks keep reading the input: a line busy with
+    // other traffic (a clock) cannot fill it up and lose the acknowledgement meanwhile.
+    MidiPorts::ListeningDuringPauses listening(ports, input);
     auto finish = [&](HandshakeOutcome outcome, std::string message) {
         ports.closeTransferOutput();
         input.close();
@@ -485,7 +475,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
     for (;;) {
         const Reply reply = ports.waitForReply(input, wait);
         if (reply.outcome == ReplyOutcome::Stopped) return finish(HandshakeOutcome::Cancelled, cancelledText());
-        if (reply.outcome == ReplyOutcome::NoInput || (reply.outcome == ReplyOutcome::TimedOut && reply.lastDriverError < 0)) {
+        if (reply.outcome == ReplyOutcome::NoInput || reply.outcome == ReplyOutcome::InputLost) {
             const std::string why = reply.lastDriverError < 0 ? describeMidiError(reply.lastDriverError) : "closed";
             return finish(HandshakeOutcome::InputLost,
                           "The MIDI input stopped working (" + why + ") after block " + std::to_string(blocksSent_) +

@@ -29,12 +29,20 @@
 #include "model/file_result.h"
 #include "model/flow_state.h"
 #include "model/library_files.h"
+#include "model/regular_file.h"
 
 namespace tonarix {
 
 // ---------------------------------------------------------------------------
 // The send table (sendFileKind, sendFileCount, sendFileNames, sendFileSizes) and
 // removeSentImage are flow state: model/flow_state.h.
+
+// Send writes the current setting as a raw image named after it ("Korvo//syx//" + name,
+// no extension) for the Send File dialog. Once the dialog has sent it (removeSentImage
+// is SENT_IMAGE_RAW) that image is removed and the flag returns to "nothing pending".
+// Removes nothing but the image fillSendTableForImage announced under settingName.
+// Returns whether a file was removed.
+bool removePendingSentImage(const std::string& settingName);
 
 // "%5.2f" of bytes / 1024 followed by "K" (385 bytes: " 0.38K").
 std::string sendSizeText(std::uint64_t bytes);
@@ -67,8 +75,11 @@ constexpr std::size_t TRANSFER_BLOCK_SIZE = 1000;
 constexpr std::size_t TRANSFER_FRAME_SIZE = 14;  // 13 header bytes and F7 around a block
 // Block counts and indexes travel in two 7-bit bytes.
 constexpr int MAX_TRANSFER_BLOCKS = 0x3FFF;
-// The largest image whose packed form still fits MAX_TRANSFER_BLOCKS blocks.
-constexpr std::size_t MAX_FIRMWARE_IMAGE_SIZE = MAX_TRANSFER_BLOCKS * TRANSFER_BLOCK_SIZE / 8 * 7;
+// The largest image whose packed form still fits MAX_TRANSFER_BLOCKS blocks: the cap of
+// every firmware read (model/size_caps.h).
+constexpr std::size_t MAX_FIRMWARE_IMAGE_SIZE = MAX_FIRMWARE_FILE_SIZE;
+static_assert(MAX_FIRMWARE_IMAGE_SIZE == MAX_TRANSFER_BLOCKS * TRANSFER_BLOCK_SIZE / 8 * 7,
+              "the firmware read cap follows the transfer's block count");
 
 // F0 00 20 63 00 03 00 04 00 18, blocks >> 7 & 7F, blocks & 7F, 29, F7 (14 bytes).
 std::vector<std::uint8_t> transferHeaderMessage(int blocksTotal);
@@ -174,12 +185,6 @@ public:
 // When the instrument has been silent this long, the listener hears of it.
 constexpr std::chrono::milliseconds SILENCE_NOTICE_AFTER{3000};
 
-// How a setting file shows whether it holds a setting message or the raw image Send writes.
-enum class SettingFileForm {
-    ByName,       // a name ending in "syx" holds the message: the library's rule
-    ByFirstByte,  // a file starting with F0 holds the message: for files whose names say nothing
-};
-
 // ---------------------------------------------------------------------------
 
 // The state of one Send File dialog: the rows and their numbers, and the file being sent.
@@ -193,8 +198,7 @@ public:
     // From the process-wide send table (sendFileCount clamped to 0-20).
     static FileSender fromSendTable();
     // Rows read from these paths instead of the kind's library folder (tonarix-cli sends
-    // the user's files where they lie), named after their file names, with empty sizes. A
-    // setting file's form is told by its first byte, since such a name says nothing.
+    // the user's files where they lie), named after their file names, with empty sizes.
     static FileSender forPaths(LibraryKind kind, const std::vector<std::string>& paths);
 
     LibraryKind kind() const { return kind_; }
@@ -207,16 +211,17 @@ public:
     bool setFileNumber(int row, int number);
     const std::array<int, FILE_NUMBER_SLOTS>& fileNumbers() const { return fileNumbers_; }
 
-    // Reads row's file: a setting fills settingPayload (the packed image) and sets
-    // removeSentImage; firmware fills packedPayload, blocksTotal and lastBlockSize.
+    // Reads row's file: a setting fills settingPayload (the packed image) and tells
+    // preparedImage what it was; firmware fills packedPayload, blocksTotal and lastBlockSize.
     // Refuses (result says why, nothing prepared) a file that cannot be read, is empty,
     // is not a complete setting message / setting image, or is too large to transfer.
     // problem (may be null) tells which refusal it was. A library row whose name would
     // leave the library folder is refused as unreadable.
     FileResult prepareFile(int row, FileSendStatus* problem = nullptr);
     // The same for the file at path (any folder), read as this sender's kind; messages
-    // name the path's file name. form matters for setting files only.
-    FileResult prepareFile(const std::string& path, SettingFileForm form, FileSendStatus* problem = nullptr);
+    // name the path's file name. A setting file's form is told by its bytes
+    // (judgeSettingFile), whatever its name.
+    FileResult prepareFile(const std::string& path, FileSendStatus* problem = nullptr);
 
     // Sends row's setting file with its bank number through the setting-file profile.
     FileSendResult sendSettingFile(MidiPorts& ports, wxWindow* parent, int row);
@@ -237,6 +242,9 @@ public:
     int lastBlockSize() const { return lastBlockSize_; }  // 0: the last block is full
     const std::vector<std::uint8_t>& packedPayload() const { return packedPayload_; }
     const std::vector<std::uint8_t>& settingPayload() const { return settingPayload_; }
+    // What the last prepared setting file was: SENT_IMAGE_RAW, SENT_IMAGE_LIBRARY_FILE, or
+    // SENT_IMAGE_NONE before any. Whoever shows the send decides what becomes of it.
+    int preparedImage() const { return preparedImage_; }
     // Block k of packedPayload: a view into it, not a copy.
     struct BlockView {
         const std::uint8_t* data = nullptr;
@@ -245,7 +253,7 @@ public:
     BlockView block(int k) const;
 
 private:
-    FileResult prepareSettingFile(const std::string& path, SettingFileForm form, FileSendStatus& problem);
+    FileResult prepareSettingFile(const std::string& path, FileSendStatus& problem);
     FileResult prepareFirmware(const std::string& path, FileSendStatus& problem);
     int firstNumberedRow() const;
     void freePayloads();
@@ -262,6 +270,7 @@ private:
     int lastBlockSize_ = 0;
     std::vector<std::uint8_t> packedPayload_;
     std::vector<std::uint8_t> settingPayload_;
+    int preparedImage_ = SENT_IMAGE_NONE;
 };
 
 }  // namespace tonarix

@@ -1,3 +1,4 @@
+#include "transfer/gauge_ui.h"
 #include "transfer/sendfile_ui.h"
 
 #include <wx/button.h>
@@ -149,9 +150,8 @@ void Sendfile::onClose(wxCloseEvent& event) {
 }
 
 void Sendfile::removeSentRawImage() {
-    if (removeSentImage != SENT_IMAGE_RAW || sender_->rowCount() == 0) return;
-    std::remove(sendFilePath(LibraryKind::Setting, sender_->name(0)).c_str());
-    removeSentImage = SENT_IMAGE_NONE;
+    if (sender_->rowCount() == 0) return;
+    removePendingSentImage(sender_->name(0));
 }
 
 // ---------------------------------------------------------------------------
@@ -169,6 +169,8 @@ void Sendfile::sendSettingRows() {
     transferRunning_ = true;
     list_->Disable();
     const SettingSendReport report = sender_->sendSettingFiles(ports, this, this);
+    // A raw image that went out is removed when the dialog closes, or by the flow that wrote it.
+    removeSentImage = sender_->preparedImage();
     transferRunning_ = false;
     list_->Enable();
     for (const FileSendResult& r : report.rows)
@@ -184,9 +186,9 @@ void Sendfile::runFirmwareTransfer() {
     const HandshakeResult r = sender_->runHandshakeTransfer(midiPorts(), this, stopRequested_, this);
     transferRunning_ = false;
     if (r.completed()) {
-        gauge_->SetValue(gauge_->GetRange());
         setStatus(fromUtf8(fileSentText(sender_->name(0))));
         sendFinished();
+        showGauge(*gauge_, gauge_->GetRange());
         return;
     }
     if (r.outcome == HandshakeOutcome::FileProblem && r.fileProblem == FileSendStatus::Unreadable)
@@ -217,33 +219,25 @@ void Sendfile::setStatus(const wxString& text) {
 // ---------------------------------------------------------------------------
 // Progress
 
-void Sendfile::fileStarting(int) {
-    gauge_->SetRange(1);
-    gauge_->SetValue(0);
-    gauge_->Update();
-}
+// The gauge is set after the texts: their Update() would paint it with its old layout
+// (gauge_ui.h).
+void Sendfile::fileStarting(int) { showGauge(*gauge_, 0, 1); }
 
 void Sendfile::fileFinished(const FileSendResult& result) {
     if (result.sent()) {
-        gauge_->SetValue(1);
-        gauge_->Update();
         setStatus(fromUtf8(fileSentText(result.name)));
+        showGauge(*gauge_, 1);
     } else {
         setStatus(fromUtf8("The file " + result.name + " was not sent: " + result.reason));
     }
 }
 
-void Sendfile::headerSent(int blocksTotal) {
-    gauge_->SetRange(blocksTotal);
-    gauge_->SetValue(0);
-    gauge_->Update();
-}
+void Sendfile::headerSent(int blocksTotal) { showGauge(*gauge_, 0, blocksTotal); }
 
 void Sendfile::blockSent(int blocksSent, int) {
-    gauge_->SetValue(blocksSent);
-    gauge_->Update();
     result_->SetValue("Send ok");
     setStatus(wxGetTranslation(SENDFILE_FIRMWARE_TEXT));
+    showGauge(*gauge_, blocksSent);
 }
 
 void Sendfile::instrumentSilent(int blocksSent, int blocksTotal) {

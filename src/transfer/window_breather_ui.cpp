@@ -1,6 +1,7 @@
 #include "transfer/window_breather_ui.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 
 namespace tonarix {
 
@@ -9,7 +10,12 @@ void WindowBreather::operator()() {
     if (started_ && now - last_ < INTERVAL) return;
     started_ = true;
     last_ = now;
-    if (wxTheApp) wxTheApp->Yield();
+    if (!wxTheApp) return;
+    // A yield costs far more than the wait's own poll: skip it while the window has nothing
+    // to do (no input, no timer, nothing to draw). Without a running event loop there is
+    // no telling, so it yields.
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->Pending()) return;
+    wxTheApp->Yield();
 }
 
 }  // namespace tonarix

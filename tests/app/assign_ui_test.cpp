@@ -25,6 +25,7 @@
 #include "model/controls.h"
 #include "model/setting_editor.h"
 #include "support/temp_dir.h"
+#include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -124,10 +125,10 @@ protected:
     }
 
     MyTextCtrl* fieldOf(int pictureIndex) const {
-        return window->valueFields[static_cast<std::size_t>(controlForPictureIndex(pictureIndex))];
+        return inside(window).valueFields[static_cast<std::size_t>(controlForPictureIndex(pictureIndex))];
     }
     std::string recordNumber(int pictureIndex) const {
-        const TextRecord& r = window->settingEditor->editor().records[controlForPictureIndex(pictureIndex)];
+        const TextRecord& r = inside(window).settingEditor->editor().records[controlForPictureIndex(pictureIndex)];
         return std::string(&r[6], 3);
     }
 
@@ -135,12 +136,12 @@ protected:
         const PictureInfo& info = pictureInfo(pictureIndex);
         const wxBitmap expected =
             GetBitmapResource(wxString::FromAscii(highlight ? info.highlightImage : info.normalImage));
-        return samePixels(window->pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetBitmap(), expected);
+        return samePixels(inside(window).pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetBitmap(), expected);
     }
 
     // Scrolls the data list to the entry and returns the screen point of its middle.
     wxPoint rowOnScreen(int position) {
-        Mylist* list = window->dataList;
+        Mylist* list = inside(window).dataList;
         list->SetFirstItem(position);
         // The list scrolls when it next lays itself out; find the row after that.
         guitest::pump(200);
@@ -170,12 +171,12 @@ protected:
     wxPoint missOnScreen() const { return window->ClientToScreen(wxPoint(2, 2)); }
 
     wxPoint pictureOnScreen(int pictureIndex) const {
-        const wxRect r = window->pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetScreenRect();
+        const wxRect r = inside(window).pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetScreenRect();
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 
     void showPage(int page) {
-        window->pictureBook->SetSelection(static_cast<size_t>(page));
+        inside(window).pictureBook->SetSelection(static_cast<size_t>(page));
         guitest::pump(50);
     }
 
@@ -186,17 +187,17 @@ protected:
         sim->MouseMove(row);
         guitest::pump(30);
         sim->MouseDown();
-        ASSERT_TRUE(guitest::waitFor([&] { return window->dataList->dragArmed(); }));
+        ASSERT_TRUE(guitest::waitFor([&] { return inside(window).dataList->dragArmed(); }));
         sim->MouseMove(row + wxPoint(6, 3));
-        ASSERT_TRUE(guitest::waitFor([&] { return window->dataList->dragActive() && window->HasCapture(); }));
+        ASSERT_TRUE(guitest::waitFor([&] { return inside(window).dataList->dragActive() && window->HasCapture(); }));
         EXPECT_TRUE(PictureState::pictureCaptured);
-        EXPECT_EQ(window->dataList->GetSelection(), position) << "the drag carries the pressed entry";
+        EXPECT_EQ(inside(window).dataList->GetSelection(), position) << "the drag carries the pressed entry";
     }
 
     // Whether the list shows its first entry at the top, all of it: entry 0 is as tall
     // on screen as entry 1.
     bool firstEntryShownWhole() const {
-        Mylist* list = window->dataList;
+        Mylist* list = inside(window).dataList;
         if (list->HitTest(wxPoint(30, 0)) != 0) return false;
         int y = 0;
         while (y < 200 && list->HitTest(wxPoint(30, y)) == 0) ++y;
@@ -207,7 +208,7 @@ protected:
 
     void releaseHere() {
         sim->MouseUp();
-        ASSERT_TRUE(guitest::waitFor([&] { return !window->HasCapture() && !window->picture.dropPending; }));
+        ASSERT_TRUE(guitest::waitFor([&] { return !window->HasCapture() && !inside(window).picture.dropPending; }));
         guitest::pump(30);
     }
 
@@ -217,25 +218,25 @@ protected:
         startDrag(position);
         moveTo(missOnScreen());
         moveTo(pictureOnScreen(pictureIndex));
-        EXPECT_TRUE(guitest::waitFor([&] { return window->picture.highlightedIndex == pictureIndex; }))
+        EXPECT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == pictureIndex; }))
             << "picture " << pictureIndex << " was not highlighted";
         releaseHere();
     }
 
     void chooseDataType(int type) {
-        click(*sim, window->dataTypeRadio[type - 1]);
-        ASSERT_TRUE(guitest::waitFor([&] { return window->currentDataType == type; }));
+        click(*sim, inside(window).dataTypeRadio[type - 1]);
+        ASSERT_TRUE(guitest::waitFor([&] { return inside(window).currentDataType == type; }));
         guitest::pump(600);  // the next click elsewhere must not pair with this one
     }
 
     std::vector<std::string> allTexts() const {
         std::vector<std::string> t;
-        for (auto* f : window->valueFields) t.push_back(shown(f));
+        for (auto* f : inside(window).valueFields) t.push_back(shown(f));
         return t;
     }
     std::vector<std::string> allRecords() const {
         std::vector<std::string> r;
-        for (const auto& rec : window->settingEditor->editor().records) r.emplace_back(rec.begin(), rec.end());
+        for (const auto& rec : inside(window).settingEditor->editor().records) r.emplace_back(rec.begin(), rec.end());
         return r;
     }
 
@@ -256,33 +257,33 @@ TEST_F(Assign, HitRectanglesAreWhereThePicturesAreOnEveryPage) {
         showPage(page);
         for (int i = 0; i < CONTROL_COUNT; ++i) {
             if (pictureInfo(i).page != page) continue;
-            wxStaticBitmap* bitmap = window->pictureBitmaps[static_cast<std::size_t>(i)];
+            wxStaticBitmap* bitmap = inside(window).pictureBitmaps[static_cast<std::size_t>(i)];
             ASSERT_NE(bitmap, nullptr);
             const wxRect onScreen = bitmap->GetScreenRect();
             const wxPoint inWindow = window->ScreenToClient(onScreen.GetPosition());
-            const HitRect& r = window->picture.hitRects[static_cast<std::size_t>(i)];
+            const HitRect& r = inside(window).picture.hitRects[static_cast<std::size_t>(i)];
             EXPECT_EQ(wxRect(r.left, r.top, r.width, r.height), wxRect(inWindow, onScreen.GetSize()))
                 << "picture " << i << " on page " << page;
         }
     }
-    EXPECT_EQ(window->picture.highlightedIndex, HIGHLIGHT_NONE);
-    EXPECT_FALSE(window->picture.highlightShown);
+    EXPECT_EQ(inside(window).picture.highlightedIndex, HIGHLIGHT_NONE);
+    EXPECT_FALSE(inside(window).picture.highlightShown);
     moveTo(missOnScreen());
     releaseHere();
 }
 
 TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
-    window->channelBox->SetSelection(2);
-    ASSERT_EQ(window->channelBox->GetStringSelection(), "03");
+    inside(window).channelBox->SetSelection(2);
+    ASSERT_EQ(inside(window).channelBox->GetStringSelection(), "03");
     const auto textsBefore = allTexts();
 
     showPage(PAGE_KNOB_SLIDER);
     startDrag(7);
-    EXPECT_EQ(window->dataList->GetStringSelection(), "007 Channel Volume");
+    EXPECT_EQ(inside(window).dataList->GetStringSelection(), "007 Channel Volume");
     moveTo(missOnScreen());
     moveTo(pictureOnScreen(K4));
-    ASSERT_TRUE(guitest::waitFor([&] { return window->picture.highlightedIndex == K4; }));
-    EXPECT_TRUE(window->picture.highlightShown);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == K4; }));
+    EXPECT_TRUE(inside(window).picture.highlightShown);
     EXPECT_TRUE(showsImage(K4, true));
     EXPECT_TRUE(showsImage(K1, false));
     // Nothing is assigned before the release.
@@ -290,16 +291,16 @@ TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
 
     releaseHere();
     EXPECT_FALSE(PictureState::pictureCaptured);
-    EXPECT_FALSE(window->dataList->dragActive());
+    EXPECT_FALSE(inside(window).dataList->dragActive());
     MyTextCtrl* k4 = fieldOf(K4);
     EXPECT_EQ(shown(k4), "03/007");
     EXPECT_EQ(k4->mode(), MODE_CONTROLLER);
     EXPECT_EQ(k4->GetForegroundColour(), wxColour(0, 125, 26));
     EXPECT_EQ(recordNumber(K4), "007");
     EXPECT_TRUE(showsImage(K4, false));
-    EXPECT_FALSE(window->picture.highlightShown);
-    EXPECT_EQ(window->picture.dropIndex, 0);
-    EXPECT_FALSE(window->picture.dropReady);
+    EXPECT_FALSE(inside(window).picture.highlightShown);
+    EXPECT_EQ(inside(window).picture.dropIndex, 0);
+    EXPECT_FALSE(inside(window).picture.dropReady);
     // Only K4 changed.
     auto expected = textsBefore;
     expected[static_cast<std::size_t>(controlForPictureIndex(K4))] = "03/007";
@@ -308,15 +309,15 @@ TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
     // Layer 2 shows its own values; back on layer 1 the drop is still there and
     // has been stored in the working copy.
     guitest::pump(600);
-    click(*sim, window->layerRadio[1]);
-    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
+    click(*sim, inside(window).layerRadio[1]);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 2; }));
     EXPECT_EQ(shown(fieldOf(K4)), "04/010");
     EXPECT_EQ(shown(fieldOf(K1)), "01/010");
     guitest::pump(600);
-    click(*sim, window->layerRadio[0]);
-    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
+    click(*sim, inside(window).layerRadio[0]);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1; }));
     EXPECT_EQ(allTexts(), expected);
-    const Assignment& stored = window->settingEditor->setting().at(controlForPictureIndex(K4), 1);
+    const Assignment& stored = inside(window).settingEditor->setting().at(controlForPictureIndex(K4), 1);
     EXPECT_EQ(stored.channel, 3);
     EXPECT_EQ(stored.number, 7);
 }
@@ -346,11 +347,11 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (window->currentDataType != c.dataType) chooseDataType(c.dataType);
+        if (inside(window).currentDataType != c.dataType) chooseDataType(c.dataType);
         if (c.dataType != MODE_CONTROLLER) {
-            EXPECT_EQ(window->pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
+            EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
         }
-        window->channelBox->SetSelection(c.channelIndex);
+        inside(window).channelBox->SetSelection(c.channelIndex);
         drop(c.position, c.target);
         MyTextCtrl* field = fieldOf(c.target);
         EXPECT_EQ(shown(field), c.text);
@@ -365,9 +366,9 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
     }
     // The note and the program reach the working copy as a note and a program.
     guitest::pump(600);
-    click(*sim, window->layerRadio[1]);
-    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
-    const DeviceSetting& s = window->settingEditor->setting();
+    click(*sim, inside(window).layerRadio[1]);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 2; }));
+    const DeviceSetting& s = inside(window).settingEditor->setting();
     EXPECT_EQ(s.at(controlForPictureIndex(F2), 1).kind, KIND_NOTE);
     EXPECT_EQ(s.at(controlForPictureIndex(F2), 1).number, 60);
     EXPECT_EQ(s.at(controlForPictureIndex(F4), 1).kind, KIND_PROGRAM);
@@ -399,7 +400,7 @@ TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (window->currentDataType != c.dataType) chooseDataType(c.dataType);
+        if (inside(window).currentDataType != c.dataType) chooseDataType(c.dataType);
         const auto textsBefore = allTexts();
         const auto recordsBefore = allRecords();
         showPage(PAGE_KNOB_SLIDER);
@@ -412,8 +413,8 @@ TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
                 moveTo(missOnScreen());
                 moveTo(pictureOnScreen(i));
                 const bool accepts = std::find(c.accepted.begin(), c.accepted.end(), i) != c.accepted.end();
-                EXPECT_EQ(window->picture.hoverIndex, accepts ? i : HIT_NONE) << "picture " << i;
-                EXPECT_EQ(window->picture.highlightShown, accepts) << "picture " << i;
+                EXPECT_EQ(inside(window).picture.hoverIndex, accepts ? i : HIT_NONE) << "picture " << i;
+                EXPECT_EQ(inside(window).picture.highlightShown, accepts) << "picture " << i;
                 EXPECT_TRUE(showsImage(i, accepts)) << "picture " << i;
                 if (!accepts) rejected = i;
             }
@@ -439,12 +440,12 @@ TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
     startDrag(7);
     moveTo(missOnScreen());
     moveTo(pictureOnScreen(K4));
-    ASSERT_TRUE(guitest::waitFor([&] { return window->picture.highlightedIndex == K4; }));
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == K4; }));
     moveTo(missOnScreen());
-    EXPECT_TRUE(guitest::waitFor([&] { return !window->picture.highlightShown; }));
+    EXPECT_TRUE(guitest::waitFor([&] { return !inside(window).picture.highlightShown; }));
     releaseHere();
     EXPECT_FALSE(PictureState::pictureCaptured);
-    EXPECT_FALSE(window->dataList->dragActive());
+    EXPECT_FALSE(inside(window).dataList->dragActive());
     EXPECT_TRUE(showsImage(K4, false));
     EXPECT_EQ(allTexts(), textsBefore);
     EXPECT_EQ(allRecords(), recordsBefore);
@@ -468,19 +469,19 @@ TEST_F(Assign, ReleaseRightAfterTheDragStartsGivesThePointerBack) {
     startDrag(7);
     releaseHere();
     EXPECT_FALSE(PictureState::pictureCaptured);
-    EXPECT_FALSE(window->dataList->dragActive());
+    EXPECT_FALSE(inside(window).dataList->dragActive());
     EXPECT_EQ(allTexts(), textsBefore);
     // The list still selects on a later click.
     guitest::pump(600);
     sim->MouseMove(rowOnScreen(9));
     guitest::pump(30);
     sim->MouseClick();
-    EXPECT_TRUE(guitest::waitFor([&] { return window->dataList->GetSelection() == 9; }));
+    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).dataList->GetSelection() == 9; }));
     EXPECT_FALSE(window->HasCapture());
 }
 
 TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
-    auto enabled = [&](int control) { return window->valueFields[static_cast<std::size_t>(control)]->IsEnabled(); };
+    auto enabled = [&](int control) { return inside(window).valueFields[static_cast<std::size_t>(control)]->IsEnabled(); };
     auto isSwitch = [](int control) {
         const int p = pictureIndexForControl(control);
         return (p >= 18 && p <= 29) || p == 32 || p == 33;
@@ -503,8 +504,8 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
         guitest::pump(30);
         sim->MouseClick();
         ASSERT_TRUE(guitest::waitFor([&] {
-            if (window->dataList->GetSelection() != c.position) return false;
-            if (window->channelBox->IsEnabled() != c.channel) return false;
+            if (inside(window).dataList->GetSelection() != c.position) return false;
+            if (inside(window).channelBox->IsEnabled() != c.channel) return false;
             for (int k = 0; k < CONTROL_COUNT; ++k)
                 if (enabled(k) != (isSwitch(k) ? c.switches : c.continuous)) return false;
             return true;
@@ -524,40 +525,40 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
         SCOPED_TRACE(type);
         showPage(PAGE_KNOB_SLIDER);
         chooseDataType(type);
-        EXPECT_EQ(window->pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
-        EXPECT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
-        EXPECT_EQ(window->dataList->GetCount(), 128u);
-        EXPECT_EQ(window->dataList->GetForegroundColour(), type == MODE_NOTE ? *wxRED : *wxBLUE);
+        EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
+        EXPECT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(inside(window).dataList->GetCount(), 128u);
+        EXPECT_EQ(inside(window).dataList->GetForegroundColour(), type == MODE_NOTE ? *wxRED : *wxBLUE);
         for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
     }
     // A note keeps the fields as they are and gives the channel back.
-    window->channelBox->Disable();
+    inside(window).channelBox->Disable();
     const wxPoint row5 = rowOnScreen(5);
     sim->MouseMove(row5);
     guitest::pump(30);
     sim->MouseClick();
-    EXPECT_TRUE(guitest::waitFor([&] { return window->channelBox->IsEnabled(); }));
+    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).channelBox->IsEnabled(); }));
     for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
     guitest::pump(600);
 
     // Back to functions: everything enabled until a function is picked.
     chooseDataType(MODE_CONTROLLER);
-    EXPECT_EQ(window->dataList->GetCount(), 173u);
-    EXPECT_EQ(window->dataList->GetForegroundColour(), wxColour(0, 125, 26));
+    EXPECT_EQ(inside(window).dataList->GetCount(), 173u);
+    EXPECT_EQ(inside(window).dataList->GetForegroundColour(), wxColour(0, 125, 26));
     for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_TRUE(enabled(k)) << k;
 }
 
 // The first drag after start-up and after a data-type switch does what it shows: the
 // press on an entry chooses it and starts the drag in the same gesture.
 TEST_F(Assign, OneGestureChoosesAndDragsAnEntry) {
-    window->channelBox->SetSelection(0);
-    window->dataList->SetSelection(wxNOT_FOUND);
+    inside(window).channelBox->SetSelection(0);
+    inside(window).dataList->SetSelection(wxNOT_FOUND);
     drop(7, K4);
     EXPECT_EQ(shown(fieldOf(K4)), "01/007");
 
     guitest::pump(600);
     chooseDataType(MODE_NOTE);
-    ASSERT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
+    ASSERT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
     drop(60, F2);
     EXPECT_EQ(shown(fieldOf(F2)), "01/C3");
 }
@@ -586,11 +587,11 @@ TEST_F(Assign, ChannelBoxFollowsTheDataTypeOnceTheListIsRefilled) {
         sim->MouseMove(row155);
         guitest::pump(30);
         sim->MouseClick();
-        ASSERT_TRUE(guitest::waitFor([&] { return !window->channelBox->IsEnabled(); })) << "\"155 Start \" has no channel";
+        ASSERT_TRUE(guitest::waitFor([&] { return !inside(window).channelBox->IsEnabled(); })) << "\"155 Start \" has no channel";
         guitest::pump(600);
         chooseDataType(type);
-        EXPECT_EQ(window->dataList->GetSelection(), wxNOT_FOUND);
-        EXPECT_TRUE(guitest::waitFor([&] { return window->channelBox->IsEnabled(); }));
+        EXPECT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
+        EXPECT_TRUE(guitest::waitFor([&] { return inside(window).channelBox->IsEnabled(); }));
         if (type != MODE_CONTROLLER) {
             chooseDataType(MODE_CONTROLLER);
         }
@@ -602,15 +603,15 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     const int rtz = controlForPictureIndex(RTZ);
     // Edits of a wheel and a transport button, taken in by the switch to layer 2;
     // then an edit on layer 2 and a picture left highlighted.
-    window->valueFields[pitchBend]->setDisplayValue("--/001");
-    window->settingEditor->setRecordNumber(pitchBend, 1);
-    window->valueFields[rtz]->setDisplayValue("05/020");
-    window->settingEditor->setRecordNumber(rtz, 20);
-    click(*sim, window->layerRadio[1]);
-    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 2; }));
-    window->valueFields[0]->setDisplayValue("12/099");
-    window->settingEditor->setRecordNumber(0, 99);
-    window->pictureBitmaps[K4]->SetBitmap(GetBitmapResource("K-B1.gif"));
+    inside(window).valueFields[pitchBend]->setDisplayValue("--/001");
+    inside(window).settingEditor->setRecordNumber(pitchBend, 1);
+    inside(window).valueFields[rtz]->setDisplayValue("05/020");
+    inside(window).settingEditor->setRecordNumber(rtz, 20);
+    click(*sim, inside(window).layerRadio[1]);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 2; }));
+    inside(window).valueFields[0]->setDisplayValue("12/099");
+    inside(window).settingEditor->setRecordNumber(0, 99);
+    inside(window).pictureBitmaps[K4]->SetBitmap(GetBitmapResource("K-B1.gif"));
     guitest::pump(600);
 
     ChoiceSeen seen;
@@ -626,14 +627,14 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     EXPECT_EQ(seen.choices, (std::vector<wxString>{"Layer1(Default) ", "Layer2(A) ", "Layer3(B) ", "All layer "}));
     EXPECT_EQ(seen.initialSelection, 1);
 
-    EXPECT_EQ(window->settingEditor->currentLayer(), 2);
-    EXPECT_TRUE(window->layerRadio[1]->GetValue());
-    for (int k = 0; k < KNOB_COUNT; ++k) EXPECT_EQ(shown(window->valueFields[FIRST_KNOB + k]), "02/010") << k;
-    EXPECT_EQ(shown(window->valueFields[FIRST_BUTTON]), "02/050");
-    EXPECT_EQ(shown(window->valueFields[FIRST_SLIDER]), "01/147");
-    EXPECT_EQ(shown(window->valueFields[FIRST_SLIDER + 1]), "01/007");
-    EXPECT_EQ(shown(window->valueFields[pitchBend]), "--/001");
-    EXPECT_EQ(shown(window->valueFields[rtz]), "05/020");
+    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2);
+    EXPECT_TRUE(inside(window).layerRadio[1]->GetValue());
+    for (int k = 0; k < KNOB_COUNT; ++k) EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB + k]), "02/010") << k;
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_BUTTON]), "02/050");
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_SLIDER]), "01/147");
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_SLIDER + 1]), "01/007");
+    EXPECT_EQ(shown(inside(window).valueFields[pitchBend]), "--/001");
+    EXPECT_EQ(shown(inside(window).valueFields[rtz]), "05/020");
     EXPECT_TRUE(showsImage(K4, false));
 
     // Cancel changes nothing.
@@ -647,14 +648,14 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
         },
         ExpectLayerChoice(&seen, -1));
     EXPECT_EQ(allTexts(), texts);
-    EXPECT_EQ(window->settingEditor->currentLayer(), 2);
+    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2);
 }
 
 TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
     const int pitchBend = controlForPictureIndex(PITCH_BEND);
-    window->valueFields[pitchBend]->setDisplayValue("--/001");
-    window->settingEditor->setRecordNumber(pitchBend, 1);
-    window->valueFields[0]->setDisplayValue("12/099");
+    inside(window).valueFields[pitchBend]->setDisplayValue("--/001");
+    inside(window).settingEditor->setRecordNumber(pitchBend, 1);
+    inside(window).valueFields[0]->setDisplayValue("12/099");
 
     ChoiceSeen seen;
     wxTEST_DIALOG(
@@ -664,29 +665,29 @@ TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
         },
         ExpectLayerChoice(&seen, 3));
     EXPECT_EQ(seen.initialSelection, 0);
-    EXPECT_EQ(window->settingEditor->currentLayer(), 3);
-    EXPECT_TRUE(window->layerRadio[2]->GetValue());
-    EXPECT_FALSE(window->layerRadio[0]->GetValue());
-    EXPECT_EQ(shown(window->valueFields[FIRST_KNOB]), "09/010");
-    EXPECT_EQ(shown(window->valueFields[FIRST_KNOB + 7]), "16/010");
-    EXPECT_EQ(shown(window->valueFields[FIRST_SLIDER]), "--/147");
-    EXPECT_EQ(shown(window->valueFields[pitchBend]), "01/172");
-    EXPECT_EQ(shown(window->valueFields[controlForPictureIndex(RTZ)]), "01/115");
-    EXPECT_EQ(shown(window->valueFields[FIRST_OTHER + OTHER_TOUCH]), "--/173");
+    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 3);
+    EXPECT_TRUE(inside(window).layerRadio[2]->GetValue());
+    EXPECT_FALSE(inside(window).layerRadio[0]->GetValue());
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB]), "09/010");
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB + 7]), "16/010");
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_SLIDER]), "--/147");
+    EXPECT_EQ(shown(inside(window).valueFields[pitchBend]), "01/172");
+    EXPECT_EQ(shown(inside(window).valueFields[controlForPictureIndex(RTZ)]), "01/115");
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_OTHER + OTHER_TOUCH]), "--/173");
 
     // Layer 1 holds its start-up values again.
     guitest::pump(600);
-    click(*sim, window->layerRadio[0]);
-    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
-    EXPECT_EQ(shown(window->valueFields[FIRST_KNOB]), "01/074");
-    EXPECT_EQ(shown(window->valueFields[FIRST_BUTTON]), "01/001");
-    EXPECT_EQ(window->valueFields[FIRST_BUTTON]->mode(), MODE_PROGRAM);
+    click(*sim, inside(window).layerRadio[0]);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1; }));
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB]), "01/074");
+    EXPECT_EQ(shown(inside(window).valueFields[FIRST_BUTTON]), "01/001");
+    EXPECT_EQ(inside(window).valueFields[FIRST_BUTTON]->mode(), MODE_PROGRAM);
 }
 
 TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     // K3 is read-only and still steps with the wheel.
     const int k3 = FIRST_KNOB + 2;
-    MyTextCtrl* field = window->valueFields[k3];
+    MyTextCtrl* field = inside(window).valueFields[k3];
     ASSERT_EQ(shown(field), "01/073");
     field->SetSelection(4, 4);
     sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
@@ -695,14 +696,14 @@ TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/074"; })) << shown(field);
     ASSERT_TRUE(guitest::wheel(1));
     ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/075"; })) << shown(field);
-    EXPECT_EQ(std::string(&window->settingEditor->editor().records[k3][6], 3), "075");
+    EXPECT_EQ(std::string(&inside(window).settingEditor->editor().records[k3][6], 3), "075");
 
-    click(*sim, window->layerRadio[2]);
-    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 3; }));
+    click(*sim, inside(window).layerRadio[2]);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 3; }));
     EXPECT_EQ(shown(field), "11/010");
     guitest::pump(600);
-    click(*sim, window->layerRadio[0]);
-    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor->currentLayer() == 1; }));
+    click(*sim, inside(window).layerRadio[0]);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1; }));
     EXPECT_EQ(shown(field), "01/075");
-    EXPECT_EQ(window->settingEditor->setting().at(k3, 1).number, 75);
+    EXPECT_EQ(inside(window).settingEditor->setting().at(k3, 1).number, 75);
 }

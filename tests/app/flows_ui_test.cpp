@@ -24,6 +24,7 @@
 #include "support/file_bytes.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
+#include "support/tonarix_probe.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
@@ -82,13 +83,13 @@ protected:
 
     void clickButton(int id) { click(*ui, window->FindWindow(id)); }
 
-    SettingImage shownSetting() { return settingImageOf(window->settingEditor->setting()); }
-    wxArrayString library() const { return window->fileList->GetStrings(); }
+    SettingImage shownSetting() { return settingImageOf(inside(window).settingEditor->setting()); }
+    wxArrayString library() const { return inside(window).fileList->GetStrings(); }
     std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
 
     void showFirmwareLibrary() {
-        window->fileKindChoice->SetSelection(1);
-        window->refreshLibrary();
+        inside(window).fileKindChoice->SetSelection(1);
+        inside(window).refreshLibrary();
     }
 
     testsupport::TempDir dir;
@@ -113,7 +114,7 @@ TEST_F(Flows, SaveOnly) {
         .dialog<Filename>("Filename", nameAs("live1"))
         .question(SEND_SETTING_QUESTION, wxID_NO);
     clickButton(ID_SEND);
-    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && window->fileKindChoice->GetSelection() == 0; }));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && inside(window).fileKindChoice->GetSelection() == 0; }));
     guitest::pump(50);
 
     const Bytes file = readBytes("Korvo/syx/live1.syx");
@@ -122,7 +123,7 @@ TEST_F(Flows, SaveOnly) {
     EXPECT_FALSE(fs::exists("Korvo/syx/live1")) << "no raw image left behind";
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra2.dat"));
     EXPECT_EQ(currentSettingName, "live1");
-    EXPECT_EQ(window->libraryKind, LibraryKind::Setting);
+    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Setting);
     ASSERT_FALSE(library().empty());
     EXPECT_EQ(library().Last(), "live1.syx");
     EXPECT_TRUE(sim.received().empty());
@@ -171,10 +172,10 @@ TEST_F(Flows, RawImageStaysWhenTheDialogClosesWithoutSending) {
 }
 
 TEST_F(Flows, SaveWhileLayerThreeIsShownStoresLayerThree) {
-    SettingEditor& editor = *window->settingEditor;
+    SettingEditor& editor = *inside(window).settingEditor;
     const SettingImage before = shownSetting();
     editor.switchLayer(3);
-    window->valueFields[K4]->setDisplayValue("03/007");
+    inside(window).valueFields[K4]->setDisplayValue("03/007");
     ASSERT_TRUE(editor.setRecordNumber(K4, 7));
 
     DialogScript dialogs;
@@ -349,7 +350,7 @@ TEST_F(Flows, ReceiveThenSaveKeepsTheDumpInTheLibrary) {
               });
     script.start();
     clickButton(ID_RECEIVE);
-    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && window->fileKindChoice->GetSelection() == 0; },
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && inside(window).fileKindChoice->GetSelection() == 0; },
                                  10000));
     guitest::pump(50);
 
@@ -382,7 +383,7 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     script.start();
     clickButton(ID_RECEIVE);
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && shownSetting() == image; }, 10000));
-    EXPECT_EQ(window->valueFields[0]->text().substr(0, 6), "05/099");
+    EXPECT_EQ(inside(window).valueFields[0]->text().substr(0, 6), "05/099");
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "the hand-over copy is removed once loaded";
     EXPECT_TRUE(fs::exists("pelra"));
 }
@@ -418,7 +419,6 @@ TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {
     clickButton(ID_RECEIVE);
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
     guitest::pump(300);
-    EXPECT_FALSE(loadReceivedDump);
     EXPECT_FALSE(fs::exists("pelra"));
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat"));
     EXPECT_EQ(shownSetting(), before);

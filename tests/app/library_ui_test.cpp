@@ -21,6 +21,7 @@
 #include "support/file_bytes.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
+#include "support/tonarix_probe.h"
 #include "transfer/sendfile_ui.h"
 
 using namespace tonarix;
@@ -62,7 +63,7 @@ protected:
     }
 
     SettingImage settingWith(uint8_t k1Number) {
-        SettingImage image = settingImageOf(window->settingEditor->setting());
+        SettingImage image = settingImageOf(inside(window).settingEditor->setting());
         image[IMAGE_KNOBS + 2] = k1Number;
         return image;
     }
@@ -74,18 +75,18 @@ protected:
     }
 
     void chooseKind(int kind) {
-        window->fileKindChoice->SetSelection(kind);
+        inside(window).fileKindChoice->SetSelection(kind);
         wxCommandEvent choice(wxEVT_CHOICE, ID_FILE_KIND);
-        choice.SetEventObject(window->fileKindChoice);
+        choice.SetEventObject(inside(window).fileKindChoice);
         choice.SetInt(kind);
-        window->fileKindChoice->ProcessWindowEvent(choice);
+        inside(window).fileKindChoice->ProcessWindowEvent(choice);
     }
     void select(std::initializer_list<int> rows) {
-        window->fileList->SetSelection(wxNOT_FOUND);
-        for (int r : rows) window->fileList->SetSelection(r);
+        inside(window).fileList->SetSelection(wxNOT_FOUND);
+        for (int r : rows) inside(window).fileList->SetSelection(r);
     }
     void selectAll() {
-        for (unsigned r = 0; r < window->fileList->GetCount(); ++r) window->fileList->SetSelection(static_cast<int>(r));
+        for (unsigned r = 0; r < inside(window).fileList->GetCount(); ++r) inside(window).fileList->SetSelection(static_cast<int>(r));
     }
     void command(int id) {
         wxCommandEvent menu(wxEVT_MENU, id);
@@ -94,10 +95,10 @@ protected:
     }
     std::vector<std::string> listed() const {
         std::vector<std::string> names;
-        for (const wxString& s : window->fileList->GetStrings()) names.push_back(s.utf8_string());
+        for (const wxString& s : inside(window).fileList->GetStrings()) names.push_back(s.utf8_string());
         return names;
     }
-    SettingImage shownSetting() { return settingImageOf(window->settingEditor->setting()); }
+    SettingImage shownSetting() { return settingImageOf(inside(window).settingEditor->setting()); }
     std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
 
     // Closes the pop-up menu once the next one is open.
@@ -131,13 +132,13 @@ TEST_F(Library, KindChoiceListsTheKindNewestLast) {
     writeBytes("Korvo/syx/raw", Bytes(324, 0), 5);
     writeBytes("Korvo/bin/b2.bin", Bytes(10, 0), 20);
     writeBytes("Korvo/bin/b1.bin", Bytes(10, 0), 200);
-    window->refreshLibrary();
+    inside(window).refreshLibrary();
     EXPECT_EQ(listed(), (std::vector<std::string>{"old.syx", "middle.syx", "new.syx"}));
-    EXPECT_EQ(window->libraryKind, LibraryKind::Setting);
+    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Setting);
 
     chooseKind(1);
     EXPECT_EQ(listed(), (std::vector<std::string>{"b1.bin", "b2.bin"}));
-    EXPECT_EQ(window->libraryKind, LibraryKind::Firmware);
+    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Firmware);
     chooseKind(0);
     EXPECT_EQ(listed().size(), 3u);
 }
@@ -145,11 +146,11 @@ TEST_F(Library, KindChoiceListsTheKindNewestLast) {
 TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
     settingFile("a.syx", 1, 10);
     writeBytes("Korvo/bin/fw.bin", Bytes(10, 0), 10);
-    window->refreshLibrary();
+    inside(window).refreshLibrary();
     {
         Script script;
         dismissMenuWhenOpen(script);
-        const wxRect r = window->fileList->GetScreenRect();
+        const wxRect r = inside(window).fileList->GetScreenRect();
         ui->MouseMove(r.x + 30, r.y + 8);
         guitest::pump(30);
         ui->MouseDblClick();
@@ -161,7 +162,7 @@ TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
     {
         Script script;
         dismissMenuWhenOpen(script);
-        const wxRect r = window->fileList->GetScreenRect();
+        const wxRect r = inside(window).fileList->GetScreenRect();
         ui->MouseMove(r.x + 30, r.y + 8);
         guitest::pump(30);
         ui->MouseDblClick();
@@ -176,13 +177,13 @@ TEST_F(Library, ContextMenuOnlyOverTheList) {
     // Context-menu requests carry screen positions; the window may sit anywhere.
     window->Move(123, 45);
     guitest::pump(50);
-    const wxRect list(window->fileList->GetScreenPosition(), window->fileList->GetSize());
+    const wxRect list(inside(window).fileList->GetScreenPosition(), inside(window).fileList->GetSize());
     const auto request = [&](wxPoint at) {
         wxContextMenuEvent event(wxEVT_CONTEXT_MENU, ID_FILE_LIST, at);
-        event.SetEventObject(window->fileList);
+        event.SetEventObject(inside(window).fileList);
         window->ProcessWindowEvent(event);
     };
-    window->channelBox->SetFocus();
+    inside(window).channelBox->SetFocus();
     for (const wxPoint outside : {list.GetTopLeft() - wxPoint(2, 2), wxPoint(list.GetRight() + 5, list.y + 5),
                                   wxPoint(list.x + 5, list.GetBottom() + 3), wxDefaultPosition}) {
         request(outside);
@@ -200,17 +201,17 @@ TEST_F(Library, ContextMenuOnlyOverTheList) {
 TEST_F(Library, LoadTakesTheLastSelectedFile) {
     settingFile("first.syx", 11, 30);
     settingFile("second.syx", 22, 20);
-    window->refreshLibrary();
+    inside(window).refreshLibrary();
     select({0, 1});
     command(ID_LIBRARY_LOAD);
     EXPECT_EQ(shownSetting(), settingWith(22));
-    EXPECT_TRUE(window->selectionBuffer.IsEmpty());
+    EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
 
     // A file that is not a setting changes nothing and says why.
     Bytes broken = buildSettingMessage(settingWith(33));
     broken.resize(100);
     writeBytes("Korvo/syx/broken.syx", broken, 5);
-    window->refreshLibrary();
+    inside(window).refreshLibrary();
     select({2});
     LogRecorder log;
     command(ID_LIBRARY_LOAD);
@@ -222,7 +223,7 @@ TEST_F(Library, LoadTakesTheLastSelectedFile) {
 TEST_F(Library, TwoOfElevenFilesGoToBanksThreeAndEleven) {
     std::vector<Bytes> files;
     for (int i = 0; i < 11; ++i) files.push_back(settingFile("f" + std::to_string(100 + i) + ".syx", uint8_t(i), 100 - i));
-    window->refreshLibrary();
+    inside(window).refreshLibrary();
     selectAll();
 
     Sendfile* dialog = nullptr;
@@ -281,7 +282,7 @@ TEST_F(Library, TwoOfElevenFilesGoToBanksThreeAndEleven) {
     EXPECT_EQ(got[1].bytes[9], 0x0A);
     EXPECT_EQ(Bytes(got[1].bytes.begin() + 13, got[1].bytes.end()), Bytes(files[10].begin() + 13, files[10].end()));
     for (int i = 0; i < 11; ++i) EXPECT_TRUE(fs::exists("Korvo/syx/f" + std::to_string(100 + i) + ".syx"));
-    EXPECT_TRUE(window->selectionBuffer.IsEmpty());
+    EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
 }
 
 TEST_F(Library, FirmwareImageFromTheLibrary) {
@@ -319,7 +320,7 @@ TEST_F(Library, FirmwareImageFromTheLibrary) {
 
 TEST_F(Library, SendRefusesWhatTheDialogCannotTake) {
     for (int i = 0; i < 21; ++i) settingFile("s" + std::to_string(100 + i) + ".syx", uint8_t(i), 100 - i);
-    window->refreshLibrary();
+    inside(window).refreshLibrary();
     {
         selectAll();
         DialogScript dialogs;
@@ -343,7 +344,7 @@ TEST_F(Library, SendRefusesWhatTheDialogCannotTake) {
         EXPECT_TRUE(dialogs.done());
     }
     {
-        window->fileList->SetSelection(wxNOT_FOUND);
+        inside(window).fileList->SetSelection(wxNOT_FOUND);
         NoDialogs none;
         command(ID_LIBRARY_SEND);
         command(ID_LIBRARY_DELETE);
@@ -354,9 +355,9 @@ TEST_F(Library, SendRefusesWhatTheDialogCannotTake) {
 TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
     for (const char* f : {"a.syx", "b.syx", "c.syx", "d.syx"}) settingFile(f, 1, 10);
     fs::create_directories("Korvo/syx/folder.syx");
-    window->refreshLibrary();
+    inside(window).refreshLibrary();
     ASSERT_EQ(listed().size(), 5u);
-    const auto rowOf = [&](const char* name) { return window->fileList->FindString(name); };
+    const auto rowOf = [&](const char* name) { return inside(window).fileList->FindString(name); };
     {
         select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
         DialogScript dialogs;
@@ -373,7 +374,7 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
         EXPECT_TRUE(dialogs.done());
         for (const char* f : {"a.syx", "b.syx", "c.syx"}) EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / f));
         EXPECT_EQ(listed().size(), 2u);
-        EXPECT_TRUE(window->selectionBuffer.IsEmpty());
+        EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
     }
     {
         select({rowOf("folder.syx"), rowOf("d.syx")});

@@ -11,6 +11,7 @@
 #include "model/setting_format.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -31,7 +32,7 @@ protected:
         window->Destroy();
         guitest::pump(50);
     }
-    SettingImage shown() { return settingImageOf(window->settingEditor->setting()); }
+    SettingImage shown() { return settingImageOf(inside(window).settingEditor->setting()); }
     // The defaults with K1's first layer on another controller number.
     SettingImage changed(std::uint8_t k1Number) {
         SettingImage image = settingImageOf(startupDefaultSetting());
@@ -50,13 +51,13 @@ protected:
 TEST_F(StartFile, ASettingFromOutsideTheLibraryIsShown) {
     const fs::path file = elsewhere.path() / "Live set 1.syx";
     testsupport::writeBytes(file, buildSettingMessage(changed(42)));
-    const wxString k1Before = window->valueFields[0]->GetValue();
+    const wxString k1Before = inside(window).valueFields[0]->GetValue();
 
     LogRecorder log;
     window->loadStartFile(file.string());
     EXPECT_TRUE(log.errors.empty()) << log.messages;
     EXPECT_EQ(shown(), changed(42));
-    EXPECT_NE(window->valueFields[0]->GetValue(), k1Before) << "the fields show the loaded setting";
+    EXPECT_NE(inside(window).valueFields[0]->GetValue(), k1Before) << "the fields show the loaded setting";
     // Opening a file leaves the library as it was.
     EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / file.filename()));
 }

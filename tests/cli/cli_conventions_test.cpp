@@ -146,7 +146,7 @@ TEST(CliConventions, DashReadsStandardInputWhereAFileIsRead) {
     // What is not a setting is named as standard input.
     const CliRun notSetting = runWith({"show", "-"}, "hello");
     EXPECT_EQ(notSetting.status, CLI_FAILED);
-    EXPECT_NE(notSetting.err.find("standard input is not a setting file"), std::string::npos) << notSetting.err;
+    EXPECT_NE(notSetting.err.find("standard input is not a usable setting file"), std::string::npos) << notSetting.err;
 }
 
 TEST(CliConventions, WithoutStandardInputDashIsAnUnreadableFile) {

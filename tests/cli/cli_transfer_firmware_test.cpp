@@ -79,6 +79,27 @@ TEST_F(CliFirmware, SendsTheHeaderAndEachBlockAfterItsAcknowledgement) {
     EXPECT_EQ(pauses.size(), 4u);  // after the header and after each block
 }
 
+// A keyboard sending clock on the same line: ALSA keeps what the program has not read in
+// a pool of 200 events, and the instrument answers once a block has come over the line,
+// late in the pause after it. The update goes through, byte-exact, in the same time.
+TEST_F(CliFirmware, ASteadyClockNeitherStallsNorSlowsTheUpdate) {
+    sim.setInputPoolSize(200);
+    sim.setAckDelay(pauseAfterWrite(Pause::Long, 1014) - std::chrono::milliseconds(20));
+    microseconds took[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "quiet line" : "clock every millisecond");
+        if (run == 1) sim.setClockStream(std::chrono::milliseconds(1));
+        sim.clearRecords();
+        const microseconds start = sim.now();
+        const CliRun r = this->run(args);
+        took[run] = sim.now() - start;
+        ASSERT_EQ(r.status, CLI_OK) << r.err;
+        EXPECT_EQ(sent(), expectedUpTo(3));
+    }
+    EXPECT_EQ(sim.poolDrops(), 0);
+    EXPECT_LE(took[1], took[0] + LONGEST_POLL_INTERVAL) << "as fast as on a quiet line";
+}
+
 TEST_F(CliFirmware, WrongAcknowledgementsAreIgnored) {
     const uint32_t ready = makeMessage(0x90, 0x3C, 0x33);
     sim.setAckPlan({
@@ -105,10 +126,13 @@ TEST_F(CliFirmware, ASilentInstrumentStopsAtTheTimeLimitBetweenBlocks) {
 
 TEST_F(CliFirmware, WithoutTimeLimitTheWaitGoesOnUntilCtrlC) {
     sim.setSilentAfter(0);  // not even the header is answered
-    hooks.onPoll = [this](int) {
+    bool pressed = false;
+    hooks.onPoll = [this, &pressed](int) {
         // Well after the instrument fell silent (virtual time): the user presses Ctrl-C.
-        if (sim.now() > microseconds(seconds(10)) && sim.now() < microseconds(seconds(10)) + microseconds(2000))
+        if (!pressed && sim.now() > microseconds(seconds(10))) {
+            pressed = true;
             raise(SIGINT);
+        }
     };
     const CliRun r = run(args);
     EXPECT_EQ(r.status, CLI_FAILED);
@@ -156,8 +180,8 @@ TEST_F(CliFirmware, RefusalsSendNothing) {
         {{"firmware", "empty.bin", "--in", "0", "--out", "0"}, CLI_FAILED,
          "tonarix-cli firmware: The file empty.bin is empty; nothing was sent\n"},
         {{"firmware", "missing.bin", "--in", "0", "--out", "0"}, CLI_USAGE,
-         "tonarix-cli firmware: cannot open \"missing.bin\": No such file or directory; nothing was sent\n"},
-        {{"firmware", "folder.bin", "--in", "0", "--out", "0"}, CLI_USAGE, "\"folder.bin\" is not a regular file"},
+         "tonarix-cli firmware: Cannot open \"missing.bin\": No such file or directory; nothing was sent\n"},
+        {{"firmware", "folder.bin", "--in", "0", "--out", "0"}, CLI_USAGE, "\"folder.bin\" is a folder, not a file"},
         {{"firmware", "update.bin", "--out", "0"}, CLI_USAGE, "--in names the MIDI input"},
         {{"firmware", "update.bin", "--in", "0"}, CLI_USAGE, "--out names the MIDI output"},
         {{"firmware", "--in", "0", "--out", "0"}, CLI_USAGE, "name one firmware image"},

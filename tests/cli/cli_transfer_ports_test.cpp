@@ -21,7 +21,6 @@ TEST(MatchPort, FindsOnePortByPositionOrNamePart) {
         {"0", 0},
         {"4", 4},
         {"3", 3},                    // an unnamed port is reachable by position
-        {"00002", 2},                // leading zeros are still a position
         {"through", 1},              // any part of the name, any case
         {"MIDI THROUGH PORT-0", 1},  // the whole name
         {"korvo usb midi", 0},       // an exact name wins over names that contain it
@@ -60,6 +59,11 @@ TEST(MatchPort, RefusesAmbiguousUnknownAndMissingPortsListingTheCandidates) {
     EXPECT_FALSE(m.ok);
     EXPECT_EQ(m.error.rfind("there is no MIDI output at position 5; the MIDI outputs are:\n  0 ", 0), 0u) << m.error;
     EXPECT_FALSE(matchPort(kOutputs, "99999999999999999999999", PortSide::Output).ok);
+    // A position is plain decimal like every number a command takes.
+    m = matchPort(kOutputs, "00002", PortSide::Output);
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.error.rfind("\"00002\" is not a list position (no leading zeros); the MIDI outputs are:\n", 0), 0u)
+        << m.error;
     EXPECT_FALSE(matchPort(kOutputs, "", PortSide::Output).ok);
 
     // Two ports with the same name cannot be told apart by name.

@@ -2,6 +2,7 @@
 // everything that is not a dump, a time-out, Ctrl-C or a vanished instrument writes nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <cstdlib>
 
 #include "cli_transfer_test_util.h"
 
@@ -46,6 +47,22 @@ TEST_F(CliReceive, NoiseBeforeTheDumpIsIgnoredAndTheDumpIsNamedAfterItsBank) {
               "tonarix-cli receive: waiting for a setting dump on \"Korvo USB MIDI\" for up to 5 s (Ctrl-C stops)\n");
     EXPECT_EQ(read("bank4.syx"), dump);
     EXPECT_EQ(filesHere(), std::vector<std::string>{"bank4.syx"}) << "no work file is left behind";
+}
+
+// A keyboard that sends clock: PortMidi packs a clock byte into the SysEx word it
+// interrupts ("F8 01 06 15"); the dump must still arrive byte for byte.
+TEST_F(CliReceive, ClockAndActiveSensingInsideTheDumpCostNoByte) {
+    Bytes line;
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        line.push_back(dump[i]);
+        if (i % 5 == 2) line.push_back(0xF8);
+        if (i % 97 == 50) line.push_back(0xFE);
+    }
+    onListening([this, line] { sim.sendLineBytes(line); });
+    const CliRun r = run({"receive", "--in", "korvo", "--timeout", "5"});
+    ASSERT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.out, "received bank 4 (385 bytes) into bank4.syx\n");
+    EXPECT_EQ(read("bank4.syx"), dump);
 }
 
 TEST_F(CliReceive, WritesWhereMinusOSays) {
@@ -137,13 +154,27 @@ TEST_F(CliReceive, AnInstrumentUnpluggedWhileWaitingEndsTheWait) {
 }
 
 TEST_F(CliReceive, CtrlCEndsTheWaitAndWritesNothing) {
-    hooks.onPoll = [](int n) {
+    hooks.onSleep = [](int n) {
         if (n == 20) raise(SIGINT);
     };
     const CliRun r = run({"receive", "--in", "korvo"});  // no time limit: only Ctrl-C ends it
     EXPECT_EQ(r.status, CLI_FAILED);
     EXPECT_NE(r.err.find("tonarix-cli receive: interrupted; nothing was written\n"), std::string::npos) << r.err;
     EXPECT_TRUE(filesHere().empty());
+}
+
+// SIGTERM (a service manager, timeout(1)) ends the wait like Ctrl-C, and once the command
+// has closed what it opened the process ends by that signal: a stopped run stays stopped.
+TEST_F(CliReceive, SigtermEndsTheCommandAndThenTheProcess) {
+    hooks.onSleep = [](int n) {
+        if (n == 5) raise(SIGTERM);
+    };
+    EXPECT_EXIT(
+        {
+            run({"receive", "--in", "korvo"});  // no time limit: only the signal ends it
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST_F(CliReceive, RefusalsBeforeListening) {
@@ -157,8 +188,8 @@ TEST_F(CliReceive, RefusalsBeforeListening) {
         {{"receive", "--in", "0", "--timeout", "-3"}, CLI_USAGE, "--timeout takes a number of seconds"},
         {{"receive", "--in", "0", "--timeout", "soon"}, CLI_USAGE, "--timeout takes a number of seconds"},
         {{"receive", "--in", "0", "extra"}, CLI_USAGE, "unexpected argument \"extra\""},
-        {{"receive", "--in", "0", "-o", "nowhere/x.syx"}, CLI_USAGE, "there is no folder \"nowhere\""},
-        {{"receive", "--in", "0", "-o", "nowhere/"}, CLI_USAGE, "there is no folder \"nowhere/\""},
+        {{"receive", "--in", "0", "-o", "nowhere/x.syx"}, CLI_FAILED, "there is no folder \"nowhere\""},
+        {{"receive", "--in", "0", "-o", "nowhere/"}, CLI_FAILED, "there is no folder \"nowhere/\""},
         {{"receive", "--in", "5"}, CLI_FAILED, "--in: there is no MIDI input at position 5"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // message, bank numbering, and refusals that send nothing.
 #include "support/setting_patterns.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 
 #include "cli_transfer_test_util.h"
@@ -90,16 +91,21 @@ TEST_F(CliSend, RefusalsSendNothing) {
     Bytes foreign = saved;
     foreign[7] = 0x02;
     write("foreign.syx", foreign);
+    ASSERT_EQ(mkfifo("pipe.syx", 0600), 0);
     struct Case {
         std::vector<std::string> args;
         int status;
         const char* err;  // a part of the message
     } cases[] = {
-        {{"send", "saved.syx", "short.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"short.syx\": it is not a complete setting message"},
+        {{"send", "saved.syx", "short.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"short.syx\": it is not a complete setting message: it has 200 bytes"},
         {{"send", "saved.syx", "curve.crv", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"curve.crv\": it is not a setting image: it has 568 bytes"},
-        {{"send", "foreign.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"foreign.syx\": it is not a complete setting message"},
+        {{"send", "foreign.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"foreign.syx\": it is not a complete setting message: it is not a setting message (message type 02"},
         {{"send", "empty.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"empty.syx\": the file is empty"},
-        {{"send", "saved.syx", "missing.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "cannot open \"missing.syx\": No such file"},
+        {{"send", "saved.syx", "missing.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "Cannot open \"missing.syx\": No such file"},
+        {{"send", "saved.syx", "pipe.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "\"pipe.syx\" is a pipe (FIFO), not a file"},
+        {{"send", "saved.syx", "--bank", "01", "--out", "0"}, CLI_USAGE, "--bank takes a bank number 1-10, not \"01\""},
+        {{"send", "saved.syx", "--bank", "+1", "--out", "0"}, CLI_USAGE, "--bank takes a bank number 1-10, not \"+1\""},
+        {{"send", "saved.syx", "--bank", " 1", "--out", "0"}, CLI_USAGE, "--bank takes a bank number 1-10, not \" 1\""},
         {{"send", "saved.syx", "--bank", "0", "--out", "0"}, CLI_USAGE, "--bank takes a bank number 1-10, not \"0\""},
         {{"send", "saved.syx", "--bank", "11", "--out", "0"}, CLI_USAGE, "--bank takes a bank number 1-10"},
         {{"send", "saved.syx", "--bank", "two", "--out", "0"}, CLI_USAGE, "--bank takes a bank number 1-10"},

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/cli_ports.h"
 #include "model/atomic_file.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
@@ -29,9 +33,11 @@ using Bytes = std::vector<std::uint8_t>;
 struct DriverHooks {
     std::function<void(int)> onPoll;       // before the n-th poll (counting from 1)
     std::function<void(int)> onWriteSysEx;  // after the n-th SysEx write
+    std::function<void(int)> onSleep;      // before the n-th sleep (a wait between polls, a pause)
     int failOutputOpensFrom = 0;            // the n-th output open and later ones fail (0: never)
     int polls = 0;
     int writes = 0;
+    int sleeps = 0;
     int outputOpens = 0;
 };
 
@@ -65,7 +71,11 @@ public:
     int close(MidiStream s) override { return t_.close(s); }
     int startClock(int ms) override { return t_.startClock(ms); }
     std::chrono::microseconds now() override { return t_.now(); }
-    void sleep(std::chrono::microseconds d) override { t_.sleep(d); }
+    void sleep(std::chrono::microseconds d) override {
+        if (h_.onSleep) h_.onSleep(++h_.sleeps);
+        t_.sleep(d);
+    }
+    void pauseTaken(std::chrono::microseconds d) override { t_.pauseTaken(d); }
 
 private:
     MidiDriver& t_;
@@ -95,6 +105,11 @@ protected:
         r.status = runCli(args, ctx);
         r.out = out.str();
         r.err = err.str();
+        // A test run stopped from outside (timeout's SIGTERM) ends, whatever waits next.
+        if (terminationRequested()) {
+            std::signal(SIGTERM, SIG_DFL);
+            std::raise(SIGTERM);
+        }
         return r;
     }
 

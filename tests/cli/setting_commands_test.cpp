@@ -5,7 +5,10 @@
 #include <random>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "cli/cli.h"
+#include "model/regular_file.h"
 #include "curve/curve_file.h"
 #include "curve/curve_model.h"
 #include "model/atomic_file.h"
@@ -116,7 +119,7 @@ TEST_F(CliFiles, ShowListsEveryAssignmentInOrder) {
 TEST_F(CliFiles, ShowReadsRawImagesNotesAndOddKinds) {
     DeviceSetting s = startupDefaultSetting();
     s.buttons[1][2] = {KIND_NOTE, 16, 61, 0};
-    s.buttons[2][0] = {9, 3, 5, 0};
+    s.knobs[0][0] = {9, 3, 5, 200};
     s.buttons[3][0] = {KIND_PROGRAM, 1, 0, 0};
     const SettingImage img = settingImageOf(s);
     write("live2", Bytes(img.begin(), img.end()));
@@ -124,11 +127,23 @@ TEST_F(CliFiles, ShowReadsRawImagesNotesAndOddKinds) {
     ASSERT_EQ(raw.status, CLI_OK) << raw.err;
     const auto lines = linesOf(raw.out);
     EXPECT_EQ(lines[24 + 3 + 2], "F2\t3\tNote\t16\t61\tC#3");
-    EXPECT_EQ(lines[24 + 6], "F3\t1\tUnknown(9)\t03\t5\t");
+    EXPECT_EQ(lines[0], "K1\t1\tUnknown(9)\t03\t5\t") << "a knob's kind is shown as stored";
     EXPECT_EQ(lines[24 + 9], "F4\t1\tProgram\t01\t0\t");
 
+    // The name does not decide the form: a raw image named like a message is one.
     write("bank.syx", buildSettingMessage(img, 7));
+    write("raw.syx", Bytes(img.begin(), img.end()));
     EXPECT_EQ(cli({"show", "bank.syx"}).out, raw.out);
+    EXPECT_EQ(cli({"show", "raw.syx"}).out, raw.out);
+
+    // What the editor cannot show truthfully, show does not list either.
+    s.buttons[2][0] = {9, 3, 5, 0};
+    const SettingImage bad = settingImageOf(s);
+    write("bad.syx", buildSettingMessage(bad, 7));
+    const CliRun refused = cli({"show", "bad.syx"});
+    EXPECT_EQ(refused.status, CLI_FAILED);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("the kind 9"), std::string::npos) << refused.err;
 }
 
 TEST_F(CliFiles, ShowRefusesWhatIsNotASetting) {
@@ -159,6 +174,11 @@ TEST_F(CliFiles, CheckTellsWhatAFileIs) {
     const Bytes curve = encodeCurveFile(table, points);
     Bytes badCurve = curve;
     badCurve[0] = 200;
+    // Flag bits for bytes the last group does not carry: lost by a Load and a Save.
+    Bytes spareFlagBits = good;
+    spareFlagBits[381] |= 0x01;
+    SettingImage oddButton = img;
+    oddButton[IMAGE_BUTTONS] = 7;
 
     struct Case { const char* name; Bytes bytes; int status; const char* says; };
     const Case cases[] = {
@@ -166,8 +186,12 @@ TEST_F(CliFiles, CheckTellsWhatAFileIs) {
         {"dump", buildSettingMessage(img, 3), CLI_OK, "dump: setting message for bank 4, well-formed"},
         {"b.syx", buildSettingMessage(img, 0x33), CLI_OK, "setting message with bank byte 51, well-formed"},
         {"cut.syx", Bytes(good.begin(), good.begin() + 14), CLI_FAILED, "setting message, not well-formed: it has 14 bytes"},
-        {"empty.syx", {}, CLI_FAILED, "setting message, not well-formed: the file is empty"},
+        {"empty.syx", {}, CLI_FAILED, "setting file, not well-formed: the file is empty"},
         {"raw.dat", Bytes(img.begin(), img.end()), CLI_OK, "raw.dat: raw setting image, well-formed"},
+        {"raw.syx", Bytes(img.begin(), img.end()), CLI_OK, "raw.syx: raw setting image, well-formed"},
+        {"flags.syx", spareFlagBits, CLI_FAILED, "setting message, not well-formed: byte 381 is "},
+        {"odd-kind.syx", buildSettingMessage(oddButton), CLI_FAILED, "the kind 7, which is neither"},
+        {"line\nbreak.syx", good, CLI_OK, "\"line\\nbreak.syx\": setting message for bank 2, well-formed"},
         {"n.crv", curve, CLI_OK, "n.crv: curve file, well-formed"},
         {"plain", curve, CLI_OK, "plain: curve file, well-formed"},
         {"bad.crv", badCurve, CLI_FAILED, "bad.crv: curve file, not well-formed"},
@@ -190,8 +214,10 @@ TEST_F(CliFiles, CheckTellsWhatAFileIs) {
 
 TEST_F(CliFiles, CheckUsageAndUnreadableFiles) {
     std::filesystem::create_directory("folder.syx");
+    ASSERT_EQ(mkfifo("pipe.syx", 0600), 0);
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"check"}, {"check", "a", "b"}, {"check", "missing.syx"}, {"check", "folder.syx"}}) {
+         {std::vector<std::string>{"check"}, {"check", "a", "b"}, {"check", "missing.syx"}, {"check", "folder.syx"},
+          {"check", "pipe.syx"}, {"show", "pipe.syx"}, {"curve", "pipe.syx"}, {"show", "/dev/zero"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.status, CLI_USAGE) << args.size();
         EXPECT_EQ(r.out, "");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/tonarix_ui.h"
+#include "model/regular_file.h"
 #include "curve/ccurve_ui.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"

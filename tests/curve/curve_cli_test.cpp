@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "model/regular_file.h"
 #include "curve/curve_file.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +67,9 @@ TEST(CurveCli, Builtin) {
         EXPECT_EQ(r.out, line(tableOf(c.points))) << c.name;
     }
     EXPECT_EQ(cli({"--builtin", "Hard2.crv"}).out.substr(0, 12), "0 9 12 18 21");
+    // Names in any case, as send-curve takes them.
+    for (const char* name : {"hard2", "HARD2.CRV", "Hard2"})
+        EXPECT_EQ(cli({"--builtin", name}).out, cli({"--builtin", "Hard2.crv"}).out) << name;
 }
 
 TEST(CurveCli, MessageInHex) {
@@ -104,6 +108,8 @@ TEST(CurveCli, BadInputIsRefusedWithAReason) {
     testsupport::TempDir dir;
     const std::string shortFile = dir.str() + "/short.crv";
     ASSERT_TRUE(writeFileAtomically(shortFile, std::vector<std::uint8_t>(100, 0)));
+    const std::string bigFile = dir.str() + "/big.crv";
+    ASSERT_TRUE(writeFileAtomically(bigFile, std::vector<std::uint8_t>(fileSizeCap(FileUse::Curve) + 1, 0)));
 
     struct Case {
         std::vector<std::string> args;
@@ -117,6 +123,11 @@ TEST(CurveCli, BadInputIsRefusedWithAReason) {
         {{"0", "20", "40", "58", "73", "97", "127", "0", "20", "40", "58", "73", "97", "x"}, CLI_USAGE, "\"x\" is not a whole number"},
         {{"0", "20", "40", "58", "73", "97", "1e2", "0", "20", "40", "58", "73", "97", "127"}, CLI_USAGE, "\"1e2\" is not a whole number"},
         {{"0", "20", "40", "58", "73", "97", "99999999999", "0", "20", "40", "58", "73", "97", "127"}, CLI_USAGE, "is not a whole number"},
+        // Plain decimal only.
+        {{"0", "20", "40", "58", "73", "97", " 127", "0", "20", "40", "58", "73", "97", "127"}, CLI_USAGE, "\" 127\" is not a whole number"},
+        {{"0", "+20", "40", "58", "73", "97", "127", "0", "20", "40", "58", "73", "97", "127"}, CLI_USAGE, "\"+20\" is not a whole number"},
+        {{"0", "20", "40", "58", "73", "97", "0127", "0", "20", "40", "58", "73", "97", "127"}, CLI_USAGE, "\"0127\" is not a whole number"},
+        {{"0", "20", "40", "58", "73", "97", "127", "0", "20", "40", "58", "73", "97", "127 "}, CLI_USAGE, "\"127 \" is not a whole number"},
         {{"0", "20", "40", "58", "73", "97", "128", "0", "20", "40", "58", "73", "97", "127"}, CLI_FAILED, "key point P6 has input 128, outside 0-127"},
         {{"0", "50", "40", "58", "73", "97", "127", "0", "20", "40", "58", "73", "97", "127"}, CLI_FAILED, "key points out of order"},
         {{"--builtin"}, CLI_USAGE, "--builtin takes one curve name"},
@@ -124,6 +135,8 @@ TEST(CurveCli, BadInputIsRefusedWithAReason) {
         {{"--bogus"}, CLI_USAGE, "give 14 key point values"},
         {{dir.str() + "/missing.crv"}, CLI_USAGE, "missing.crv"},
         {{shortFile}, CLI_FAILED, "is not a usable curve file: a curve file has 568 bytes, this one has 100"},
+        {{"/dev/zero"}, CLI_USAGE, "is a device, not a file"},
+        {{bigFile}, CLI_FAILED, "is too large for a curve file"},
     };
     for (const auto& c : cases) {
         const CliRun r = cli(c.args);

@@ -1,4 +1,5 @@
 #include "curve/curve_file.h"
+#include "model/regular_file.h"
 
 #include <gtest/gtest.h>
 

@@ -153,7 +153,9 @@ TEST(CurveModel, BuiltinCurvesAreListedInOrder) {
         EXPECT_EQ(findBuiltinCurve(names[i]), &BuiltinCurves[i]);
     }
     EXPECT_EQ(findBuiltinCurve("Compress"), &BuiltinCurves[9]);
-    EXPECT_EQ(findBuiltinCurve("normal.crv"), nullptr);
+    EXPECT_EQ(findBuiltinCurve("normal.crv"), &BuiltinCurves[2]) << "any case";
+    EXPECT_EQ(findBuiltinCurve("COMPRESS"), &BuiltinCurves[9]);
+    EXPECT_EQ(findBuiltinCurve("Normal.crv.crv"), nullptr);
     EXPECT_EQ(findBuiltinCurve(""), nullptr);
 }
 

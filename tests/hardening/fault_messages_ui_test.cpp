@@ -107,7 +107,7 @@ TEST_F(FaultMessages, ReceivedDumpSavedIntoAFullLibraryIsKeptForAnotherTry) {
         EXPECT_NE(log.errors[0].find("No space left on device"), std::string::npos) << log.errors[0];
         guitest::pump(50);
         EXPECT_TRUE(dlg->IsShown()) << "the dialog stays open so that the dump can still be saved";
-        EXPECT_FALSE(receivedCopySaved);
+        EXPECT_FALSE(dlg->outcome().copySaved);
         EXPECT_EQ(getBytes("Korvo/syx/bank4.syx"), old) << "the file it would replace is intact";
         EXPECT_EQ(getBytes(RECEIVED_DUMP), dump);
     }
@@ -119,7 +119,7 @@ TEST_F(FaultMessages, ReceivedDumpSavedIntoAFullLibraryIsKeptForAnotherTry) {
     click(ui, dlg->saveButton());
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
     EXPECT_TRUE(log.errors.empty());
-    EXPECT_TRUE(receivedCopySaved);
+    EXPECT_TRUE(dlg->outcome().copySaved);
     EXPECT_EQ(getBytes("Korvo/syx/bank4.syx"), dump);
     dialog->Destroy();
     dialog = nullptr;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "model/regular_file.h"
 #include "curve/curve_file.h"
 #include "model/library_files.h"
 #include "hardening_util.h"

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "curve/curve_file.h"
+#include "model/regular_file.h"
 #include "hardening_util.h"
 #include "model/atomic_file.h"
 #include "transfer/receive_data.h"

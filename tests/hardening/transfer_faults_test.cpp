@@ -178,7 +178,7 @@ TEST_F(TransferFaults, InstrumentVanishesBetweenSettingsOfAMultiFileSend) {
     EXPECT_EQ(sim.storedPayload(1), Bytes(SETTING_PAYLOAD_SIZE, 0));
     EXPECT_EQ(sim.storedPayload(2), Bytes(SETTING_PAYLOAD_SIZE, 0));
     EXPECT_EQ(sim.openStreamCount(), 0);
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_LIBRARY_FILE) << "library files are never removed after sending";
+    EXPECT_EQ(sender.preparedImage(), SENT_IMAGE_LIBRARY_FILE) << "library files are never removed after sending";
     EXPECT_EQ(snapshotFiles(tmp.path()), before);
 }
 
@@ -211,9 +211,12 @@ TEST_F(DumpFaults, InstrumentVanishesWhileTheDumpArrives) {
         sim.sendSysExBytes(Bytes(incoming.begin(), incoming.begin() + 200));
         sim.sendSysExBytes(Bytes(incoming.begin() + 200, incoming.end()), std::chrono::milliseconds(50));
     });
-    const DumpResult r = receive(/*Exit after*/ 500, /*vanishes at poll*/ 10);
-    EXPECT_EQ(r.outcome, DumpOutcome::Stopped);
-    EXPECT_EQ(r.message, "The reception was stopped before the message was complete: nothing was kept.");
+    // Polls come 1, 2 and 4 ms apart at first: the third is long before the rest arrives.
+    const DumpResult r = receive(/*Exit after*/ 500, /*vanishes at poll*/ 3);
+    EXPECT_EQ(r.outcome, DumpOutcome::InputLost);
+    EXPECT_EQ(r.message,
+              "The MIDI input stopped working (host error (the device may have been disconnected)): nothing was "
+              "kept. Check that the instrument is connected and choose it again with Device.");
     EXPECT_EQ(sim.openStreamCount(), 0);
     EXPECT_EQ(snapshotFiles(tmp.path()), before) << "the last dump is kept whole, nothing half-written";
     EXPECT_TRUE(handOverReceivedDump().ok) << "the earlier dump can still be loaded";

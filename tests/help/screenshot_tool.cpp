@@ -48,6 +48,7 @@
 #include "screenshot_x11.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
+#include "support/tonarix_probe.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
 #include "transfer/sendfile_ui.h"
@@ -146,42 +147,42 @@ private:
 void mainWindowPictures(Tonarix& window, tonarix::SimulatedInstrument&) {
     // Start-up state, with "007 Channel Volume" picked in the data list (which has the
     // focus, so that no value field shows a text cursor).
-    window.dataList->SetSelection(7);
-    window.dataList->SetFocus();
-    window.pictureBook->SetSelection(0);
+    inside(window).dataList->SetSelection(7);
+    inside(window).dataList->SetFocus();
+    inside(window).pictureBook->SetSelection(0);
     shoot(&window, "main-window");
 
-    window.pictureBook->SetSelection(1);
+    inside(window).pictureBook->SetSelection(1);
     shoot(&window, "page-transport-button");
-    window.pictureBook->SetSelection(2);
+    inside(window).pictureBook->SetSelection(2);
     shoot(&window, "page-other");
 
     // Data type Note: the list turns red, the picture shows the F-buttons' page and
     // every other value field is grey.
-    window.dataTypeRadio[1]->SetValue(true);
-    click(window.dataTypeRadio[1], wxEVT_RADIOBUTTON);
-    window.dataList->SetSelection(60);
-    window.dataList->SetFirstItem(56);
-    window.dataList->SetFocus();  // no blinking text cursor in a value field
+    inside(window).dataTypeRadio[1]->SetValue(true);
+    click(inside(window).dataTypeRadio[1], wxEVT_RADIOBUTTON);
+    inside(window).dataList->SetSelection(60);
+    inside(window).dataList->SetFirstItem(56);
+    inside(window).dataList->SetFocus();  // no blinking text cursor in a value field
     shoot(&window, "data-type-note");
 
     // Back to controllers; layer 2 shown.
-    window.dataTypeRadio[0]->SetValue(true);
-    click(window.dataTypeRadio[0], wxEVT_RADIOBUTTON);
-    window.pictureBook->SetSelection(0);
+    inside(window).dataTypeRadio[0]->SetValue(true);
+    click(inside(window).dataTypeRadio[0], wxEVT_RADIOBUTTON);
+    inside(window).pictureBook->SetSelection(0);
 }
 
 // Drags "007 Channel Volume" onto K4 with the real mouse and photographs the window
 // while the button is still held: K4 shows its highlight image.
 void dragPicture(Tonarix& window) {
-    window.pictureBook->SetSelection(0);
-    window.channelBox->SetSelection(2);  // channel 03
-    window.dataList->SetSelection(7);
-    window.dataList->SetFirstItem(4);
+    inside(window).pictureBook->SetSelection(0);
+    inside(window).channelBox->SetSelection(2);  // channel 03
+    inside(window).dataList->SetSelection(7);
+    inside(window).dataList->SetFirstItem(4);
     settle(&window);
 
     // The middle of the entry's row, found by asking the list what lies where.
-    wxListBox* list = window.dataList;
+    wxListBox* list = inside(window).dataList;
     int top = -1, bottom = -1;
     for (int y = 0; y < list->GetClientSize().y; ++y) {
         if (list->HitTest(wxPoint(40, y)) == 7) {
@@ -194,7 +195,7 @@ void dragPicture(Tonarix& window) {
         return;
     }
     const wxPoint start = list->ClientToScreen(wxPoint(40, (top + bottom) / 2));
-    const wxStaticBitmap* k4 = window.pictureControls[4];  // picture index 4 is K4
+    const wxStaticBitmap* k4 = inside(window).pictureControls[4];  // picture index 4 is K4
     const wxRect target = k4->GetScreenRect();
     const wxPoint end(target.x + target.width / 2, target.y + target.height / 2);
 
@@ -208,11 +209,11 @@ void dragPicture(Tonarix& window) {
         guitest::pump(30);
     }
     // A busy machine may deliver the motion late: the picture waits for the highlight.
-    if (!guitest::waitFor([&] { return window.picture.highlightShown && window.picture.highlightedIndex == 4; }, 5000))
+    if (!guitest::waitFor([&] { return inside(window).picture.highlightShown && inside(window).picture.highlightedIndex == 4; }, 5000))
         fail("assign-drag: K4 did not light up under the pointer");
     shoot(&window, "assign-drag");
     sim.MouseUp();
-    if (!guitest::waitFor([&] { return !window.picture.highlightShown; }, 3000))
+    if (!guitest::waitFor([&] { return !inside(window).picture.highlightShown; }, 3000))
         fail("assign-drag: the drop did not end the drag");
     // Move the pointer away so that nothing else is highlighted in later pictures.
     sim.MouseMove(0, 0);

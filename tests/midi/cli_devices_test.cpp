@@ -44,6 +44,19 @@ TEST(CliDevices, SaysSoWhenThereIsNoDeviceAndRefusesArguments) {
     EXPECT_NE(none.out.find("MIDI inputs (Midi In):\n  none found\n"), std::string::npos);
     EXPECT_NE(none.out.find("MIDI outputs (Midi Out):\n  none found\n"), std::string::npos);
     EXPECT_NE(none.out.find("No MIDI device was found."), std::string::npos);
+    EXPECT_EQ(none.err, "") << "the system offers ports, there are just none";
+
+    // Without an ALSA sequencer the command says so once, in its own words.
+    std::ostringstream out, err;
+    CliContext ctx{out, err, [] {
+                       auto sim = std::make_unique<SimulatedInstrument>(std::vector<SimDevice>{});
+                       sim->setUnavailableReason("the ALSA sequencer cannot be opened (No such file or directory)");
+                       return sim;
+                   }};
+    EXPECT_EQ(runCli({"devices"}, ctx), CLI_OK);
+    EXPECT_EQ(err.str(),
+              "tonarix-cli devices: the ALSA sequencer cannot be opened (No such file or directory): the system "
+              "offers no MIDI ports (is the ALSA sequencer available? the snd-seq module, /dev/snd/seq)\n");
 
     const CliRun extra = run({"devices", "all"}, {});
     EXPECT_EQ(extra.status, CLI_USAGE);

@@ -335,7 +335,7 @@ TEST_F(MidiPortsTest, ReplyInputIsFilteredAndDrainedBeforeTheTransfer) {
     });
     MidiInput in = ports.openReplyInput(nullptr);
     ASSERT_TRUE(in);
-    EXPECT_EQ(sim.filtersSet(), (std::vector<int32_t>{MIDI_FILT_ACTIVE | MIDI_FILT_CLOCK}));
+    EXPECT_EQ(sim.filtersSet(), (std::vector<int32_t>{INPUT_FILTER}));
     EXPECT_EQ(sim.clockStarts(), 1);
     ASSERT_EQ(sim.opens().size(), 1u);
     EXPECT_EQ(sim.opens()[0].bufferSize, INPUT_BUFFER_SIZE);
@@ -344,7 +344,7 @@ TEST_F(MidiPortsTest, ReplyInputIsFilteredAndDrainedBeforeTheTransfer) {
     sim.sendClock();
     sim.sendNoteOn(1, 0x3C, 0x33);
     const Reply r = ports.waitForReply(in);
-    EXPECT_EQ(r.text, "90 3c 33") << "active sensing and clock are filtered, the stale notes drained";
+    EXPECT_EQ(r.text, "90 3c 33") << "real-time messages are filtered, the stale notes drained";
     ports.closeInput(in);
     EXPECT_FALSE(in);
 }
@@ -352,14 +352,148 @@ TEST_F(MidiPortsTest, ReplyInputIsFilteredAndDrainedBeforeTheTransfer) {
 TEST_F(MidiPortsTest, ReplyWaitSleepsBetweenPollsAndRunsTheCallback) {
     chooseDevices(ports);
     MidiInput in = ports.openReplyInput(nullptr);
-    sim.sendShortMessage(0x90, 0x3C, 0x64, milliseconds(20));
+    sim.sendShortMessage(0x90, 0x3C, 0x64, milliseconds(200));
     int callbacks = 0;
     WaitControl control;
     control.betweenPolls = [&] { ++callbacks; };
     const Reply r = ports.waitForReply(in, control);
     EXPECT_EQ(r.text, "90 3c 64");
-    EXPECT_GE(callbacks, 19);
+    // 1 + 2 + 4 + 8 + 16 ms, then 20 ms a sleep: about 15 wake-ups instead of 200.
+    EXPECT_GE(callbacks, 200 / 20);
+    EXPECT_LE(callbacks, 200 / 20 + 6);
     EXPECT_EQ(sim.pollSleeps(), callbacks) << "one timed sleep after each empty poll";
+    EXPECT_LT(sim.now(), milliseconds(200) + LONGEST_POLL_INTERVAL + microseconds(1)) << "no byte waits longer";
+}
+
+TEST(PollPacer, SleepsGrowWhileQuietUpToTheBoundAndShrinkWhenDataFlows) {
+    PollPacer pacer;
+    const microseconds expected[] = {microseconds(1000),  microseconds(2000),  microseconds(4000),
+                                     microseconds(8000),  microseconds(16000), microseconds(20000),
+                                     microseconds(20000)};
+    for (microseconds e : expected) EXPECT_EQ(pacer.next(), e);
+    pacer.dataArrived();
+    EXPECT_EQ(pacer.next(), SHORTEST_POLL_INTERVAL);
+    // The bound keeps a full input buffer out of reach between two polls at 31250 baud.
+    EXPECT_LT(LONGEST_POLL_INTERVAL * 8, MIDI_BYTE_TIME * INPUT_BUFFER_SIZE + microseconds(1));
+}
+
+TEST(MidiInputRules, ARepliesMessageLeavesRealTimeBytesOut) {
+    struct Case {
+        uint32_t event;
+        std::optional<uint32_t> message;
+    } cases[] = {
+        {makeMessage(0x90, 0x3C, 0x64), makeMessage(0x90, 0x3C, 0x64)},
+        {makeMessage(0xB0, 0x07, 0x05), makeMessage(0xB0, 0x07, 0x05)},
+        {0x643CF890, makeMessage(0x90, 0x3C, 0x64)},  // 90 F8 3C 64: a clock between the note's bytes
+        {0x643C90F8, makeMessage(0x90, 0x3C, 0x64)},  // F8 90 3C 64: packed in front of it
+        {0x64FE3C90, makeMessage(0x90, 0x3C, 0x64)},  // 90 3C FE 64
+        {makeMessage(0xF8), std::nullopt},            // a clock of its own
+        {0x0000F8FE, std::nullopt},                   // active sensing and a clock
+        {0x150601F8, std::nullopt},                   // a clock inside a SysEx word: no reply
+        {0x030201F0, 0x0201F0u},                      // a SysEx word: its first three bytes, as before
+    };
+    for (const Case& c : cases) EXPECT_EQ(replyMessageOf(c.event), c.message) << std::hex << c.event;
+}
+
+TEST(MidiInputRules, GatheringSkipsRealTimeBytesWhereverTheyStand) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> events;
+        Bytes stored;
+        SysExGatherer::Step last;
+    } cases[] = {
+        {"a clock packed with three bytes of the message",
+         {0x632000F0, 0x150601F8, 0x00F70201},
+         {0xF0, 0x00, 0x20, 0x63, 0x01, 0x06, 0x15, 0x01, 0x02, 0xF7},
+         SysExGatherer::Step::Complete},
+        {"real-time bytes in every place of a word",
+         {0x6320F8F0, 0x01FEF803, 0xF7FFFA02},
+         {0xF0, 0x20, 0x63, 0x03, 0x01, 0x02, 0xF7},
+         SysExGatherer::Step::Complete},
+        {"a real-time message before the message is no part of it",
+         {makeMessage(0xF8), makeMessage(0xFE), 0x01F700F0},
+         {0xF0, 0x00, 0xF7},
+         SysExGatherer::Step::Complete},
+        {"another status byte drops the rest of its event",
+         {0x632000F0, 0x05900403, makeMessage(0x80, 0x3C, 0x00), 0x0000F706},
+         {0xF0, 0x00, 0x20, 0x63, 0x03, 0x04, 0x06, 0xF7},
+         SysExGatherer::Step::Complete},
+        {"no F7 yet", {0x632000F0, 0xF8F8F8F8}, {0xF0, 0x00, 0x20, 0x63}, SysExGatherer::Step::More},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SysExGatherer g;
+        uint8_t buffer[16] = {};
+        size_t count = 0;
+        SysExGatherer::Step step = SysExGatherer::Step::More;
+        for (uint32_t e : c.events) step = g.feed(e, buffer, sizeof buffer, count);
+        EXPECT_EQ(Bytes(buffer, buffer + count), c.stored);
+        EXPECT_EQ(step, c.last);
+    }
+    // Skipped real-time bytes take no room: a full buffer is only passed by a byte of the message.
+    SysExGatherer g;
+    uint8_t small[4] = {};
+    size_t count = 0;
+    EXPECT_EQ(g.feed(0x030201F0, small, sizeof small, count), SysExGatherer::Step::More);
+    EXPECT_EQ(g.feed(0xF8F8F8F8, small, sizeof small, count), SysExGatherer::Step::More);
+    EXPECT_EQ(g.feed(0xF8F8F804, small, sizeof small, count), SysExGatherer::Step::TooLong);
+    EXPECT_EQ(count, 4u);
+}
+
+TEST_F(MidiPortsTest, AnInputThatKeepsFailingIsLostAfterAQuarterSecond) {
+    chooseDevices(ports);
+    MidiInput reply = ports.openReplyInput(nullptr);
+    MidiInput dump = ports.openDumpInput(SimulatedInstrument::INSTRUMENT_IN);
+    sim.vanish();
+    const microseconds start = sim.now();
+    const Reply r = ports.waitForReply(reply);
+    EXPECT_EQ(r.outcome, ReplyOutcome::InputLost);
+    EXPECT_EQ(r.lastDriverError, MIDI_HOST_ERROR);
+    EXPECT_GE(sim.now() - start, INPUT_LOST_AFTER);
+    EXPECT_LT(sim.now() - start, INPUT_LOST_AFTER + LONGEST_POLL_INTERVAL * 2);
+
+    SysExReceiveBuffer buffer{};
+    const Reception got = ports.receiveSysEx(dump, buffer, WaitControl{});
+    EXPECT_EQ(got.outcome, ReceiveOutcome::InputLost);
+    EXPECT_EQ(got.lastDriverError, MIDI_HOST_ERROR);
+}
+
+// A keyboard that sends clock, through ALSA: during the pause after a long block nobody
+// read the input, its pool filled with clock bytes and the acknowledgement was lost.
+TEST_F(MidiPortsTest, ThePauseAfterABlockReadsTheInputAndKeepsTheAcknowledgement) {
+    Bytes block(1014, 0x22);
+    block.front() = 0xF0;
+    block.back() = 0xF7;
+    for (const bool listen : {false, true}) {
+        SCOPED_TRACE(listen ? "listening during the pause" : "deaf during the pause");
+        SimulatedInstrument line;
+        MidiPorts p(line, notifier);
+        chooseDevices(p);
+        line.setInputPoolSize(200);
+        line.setClockStream(milliseconds(1));
+        MidiInput in = p.openReplyInput(nullptr);
+        ASSERT_TRUE(in);
+        ASSERT_EQ(p.openTransferOutput(nullptr), SendOutcome::Sent);
+        // The instrument answers once the block has come over the line.
+        line.sendShortMessage(0x90, 0x3C, 0x64, pauseAfterWrite(Pause::Long, block.size()) - milliseconds(20));
+        const microseconds start = line.now();
+        {
+            std::optional<MidiPorts::ListeningDuringPauses> listening;
+            if (listen) listening.emplace(p, in);
+            p.writeTransferChunk(block);
+        }
+        EXPECT_EQ(line.now() - start, pauseAfterWrite(Pause::Long, block.size())) << "the pause is as long";
+        EXPECT_EQ(line.pauses(), (std::vector<microseconds>{pauseAfterWrite(Pause::Long, block.size())}));
+        const Reply r = p.waitForReply(in, WaitControl{nullptr, {}, milliseconds(100)});
+        if (listen) {
+            EXPECT_EQ(r.text, "90 3c 64");
+            EXPECT_EQ(line.poolDrops(), 0);
+        } else {
+            EXPECT_EQ(r.outcome, ReplyOutcome::TimedOut) << r.text;
+            EXPECT_GT(line.poolDrops(), 0);
+        }
+        p.closeTransferOutput();
+    }
 }
 
 TEST_F(MidiPortsTest, ReplyWaitEndsOnStopOrTimeout) {
@@ -452,8 +586,9 @@ protected:
     std::atomic<bool> stop{false};
 };
 
-TEST_F(ReceiveTest, DumpInputIsOpenedPlainWithoutFilterOrClock) {
-    EXPECT_TRUE(sim.filtersSet().empty());
+TEST_F(ReceiveTest, DumpInputIsOpenedFilteredWithoutClock) {
+    EXPECT_EQ(sim.filtersSet(), (std::vector<int32_t>{INPUT_FILTER}));
+    EXPECT_EQ(INPUT_FILTER & MIDI_FILT_SYSEX, 0) << "a dump passes the filter";
     EXPECT_EQ(sim.clockStarts(), 0);
     ASSERT_EQ(sim.opens().size(), 1u);
     EXPECT_EQ(sim.opens()[0].bufferSize, INPUT_BUFFER_SIZE);
@@ -463,13 +598,37 @@ TEST_F(ReceiveTest, StatusBytesDropTheRestOfTheirEventAndF7EndsMidEvent) {
     sim.sendEvents({
         {0x632000F0, 0},                           // F0 00 20 63: four bytes stored
         {makeMessage(0x90, 0x3C, 0x64), 0},        // a note-on: nothing stored
-        {0x05F80403, 0},                           // 03 04, then a clock byte drops the 05
+        {0x05F80403, 0},                           // 03 04, a clock byte skipped, 05
+        {0x07900606, 0},                           // 06 06, then a note's status byte drops the 07
         {0x00F70201, 0},                           // 01 02 F7: complete; the 00 is ignored
         {0x7F7F7FF0, 0},                           // never read
     });
     const Reception r = receive();
     EXPECT_EQ(r.outcome, ReceiveOutcome::Complete);
-    EXPECT_EQ(stored(r), message({0xF0, 0x00, 0x20, 0x63, 0x03, 0x04, 0x01, 0x02, 0xF7}));
+    EXPECT_EQ(stored(r), message({0xF0, 0x00, 0x20, 0x63, 0x03, 0x04, 0x05, 0x06, 0x06, 0x01, 0x02, 0xF7}));
+}
+
+// PortMidi packs a clock byte into the SysEx word it interrupts ("F8 01 06 15"); the
+// input's filter drops it, and where a driver lets it through the reception skips it.
+TEST_F(ReceiveTest, ClockBytesInsideADumpOnTheLineCostNoByte) {
+    Bytes payload(SETTING_PAYLOAD_SIZE);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>((i * 7) & 0x7F);
+    const Bytes dump = settingDumpMessage(3, payload);
+    Bytes line;
+    for (size_t i = 0; i < dump.size(); ++i) {
+        line.push_back(dump[i]);
+        if (i % 9 == 4) line.push_back(0xF8);
+        if (i % 50 == 7) line.push_back(0xFE);
+    }
+    for (const bool filtered : {true, false}) {
+        SCOPED_TRACE(filtered ? "filtered input" : "unfiltered input");
+        input = ports.openDumpInput(SimulatedInstrument::INSTRUMENT_IN);
+        if (!filtered) sim.setFilter(input.stream(), 0);
+        sim.sendLineBytes(line);
+        const Reception r = receive();
+        EXPECT_EQ(r.outcome, ReceiveOutcome::Complete);
+        EXPECT_EQ(stored(r), dump);
+    }
 }
 
 TEST_F(ReceiveTest, DataBeforeF0IsStoredForTheCallerToJudge) {
@@ -495,7 +654,7 @@ TEST_F(ReceiveTest, ASettingDumpArrivesWholeThroughNoise) {
     EXPECT_EQ(r.outcome, ReceiveOutcome::Complete);
     EXPECT_EQ(stored(r), dump);
     EXPECT_EQ(r.count, SETTING_MESSAGE_SIZE);
-    EXPECT_GE(polls, 29) << "the wait ran the callback between polls";
+    EXPECT_GE(polls, 4) << "the wait ran the callback between polls";
 }
 
 TEST_F(ReceiveTest, AMessageLongerThanTheBufferEndsAsTooLongWithoutOverrun) {

@@ -241,6 +241,36 @@ TEST_F(SetDeviceTest, WithoutDevicesBothListsStayEmpty) {
               SendOutcome::OpenFailed);
 }
 
+// Two empty lists alone leave the user guessing: the dialog says what to check, why when
+// the system cannot offer ports at all, and nothing once ports are there.
+TEST_F(SetDeviceTest, WithoutAnyPortTheDialogSaysWhatToCheck) {
+    sim.setDevices({});
+    sim.setUnavailableReason("the ALSA sequencer cannot be opened (No such file or directory)");
+    open();
+    ASSERT_TRUE(dialog->noPortsNote->IsShown());
+    wxString shown = dialog->noPortsNote->GetLabel();
+    shown.Replace("\n", " ");
+    EXPECT_EQ(shown,
+              "No MIDI ports: the ALSA sequencer cannot be opened (No such file or directory). Check that the ALSA "
+              "sequencer is available (the snd-seq module loaded, /dev/snd/seq present), then click Refresh.");
+    EXPECT_GT(dialog->noPortsNote->GetSize().y, 0);
+    EXPECT_LE(dialog->noPortsNote->GetRect().GetRight(), dialog->GetClientSize().x) << "the text fits the dialog";
+
+    sim.setUnavailableReason("");
+    clickButton(SetDevice::ID_REFRESH_BUTTON);
+    ASSERT_TRUE(guitest::waitFor([&] { return sim.terminateCalls() == 1; }));
+    shown = dialog->noPortsNote->GetLabel();
+    shown.Replace("\n", " ");
+    EXPECT_EQ(shown, "No MIDI ports were found. Check that the instrument is connected and switched on, then click "
+                     "Refresh.");
+
+    sim.setDevices(SimulatedInstrument::defaultDevices());
+    clickButton(SetDevice::ID_REFRESH_BUTTON);
+    ASSERT_TRUE(guitest::waitFor([&] { return sim.terminateCalls() == 2; }));
+    EXPECT_FALSE(dialog->noPortsNote->IsShown());
+    EXPECT_EQ(dialog->midiOutCombo->GetCount(), 2u);
+}
+
 TEST_F(SetDeviceTest, TypingIntoTheListTextChangesNothing) {
     ports.setSelections(0, 1);
     const int code = runModal([&] {

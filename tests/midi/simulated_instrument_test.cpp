@@ -120,17 +120,18 @@ TEST(SimulatedInstrument, DeliversLikeTheLibrary) {
     EXPECT_EQ(sysExEvents({0xF0, 0x01, 0x02, 0x03, 0x04, 0xF7})[1].message, 0x0000F704u);
 
     Rig rig;
-    MidiInput in = rig.ports.openDumpInput(SimulatedInstrument::INSTRUMENT_IN);
+    MidiStream in = nullptr;
+    ASSERT_EQ(rig.sim.openInput(&in, SimulatedInstrument::INSTRUMENT_IN, INPUT_BUFFER_SIZE), MIDI_NO_ERROR);
     // Active sensing is dropped by the default filter, the clock is not.
     rig.sim.sendActiveSensing();
     rig.sim.sendClock();
     MidiEvent e;
-    EXPECT_EQ(rig.sim.read(in.stream(), &e, 1), 1);
+    EXPECT_EQ(rig.sim.read(in, &e, 1), 1);
     EXPECT_EQ(e.message, 0xF8u);
     // More than the input buffer holds: the overflow is reported once.
     for (int i = 0; i < INPUT_BUFFER_SIZE + 1; ++i) rig.sim.sendNoteOn(1, 60, 1);
-    EXPECT_EQ(rig.sim.read(in.stream(), &e, 1), MIDI_BUFFER_OVERFLOW);
-    EXPECT_EQ(rig.sim.read(in.stream(), &e, 1), 1);
+    EXPECT_EQ(rig.sim.read(in, &e, 1), MIDI_BUFFER_OVERFLOW);
+    EXPECT_EQ(rig.sim.read(in, &e, 1), 1);
     // Nothing reaches an input opened after it was sent.
     EXPECT_TRUE(rig.sim.sendNoteOn(1, 60, 1));
     MidiInput late = rig.ports.openDumpInput(SimulatedInstrument::INSTRUMENT_IN);
@@ -140,7 +141,57 @@ TEST(SimulatedInstrument, DeliversLikeTheLibrary) {
     rig.ports.sendSysExOnce(nullptr, FIRMWARE_HEADER, TRANSFER_HEADER_PROFILE);
     EXPECT_EQ(rig.sim.acknowledgementsSent(), 0);
     EXPECT_EQ(rig.sim.receivedOn(SimulatedInstrument::THROUGH).size(), 1u);
+    rig.sim.close(in);
 }
 
 }  // namespace
+TEST(SimulatedInstrument, DeliversTheLineAsPortMidiPacksItFromAlsa) {
+    Rig rig;
+    MidiStream in = nullptr;
+    ASSERT_EQ(rig.sim.openInput(&in, SimulatedInstrument::INSTRUMENT_IN, INPUT_BUFFER_SIZE), MIDI_NO_ERROR);
+    rig.sim.setFilter(in, 0);
+    auto readAll = [&] {
+        std::vector<uint32_t> got;
+        MidiEvent e;
+        while (rig.sim.read(in, &e, 1) == 1) got.push_back(e.message);
+        return got;
+    };
+    // A clock while a SysEx message is under way goes into the word being filled.
+    rig.sim.sendLineBytes({0xF0, 0x01, 0x02, 0x03, 0x04, 0x05});
+    rig.sim.sendLineBytes({0xF8, 0x06, 0x07, 0xF7});
+    EXPECT_EQ(readAll(), (std::vector<uint32_t>{0x030201F0, 0x06F80504, 0x0000F707}));
+    // Between the bytes of a note it comes first, the note whole after it.
+    rig.sim.sendLineBytes({0x90, 0xF8, 0x3C, 0xFE, 0x64});
+    EXPECT_EQ(readAll(), (std::vector<uint32_t>{0xF8, 0xFE, makeMessage(0x90, 0x3C, 0x64)}));
+    // A filtered input drops the real-time bytes, also those inside SysEx.
+    rig.sim.setFilter(in, MIDI_FILT_ALL_REALTIME);
+    rig.sim.sendLineBytes({0xF0, 0x01, 0x02, 0x03, 0x04, 0x05});
+    rig.sim.sendLineBytes({0xF8, 0x06, 0xFE, 0x07, 0xF7, 0xF8});
+    EXPECT_EQ(readAll(), (std::vector<uint32_t>{0x030201F0, 0x07060504, 0x000000F7}));
+
+    // What nobody reads waits in a bounded pool; what comes while it is full is lost.
+    rig.sim.setInputPoolSize(3);
+    for (uint8_t key = 60; key < 65; ++key) rig.sim.sendNoteOn(1, key, 1);
+    EXPECT_EQ(readAll().size(), 3u);
+    EXPECT_EQ(rig.sim.poolDrops(), 2);
+    // A steady clock fills it as well, filtered or not.
+    rig.sim.setClockStream(std::chrono::milliseconds(1));
+    rig.sim.sleep(std::chrono::milliseconds(10));
+    EXPECT_TRUE(readAll().empty());
+    EXPECT_EQ(rig.sim.poolDrops(), 2 + 7);
+    rig.sim.close(in);
+}
+
+TEST(SimulatedInstrument, AWaitPastTheTimeCeilingFailsInsteadOfHanging) {
+    Rig rig;
+    rig.sim.setTimeCeiling(std::chrono::seconds(1));
+    MidiInput in = rig.ports.openReplyInput(nullptr);
+    ASSERT_TRUE(in);
+    rig.sim.setSilentAfter(0);
+    const Reply r = rig.ports.waitForReply(in);  // no time limit
+    EXPECT_EQ(r.outcome, ReplyOutcome::InputLost);
+    EXPECT_TRUE(rig.sim.timeCeilingReached());
+    EXPECT_LT(rig.sim.now(), std::chrono::seconds(2));
+}
+
 }  // namespace tonarix

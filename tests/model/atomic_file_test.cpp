@@ -1,57 +1,265 @@
 #include "model/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
+#include "model/regular_file.h"
 #include "support/temp_dir.h"
 
 using namespace tonarix;
 namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes read(const std::string& path) {
+    Bytes b;
+    EXPECT_TRUE(readWholeFile(path, b)) << path;
+    return b;
+}
+
+// Temporary files left in a folder by a write.
+int leftovers(const fs::path& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind(".tonarix-", 0) == 0) ++n;
+    return n;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+}
+
+}  // namespace
 
 TEST(AtomicFile, WritesAndReadsBack) {
     testsupport::TempDir dir;
     const std::string path = dir.str() + "/a.syx";
     ASSERT_TRUE(writeFileAtomically(path, {1, 2, 3}));
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(readWholeFile(path, bytes));
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(read(path), (Bytes{1, 2, 3}));
     ASSERT_TRUE(writeFileAtomically(path, {9}));
-    ASSERT_TRUE(readWholeFile(path, bytes));
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{9}));
+    EXPECT_EQ(read(path), (Bytes{9}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
 }
 
 TEST(AtomicFile, FailedWriteKeepsTheOldFile) {
-    if (geteuid() == 0) {
-        // root ignores folder permissions; use a missing folder to make the write fail instead
-        testsupport::TempDir dir;
-        auto r = writeFileAtomically(dir.str() + "/missing/a.syx", {1});
-        EXPECT_FALSE(r);
-        EXPECT_FALSE(r.error.empty());
-        return;
-    }
     testsupport::TempDir dir;
+    auto missing = writeFileAtomically(dir.str() + "/missing/a.syx", {1});
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.error.empty());
+    if (geteuid() == 0) return;  // root ignores folder permissions
     const std::string path = dir.str() + "/a.syx";
     ASSERT_TRUE(writeFileAtomically(path, {1, 2, 3}));
     chmod(dir.str().c_str(), 0500);
     auto r = writeFileAtomically(path, {7, 7});
     chmod(dir.str().c_str(), 0700);
     EXPECT_FALSE(r);
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(readWholeFile(path, bytes));
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(read(path), (Bytes{1, 2, 3}));
 }
 
-TEST(AtomicFile, ReadRefusesMissingFoldersAndOversizedFiles) {
+TEST(AtomicFile, ARenameThatFailsLeavesNoTemporaryFile) {
+    // An immutable file cannot be replaced, even by root, while its folder stays writable.
     testsupport::TempDir dir;
-    std::vector<std::uint8_t> bytes{5};
-    EXPECT_FALSE(readWholeFile(dir.str() + "/nope", bytes));
-    EXPECT_FALSE(readWholeFile(dir.str(), bytes));
-    ASSERT_TRUE(writeFileAtomically(dir.str() + "/big", std::vector<std::uint8_t>(100, 0)));
-    EXPECT_FALSE(readWholeFile(dir.str() + "/big", bytes, 99));
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{5})) << "a refused read leaves the buffer alone";
+    const std::string path = dir.str() + "/fixed.syx";
+    ASSERT_TRUE(writeFileAtomically(path, {1, 2, 3}));
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!immutable) {
+        ::close(fd);
+        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+    }
+    const FileResult r = writeFileAtomically(path, {7});
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("Cannot replace"), std::string::npos) << r.error;
+    EXPECT_EQ(leftovers(dir.path()), 0) << "the temporary file went with the failed rename";
+    EXPECT_EQ(read(path), (Bytes{1, 2, 3}));
+}
+
+TEST(AtomicFile, AWriteStoppedByTheFileSizeLimitLeavesNoTemporaryFile) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/big.syx";
+    ASSERT_TRUE(writeFileAtomically(path, {4, 5}));
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const FileResult r = writeFileAtomically(path, Bytes(1000, 1));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(leftovers(dir.path()), 0);
+    EXPECT_EQ(read(path), (Bytes{4, 5}));
+}
+
+TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
+    testsupport::TempDir dir;
+    const std::string fresh = dir.str() + "/new.syx";
+    ASSERT_TRUE(writeFileAtomically(fresh, {1}));
+    EXPECT_EQ(modeOf(fresh) & 07777, 0644u) << "a new file";
+    for (mode_t mode : {0600, 0640, 0444, 0755}) {
+        const std::string path = dir.str() + "/m" + std::to_string(mode);
+        ASSERT_TRUE(writeFileAtomically(path, {1}));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(writeFileAtomically(path, {2}));
+        EXPECT_EQ(modeOf(path) & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(read(path), (Bytes{2}));
+    }
+}
+
+TEST(AtomicFile, WritesTheTargetOfASymbolicLink) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir.path() / "lib");
+    fs::create_directories(dir.path() / "links");
+    const std::string target = dir.str() + "/lib/real.syx";
+    ASSERT_TRUE(writeFileAtomically(target, {1}));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    fs::create_symlink("../lib/real.syx", dir.path() / "links/a.syx");  // relative to the link's folder
+    fs::create_symlink(dir.path() / "links/a.syx", dir.path() / "links/b.syx");  // a chain
+    fs::create_symlink("../lib/later.syx", dir.path() / "links/dangling.syx");
+
+    for (const char* link : {"a.syx", "b.syx"}) {
+        ASSERT_TRUE(writeFileAtomically(dir.str() + "/links/" + link, {7, 7})) << link;
+        EXPECT_TRUE(fs::is_symlink(dir.path() / "links" / link)) << "the link stays a link";
+        EXPECT_EQ(read(target), (Bytes{7, 7}));
+        EXPECT_EQ(modeOf(target) & 07777, 0600u);
+    }
+    ASSERT_TRUE(writeFileAtomically(dir.str() + "/links/dangling.syx", {3}));
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "links/dangling.syx"));
+    EXPECT_EQ(read(dir.str() + "/lib/later.syx"), (Bytes{3})) << "a dangling link gets its target";
+    EXPECT_EQ(leftovers(dir.path() / "lib") + leftovers(dir.path() / "links"), 0);
+}
+
+TEST(AtomicFile, AHardLinkedFileBecomesAFileOfItsOwn) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/a.syx";
+    ASSERT_TRUE(writeFileAtomically(path, {1}));
+    fs::create_hard_link(path, dir.path() / "other.syx");
+    ASSERT_TRUE(writeFileAtomically(path, {2}));
+    EXPECT_EQ(read(path), (Bytes{2}));
+    EXPECT_EQ(read(dir.str() + "/other.syx"), (Bytes{1}));
+}
+
+TEST(AtomicFile, StreamsAreWrittenStraightAndNeverReplaced) {
+    testsupport::TempDir dir;
+    // A reader on a FIFO gets the bytes; the FIFO stays a FIFO.
+    const std::string fifo = dir.str() + "/pipe.syx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Bytes got;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        std::uint8_t buf[64];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;) got.insert(got.end(), buf, buf + n);
+        if (fd >= 0) ::close(fd);
+    });
+    // The writer's open waits for nobody: until the reader has opened, the write is refused.
+    FileResult r = FileResult::failure("not tried");
+    for (int tries = 0; tries < 500 && !r; ++tries) {
+        r = writeFileAtomically(fifo, {1, 2, 3});
+        if (!r) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!r) {
+        // Release a reader still waiting in its open (O_RDWR never blocks on Linux).
+        const int release = ::open(fifo.c_str(), O_RDWR);
+        if (release >= 0) ::close(release);
+    }
+    reader.join();
+    EXPECT_TRUE(r) << r.error;
+    EXPECT_EQ(got, (Bytes{1, 2, 3}));
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+
+    // Nobody reads: refused at once, not waited on.
+    const FileResult unread = writeFileAtomically(fifo, {1});
+    EXPECT_FALSE(unread);
+    EXPECT_NE(unread.error.find("nothing reads from it"), std::string::npos) << unread.error;
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+
+    // A character device of our own: the null device, under another name.
+    const std::string device = dir.str() + "/null.syx";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_TRUE(writeFileAtomically(device, {1, 2}));
+        EXPECT_TRUE(S_ISCHR(modeOf(device))) << "the device node was replaced";
+    }
+    EXPECT_EQ(leftovers(dir.path()), 0);
+}
+
+TEST(AtomicFile, FoldersAreNotReplaced) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir.path() / "sub.syx/inner");
+    const FileResult r = writeFileAtomically(dir.str() + "/sub.syx", {1});
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("it is a folder"), std::string::npos) << r.error;
+    EXPECT_TRUE(fs::is_directory(dir.path() / "sub.syx/inner"));
+    EXPECT_EQ(leftovers(dir.path()), 0);
+}
+
+TEST(RegularFile, OnlyRegularFilesAreReadAndNothingBlocks) {
+    testsupport::TempDir dir;
+    const std::string fifo = dir.str() + "/pipe.syx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, dir.path() / "to-pipe.syx");
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {dir.str() + "/nope", "Cannot open"},
+        {dir.str(), "is a folder, not a file"},
+        {fifo, "is a pipe (FIFO), not a file"},
+        {dir.str() + "/to-pipe.syx", "is a pipe (FIFO), not a file"},
+        {"/dev/zero", "is a device, not a file"},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes{5};
+        ReadFailure failure = ReadFailure::None;
+        const FileResult r = readRegularFile(c.path, FileUse::Setting, bytes, &failure);
+        EXPECT_FALSE(r) << c.path;
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_EQ(failure, ReadFailure::Unreadable) << c.path;
+        EXPECT_EQ(bytes, (Bytes{5})) << "a refused read leaves the buffer alone";
+        std::uint64_t size = 7;
+        EXPECT_FALSE(regularFileSize(c.path, size)) << c.path;
+    }
+}
+
+TEST(RegularFile, EachUseHasItsCap) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/big";
+    const std::size_t settingCap = fileSizeCap(FileUse::Setting);
+    ASSERT_TRUE(writeFileAtomically(path, Bytes(settingCap + 1, 0)));
+    Bytes bytes;
+    ReadFailure failure = ReadFailure::None;
+    const FileResult r = readRegularFile(path, FileUse::Setting, bytes, &failure);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(failure, ReadFailure::TooLarge);
+    EXPECT_NE(r.error.find("is too large for a setting file (" + std::to_string(settingCap + 1) + " bytes"),
+              std::string::npos)
+        << r.error;
+    EXPECT_TRUE(readRegularFile(path, FileUse::Firmware, bytes, &failure));
+    EXPECT_EQ(failure, ReadFailure::None);
+    EXPECT_EQ(bytes.size(), settingCap + 1);
+    EXPECT_FALSE(readWholeFile(path, bytes, 99));
+    EXPECT_GE(fileSizeCap(FileUse::Curve), 568u);
+    EXPECT_GE(fileSizeCap(FileUse::Setting), 385u);
 }

@@ -1,4 +1,5 @@
 #include "model/setting_editor.h"
+#include "model/regular_file.h"
 
 #include <gtest/gtest.h>
 
@@ -264,9 +265,10 @@ TEST_P(EditorTest, WheeledNumbersReachTheRecord) {
     EXPECT_EQ(record(F2).substr(2, 7), "0058005");
 }
 
-TEST_P(EditorTest, StoreForWriteTakesTheShownLayerWithReservedZero) {
+TEST_P(EditorTest, StoreForWriteTakesTheShownLayerKeepingWhatItDoesNotShow) {
     ed.setting().knobs[0][1].reserved = 5;
     ed.setting().knobs[0][0].reserved = 6;
+    ed.setting().sliders[0][1].kind = 4;
     ed.loadLayerToEditor(1);
     ed.refreshEditorTexts();
     EXPECT_EQ(record(K1).substr(9), "006");
@@ -275,7 +277,8 @@ TEST_P(EditorTest, StoreForWriteTakesTheShownLayerWithReservedZero) {
     drop(K1, MODE_CONTROLLER, "12/033", 33);
     drop(TOUCH, MODE_CONTROLLER, "--/002", 2);
     const SettingImage img = ed.storeForWrite();
-    EXPECT_EQ(ed.setting().knobs[0][1], (Assignment{KIND_CONTROLLER, 12, 33, 0}));
+    EXPECT_EQ(ed.setting().knobs[0][1], (Assignment{KIND_CONTROLLER, 12, 33, 5})) << "reserved kept";
+    EXPECT_EQ(ed.setting().sliders[0][1].kind, 4) << "a slider's kind is not the editor's to change";
     EXPECT_EQ(ed.setting().knobs[0][0], (Assignment{KIND_CONTROLLER, 1, 74, 6})) << "layer 1 as stored";
     EXPECT_EQ(ed.setting().others[OTHER_TOUCH], (Assignment{KIND_CONTROLLER, 17, 2, 0}));
     EXPECT_EQ(img, settingImageOf(ed.setting()));

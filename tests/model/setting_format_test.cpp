@@ -1,4 +1,5 @@
 #include "model/setting_format.h"
+#include "model/regular_file.h"
 
 #include <gtest/gtest.h>
 

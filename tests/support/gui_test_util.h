@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -31,5 +32,9 @@ inline void pump(int ms = 100) {
 // Turns the mouse wheel at the pointer: X buttons 4 (up) and 5 (down) through XTest,
 // which wxUIActionSimulator in wx 3.2 does not offer. Returns false without XTest.
 bool wheel(int clicksUp);
+
+// What the X server shows in this part of the screen now (a null image when it cannot be
+// read). wxScreenDC under GTK 3 may give what was drawn earlier, not what is shown.
+wxImage screenPixels(const wxRect& area);
 
 }  // namespace guitest

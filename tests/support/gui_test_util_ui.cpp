@@ -1,6 +1,7 @@
 #include "support/gui_test_util.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace guitest {
@@ -17,6 +18,28 @@ bool wheel(int clicksUp) {
     XFlush(display);
     XCloseDisplay(display);
     return true;
+}
+
+wxImage screenPixels(const wxRect& area) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return wxImage();
+    XSync(display, False);
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+                             static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    wxImage image;
+    if (shot) {
+        image.Create(area.width, area.height);
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                const unsigned long p = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, static_cast<unsigned char>((p & shot->red_mask) >> 16),
+                             static_cast<unsigned char>((p & shot->green_mask) >> 8),
+                             static_cast<unsigned char>(p & shot->blue_mask));
+            }
+        XDestroyImage(shot);
+    }
+    XCloseDisplay(display);
+    return image;
 }
 
 }  // namespace guitest

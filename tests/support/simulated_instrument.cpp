@@ -1,6 +1,8 @@
 #include "support/simulated_instrument.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <thread>
 
@@ -15,6 +17,21 @@ constexpr uint8_t TYPE_SETTING = 0x03;
 constexpr uint8_t TYPE_FIRMWARE_HEADER = 0x04;
 constexpr uint8_t TYPE_FIRMWARE_BLOCK = 0x7F;
 constexpr int BANKS = 10;
+
+constexpr std::chrono::microseconds VIRTUAL_TIME_CEILING = std::chrono::minutes(10);
+constexpr std::chrono::microseconds REAL_TIME_CEILING = std::chrono::minutes(2);
+constexpr std::chrono::microseconds ABORT_AFTER_CEILING = std::chrono::minutes(1);
+// ALSA's sequencer hands SysEx on in chunks of at most this many bytes.
+constexpr size_t ALSA_SYSEX_CHUNK = 256;
+
+// Data bytes that follow a status byte.
+size_t dataBytesOf(uint8_t status) {
+    if (status < 0xC0 || (status >= 0xE0 && status < 0xF0)) return 2;
+    if (status < 0xE0) return 1;
+    if (status == 0xF2) return 2;
+    if (status == 0xF1 || status == 0xF3) return 1;
+    return 0;
+}
 
 bool hasKorvoHeader(const std::vector<uint8_t>& m) {
     return m.size() > sizeof KORVO_HEADER + 1 && std::equal(std::begin(KORVO_HEADER), std::end(KORVO_HEADER), m.begin());
@@ -49,6 +66,15 @@ void chooseDevices(MidiPorts& ports, int32_t inputPosition, int32_t outputPositi
     ports.setSelections(inputPosition, outputPosition);
 }
 
+// Something that arrived on an input and waits in ALSA's pool until the program reads.
+struct SimulatedInstrument::Arrival {
+    enum Kind { Raw, RealTime, Short, SysExChunk };
+    Kind kind = Raw;
+    std::chrono::microseconds at{0};
+    MidiEvent event;             // Raw: handed on as it is
+    std::vector<uint8_t> bytes;  // the others: the message's bytes from the line
+};
+
 struct SimulatedInstrument::Stream {
     int deviceId = -1;
     bool input = false;
@@ -58,7 +84,13 @@ struct SimulatedInstrument::Stream {
     int32_t latency = 0;
     int32_t filter = MIDI_DEFAULT_INPUT_FILTER;
     bool overflow = false;
-    std::deque<std::pair<std::chrono::microseconds, MidiEvent>> queue;  // sorted by arrival time
+    std::deque<Arrival> pool;  // ALSA's side, sorted by arrival time
+    std::deque<std::pair<std::chrono::microseconds, MidiEvent>> queue;  // PortMidi's buffer
+    // PortMidi's packing of SysEx words.
+    bool sysExInProgress = false;
+    uint32_t word = 0;
+    int wordCount = 0;
+    std::chrono::microseconds nextClock{0};
 };
 
 std::vector<SimDevice> SimulatedInstrument::defaultDevices() {
@@ -163,27 +195,244 @@ std::chrono::microseconds SimulatedInstrument::nowLocked() const {
 }
 
 bool SimulatedInstrument::deliverLocked(const std::vector<MidiEvent>& events, std::chrono::microseconds delay) {
-    const std::chrono::microseconds at = nowLocked() + delay;
+    std::vector<Arrival> arrivals;
+    for (const MidiEvent& e : events) {
+        Arrival a;
+        a.at = nowLocked() + delay;
+        a.event = e;
+        arrivals.push_back(a);
+    }
+    return arriveLocked(arrivals);
+}
+
+bool SimulatedInstrument::arriveLocked(const std::vector<Arrival>& arrivals) {
     bool listened = false;
     for (auto& entry : streams_) {
         Stream& s = *entry.second;
-        if (!s.input || !s.instrument || s.dead) continue;
+        if (!s.input || !s.instrument || failing(s)) continue;
         listened = true;
-        const size_t capacity = s.bufferSize > 0 ? static_cast<size_t>(s.bufferSize) : 256;
-        for (MidiEvent e : events) {
-            const uint8_t status = messageStatus(e.message);
-            if ((status & 0x80) && (s.filter & midiFilterBit(status))) continue;
-            if (s.queue.size() >= capacity) {
-                s.overflow = true;
-                continue;
-            }
-            e.timestamp = static_cast<int32_t>(at.count() / 1000);
-            auto pos = std::upper_bound(s.queue.begin(), s.queue.end(), at,
-                                        [](std::chrono::microseconds t, const auto& q) { return t < q.first; });
-            s.queue.insert(pos, {at, e});
+        for (const Arrival& a : arrivals) {
+            auto pos = std::upper_bound(s.pool.begin(), s.pool.end(), a.at,
+                                        [](std::chrono::microseconds t, const Arrival& q) { return t < q.at; });
+            s.pool.insert(pos, a);
         }
     }
     return listened;
+}
+
+bool SimulatedInstrument::failing(const Stream& s) const { return s.dead || ceilingReached_; }
+
+void SimulatedInstrument::enqueueLocked(Stream& s, MidiEvent e, std::chrono::microseconds at) {
+    const size_t capacity = s.bufferSize > 0 ? static_cast<size_t>(s.bufferSize) : 256;
+    if (s.queue.size() >= capacity) {
+        s.overflow = true;
+        return;
+    }
+    e.timestamp = static_cast<int32_t>(at.count() / 1000);
+    s.queue.push_back({at, e});
+}
+
+// What PortMidi makes of one ALSA event, with the stream's filter.
+void SimulatedInstrument::passToLibraryLocked(Stream& s, const Arrival& a) {
+    auto flushWord = [&] {
+        enqueueLocked(s, MidiEvent{s.word, 0}, a.at);
+        s.word = 0;
+        s.wordCount = 0;
+    };
+    switch (a.kind) {
+        case Arrival::Raw: {
+            const uint8_t status = messageStatus(a.event.message);
+            if ((status & 0x80) && (s.filter & midiFilterBit(status))) return;
+            enqueueLocked(s, a.event, a.at);
+            return;
+        }
+        case Arrival::RealTime: {
+            const uint8_t b = a.bytes[0];
+            if (s.filter & midiFilterBit(b)) return;
+            if (!s.sysExInProgress) {
+                enqueueLocked(s, MidiEvent{makeMessage(b), 0}, a.at);
+                return;
+            }
+            // Inside a SysEx message the byte goes into the word being filled.
+            s.word |= uint32_t(b) << (8 * s.wordCount++);
+            if (s.wordCount == 4) flushWord();
+            return;
+        }
+        case Arrival::Short: {
+            if (s.filter & midiFilterBit(a.bytes[0])) return;
+            s.sysExInProgress = false;  // another message ends a SysEx message
+            s.word = 0;
+            s.wordCount = 0;
+            enqueueLocked(s, MidiEvent{makeMessage(a.bytes[0], a.bytes.size() > 1 ? a.bytes[1] : 0,
+                                                   a.bytes.size() > 2 ? a.bytes[2] : 0),
+                                       0},
+                          a.at);
+            return;
+        }
+        case Arrival::SysExChunk: {
+            if (s.filter & MIDI_FILT_SYSEX) return;
+            if (a.bytes[0] == 0xF0) {
+                s.sysExInProgress = true;
+                s.word = 0;
+                s.wordCount = 0;
+            } else if (!s.sysExInProgress) {
+                return;
+            }
+            for (uint8_t b : a.bytes) {
+                if (isRealTimeByte(b) && (s.filter & midiFilterBit(b))) continue;
+                s.word |= uint32_t(b) << (8 * s.wordCount++);
+                if (b == 0xF7) {
+                    flushWord();
+                    s.sysExInProgress = false;
+                    return;
+                }
+                if (s.wordCount == 4) flushWord();
+            }
+            return;
+        }
+    }
+}
+
+// The program polls or reads: PortMidi takes what has arrived from ALSA's pool. Of what
+// arrived since the last time, only as much as the pool holds was kept.
+void SimulatedInstrument::pumpLocked(Stream& s) {
+    if (!s.input || failing(s)) return;
+    const std::chrono::microseconds now = nowLocked();
+    std::vector<Arrival> ready;
+    while (!s.pool.empty() && s.pool.front().at <= now) {
+        ready.push_back(std::move(s.pool.front()));
+        s.pool.pop_front();
+    }
+    if (clockInterval_.count() > 0 && s.instrument && s.nextClock <= now) {
+        std::vector<Arrival> merged;
+        size_t r = 0;
+        for (int n = 0; s.nextClock <= now && n < 100'000; ++n, s.nextClock += clockInterval_) {
+            while (r < ready.size() && ready[r].at <= s.nextClock) merged.push_back(std::move(ready[r++]));
+            Arrival clock;
+            clock.kind = Arrival::RealTime;
+            clock.at = s.nextClock;
+            clock.bytes = {0xF8};
+            merged.push_back(std::move(clock));
+        }
+        while (r < ready.size()) merged.push_back(std::move(ready[r++]));
+        if (s.nextClock <= now) s.nextClock = now + clockInterval_;
+        ready.swap(merged);
+    }
+    size_t cells = 0;
+    for (const Arrival& a : ready) {
+        if (poolSize_ > 0 && cells >= poolSize_) {
+            ++poolDrops_;
+            continue;
+        }
+        ++cells;
+        passToLibraryLocked(s, a);
+    }
+}
+
+bool SimulatedInstrument::sendLineBytes(const std::vector<uint8_t>& bytes, std::chrono::microseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::chrono::microseconds at = nowLocked() + delay;
+    std::vector<Arrival> out;
+    auto event = [&](Arrival::Kind kind, std::vector<uint8_t> b) {
+        Arrival a;
+        a.kind = kind;
+        a.at = at;
+        a.bytes = std::move(b);
+        out.push_back(std::move(a));
+    };
+    // The line goes on from one call to the next; what a call brings is handed on at its
+    // end, an unfinished SysEx message as a chunk of its own.
+    bool& inSysEx = line_.inSysEx;
+    std::vector<uint8_t> chunk;
+    std::vector<uint8_t>& message = line_.message;
+    uint8_t& running = line_.running;
+    auto endChunk = [&] {
+        if (!chunk.empty()) event(Arrival::SysExChunk, chunk);
+        chunk.clear();
+    };
+    for (uint8_t b : bytes) {
+        if (isRealTimeByte(b)) {  // ALSA passes it on at once, whatever it interrupts
+            event(Arrival::RealTime, {b});
+        } else if (b == 0xF0) {
+            endChunk();
+            inSysEx = true;
+            running = 0;
+            message.clear();
+            chunk = {b};
+        } else if (b == 0xF7) {
+            if (!inSysEx) continue;
+            chunk.push_back(b);
+            endChunk();
+            inSysEx = false;
+        } else if (b & 0x80) {
+            if (inSysEx) endChunk();
+            inSysEx = false;
+            running = b < 0xF0 ? b : 0;
+            message = {b};
+            if (dataBytesOf(b) == 0) {
+                event(Arrival::Short, message);
+                message.clear();
+            }
+        } else if (inSysEx) {
+            chunk.push_back(b);
+            if (chunk.size() == ALSA_SYSEX_CHUNK) endChunk();
+        } else {
+            if (message.empty() && running) message = {running};
+            if (message.empty()) continue;  // a data byte that belongs to nothing
+            message.push_back(b);
+            if (message.size() == 1 + dataBytesOf(message[0])) {
+                event(Arrival::Short, message);
+                message.clear();
+            }
+        }
+    }
+    endChunk();
+    return arriveLocked(out);
+}
+
+void SimulatedInstrument::setClockStream(std::chrono::microseconds interval) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clockInterval_ = interval;
+    for (auto& entry : streams_) entry.second->nextClock = nowLocked() + interval;
+}
+
+void SimulatedInstrument::setInputPoolSize(size_t cells) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    poolSize_ = cells;
+}
+
+int SimulatedInstrument::poolDrops() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return poolDrops_;
+}
+
+void SimulatedInstrument::setTimeCeiling(std::chrono::microseconds ceiling) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ceiling_ = ceiling;
+}
+
+bool SimulatedInstrument::timeCeilingReached() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ceilingReached_;
+}
+
+void SimulatedInstrument::checkCeilingLocked() {
+    const std::chrono::microseconds ceiling =
+        ceiling_ ? *ceiling_ : (realTime_ ? REAL_TIME_CEILING : VIRTUAL_TIME_CEILING);
+    const std::chrono::microseconds now = nowLocked();
+    if (now < ceiling) return;
+    if (!ceilingReached_) {
+        ceilingReached_ = true;
+        std::fprintf(stderr,
+                     "simulated instrument: %lld s have passed, more than any test waits: the code under test "
+                     "seems to wait for ever; every stream fails from now on\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+    }
+    if (now >= ceiling + ABORT_AFTER_CEILING) {
+        std::fprintf(stderr, "simulated instrument: the code under test goes on waiting although every stream "
+                             "fails: aborting the test run\n");
+        std::abort();
+    }
 }
 
 bool SimulatedInstrument::sendEvents(const std::vector<MidiEvent>& events, std::chrono::microseconds delay) {
@@ -382,7 +631,7 @@ int SimulatedInstrument::openInput(MidiStream* stream, int deviceId, int32_t buf
         if (!initialized_ || deviceId < 0 || deviceId >= static_cast<int>(listed_.size()) ||
             !listed_[static_cast<size_t>(deviceId)].input) {
             rc = MIDI_INVALID_DEVICE_ID;
-        } else if (vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) {
+        } else if ((vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) || ceilingReached_) {
             rc = MIDI_HOST_ERROR;
         } else {
             auto s = std::make_unique<Stream>();
@@ -390,6 +639,7 @@ int SimulatedInstrument::openInput(MidiStream* stream, int deviceId, int32_t buf
             s->input = true;
             s->instrument = isInstrumentPort(deviceId, true);
             s->bufferSize = bufferSize;
+            s->nextClock = nowLocked() + clockInterval_;
             const uintptr_t handle = nextHandle_++;
             *stream = reinterpret_cast<MidiStream>(handle);
             if (s->instrument) actions.swap(onInputOpen_);
@@ -408,7 +658,7 @@ int SimulatedInstrument::openOutput(MidiStream* stream, int deviceId, int32_t bu
     if (!initialized_ || deviceId < 0 || deviceId >= static_cast<int>(listed_.size()) ||
         !listed_[static_cast<size_t>(deviceId)].output) {
         rc = MIDI_INVALID_DEVICE_ID;
-    } else if (vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) {
+    } else if ((vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) || ceilingReached_) {
         rc = MIDI_HOST_ERROR;
     } else {
         auto s = std::make_unique<Stream>();
@@ -435,7 +685,7 @@ int SimulatedInstrument::setFilter(MidiStream stream, int32_t filters) {
     Stream* s = find(stream);
     if (!s || !s->input) return MIDI_BAD_PTR;
     filtersSet_.push_back(filters);
-    if (s->dead) return MIDI_HOST_ERROR;
+    if (failing(*s)) return MIDI_HOST_ERROR;
     s->filter = filters;
     // PortMidi also drops what waits already and is now filtered.
     s->queue.erase(std::remove_if(s->queue.begin(), s->queue.end(),
@@ -451,16 +701,18 @@ int SimulatedInstrument::poll(MidiStream stream) {
     std::lock_guard<std::mutex> lock(mutex_);
     Stream* s = find(stream);
     if (!s || !s->input) return MIDI_BAD_PTR;
-    if (s->dead) return MIDI_HOST_ERROR;
+    if (failing(*s)) return MIDI_HOST_ERROR;
+    pumpLocked(*s);
     if (s->overflow) return MIDI_BUFFER_OVERFLOW;
-    return !s->queue.empty() && s->queue.front().first <= nowLocked() ? MIDI_GOT_DATA : MIDI_NO_DATA;
+    return s->queue.empty() ? MIDI_NO_DATA : MIDI_GOT_DATA;
 }
 
 int SimulatedInstrument::read(MidiStream stream, MidiEvent* events, int32_t length) {
     std::lock_guard<std::mutex> lock(mutex_);
     Stream* s = find(stream);
     if (!s || !s->input) return MIDI_BAD_PTR;
-    if (s->dead) return MIDI_HOST_ERROR;
+    if (failing(*s)) return MIDI_HOST_ERROR;
+    pumpLocked(*s);
     if (s->overflow) {
         s->overflow = false;
         return MIDI_BUFFER_OVERFLOW;
@@ -478,7 +730,7 @@ int SimulatedInstrument::writeSysEx(MidiStream stream, int32_t when, const uint8
     std::lock_guard<std::mutex> lock(mutex_);
     Stream* s = find(stream);
     if (!s || s->input) return MIDI_BAD_PTR;
-    if (s->dead) return MIDI_HOST_ERROR;
+    if (failing(*s)) return MIDI_HOST_ERROR;
     const size_t n = sysExWireLength(message, length);
     if (n == 0) return MIDI_BAD_DATA;
     SimSysEx r;
@@ -515,14 +767,27 @@ void SimulatedInstrument::sleep(std::chrono::microseconds duration) {
     bool real = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (duration > POLL_INTERVAL)
-            pauses_.push_back(duration);
-        else
-            ++pollSleeps_;
+        if (duration <= LONGEST_POLL_INTERVAL) ++pollSleeps_;
         real = realTime_;
         if (!real) virtualNow_ += duration;
+        checkCeilingLocked();
     }
     if (real) std::this_thread::sleep_for(duration);
+}
+
+void SimulatedInstrument::setUnavailableReason(std::string reason) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unavailableReason_ = std::move(reason);
+}
+
+std::string SimulatedInstrument::unavailableReason() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unavailableReason_;
+}
+
+void SimulatedInstrument::pauseTaken(std::chrono::microseconds duration) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pauses_.push_back(duration);
 }
 
 }  // namespace tonarix

@@ -32,6 +32,16 @@
 // Input delivery: what the instrument sends goes to every input stream open on its input
 // port at that moment (as on a real line, nothing is kept for a stream opened later);
 // use whenInputOpens() to send something as soon as the program starts listening.
+// sendEvents() hands over events as they are; sendLineBytes() and setClockStream() put
+// raw bytes on the line, which reach the program as PortMidi packs them from ALSA (a
+// real-time byte inside a SysEx message packed into the SysEx word it interrupts).
+// What arrives waits in a pool, as in ALSA's sequencer, until the program polls or reads;
+// setInputPoolSize() bounds it, and what arrives while it is full is lost (poolDrops()).
+//
+// A wait that never ends fails instead of hanging: once the clock passes the time ceiling
+// (default: 10 minutes of virtual time, 2 minutes of real time) every stream fails with
+// MIDI_HOST_ERROR, so that every wait on it ends as a lost input; should the code under
+// test still go on, the process aborts with a message a minute later.
 //
 // Thread safety: every public call takes a lock, so a test may inject from another thread
 // while the code under test waits on the GUI thread.
@@ -123,6 +133,9 @@ public:
     // its ports fails with MIDI_HOST_ERROR, and a re-initialised library no longer lists it.
     void vanish();
     bool vanished() const;
+    // What unavailableReason() says (default: nothing), as PortMidi's driver does on a
+    // system without an ALSA sequencer.
+    void setUnavailableReason(std::string reason);
 
     // --- Time
     void setRealTime(bool real);
@@ -160,6 +173,21 @@ public:
     bool sendSysExBytes(const std::vector<uint8_t>& bytes, std::chrono::microseconds delay = {});
     // A SysEx message of totalLength bytes: F0 00 20 63, data bytes, F7.
     bool sendOverlongSysEx(size_t totalLength);
+    // Bytes as they travel on the line (a keyboard's or a merger's output), at now + delay.
+    // ALSA parses them into events (a real-time byte at once, a note when complete, SysEx
+    // in chunks of up to 256 bytes) and PortMidi packs those for each listening input:
+    // SysEx in words of four bytes with an unfiltered real-time byte packed into the word
+    // it interrupts, any other message one event. Returns false when no input listened.
+    bool sendLineBytes(const std::vector<uint8_t>& bytes, std::chrono::microseconds delay = {});
+    // A timing clock (F8) on the line every interval from now on; 0 stops it.
+    void setClockStream(std::chrono::microseconds interval);
+    // The cells ALSA's sequencer keeps for each input until the program reads (200 for an
+    // input client by default); each real-time byte, short message, SysEx chunk or event
+    // given to sendEvents takes one. 0 (default): no bound.
+    void setInputPoolSize(size_t cells);
+    int poolDrops() const;  // arrivals lost because the pool was full
+    void setTimeCeiling(std::chrono::microseconds ceiling);
+    bool timeCeilingReached() const;
     // Runs action (without the simulator's lock held, so it may call the simulator) the
     // next time an input stream is opened on the instrument's port.
     void whenInputOpens(std::function<void()> action);
@@ -168,8 +196,8 @@ public:
     std::vector<SimSysEx> received() const;              // every SysEx written, in order
     std::vector<SimSysEx> receivedOn(int deviceId) const;
     std::vector<SimOpen> opens() const;
-    std::vector<std::chrono::microseconds> pauses() const;  // every sleep longer than a poll
-    int pollSleeps() const;                                   // sleeps of a poll interval or less
+    std::vector<std::chrono::microseconds> pauses() const;  // every whole pause after a write
+    int pollSleeps() const;  // sleeps of at most LONGEST_POLL_INTERVAL (slices of pauses too)
     int openStreamCount() const;
     int clockStarts() const;
     int initializeCalls() const;
@@ -192,12 +220,21 @@ public:
     int startClock(int resolutionMs) override;
     std::chrono::microseconds now() override;
     void sleep(std::chrono::microseconds duration) override;
+    void pauseTaken(std::chrono::microseconds duration) override;
+    std::string unavailableReason() override;
 
 private:
     struct Stream;
+    struct Arrival;
     Stream* find(MidiStream stream);
     bool isInstrumentPort(int deviceId, bool input) const;
     bool deliverLocked(const std::vector<MidiEvent>& events, std::chrono::microseconds delay);
+    bool arriveLocked(const std::vector<Arrival>& arrivals);
+    void pumpLocked(Stream& s);
+    void passToLibraryLocked(Stream& s, const Arrival& a);
+    void enqueueLocked(Stream& s, MidiEvent e, std::chrono::microseconds at);
+    bool failing(const Stream& s) const;
+    void checkCeilingLocked();
     void vanishLocked();
     void instrumentReceivesLocked(const std::vector<uint8_t>& message);
     std::chrono::microseconds nowLocked() const;
@@ -208,9 +245,20 @@ private:
     std::vector<int> listedIds_;  // plugged index of each listed device
     bool initialized_ = false;
     bool vanished_ = false;
+    std::string unavailableReason_;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point realStart_;
     std::chrono::microseconds virtualNow_{0};
+    std::chrono::microseconds clockInterval_{0};
+    struct LineParser {  // ALSA's parser of the bytes on the instrument's line
+        bool inSysEx = false;
+        std::vector<uint8_t> message;
+        uint8_t running = 0;
+    } line_;
+    size_t poolSize_ = 0;
+    int poolDrops_ = 0;
+    std::optional<std::chrono::microseconds> ceiling_;
+    bool ceilingReached_ = false;
 
     uint32_t ackMessage_;
     std::chrono::microseconds ackDelay_{0};

@@ -39,8 +39,6 @@ protected:
     ReceiveDialog() : cwd(dir.path()) {
         chooseDevices(ports);
         parent = new wxFrame(nullptr, wxID_ANY, "parent");
-        loadReceivedDump = true;  // a new dialog clears what an earlier one left
-        receivedCopySaved = true;
     }
     ~ReceiveDialog() override {
         if (dlg) dlg->Destroy();
@@ -87,7 +85,7 @@ TEST_F(ReceiveDialog, LayoutAndInitialState) {
     EXPECT_EQ(dlg->GetId(), ID_RECEIVE_DATA_DIALOG);
     EXPECT_EQ(dlg->GetTitle(), "Receive data");
     EXPECT_EQ(dlg->GetName(), "dialog");
-    EXPECT_FALSE(loadReceivedDump);
+    EXPECT_FALSE(dlg->outcome().loadDump);
     EXPECT_EQ(dlg->noteText()->GetId(), wxID_STATIC);
     EXPECT_EQ(note(),
               "    Click \" Exit \" to exit! Input the file name and click \"Save\" to save data; Click \" Load \" "
@@ -120,6 +118,38 @@ TEST_F(ReceiveDialog, LayoutAndInitialState) {
     EXPECT_EQ(boxes, "Note|FileName|");
 }
 
+// As on a real line: the dump comes while the dialog waits and repaints. The gauge must
+// be drawn full, not only hold its value.
+TEST_F(ReceiveDialog, TheGaugeIsDrawnFullAfterADumpThatTookItsTime) {
+    sim.setRealTime(true);
+    sim.setStoredPayload(3, packedSetting(4));
+    sim.sendSettingDumpWhenListening(3, std::chrono::milliseconds(300));
+    open();
+    guitest::pump(100);
+    const wxImage empty = screenShotOf(dlg->gauge());
+    wxUIActionSimulator ui;
+    receive(ui);
+    ASSERT_EQ(note(), RECEIVE_SUCCESS_TEXT);
+    guitest::pump(100);
+    EXPECT_GT(filledShare(empty, screenShotOf(dlg->gauge())), 0.9);
+
+    // A second reception starts from an empty bar on the screen too.
+    double shownWhileWaiting = -1;
+    std::chrono::steady_clock::time_point waiting;
+    Script script;
+    script.when([&] { return dlg->receiving(); }, [&] { waiting = std::chrono::steady_clock::now(); })
+        .when([&] { return std::chrono::steady_clock::now() - waiting > std::chrono::milliseconds(500); },
+              [&] {
+                  shownWhileWaiting = filledShare(empty, screenShotOf(dlg->gauge()));
+                  clickNow(ui, dlg->FindWindow(wxID_CANCEL));
+              });
+    script.start();
+    click(ui, dlg->receiveButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown() && !dlg->receiving(); }, 10000));
+    EXPECT_GE(shownWhileWaiting, 0.0) << "the wait was seen";
+    EXPECT_LT(shownWhileWaiting, 0.1);
+}
+
 TEST_F(ReceiveDialog, DumpAfterANoteThenSave) {
     sim.setStoredPayload(3, packedSetting(4));
     sim.whenInputOpens([&] {
@@ -142,8 +172,8 @@ TEST_F(ReceiveDialog, DumpAfterANoteThenSave) {
     click(ui, dlg->saveButton());
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
     EXPECT_EQ(readBytes("Korvo/syx/bank4.syx"), dump);
-    EXPECT_TRUE(receivedCopySaved);
-    EXPECT_FALSE(loadReceivedDump);
+    EXPECT_TRUE(dlg->outcome().copySaved);
+    EXPECT_FALSE(dlg->outcome().loadDump);
 }
 
 TEST_F(ReceiveDialog, LoadHandsTheDumpToTheEditor) {
@@ -154,7 +184,7 @@ TEST_F(ReceiveDialog, LoadHandsTheDumpToTheEditor) {
     EXPECT_EQ(dlg->nameField()->GetValue(), "bank1");
     click(ui, dlg->loadButton());
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
-    EXPECT_TRUE(loadReceivedDump);
+    EXPECT_TRUE(dlg->outcome().loadDump);
     EXPECT_EQ(readBytes("Korvo/syx/pelra.dat"), readBytes("pelra"));
 }
 
@@ -193,7 +223,7 @@ TEST_F(ReceiveDialog, ExitEndsAWaitingReception) {
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown() && !dlg->receiving(); }, 10000));
     EXPECT_GT(timerTicksWhileWaiting, 5) << "the window handled its timer while it waited";
     EXPECT_EQ(sim.openStreamCount(), 0);
-    EXPECT_FALSE(loadReceivedDump);
+    EXPECT_FALSE(dlg->outcome().loadDump);
     EXPECT_FALSE(fs::exists("pelra"));
 }
 
@@ -246,7 +276,7 @@ TEST_F(ReceiveDialog, SaveRefusesABadNameAndStaysOpen) {
         },
         ExpectBox(checkLibraryName("../escape", LibraryKind::Setting), "Tonarix", wxID_OK));
     EXPECT_TRUE(dlg->IsShown());
-    EXPECT_FALSE(receivedCopySaved);
+    EXPECT_FALSE(dlg->outcome().copySaved);
     EXPECT_FALSE(fs::exists("Korvo/escape.syx"));
 
     // A copy that fails is reported, and the dialog stays so that another name can be tried.
@@ -257,5 +287,5 @@ TEST_F(ReceiveDialog, SaveRefusesABadNameAndStaysOpen) {
     ASSERT_TRUE(guitest::waitFor([&] { return !log.errors.empty(); }));
     EXPECT_EQ(log.errors[0].rfind("The received setting was not saved: ", 0), 0u) << log.errors[0];
     EXPECT_TRUE(dlg->IsShown());
-    EXPECT_FALSE(receivedCopySaved);
+    EXPECT_FALSE(dlg->outcome().copySaved);
 }

@@ -230,7 +230,8 @@ TEST_F(SendFixture, SettingFileGoesToTheRowsBank) {
     ASSERT_EQ(report.rows.size(), 1u);
     EXPECT_TRUE(report.rows[0].sent());
     EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_LIBRARY_FILE);
+    EXPECT_EQ(s.preparedImage(), SENT_IMAGE_LIBRARY_FILE);
+    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE) << "sending leaves the flows' state to the dialog";
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 1u);
     const Bytes& m = sent[0].bytes;
@@ -273,7 +274,7 @@ TEST_F(SendFixture, RawImageIsPackedAndMarkedForRemoval) {
     FileSender s = settings({"live2"});
     const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
     ASSERT_TRUE(report.rows[0].sent());
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_RAW);
+    EXPECT_EQ(s.preparedImage(), SENT_IMAGE_RAW);
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, buildSettingMessage(image, 0x00));
@@ -299,11 +300,10 @@ TEST_F(SendFixture, FilesFromAnyFolderAreReadWhereTheyLieAndToldApartByTheirFirs
     EXPECT_EQ(sent[1].bytes, buildSettingMessage(image, 0x01));
     EXPECT_FALSE(fs::exists("Korvo")) << "nothing is made in a library folder";
 
-    // By the library's rule the same raw image is no setting message.
+    // Its name does not matter: the bytes tell a raw image wherever it lies.
     FileSendStatus problem = FileSendStatus::Sent;
-    const FileResult byName = s.prepareFile("elsewhere/raw.syx", SettingFileForm::ByName, &problem);
-    EXPECT_FALSE(byName);
-    EXPECT_EQ(problem, FileSendStatus::NotSetting);
+    EXPECT_TRUE(s.prepareFile("elsewhere/raw.syx", &problem));
+    EXPECT_EQ(s.settingPayload(), packSevenInEight(image.data(), image.size()));
 
     FileSender firmware = FileSender::forPaths(LibraryKind::Firmware, {"elsewhere/empty.bin", "elsewhere/raw.syx"});
     ASSERT_EQ(firmware.rowCount(), 1) << "a firmware image goes alone";
@@ -333,11 +333,11 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
         const char* reasonPart;
     } cases[] = {
         {"missing.syx", FileSendStatus::Unreadable, "cannot be read"},
-        {"cut.syx", FileSendStatus::NotSetting, "not a complete setting message"},
+        {"cut.syx", FileSendStatus::NotSetting, "not a complete setting message: it has 200 bytes"},
         {"other.syx", FileSendStatus::NotSetting, "message type 02"},
         {"damaged.syx", FileSendStatus::NotSetting, "byte 100 is F7"},
         {"empty.syx", FileSendStatus::EmptyPayload, "empty"},
-        {"short", FileSendStatus::NotSetting, "not a setting image"},
+        {"short", FileSendStatus::NotSetting, "it is not a setting image: it has 100 bytes"},
     };
     std::vector<std::string> names{"good1.syx"};
     for (const auto& c : cases) names.push_back(c.name);
@@ -588,7 +588,7 @@ TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
     } cases[] = {
         {"missing.bin", FileSendStatus::Unreadable, "cannot be opened"},
         {"empty.bin", FileSendStatus::EmptyPayload, "is empty"},
-        {"folder.bin", FileSendStatus::Unreadable, "not a regular file"},
+        {"folder.bin", FileSendStatus::Unreadable, "is a folder, not a file"},
         {"../x.bin", FileSendStatus::Unreadable, "folder separator"},
     };
     for (const auto& c : cases) {

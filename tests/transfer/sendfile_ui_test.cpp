@@ -266,9 +266,13 @@ TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {
     writeBytes("Korvo/bin/fw.bin", firmwareBytes());
     table(LibraryKind::Firmware, {"fw.bin"});
     open();
+    guitest::pump(100);
+    const wxImage empty = screenShotOf(dlg->gauge());
     wxUIActionSimulator ui;
     click(ui, dlg->sendButton());
     ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }, 10000));
+    guitest::pump(100);
+    EXPECT_GT(filledShare(empty, screenShotOf(dlg->gauge())), 0.9) << "the bar is drawn full, not only set";
     EXPECT_EQ(status(), "The file fw.bin succeed in sending!");
     EXPECT_EQ(dlg->gauge()->GetRange(), 3);
     EXPECT_EQ(dlg->gauge()->GetValue(), 3);
@@ -336,7 +340,7 @@ TEST_F(SendfileDialog, UnreadableFirmwareSendsNothing) {
 TEST_F(SendfileDialog, SentRawImageIsRemovedOnCloseUnsentOneStays) {
     SettingImage image{};
     writeBytes("Korvo/syx/live2", Bytes(image.begin(), image.end()));
-    table(LibraryKind::Setting, {"live2"});
+    ASSERT_TRUE(fillSendTableForImage("live2"));  // as Send announces the image it wrote
     open();
     dlg->Close();
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
@@ -353,4 +357,15 @@ TEST_F(SendfileDialog, SentRawImageIsRemovedOnCloseUnsentOneStays) {
     ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
     EXPECT_FALSE(fs::exists("Korvo/syx/live2"));
     EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
+    dlg->Destroy();
+
+    // A raw image the user keeps in the library is sent but never removed.
+    writeBytes("Korvo/syx/kept", Bytes(image.begin(), image.end()));
+    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"kept"}));
+    open();
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
+    dlg->Close();
+    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+    EXPECT_TRUE(fs::exists("Korvo/syx/kept"));
 }

@@ -9,11 +9,36 @@
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "support/gui_dialog_util.h"
+#include "support/gui_test_util.h"
 
 namespace transfertest {
 
 using namespace guitest;
+
+// A window as the X server shows it.
+inline wxImage screenShotOf(wxWindow* window) { return guitest::screenPixels(window->GetScreenRect()); }
+
+// The share of a gauge's bar that no longer looks as the empty gauge did: the most changed
+// row (the theme decides where in its rectangle the bar is drawn).
+inline double filledShare(const wxImage& empty, const wxImage& now) {
+    if (!now.IsOk() || !empty.IsOk()) return 0;
+    double best = 0;
+    for (int y = 0; y < now.GetHeight(); ++y) {
+        int changed = 0;
+        for (int x = 0; x < now.GetWidth(); ++x) {
+            const int d = std::abs(now.GetRed(x, y) - empty.GetRed(x, y)) +
+                          std::abs(now.GetGreen(x, y) - empty.GetGreen(x, y)) +
+                          std::abs(now.GetBlue(x, y) - empty.GetBlue(x, y));
+            if (d > 60) ++changed;
+        }
+        best = std::max(best, static_cast<double>(changed) / now.GetWidth());
+    }
+    return best;
+}
 
 // Reaches the value fields of a number entry, which the dialog keeps to itself.
 struct NumberEntryAccess : wxNumberEntryDialog {

@@ -416,14 +416,26 @@ void caseCurveToAmidi(Rig& rig) {
     expectEqual(expected.bytes, capture.bytes(expected.bytes.size()), "amidi -r");
 }
 
+// A dump as a keyboard that sends clock puts it on the line: timing clock and active
+// sensing bytes between the dump's own bytes.
+Bytes withClockInside(const Bytes& dump) {
+    Bytes wire;
+    for (size_t i = 0; i < dump.size(); ++i) {
+        wire.push_back(dump[i]);
+        if (i % 5 == 2) wire.push_back(0xF8);
+        if (i % 97 == 50) wire.push_back(0xFE);
+    }
+    return wire;
+}
+
 // The Receive data dialog's logic: a dump from amidi, after a note-on and active sensing, is
 // gathered by receiveSysEx, kept byte-exact as the received dump and named after its bank.
-void caseDumpFromAmidi(Rig& rig) {
+void receiveDumpFromAmidi(Rig& rig, bool clockInside) {
     rig.chooseVirtualPort();
     DeviceSetting setting = varietySetting();
     Bytes dump = buildSettingMessage(settingImageOf(setting), 0x07);
     // The instrument's keyboard and its active sensing may come first; neither belongs to the dump.
-    Bytes wire = dump;
+    Bytes wire = clockInside ? withClockInside(dump) : dump;
     const uint8_t before[] = {0x90, 0x3C, 0x40, 0xFE};
     wire.insert(wire.begin(), before, before + sizeof before);
     std::remove(RECEIVED_DUMP);
@@ -451,6 +463,37 @@ void caseDumpFromAmidi(Rig& rig) {
     DeviceSetting back = startupDefaultSetting();
     applySettingImage(back, image);
     if (back != setting) failCase("the received dump carries another setting");
+}
+
+void caseDumpFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, false); }
+// PortMidi packs a clock byte into the SysEx word it interrupts: the dump must still come whole.
+void caseDumpWithClockFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, true); }
+
+// tonarix-cli receive on the same line, clock bytes inside the dump: the file is the dump.
+void caseCliReceiveWithClock(Rig& rig) {
+    const std::string cli = "/opt/tonarix/tonarix-cli";
+    if (access(cli.c_str(), X_OK) != 0) failCase(cli + " is missing");
+    rig.chooseVirtualPort();
+    Bytes dump = buildSettingMessage(settingImageOf(varietySetting()), 0x02);
+    const std::string said = "/tmp/cli-receive.txt", out = "/tmp/cli-received.syx";
+    std::remove(out.c_str());
+    Child receiver(std::vector<std::string>{cli, "receive", "--in", PORT_NAME, "-o", out, "--timeout", "60"}, said);
+    // The command says it waits once its input is open.
+    auto start = Clock::now();
+    for (;;) {
+        Bytes text = readFile(said);
+        if (std::string(text.begin(), text.end()).find("waiting for a setting dump") != std::string::npos) break;
+        if (!receiver.running() || Clock::now() - start > WAIT_LIMIT) failCase("tonarix-cli receive never listened");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Child(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S", hexArgument(withClockInside(dump))})
+        .finish(WAIT_LIMIT);
+    receiver.finish(WAIT_LIMIT);
+    Bytes text = readFile(said);
+    std::istringstream lines(std::string(text.begin(), text.end()));
+    for (std::string line; std::getline(lines, line);) note("tonarix-cli: " + line);
+    expectEqual(dump, readFile(out), "the file tonarix-cli wrote");
 }
 
 // Long messages: the one-shot profile with the shortest pause, to learn whether the pause after
@@ -537,8 +580,24 @@ public:
     ~Responder() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
+        if (clock_.joinable()) clock_.join();
         if (fd_ >= 0) ::close(fd_);
     }
+
+    // A keyboard that sends clock on the same line: a timing clock byte every interval,
+    // anywhere between the bytes of the acknowledgements.
+    void sendClock(std::chrono::microseconds interval) {
+        clock_ = std::thread([this, interval] {
+            const uint8_t tick = 0xF8;
+            auto next = Clock::now();
+            while (!stop_) {
+                next += interval;
+                std::this_thread::sleep_until(next);
+                if (::write(fd_, &tick, 1) == 1) ++clocks_;
+            }
+        });
+    }
+    int clocksSent() const { return clocks_; }
 
     std::vector<Bytes> messages() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -614,6 +673,8 @@ private:
     int fd_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<int> acks_{0};
+    std::atomic<int> clocks_{0};
+    std::thread clock_;
     std::mutex mutex_;
     std::vector<Bytes> messages_;
     std::string error_;
@@ -681,7 +742,10 @@ void caseReplyHandshake(Rig& rig) {
 // The Send File dialog's firmware update: the transfer code sends the header and the blocks of
 // a .bin image, each released by the responder's acknowledgement; every block must arrive
 // exactly as cut from the packed image.
-void caseFirmwareTransfer(Rig& rig) {
+// How long the update took on a quiet line, for the one under a clock stream.
+double quietFirmwareSeconds = 0;
+
+void firmwareTransfer(Rig& rig, bool clock) {
     rig.chooseVirtualPort();
     // 4000 bytes pack to 4572: four full blocks and one of 572 bytes.
     Bytes image(4000);
@@ -716,11 +780,17 @@ void caseFirmwareTransfer(Rig& rig) {
         }
     } listener;
     Responder responder(static_cast<int>(blocks));
+    // A few hundred clock bytes a second: more than ALSA's pool for the program's input
+    // holds during the pause after a block, were the input not read meanwhile.
+    if (clock) responder.sendClock(std::chrono::microseconds(2500));
+    listener.start = Clock::now();
     FileSender sender(LibraryKind::Firmware, {"vm-firmware.bin"}, {sendSizeText(image.size())});
     HandshakeResult r = sender.runHandshakeTransfer(rig.ports, nullptr, listener.stop, &listener);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%d of %d blocks sent, %d replies accepted, in %.3f s", r.blocksSent,
-                  r.blocksTotal, r.repliesAccepted, secondsSince(listener.start));
+    const double took = secondsSince(listener.start);
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%d of %d blocks sent, %d replies accepted, in %.3f s%s", r.blocksSent,
+                  r.blocksTotal, r.repliesAccepted, took,
+                  clock ? (" under " + std::to_string(responder.clocksSent()) + " clock bytes").c_str() : "");
     note(buf);
     if (!r.completed())
         failCase("the transfer did not complete: " + r.message + " (responder got " +
@@ -728,7 +798,15 @@ void caseFirmwareTransfer(Rig& rig) {
     if (r.blocksTotal != static_cast<int>(blocks) || listener.blocksReported != static_cast<int>(blocks))
         failCase("the transfer counted " + std::to_string(r.blocksTotal) + " blocks, expected " + std::to_string(blocks));
     responder.checkReceived(expected);
+    if (!clock) quietFirmwareSeconds = took;
+    // No longer than on a quiet line (a margin for a busy guest).
+    if (clock && quietFirmwareSeconds > 0 && took > quietFirmwareSeconds * 1.25 + 0.5)
+        failCase("under a clock stream the update took " + std::to_string(took) + " s, on a quiet line " +
+                 std::to_string(quietFirmwareSeconds) + " s");
 }
+
+void caseFirmwareTransfer(Rig& rig) { firmwareTransfer(rig, false); }
+void caseFirmwareUnderClock(Rig& rig) { firmwareTransfer(rig, true); }
 
 // The command-line companion on the same ports: it lists them, and a setting file given to
 // "send" arrives at the bank asked for.
@@ -769,10 +847,13 @@ const Case kCases[] = {
     {"refresh-finds-new-port", caseRefreshFindsNewPort},
     {"setting-to-amidi", caseSettingToAmidi},
     {"dump-from-amidi", caseDumpFromAmidi},
+    {"dump-with-clock-from-amidi", caseDumpWithClockFromAmidi},
     {"curve-to-amidi", caseCurveToAmidi},
     {"reply-handshake", caseReplyHandshake},
     {"firmware-transfer", caseFirmwareTransfer},
+    {"firmware-under-clock", caseFirmwareUnderClock},
     {"cli-send-to-amidi", caseCliSendToAmidi},
+    {"cli-receive-with-clock", caseCliReceiveWithClock},
     {"long-sysex-to-amidi", caseLongToAmidi},
     {"long-sysex-from-amidi", caseLongFromAmidi},
 };

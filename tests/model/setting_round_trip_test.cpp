@@ -1,0 +1,95 @@
+// Whatever setting file the editor takes, it saves back as it was: the same bytes but for
+// the bank byte, which Save writes as 01. Run over every committed fuzz input that is a
+// setting file, plus files made to hold bytes the editor does not show.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "model/atomic_file.h"
+#include "model/regular_file.h"
+#include "model/setting_editor.h"
+#include "model/setting_format.h"
+#include "support/plain_value_field.h"
+#include "support/temp_dir.h"
+
+using namespace tonarix;
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+struct Editor {
+    std::array<testsupport::PlainValueField, CONTROL_COUNT> fields;
+    SettingEditor editor;
+    static SettingEditor::Fields pointers(std::array<testsupport::PlainValueField, CONTROL_COUNT>& f) {
+        SettingEditor::Fields p{};
+        for (int i = 0; i < CONTROL_COUNT; ++i) p[i] = &f[i];
+        return p;
+    }
+    explicit Editor(int layer) : editor(pointers(fields)) {
+        editor.startUp();
+        editor.switchLayer(layer);
+    }
+};
+
+// Loads the bytes as a library file with the editor on each layer, saves them and
+// compares; false (with a trace) when the editor refused them.
+bool roundTrips(const Bytes& file, const std::string& what) {
+    SCOPED_TRACE(what);
+    fs::create_directories("Korvo/syx");
+    {
+        std::vector<std::uint8_t> copy = file;
+        EXPECT_TRUE(writeFileAtomically("Korvo/syx/in.syx", copy));
+    }
+    const SettingFileVerdict verdict = judgeSettingFile(file);
+    bool taken = false;
+    for (int layer = 1; layer <= LAYER_COUNT; ++layer) {
+        Editor e(layer);
+        const FileResult loaded = e.editor.loadSettingSyx("in.syx");
+        EXPECT_EQ(loaded.ok, verdict.usable()) << loaded.error;
+        if (!loaded) continue;
+        taken = true;
+        EXPECT_TRUE(e.editor.saveSetting("back"));
+        Bytes saved;
+        EXPECT_TRUE(readWholeFile("Korvo/syx/back.syx", saved));
+        Bytes expected = verdict.form == SettingFileForm::RawImage ? buildSettingMessage(verdict.image) : file;
+        expected[SETTING_BANK_OFFSET] = FILE_BANK_BYTE;
+        EXPECT_EQ(saved, expected) << "layer " << layer;
+    }
+    return taken;
+}
+
+}  // namespace
+
+TEST(SettingRoundTrip, EverySettingFileOfTheFuzzCorpusSavesBackAsItWas) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    int taken = 0;
+    for (const char* target : {"setting_file", "cli"}) {
+        const fs::path corpus = fs::path(TONARIX_SOURCE_DIR) / "fuzz/corpus" / target;
+        ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+        for (const auto& entry : fs::directory_iterator(corpus)) {
+            Bytes file;
+            ASSERT_TRUE(readWholeFile(entry.path().string(), file));
+            // The cli target's first byte picks the file's name; the rest is the file.
+            if (std::string(target) == "cli" && !file.empty()) file.erase(file.begin());
+            if (roundTrips(file, entry.path().string())) ++taken;
+        }
+    }
+    EXPECT_GE(taken, 6) << "the corpus holds settings the editor takes";
+}
+
+TEST(SettingRoundTrip, BytesTheEditorDoesNotShowAreKept) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    DeviceSetting s = startupDefaultSetting();
+    s.knobs[3][2] = {0x7F, 5, 6, 0xAB};
+    s.sliders[0][0].kind = 0;
+    s.transport[4] = {2, 17, 200, 1};
+    s.others[OTHER_PEDAL_B].reserved = 0x80;
+    s.buttons[5][1] = {KIND_NOTE, 0, 250, 9};  // channel byte FF, a "note" beyond 127
+    const SettingImage image = settingImageOf(s);
+    EXPECT_TRUE(roundTrips(buildSettingMessage(image, 6), "message"));
+    EXPECT_TRUE(roundTrips(Bytes(image.begin(), image.end()), "raw image"));
+}

@@ -1,0 +1,56 @@
+// What the main window's GUI tests look at inside the window: its controls and its
+// state, which the window keeps to itself. inside(window).dataList reads like the
+// window's own member.
+#pragma once
+
+#include "app/tonarix_ui.h"
+
+class TonarixProbe {
+public:
+    explicit TonarixProbe(Tonarix& w)
+        : fileKindChoice(w.fileKindChoice),
+          fileList(w.fileList),
+          channelBox(w.channelBox),
+          dataList(w.dataList),
+          layerRadio(w.layerRadio),
+          dataTypeRadio(w.dataTypeRadio),
+          atCurveButton(w.atCurveButton),
+          pictureBook(w.pictureBook),
+          pages(w.pages),
+          pictureControls(w.pictureControls),
+          valueFields(w.valueFields),
+          settingEditor(w.settingEditor),
+          currentDataType(w.currentDataType),
+          libraryKind(w.libraryKind_),
+          selectionBuffer(w.selectionBuffer),
+          pictureBitmaps(w.pictureBitmaps),
+          picture(w.picture),
+          window_(w) {}
+
+    wxChoice* const& fileKindChoice;
+    wxListBox* const& fileList;
+    wxComboBox* const& channelBox;
+    Mylist* const& dataList;
+    wxRadioButton* const (&layerRadio)[3];
+    wxRadioButton* const (&dataTypeRadio)[3];
+    wxButton* const& atCurveButton;
+    wxNotebook* const& pictureBook;
+    wxPanel* const (&pages)[3];
+    const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictureControls;
+    const std::array<MyTextCtrl*, tonarix::CONTROL_COUNT>& valueFields;
+    const std::unique_ptr<tonarix::SettingEditor>& settingEditor;
+    const int& currentDataType;
+    const tonarix::LibraryKind& libraryKind;
+    const wxArrayInt& selectionBuffer;
+    const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictureBitmaps;
+    const tonarix::PictureState& picture;
+
+    // Lists the folder of the chosen kind again, as the window does after its commands.
+    void refreshLibrary() { window_.refreshLibrary(); }
+
+private:
+    Tonarix& window_;
+};
+
+inline TonarixProbe inside(Tonarix& window) { return TonarixProbe(window); }
+inline TonarixProbe inside(Tonarix* window) { return TonarixProbe(*window); }
