@@ -9,6 +9,8 @@
 #include <wx/radiobut.h>
 
 #include "app/editor_rules.h"
+#include "app/unsaved_changes.h"
+#include "model/change_tracker.h"
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
 #include "model/name_tables.h"
@@ -46,10 +48,13 @@ void Tonarix::fillProgramList() { fillList(dataList, *wxBLUE, programEntries());
 void Tonarix::showStartupDefaults() {
     // A turn of the wheel over a field changes the number the record stores, so
     // that it survives a layer switch and reaches a saved or sent setting.
-    for (int c = 0; c < CONTROL_COUNT; ++c)
+    for (int c = 0; c < CONTROL_COUNT; ++c) {
         valueFields[static_cast<std::size_t>(c)]->onNumberWheeled = [this, c](int number) {
             settingEditor->onFieldNumberWheeled(c, number);
         };
+        // Steps on one field in a row are one step to undo.
+        valueFields[static_cast<std::size_t>(c)]->onWheeled = [this, c] { noteChange(c); };
+    }
     settingEditor->applyStartupDefaults(3);
     settingEditor->applyStartupDefaults(2);
     settingEditor->applyStartupDefaults(1);
@@ -61,6 +66,7 @@ void Tonarix::showStartupDefaults() {
 
 void Tonarix::switchLayer(int newLayer) {
     settingEditor->switchLayer(newLayer);
+    if (changes_) changes_->layerSwitched();
     Refresh(true);
     Update();
 }
@@ -69,6 +75,7 @@ void Tonarix::resetToDefault(int choice) {
     const int layer = settingEditor->resetToDefault(choice);
     resetPictureImages();
     if (layer >= 1 && layer <= LAYER_COUNT) layerRadio[layer - 1]->SetValue(true);
+    noteChange();
     Refresh(true);
     Update();
 }
@@ -98,7 +105,10 @@ void Tonarix::onDefaultClick(wxCommandEvent& event) {
         wxGetTranslation(wxT("Tonarix")), choices, static_cast<void**>(nullptr), wxCHOICEDLG_STYLE);
     dialog.SetSelection(settingEditor->currentLayer() - 1);
     if (dialog.ShowModal() != wxID_OK) return;
-    resetToDefault(dialog.GetSelection() + 1);
+    const int choice = dialog.GetSelection() + 1;
+    // All layers replace the whole working setting, as a Load does.
+    if (choice == 4 && !settleUnsavedChanges(LosingChanges::DefaultAll)) return;
+    resetToDefault(choice);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,4 +176,5 @@ void Tonarix::assignDroppedItem(int x, int y) {
     if (plan.mode == MODE_NOTE) field->setNoteNumber(plan.noteNumber);
     field->setDisplayValue(plan.text);
     settingEditor->setRecordNumber(plan.control, plan.recordNumber);
+    noteChange();
 }

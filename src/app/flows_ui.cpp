@@ -7,6 +7,7 @@
 
 #include "app/flows.h"
 #include "app/library_ui.h"
+#include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
 #include "model/flow_state.h"
@@ -30,29 +31,17 @@ void Tonarix::clearPendingSendImage() { removeSentImage = SENT_IMAGE_NONE; }
 
 void Tonarix::onSendClick(wxCommandEvent& event) {
     event.Skip();
-    SettingFlows(*this, *settingEditor, *this).onSendButton();
+    SettingFlows(*this, *settingEditor, *this, *this).onSendButton();
 }
 
 void Tonarix::onReceiveClick(wxCommandEvent& event) {
     event.Skip();
-    SettingFlows(*this, *settingEditor, *this).onReceiveButton();
+    SettingFlows(*this, *settingEditor, *this, *this).onReceiveButton();
 }
 
 void SettingFlows::onSendButton() {
     wxMessageDialog askSave(nullptr, wxGetTranslation(SAVE_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
     wxMessageDialog askSend(nullptr, wxGetTranslation(SEND_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);
-    // Shown only when a name is needed; every showing starts from the proposed name.
-    // forSaving: the name is that of a library file about to be written, so a file of
-    // that name is asked about; a name only sent under replaces no library file.
-    const auto askName = [&](bool forSaving) {
-        auto* names = new Filename(&window_, LibraryKind::Setting, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"),
-                                   wxDefaultPosition, wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-        names->setAskBeforeReplacing(forSaving);
-        const bool named = names->ShowModal() == wxID_OK;
-        if (named) currentSettingName = names->chosenName();
-        names->Destroy();
-        return named;
-    };
     // The send was wanted: a cancelled name must not end it without a word.
     const auto sendUnderName = [&](bool nameKnown) {
         if (nameKnown || askName(false)) {
@@ -65,7 +54,7 @@ void SettingFlows::onSendButton() {
 
     switch (askSave.ShowModal()) {
         case wxID_YES:
-            if (askName(true) && saveCurrentSetting()) library_.showLibrary(LibraryKind::Setting);
+            saveUnderAskedName();
             // Without a new name the send goes under the previous one; with none yet, the
             // name is asked for again.
             if (askSend.ShowModal() == wxID_YES) sendUnderName(!currentSettingName.empty());
@@ -76,12 +65,33 @@ void SettingFlows::onSendButton() {
         default:
             break;
     }
-    removePendingSentImage(currentSettingName);
 }
+
+bool SettingFlows::askName(bool forSaving) {
+    // Every showing starts from the proposed name.
+    auto* names = new Filename(&window_, LibraryKind::Setting, ID_SEND_FILENAME_DIALOG, wxGetTranslation("Filename"),
+                               wxDefaultPosition, wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    names->setAskBeforeReplacing(forSaving);
+    const bool named = names->ShowModal() == wxID_OK;
+    if (named) currentSettingName = names->chosenName();
+    names->Destroy();
+    return named;
+}
+
+bool SettingFlows::saveUnderAskedName() {
+    if (!askName(true) || !saveCurrentSetting()) return false;
+    showLibraryOfSettings();
+    return true;
+}
+
+void SettingFlows::showLibraryOfSettings() { library_.showLibrary(LibraryKind::Setting); }
 
 FileResult SettingFlows::saveCurrentSetting() {
     const FileResult saved = editor_.saveSetting(currentSettingName);
-    if (!saved) wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
+    if (!saved)
+        wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
+    else
+        changes_.noteSaved(currentSettingName);
     return saved;
 }
 
@@ -91,12 +101,16 @@ void SettingFlows::sendCurrentSetting() {
     if (ready) ready = fillSendTableForImage(currentSettingName);
     if (!ready) {
         wxLogError("The setting was not sent: %s", fromUtf8(ready.error));
+        discardSentImage(currentSettingName);
         return;
     }
     auto* dialog = new Sendfile(&window_, ID_SEND_FILE_DIALOG, wxGetTranslation("Send File"), wxDefaultPosition,
                                 wxSize(400, 300), Sendfile::STYLE);
     dialog->ShowModal();
     dialog->Destroy();
+    // The image is only the dialog's work file: it must not pile up unseen in the
+    // library folder when the dialog was closed without sending.
+    discardSentImage(currentSettingName);
 }
 
 void SettingFlows::onReceiveButton() {
@@ -106,8 +120,15 @@ void SettingFlows::onReceiveButton() {
     const ReceiveData::Outcome outcome = dialog->outcome();
     dialog->Destroy();
     if (outcome.loadDump) {
-        const FileResult loaded = editor_.loadSettingSyx(RECEIVED_COPY);
-        if (!loaded) wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
+        if (!changes_.settleUnsavedChanges(LosingChanges::LoadReceived)) {
+            discardReceivedHandOver();
+        } else {
+            const FileResult loaded = editor_.loadSettingSyx(RECEIVED_COPY);
+            if (!loaded)
+                wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
+            else
+                changes_.noteLoaded("");
+        }
     }
     if (outcome.copySaved) library_.showLibrary(LibraryKind::Setting);
 }

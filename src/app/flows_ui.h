@@ -11,14 +11,16 @@
 class LibraryView;
 class wxWindow;
 namespace tonarix {
+class ChangeNotes;
 class SettingEditor;
 }
 
 class SettingFlows {
 public:
     // window: the parent of the dialogs.
-    SettingFlows(wxWindow& window, tonarix::SettingEditor& editor, LibraryView& library)
-        : window_(window), editor_(editor), library_(library) {}
+    SettingFlows(wxWindow& window, tonarix::SettingEditor& editor, LibraryView& library,
+                 tonarix::ChangeNotes& changes)
+        : window_(window), editor_(editor), library_(library), changes_(changes) {}
 
     // "Send": asks "Save the current setting?" and "Send the setting to Tonarix now?",
     // takes the name from the Filename dialog, saves and/or sends; the raw image of a sent
@@ -27,15 +29,27 @@ public:
     // Writes the current setting (the editor's layer included) as
     // "Korvo//syx//" + currentSettingName + ".syx". A failure is shown and returned.
     tonarix::FileResult saveCurrentSetting();
+    // The normal save: the name from the Filename dialog, then saveCurrentSetting and the
+    // library of settings shown. True once saved; false when the name was cancelled or
+    // the save failed (and said why).
+    bool saveUnderAskedName();
     // Writes the raw image "Korvo//syx//" + currentSettingName and opens the Send File
-    // dialog for it. A failure is shown and nothing opens.
+    // dialog for it; the image is removed when the dialog closes, sent or not. A
+    // failure is shown and nothing opens.
     void sendCurrentSetting();
     // "Receive": the Receive data dialog, then loading the dump or refreshing the library
     // as it asks.
     void onReceiveButton();
 
 private:
+    void showLibraryOfSettings();
+    // The Filename dialog for a setting name; true when the user confirmed one.
+    // forSaving: the name is that of a library file about to be written, so a file of
+    // that name is asked about; a name only sent under replaces no library file.
+    bool askName(bool forSaving);
+
     wxWindow& window_;
     tonarix::SettingEditor& editor_;
     LibraryView& library_;
+    tonarix::ChangeNotes& changes_;
 };

@@ -61,6 +61,14 @@ DeleteReport deleteLibraryFiles(LibraryKind kind, const std::vector<std::string>
     return report;
 }
 
+std::string settingNameOfFile(const std::string& fileName) {
+    const std::string extension = libraryExtension(LibraryKind::Setting);
+    if (fileName.size() > extension.size() &&
+        fileName.compare(fileName.size() - extension.size(), extension.size(), extension) == 0)
+        return fileName.substr(0, fileName.size() - extension.size());
+    return fileName;
+}
+
 std::string deleteFailureText(const DeleteReport& report) {
     if (report.failed.empty()) return {};
     std::string text = report.failed.size() == 1 ? "This file was not deleted:" : "These files were not deleted:";

@@ -35,7 +35,7 @@ bool contextMenuHitsLibrary(const ListRect& listInWindow, int x, int y);
 
 // The questions and messages of the library's commands.
 inline constexpr const char* SEND_FILES_QUESTION = "The file will be Send! Are you sure?";
-inline constexpr const char* DELETE_FILES_QUESTION = "The file will be delete! Are you sure?";
+// DELETE_FILES_QUESTION (model/library_files.h) is asked before any library file is deleted.
 inline constexpr const char* UNEXPECTED_ANSWER_TEXT = "Unexpected wxMessageDialog return code!";
 
 // Deletes the named entries of a kind's folder. A name that would leave the folder, a
@@ -45,6 +45,9 @@ struct DeleteReport {
     std::vector<std::pair<std::string, std::string>> failed;  // name, reason
 };
 DeleteReport deleteLibraryFiles(LibraryKind kind, const std::vector<std::string>& names);
+// The setting's name of a listed setting file: the entry without its ".syx".
+std::string settingNameOfFile(const std::string& fileName);
+
 // "" when everything was deleted, otherwise a short message naming what stayed.
 std::string deleteFailureText(const DeleteReport& report);
 

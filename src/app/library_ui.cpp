@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/library.h"
+#include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "model/library_files.h"
 #include "model/setting_editor.h"
@@ -74,28 +75,28 @@ void Tonarix::onFileListSelected(wxCommandEvent& event) { event.Skip(); }
 
 void Tonarix::onFileListDoubleClick(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this, *this, *settingEditor).showLibraryMenu();
+    LibraryCommands(*this, *this, *settingEditor, *this).showLibraryMenu();
 }
 
 void Tonarix::onContextMenu(wxContextMenuEvent& event) {
     event.Skip();
     const wxPoint position = event.GetPosition();
-    LibraryCommands(*this, *this, *settingEditor).showLibraryMenu(&position);
+    LibraryCommands(*this, *this, *settingEditor, *this).showLibraryMenu(&position);
 }
 
 void Tonarix::onLibraryLoad(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this, *this, *settingEditor).loadSelectedFile();
+    LibraryCommands(*this, *this, *settingEditor, *this).loadSelectedFile();
 }
 
 void Tonarix::onLibrarySend(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this, *this, *settingEditor).sendSelectedFiles();
+    LibraryCommands(*this, *this, *settingEditor, *this).sendSelectedFiles();
 }
 
 void Tonarix::onLibraryDelete(wxCommandEvent& event) {
     event.Skip();
-    LibraryCommands(*this, *this, *settingEditor).deleteSelectedFiles();
+    LibraryCommands(*this, *this, *settingEditor, *this).deleteSelectedFiles();
 }
 
 // ---------------------------------------------------------------------------
@@ -121,8 +122,13 @@ void LibraryCommands::showLibraryMenu(const wxPoint* contextPosition) {
 void LibraryCommands::loadSelectedFile() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.empty() || names.back().empty()) return;
+    if (!changes_.settleUnsavedChanges(LosingChanges::Load)) return;
     const FileResult loaded = editor_.loadSettingSyx(names.back());
-    if (!loaded) wxLogError("%s", fromUtf8(loaded.error));
+    if (!loaded) {
+        wxLogError("%s", fromUtf8(loaded.error));
+        return;
+    }
+    changes_.noteLoaded(settingNameOfFile(names.back()));
 }
 
 void LibraryCommands::sendSelectedFiles() {

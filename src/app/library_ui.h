@@ -13,6 +13,7 @@
 class wxMenu;
 class wxWindow;
 namespace tonarix {
+class ChangeNotes;
 class SettingEditor;
 }
 
@@ -38,8 +39,9 @@ protected:
 class LibraryCommands {
 public:
     // window: the parent of the menu and the dialogs.
-    LibraryCommands(wxWindow& window, LibraryView& library, tonarix::SettingEditor& editor)
-        : window_(window), library_(library), editor_(editor) {}
+    LibraryCommands(wxWindow& window, LibraryView& library, tonarix::SettingEditor& editor,
+                    tonarix::ChangeNotes& changes)
+        : window_(window), library_(library), editor_(editor), changes_(changes) {}
 
     // Pops up the menu for the library's kind at the mouse position. For a context-menu
     // request (contextPosition given) only when the request is aimed at the list.
@@ -60,4 +62,5 @@ private:
     wxWindow& window_;
     LibraryView& library_;
     tonarix::SettingEditor& editor_;
+    tonarix::ChangeNotes& changes_;
 };

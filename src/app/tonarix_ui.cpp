@@ -8,6 +8,7 @@
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
 #include "model/name_tables.h"
+#include "model/change_tracker.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"
 
@@ -72,6 +73,10 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
     initialiseWindowState();
+    // What the window starts with is the unchanged setting, and the ports of the last
+    // run are chosen again.
+    startChangeTracking(caption);
+    chooseRememberedPorts();
     return true;
 }
 
@@ -98,14 +103,24 @@ void Tonarix::initialiseWindowState() {
     midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
 }
 
-// A double click on the window's own background shows a small menu whose entries
-// have no command behind them.
+// A double click on the window's own background shows a small menu: "&Open" has no
+// command behind it; undo, redo and "E&xit" do what their keys do. The choice is read
+// here, not through the window's menu events, where the library menu's "&Cancel  "
+// carries the same id as "E&xit".
 void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     wxMenu menu;
     menu.Append(wxID_OPEN, wxGetTranslation(wxT("&Open")));
     menu.AppendSeparator();
-    menu.Append(wxID_EXIT, wxGetTranslation(wxT("E&xit")));
-    PopupMenu(&menu, 100, 100);
+    menu.Append(wxID_UNDO, wxGetTranslation(wxT("&Undo")) + wxT("\tCtrl+Z"))->Enable(changes_->canUndo());
+    menu.Append(wxID_REDO, wxGetTranslation(wxT("&Redo")) + wxT("\tCtrl+Shift+Z"))->Enable(changes_->canRedo());
+    menu.AppendSeparator();
+    menu.Append(wxID_EXIT, wxGetTranslation(wxT("E&xit")) + wxT("\tCtrl+Q"));
+    switch (GetPopupMenuSelectionFromUser(menu, 100, 100)) {
+        case wxID_UNDO: undoChange(); break;
+        case wxID_REDO: redoChange(); break;
+        case wxID_EXIT: Close(); break;
+        default: break;
+    }
 }
 
 void Tonarix::onLeftDown(wxMouseEvent& event) { event.Skip(); }
@@ -115,6 +130,7 @@ void Tonarix::onDeviceClick(wxCommandEvent& event) {
     auto* dialog = new SetDevice(this, ID_SET_DEVICE_DIALOG, wxGetTranslation(wxT("Set device")),
                                  wxDefaultPosition, wxSize(400, 300),
                                  SetDevice::STYLE);
-    dialog->ShowModal();
+    const int answer = dialog->ShowModal();
     dialog->Destroy();
+    if (answer == wxID_OK) rememberChosenPorts();
 }

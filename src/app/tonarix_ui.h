@@ -12,6 +12,8 @@
 //   library_ui.cpp         the file library list and its pop-up menu
 //   flows_ui.cpp           "Send" and "Receive"
 //   curve_button_ui.cpp    "V.Curve" and "A.T Curve"
+//   unsaved_changes_ui.cpp the title, the question before changes are lost, undo and
+//                          redo, closing, and the remembered MIDI ports
 #pragma once
 
 #include <wx/dialog.h>
@@ -25,6 +27,7 @@
 #include "app/ids.h"
 #include "app/library_ui.h"
 #include "app/picture_rules.h"
+#include "app/unsaved_changes.h"
 #include "model/controls.h"
 #include "model/library_files.h"
 #include "model/value_field.h"
@@ -37,17 +40,20 @@ class wxNotebook;
 class wxPanel;
 class wxRadioButton;
 class wxStaticBitmap;
+class wxCloseEvent;
 class wxContextMenuEvent;
+class wxKeyEvent;
 class wxMouseCaptureLostEvent;
 class wxSetCursorEvent;
 class wxUpdateUIEvent;
 class Mylist;
 class MyTextCtrl;
 namespace tonarix {
+class ChangeTracker;
 class SettingEditor;
 }
 
-class Tonarix : public wxDialog, private LibraryView {
+class Tonarix : public wxDialog, private LibraryView, private tonarix::ChangeNotes {
 public:
     static constexpr long STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
 
@@ -170,6 +176,33 @@ private:
 
     // Start-up step 9: no raw image of a sent setting is pending (flows_ui.cpp).
     void clearPendingSendImage();
+
+    // --- Unsaved changes, undo and redo (unsaved_changes_ui.cpp) ----------------
+    // Asks "Save the changes …?" when the working setting has unsaved changes. True when
+    // the caller may go on (saved, not wanted, or nothing to lose); false when the user
+    // cancelled, or the save was cancelled or failed (its message is shown).
+    bool settleUnsavedChanges(tonarix::LosingChanges why) override;
+    // After an edit of the working setting (a drop, a wheel step with the field as
+    // mergeKey, a Default); after a Load of the named setting ("" received); after a save.
+    void noteChange(int mergeKey = -1);
+    void noteLoaded(const std::string& name) override;
+    void noteSaved(const std::string& name) override;
+    void undoChange();
+    void redoChange();
+    const tonarix::ChangeTracker& changeTracker() const { return *changes_; }
+
+    void startChangeTracking(const wxString& programTitle);
+    void showChangeState();
+    void showRestoredSetting();
+    void onCloseWindow(wxCloseEvent& event);
+    void onCharHook(wxKeyEvent& event);
+    // The MIDI ports remembered from an earlier run become the choice of this one.
+    void chooseRememberedPorts();
+    void rememberChosenPorts();
+
+    std::unique_ptr<tonarix::ChangeTracker> changes_;
+    wxString programTitle_;
+
 
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
     wxDECLARE_EVENT_TABLE();

@@ -45,34 +45,38 @@ const std::vector<CliCommandEntry> kCommands = {
      "  FILE.crv        a curve file; - reads standard input\n"
      "  --message       print the curve's message in hexadecimal instead of the table\n",
      "tonarix-cli curve --builtin Hard1\n", cliCurve},
-    {"send", "send FILE... --bank N --out PORT", "send setting files to banks N, N+1, ... of the instrument",
+    {"send", "send FILE... --bank N [--out PORT]", "send setting files to banks N, N+1, ... of the instrument",
      "  FILE...     setting messages (.syx) or raw setting images; - reads one from\n"
      "              standard input\n"
      "  --bank N    the bank (1-10) the first file replaces; the next file goes to N+1\n"
-     "  --out PORT  the MIDI output: a list position or part of a name (see devices)\n"
+     "  --out PORT  the MIDI output: a list position or part of a name (see devices);\n"
+     "              left out, the one chosen last with Device in the editor\n"
      "\nEvery file is checked before anything is sent.\n",
      "tonarix-cli send bank4.syx --bank 4 --out korvo\n", cliSend},
-    {"send-curve", "send-curve (--builtin NAME | FILE.crv|- | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) --out PORT",
+    {"send-curve", "send-curve (--builtin NAME | FILE.crv|- | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) [--out PORT]",
      "send a velocity curve to the instrument",
      "  --builtin NAME  a built-in curve, in any case (normal, Hard1, ...)\n"
      "  FILE.crv        a curve file; - reads standard input\n"
      "  X0..X6 Y0..Y6   seven key points: the inputs, then the outputs, 0-127\n"
-     "  --out PORT      the MIDI output: a list position or part of a name\n",
+     "  --out PORT      the MIDI output: a list position or part of a name; left out,\n"
+     "                  the one chosen last with Device in the editor\n",
      "tonarix-cli send-curve --builtin Hard1 --out korvo\n", cliSendCurve},
-    {"receive", "receive --in PORT [-o FILE|FOLDER|-] [--timeout SECONDS]",
+    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]",
      "wait for one setting dump and write it (default: bankN.syx)",
-     "  --in PORT          the MIDI input: a list position or part of a name\n"
+     "  --in PORT          the MIDI input: a list position or part of a name; left out,\n"
+     "                     the one chosen last with Device in the editor\n"
      "  -o FILE            write the dump to FILE, replaced in one piece\n"
      "  -o FOLDER          write it into FOLDER as bankN.syx, after the bank it names\n"
      "                     (default: the working folder)\n"
      "  -o -               write it to standard output\n"
      "  --timeout SECONDS  give up after this long (default: wait until Ctrl-C)\n",
      "tonarix-cli receive --in korvo -o backup/ --timeout 60\n", cliReceive},
-    {"firmware", "firmware FILE.bin|- --in PORT --out PORT [--timeout SECONDS]",
+    {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
      "update the instrument's firmware, block by block",
      "  FILE.bin           the firmware image; - reads standard input\n"
      "  --in PORT          the MIDI input the instrument acknowledges on\n"
      "  --out PORT         the MIDI output of the instrument\n"
+     "                     (left out: the ports chosen last with Device in the editor)\n"
      "  --timeout SECONDS  the longest wait for one acknowledgement (default: none)\n"
      "\nCtrl-C stops between blocks; the instrument then waits for a new start.\n",
      "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n", cliFirmware},

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "midi/remembered_ports.h"
+
 namespace tonarix {
 
 namespace {
@@ -99,6 +101,14 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
     return m;
 }
 
+std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const std::string& rememberedPortsFile) {
+    if (given) return PortSpec{*given, false};
+    const RememberedPorts remembered = readRememberedPorts(rememberedPortsFile);
+    const std::string& name = side == PortSide::Input ? remembered.input : remembered.output;
+    if (name.empty()) return std::nullopt;
+    return PortSpec{name, true};
+}
+
 // ---------------------------------------------------------------------------
 
 CliMidiSession::~CliMidiSession() {
@@ -107,8 +117,7 @@ CliMidiSession::~CliMidiSession() {
 }
 
 std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std::string& command,
-                                                     const std::string* inputSpec,
-                                                     const std::string* outputSpec) {
+                                                     const PortSpec* inputSpec, const PortSpec* outputSpec) {
     const std::string prefix = "tonarix-cli " + command + ": ";
     if (!ctx.makeDriver) {
         ctx.err << prefix << "no MIDI driver available\n";
@@ -130,24 +139,33 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
     ports.enumerateDevices(inputs, outputs);
 
     int32_t in = 0, out = 0;
-    if (inputSpec) {
-        const PortMatch m = matchPort(inputs, *inputSpec, PortSide::Input);
-        if (!m.ok) {
-            ctx.err << prefix << "--in: " << m.error << "\n";
-            return nullptr;
+    const auto choose = [&](const PortSpec& spec, const std::vector<std::string>& names, PortSide side,
+                            const char* option, int32_t& position, std::string& chosenName) {
+        PortMatch m;
+        if (spec.remembered) {
+            // The remembered port itself, never another one that merely shares its name.
+            for (size_t i = 0; i < names.size() && !m.ok; ++i)
+                if (names[i] == spec.text) m = {true, static_cast<int32_t>(i), {}};
+            if (!m.ok) {
+                ctx.err << prefix << "the MIDI " << sideWord(side) << " \"" << spec.text
+                        << "\" chosen last time is not connected; connect it, or name one with " << option
+                        << " (tonarix-cli devices lists them)\n";
+                return false;
+            }
+            ctx.err << prefix << "using the remembered MIDI " << sideWord(side) << " \"" << spec.text << "\"\n";
+        } else {
+            m = matchPort(names, spec.text, side);
+            if (!m.ok) {
+                ctx.err << prefix << option << ": " << m.error << "\n";
+                return false;
+            }
         }
-        in = m.position;
-        s->inputName_ = inputs[static_cast<size_t>(in)];
-    }
-    if (outputSpec) {
-        const PortMatch m = matchPort(outputs, *outputSpec, PortSide::Output);
-        if (!m.ok) {
-            ctx.err << prefix << "--out: " << m.error << "\n";
-            return nullptr;
-        }
-        out = m.position;
-        s->outputName_ = outputs[static_cast<size_t>(out)];
-    }
+        position = m.position;
+        chosenName = names[static_cast<size_t>(position)];
+        return true;
+    };
+    if (inputSpec && !choose(*inputSpec, inputs, PortSide::Input, "--in", in, s->inputName_)) return nullptr;
+    if (outputSpec && !choose(*outputSpec, outputs, PortSide::Output, "--out", out, s->outputName_)) return nullptr;
     ports.setSelections(in, out);
     return s;
 }

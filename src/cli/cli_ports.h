@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ struct PortMatch {
 // Exactly one port must be left. Unnamed ports can be chosen by position only.
 PortMatch matchPort(const std::vector<std::string>& names, const std::string& spec, PortSide side);
 
+// A port as a command names it: the --in/--out value, or the port remembered from the
+// editor's Device dialog when the option is left out (only that exact port will do).
+struct PortSpec {
+    std::string text;
+    bool remembered = false;
+};
+// The option's value when given; otherwise the remembered port of that side (from
+// rememberedPortsFile); none when neither is there.
+std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const std::string& rememberedPortsFile);
+
 // How a port is shown in the messages: 1 "Midi Through Port-0" (or (no name)).
 std::string describePort(const std::vector<std::string>& names, int32_t position);
 
@@ -41,10 +52,10 @@ std::string describePort(const std::vector<std::string>& names, int32_t position
 class CliMidiSession {
 public:
     // Builds the lists and resolves the given specs (null: that side is not needed).
-    // On failure writes "tonarix-cli COMMAND: reason" to ctx.err and returns null.
+    // On failure writes "tonarix-cli COMMAND: reason" to ctx.err and returns null. A
+    // remembered port is announced on ctx.err once it is found.
     static std::unique_ptr<CliMidiSession> open(CliContext& ctx, const std::string& command,
-                                                const std::string* inputSpec,
-                                                const std::string* outputSpec);
+                                                const PortSpec* inputSpec, const PortSpec* outputSpec);
     ~CliMidiSession();
 
     MidiPorts& ports() { return *ports_; }

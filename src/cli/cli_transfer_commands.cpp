@@ -22,6 +22,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
+#include "midi/remembered_ports.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
@@ -53,6 +54,16 @@ std::string inQuotes(const std::string& s) { return quotedText(s); }
 // ---------------------------------------------------------------------------
 // send
 
+// A port left out on the command line is the one chosen last with Device in the editor;
+// without one the option is needed.
+const char* const kNoneRemembered =
+    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
+const char* const kNoOutputNamed =
+    "--out names the MIDI output of the instrument"
+    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
+const char* const kNoInputNamed =
+    "--in names the MIDI input of the instrument"
+    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
 
 // Whether the user's file can be read: only a regular file (a FIFO would hang the read).
 FileResult openable(const std::string& path) {
@@ -105,7 +116,8 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
     if (!p.has("--bank"))
         return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument");
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
         return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
@@ -149,7 +161,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
         }
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, p.value("--out"));
+    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     MidiPorts& ports = session->ports();
 
@@ -178,7 +190,8 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send-curve";
     const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument");
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
 
     // Entries no sample reaches stay 0, as `tonarix-cli curve` prints them.
     ResponseTable table{};
@@ -225,7 +238,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const CurveMessage message = buildCurveMessage(table);
     if (!message) return failure(ctx, cmd, message.error + "; nothing was sent");
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, p.value("--out"));
+    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     const CurveSendResult r = sendCurve(session->ports(), nullptr, table);
     if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
@@ -243,7 +256,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
     if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
-    if (!p.has("--in")) return usageError(ctx, cmd, "--in names the MIDI input of the instrument");
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+    if (!inPort) return usageError(ctx, cmd, kNoInputNamed);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
@@ -271,7 +285,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), nullptr);
+    auto session = CliMidiSession::open(ctx, cmd, &*inPort, nullptr);
     if (!session) return CLI_FAILED;
     InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
@@ -423,9 +437,12 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
     if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image");
-    if (!p.has("--in"))
-        return usageError(ctx, cmd, "--in names the MIDI input the instrument acknowledges on");
-    if (!p.has("--out")) return usageError(ctx, cmd, "--out names the MIDI output of the instrument");
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+    if (!inPort)
+        return usageError(ctx, cmd,
+                          std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
@@ -453,7 +470,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
         return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, p.value("--in"), p.value("--out"));
+    auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
     if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);

@@ -463,7 +463,7 @@ void Ccurve::tell(const std::string& message, long icon) {
     box.ShowModal();
 }
 
-bool Ccurve::askBeforeSending(const char* question) {
+bool Ccurve::askYesNo(const char* question) {
     wxMessageDialog ask(nullptr, tr(question), wxString::FromUTF8(CURVE_EDITOR_CAPTION),
                         wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION);
     return ask.ShowModal() == wxID_YES;
@@ -619,6 +619,8 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     const int selection = fileList_->GetSelection();
     const int count = static_cast<int>(fileList_->GetCount());
     if (selection == wxNOT_FOUND) return;
+    // Deleting a file cannot be taken back: ask as the library does.
+    if (!askYesNo(DELETE_FILES_QUESTION)) return;
     const std::string path = curveFilePath(fileList_->GetString(selection).utf8_string());
     // A file that is already gone counts as deleted; any other failure leaves the
     // list as it is and says why.
@@ -640,7 +642,7 @@ void Ccurve::onNew(wxCommandEvent& event) {
     event.Skip();
     editor_.newCurve();
     redrawCanvas();
-    if (!askBeforeSending(NEW_CURVE_QUESTION)) return;
+    if (!askYesNo(NEW_CURVE_QUESTION)) return;
     showProgressGauge();
     sendCurve(editor_.table);
 }
@@ -655,7 +657,7 @@ void Ccurve::onDefault(wxCommandEvent& event) {
     vertexBox_->SetValue(true);
     realTimeBox_->SetValue(true);
     redrawCanvas();
-    if (!askBeforeSending(DEFAULT_CURVE_QUESTION)) return;
+    if (!askYesNo(DEFAULT_CURVE_QUESTION)) return;
     showProgressGauge();
     sendCurve(editor_.table);
 }

@@ -176,6 +176,7 @@ private:
     void tell(const std::string& message, long icon);
     void showSendStatus(const std::string& text);
     bool askBeforeSending(const char* question);
+    bool askYesNo(const char* question);
     // Reads the curve file at row selection of the file list; a file that is no curve is
     // told to the user and leaves table and points as they were (false).
     bool readListedCurveFile(int selection, tonarix::ResponseTable& table, tonarix::CurveKeyPoints& points);

@@ -1,5 +1,7 @@
 #include "midi/midi_ports.h"
 
+#include "midi/remembered_ports.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -96,7 +98,49 @@ MidiPorts::~MidiPorts() { closeTransferOutput(); }
 void MidiPorts::resetDeviceTables(int32_t marker) {
     inputDeviceIds_.fill(marker);
     outputDeviceIds_.fill(marker);
+    // A new choice begins: what was remembered no longer matters.
+    missingInput_.clear();
+    missingOutput_.clear();
 }
+
+DeviceFound MidiPorts::chooseRemembered(const std::string& inputName, const std::string& outputName) {
+    DeviceFound found;
+    if (inputName.empty() && outputName.empty()) return found;
+    resetDeviceTables(DEVICE_NONE);
+    std::vector<std::string> inputs, outputs;
+    enumerateDevices(inputs, outputs);
+    const auto position = [](const std::vector<std::string>& names, const std::string& name) -> int32_t {
+        if (name.empty()) return -1;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return static_cast<int32_t>(i);
+        return -1;
+    };
+    const int32_t in = position(inputs, inputName);
+    const int32_t out = position(outputs, outputName);
+    found = {in >= 0, out >= 0};
+    // A side without its port is unchosen, as before any choice.
+    if (!found.input) {
+        inputDeviceIds_.fill(DEVICE_NOT_CHOSEN);
+        missingInput_ = inputName;
+    }
+    if (!found.output) {
+        outputDeviceIds_.fill(DEVICE_NOT_CHOSEN);
+        missingOutput_ = outputName;
+    }
+    setSelections(std::max(in, 0), std::max(out, 0));
+    return found;
+}
+
+std::string MidiPorts::chosenName(const DeviceTable& table, int32_t selection) const {
+    if (selection < 0 || selection >= DEVICE_TABLE_SIZE) return {};
+    const int32_t id = table[static_cast<size_t>(selection)];
+    if (id < 0) return {};
+    const std::optional<MidiDeviceInfo> info = driver_.deviceInfo(id);
+    return info ? info->name : std::string();
+}
+
+std::string MidiPorts::chosenInputName() const { return chosenName(inputDeviceIds_, inputSelection_); }
+std::string MidiPorts::chosenOutputName() const { return chosenName(outputDeviceIds_, outputSelection_); }
 
 void MidiPorts::restartPortMidi() {
     driver_.terminate();
@@ -133,23 +177,29 @@ void MidiPorts::setSelections(int32_t input, int32_t output) {
 DeviceSelections MidiPorts::getSelections() const { return {inputSelection_, outputSelection_}; }
 
 std::optional<int32_t> MidiPorts::resolve(const DeviceTable& table, int32_t selection, wxWindow* parent,
-                                          const char* text) {
+                                          const char* text, std::string& missingName, bool input) {
     // A position outside the table names no device: opening it fails like DEVICE_NONE.
     const int32_t id =
         selection >= 0 && selection < DEVICE_TABLE_SIZE ? table[static_cast<size_t>(selection)] : DEVICE_NONE;
     if (id == DEVICE_NOT_CHOSEN) {
-        notifier_->deviceNotOpened(parent, text);
+        // The first time, the port remembered from the last run is named, with the way out.
+        if (!missingName.empty()) {
+            notifier_->deviceNotOpened(parent, missingRememberedPortText(input, missingName));
+            missingName.clear();
+        } else {
+            notifier_->deviceNotOpened(parent, text);
+        }
         return std::nullopt;
     }
     return id;
 }
 
 std::optional<int32_t> MidiPorts::resolveOutputDevice(wxWindow* parent) {
-    return resolve(outputDeviceIds_, outputSelection_, parent, MIDI_OUTPUT_NOT_OPENED_TEXT);
+    return resolve(outputDeviceIds_, outputSelection_, parent, MIDI_OUTPUT_NOT_OPENED_TEXT, missingOutput_, false);
 }
 
 std::optional<int32_t> MidiPorts::resolveInputDevice(wxWindow* parent) {
-    return resolve(inputDeviceIds_, inputSelection_, parent, MIDI_INPUT_NOT_OPENED_TEXT);
+    return resolve(inputDeviceIds_, inputSelection_, parent, MIDI_INPUT_NOT_OPENED_TEXT, missingInput_, true);
 }
 
 // ---------------------------------------------------------------------------

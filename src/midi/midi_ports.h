@@ -52,6 +52,11 @@ struct DeviceCounts {
     int outputs = 0;
 };
 
+struct DeviceFound {
+    bool input = false;
+    bool output = false;
+};
+
 struct DeviceSelections {
     int32_t input = 0;
     int32_t output = 0;
@@ -73,7 +78,8 @@ std::string noMidiPortsText(const std::string& unavailableReason);
 class MidiNotifier {
 public:
     virtual ~MidiNotifier() = default;
-    // text is MIDI_OUTPUT_NOT_OPENED_TEXT or MIDI_INPUT_NOT_OPENED_TEXT.
+    // text is MIDI_OUTPUT_NOT_OPENED_TEXT, MIDI_INPUT_NOT_OPENED_TEXT, or the text naming a
+    // remembered port that is missing (missingRememberedPortText).
     virtual void deviceNotOpened(wxWindow* parent, const std::string& text) = 0;
 };
 
@@ -263,6 +269,16 @@ public:
                                   std::vector<std::string>& outputNames);
     void setSelections(int32_t input, int32_t output);
     DeviceSelections getSelections() const;
+    // The ports remembered from an earlier run (by name; "" for none) become the choice:
+    // the lists are built as the device dialog builds them and each side whose port is
+    // there is chosen. A side whose remembered port is missing stays unchosen, and the
+    // first transfer that needs it names it (missingRememberedPortText). Returns whether
+    // each side was found.
+    DeviceFound chooseRemembered(const std::string& inputName, const std::string& outputName);
+    // The names of the chosen devices; "" for a side without a device.
+    std::string chosenInputName() const;
+    std::string chosenOutputName() const;
+
     // The device id at the selected position; DEVICE_NONE is returned as an id (opening it
     // fails). DEVICE_NOT_CHOSEN shows the "not opened" message and gives nothing.
     std::optional<int32_t> resolveOutputDevice(wxWindow* parent);
@@ -330,7 +346,8 @@ public:
 
 private:
     std::optional<int32_t> resolve(const DeviceTable& table, int32_t selection, wxWindow* parent,
-                                   const char* text);
+                                   const char* text, std::string& missingName, bool input);
+    std::string chosenName(const DeviceTable& table, int32_t selection) const;
     MidiInput openInput(int32_t deviceId);
     void pause(Pause kind, size_t bytesWritten);
     bool shouldStop(const WaitControl& control, std::chrono::microseconds start, bool& timedOut);
@@ -346,6 +363,9 @@ private:
     DeviceTable outputDeviceIds_;
     int32_t inputSelection_ = 0;
     int32_t outputSelection_ = 0;
+    // A remembered port that was not there at start, until a transfer has said so.
+    std::string missingInput_;
+    std::string missingOutput_;
     MidiStream transferOutput_ = nullptr;
     MidiInput* listening_ = nullptr;
 };

@@ -53,6 +53,9 @@ std::size_t nameLimitFor(LibraryKind kind);
 // The number of characters of a UTF-8 text (its code points; a stray byte counts as one).
 std::size_t characterCount(const std::string& utf8);
 
+// Asked before a file of the library is deleted (setting, firmware and curve files alike).
+inline constexpr const char* DELETE_FILES_QUESTION = "The file will be delete! Are you sure?";
+
 // The message for an empty name.
 extern const char* const EMPTY_NAME_MESSAGE;  // "Please enter the file name."
 

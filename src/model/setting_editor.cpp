@@ -127,8 +127,13 @@ void SettingEditor::applyLayerDefaults(int layer) {
 int SettingEditor::resetToDefault(int choice) {
     if (choice < 1 || choice > 4) return editor_.currentLayer;
     // A one-layer reset leaves transport and others alone, and so it must keep
-    // what the user assigned to them since the editor was last read back.
-    if (choice != 4) parseEditorTexts();
+    // what the user assigned to them since the editor was last read back. The shown
+    // layer is stored first, as a layer switch stores it: a reset of another layer
+    // must not throw away what the user changed on this one.
+    if (choice != 4) {
+        parseEditorTexts();
+        storeEditorToLayer(editor_.currentLayer);
+    }
     resetEditor();
     if (choice == 4) {
         for (int layer = 1; layer <= LAYER_COUNT; ++layer) applyStartupDefaults(layer);
@@ -150,10 +155,12 @@ void SettingEditor::switchLayer(int newLayer) {
     editor_.currentLayer = newLayer;
 }
 
-void SettingEditor::parseEditorTexts() {
+void SettingEditor::parseEditorTexts() { parseTextsInto(editor_); }
+
+void SettingEditor::parseTextsInto(EditorValues& values) const {
     for (int c = 0; c < CONTROL_COUNT; ++c) {
         const std::string text = field(c).text();
-        TextRecord& r = editor_.records[c];
+        TextRecord& r = values.records[c];
         if (text.size() >= 2 && text[0] == '-' && text[1] == '-') {
             r[0] = '1';
             r[1] = '7';
@@ -169,15 +176,15 @@ void SettingEditor::parseEditorTexts() {
         for (std::size_t p = 3; p + 1 < text.size() && k < 4; ++p, ++k) r[2 + k] = text[p];
         for (; k < 4; ++k) r[2 + k] = '9';
 
-        EditorEntry& e = editor_.entries[c];
+        EditorEntry& e = values.entries[c];
         e.channel = twoDigitValue(&r[0]);
         e.number = threeDigitValue(&r[6]);
         e.reserved = threeDigitValue(&r[9]);
     }
-    editor_.buttonNoteMask = 0;
+    values.buttonNoteMask = 0;
     for (int i = 0; i < BUTTON_COUNT; ++i)
-        if (editor_.records[FIRST_BUTTON + i][2] >= 'A') editor_.buttonNoteMask |= buttonBit(FIRST_BUTTON + i);
-    editor_.transportNoteMask = 0;
+        if (values.records[FIRST_BUTTON + i][2] >= 'A') values.buttonNoteMask |= buttonBit(FIRST_BUTTON + i);
+    values.transportNoteMask = 0;
 }
 
 void SettingEditor::storeEditorToLayer(int layer) {
@@ -327,6 +334,33 @@ FileResult SettingEditor::saveSetting(const std::string& name) {
 void SettingEditor::loadImage(const SettingImage& image) {
     applySettingImage(setting_, image);
     loadLayerToEditor(editor_.currentLayer);
+    copyTransportAndOthersToEditor();
+    refreshEditorTexts();
+}
+
+DeviceSetting SettingEditor::workingSetting() const {
+    EditorValues values = editor_;
+    parseTextsInto(values);
+    DeviceSetting working = setting_;
+    for (int c = 0; c < CONTROL_COUNT; ++c) {
+        Assignment& a = working.at(c, editor_.currentLayer);
+        const EditorEntry& e = values.entries[c];
+        a.channel = e.channel;
+        a.number = e.number;
+        a.reserved = e.reserved;
+        if (isButton(c)) {
+            const int kind = kindOfMode(field(c).mode());
+            if (kind >= 0) a.kind = static_cast<std::uint8_t>(kind);
+        }
+    }
+    return working;
+}
+
+void SettingEditor::showSetting(const DeviceSetting& setting, int layer) {
+    if (layer < 1 || layer > LAYER_COUNT) return;
+    setting_ = setting;
+    editor_.currentLayer = layer;
+    loadLayerToEditor(layer);
     copyTransportAndOthersToEditor();
     refreshEditorTexts();
 }

@@ -99,6 +99,14 @@ public:
     // Puts a whole image into the working copy and shows the current layer.
     void loadImage(const SettingImage& image);
 
+    // The working setting as the user sees it: the stored layers, with the shown layer
+    // (and transport and others) as the fields show it, the way a layer switch would
+    // store it. Changes nothing, so it can be compared at any time.
+    DeviceSetting workingSetting() const;
+    // Makes a whole working setting the current one and shows layer (1–3) as a load
+    // does; workingSetting() then gives the setting back.
+    void showSetting(const DeviceSetting& setting, int layer);
+
     // --- state ---
     const DeviceSetting& setting() const { return setting_; }
     DeviceSetting& setting() { return setting_; }
@@ -111,6 +119,8 @@ private:
     // The verdict on a setting message and, when it is one, loading it; shownName names
     // the file in the reason.
     FileResult loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName);
+    // parseEditorTexts into the given values instead of the editor's own.
+    void parseTextsInto(EditorValues& values) const;
     void copyTransportAndOthersToEditor();
     void setField(int control, int mode, const std::string& text);
     bool showsNote(int control) const;

@@ -34,6 +34,10 @@ std::string describeOpenError(int error) {
 
 bool removePendingSentImage(const std::string& settingName) {
     if (removeSentImage != SENT_IMAGE_RAW) return false;
+    return discardSentImage(settingName);
+}
+
+bool discardSentImage(const std::string& settingName) {
     removeSentImage = SENT_IMAGE_NONE;
     // Only the image the Send flow wrote, never a library file that happens to be a raw
     // image, nor anything outside the library folder or the folder itself.
@@ -94,13 +98,14 @@ FileResult fillSendTable(LibraryKind kind, const std::vector<std::string>& names
 FileResult fillSendTableForImage(const std::string& name) {
     if (std::string problem = libraryNameProblem(name); !problem.empty())
         return FileResult::failure("Cannot send the setting: " + problem);
+    // The image was just written for this send: whatever follows, it is the send's to remove.
+    sentImageName = name;
     std::uint64_t length = 0;
     const std::string path = sendFilePath(LibraryKind::Setting, name);
     if (FileResult r = regularFileSize(path, length); !r)
         return FileResult::failure("Cannot send the setting: \"" + path + "\" cannot be opened (" + r.error + ").");
     sendFileKind = LibraryKind::Setting;
     sendFileCount = 1;
-    sentImageName = name;
     sendFileNames[0] = name;
     sendFileSizes[0] = sendSizeText(settingMessageSizeOf(length));
     return FileResult::success();

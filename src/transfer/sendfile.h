@@ -43,6 +43,9 @@ namespace tonarix {
 // Removes nothing but the image fillSendTableForImage announced under settingName.
 // Returns whether a file was removed.
 bool removePendingSentImage(const std::string& settingName);
+// Removes the raw image the Send flow wrote for settingName, sent or not (the dialog was
+// closed, or preparing it failed); nothing else. Returns whether a file was removed.
+bool discardSentImage(const std::string& settingName);
 
 // "%5.2f" of bytes / 1024 followed by "K" (385 bytes: " 0.38K").
 std::string sendSizeText(std::uint64_t bytes);

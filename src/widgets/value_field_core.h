@@ -79,6 +79,9 @@ public:
     // Called after a wheel step changed the number half, with the new number
     // (the note number in mode 2), so that the owner can store it.
     std::function<void(int number)> onNumberWheeled;
+    // Called after any wheel step that changed the field (either half), once the
+    // number has been stored: the owner's moment to note the change.
+    std::function<void()> onWheeled;
 
     MaskEngine& engine() { return *engine_; }
     const MaskEngine& engine() const { return *engine_; }

@@ -20,9 +20,11 @@
 #include "app/picture_rules.h"
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
+#include "app/unsaved_changes.h"
 #include "curve/mylist_ui.h"
 #include "images/images_ui.h"
 #include "model/controls.h"
+#include "model/change_tracker.h"
 #include "model/setting_editor.h"
 #include "support/temp_dir.h"
 #include "support/tonarix_probe.h"
@@ -657,13 +659,15 @@ TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
     inside(window).settingEditor->setRecordNumber(pitchBend, 1);
     inside(window).valueFields[0]->setDisplayValue("12/099");
 
+    // The edits above are unsaved changes: all layers ask before they go.
     ChoiceSeen seen;
     wxTEST_DIALOG(
         {
             click(*sim, window->FindWindow(ID_DEFAULT));
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
-        ExpectLayerChoice(&seen, 3));
+        ExpectLayerChoice(&seen, 3),
+        guitest::ExpectBox(unsavedChangesQuestion("untitled", LosingChanges::DefaultAll), "Tonarix", wxID_NO));
     EXPECT_EQ(seen.initialSelection, 0);
     EXPECT_EQ(inside(window).settingEditor->currentLayer(), 3);
     EXPECT_TRUE(inside(window).layerRadio[2]->GetValue());
@@ -706,4 +710,66 @@ TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1; }));
     EXPECT_EQ(shown(field), "01/075");
     EXPECT_EQ(inside(window).settingEditor->setting().at(k3, 1).number, 75);
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+TEST_F(Assign, CtrlZTakesBackADropAndCtrlYAndCtrlShiftZBringItBack) {
+    const std::string before = shown(fieldOf(K4));
+    drop(7, K4);
+    ASSERT_EQ(shown(fieldOf(K4)), "01/007");
+    // The keys reach the window wherever its focus is.
+    inside(window).layerRadio[0]->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).layerRadio[0]->HasFocus(); }));
+    struct Step {
+        int modifiers;
+        int key;
+        std::string k4;
+    };
+    for (const Step& step : {Step{wxMOD_CONTROL, 'z', before}, Step{wxMOD_CONTROL, 'y', "01/007"},
+                             Step{wxMOD_CONTROL, 'z', before}, Step{wxMOD_CONTROL | wxMOD_SHIFT, 'z', "01/007"}}) {
+        sim->Char(step.key, step.modifiers);
+        EXPECT_TRUE(guitest::waitFor([&] { return shown(fieldOf(K4)) == step.k4; }))
+            << char(step.key) << " " << step.modifiers << ": " << shown(fieldOf(K4));
+    }
+    EXPECT_EQ(recordNumber(K4), "007");
+}
+
+TEST_F(Assign, CtrlZAfterADefaultShowsTheLayerItChanged) {
+    // A wheel step on K3 of layer 1, not stored by any layer switch.
+    const int k3 = FIRST_KNOB + 2;
+    MyTextCtrl* field = inside(window).valueFields[k3];
+    field->SetSelection(4, 4);
+    sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
+    guitest::pump(50);
+    ASSERT_TRUE(guitest::wheel(1));
+    ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/074"; })) << shown(field);
+    guitest::pump(600);
+
+    // Default for layer 2 keeps the wheel change of layer 1.
+    ChoiceSeen seen;
+    wxTEST_DIALOG(
+        {
+            click(*sim, window->FindWindow(ID_DEFAULT));
+            EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
+        },
+        ExpectLayerChoice(&seen, 1));
+    ASSERT_EQ(inside(window).settingEditor->currentLayer(), 2);
+    EXPECT_EQ(inside(window).settingEditor->setting().at(k3, 1).number, 74) << "layer 1 kept its change";
+    const auto layer2Default = allTexts();
+
+    inside(window).layerRadio[1]->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).layerRadio[1]->HasFocus(); }));
+    // The Default is undone where it was made: layer 2, as it was before.
+    sim->Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return allTexts() != layer2Default; }));
+    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2);
+    EXPECT_TRUE(inside(window).layerRadio[1]->GetValue());
+    // Then the wheel step, on layer 1.
+    sim->Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1 && shown(field) == "01/073"; }))
+        << shown(field);
+    EXPECT_TRUE(inside(window).layerRadio[0]->GetValue());
+    EXPECT_FALSE(inside(window).changeTracker().isChanged());
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/flows.h"
+#include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
 #include "model/flow_state.h"
@@ -156,7 +157,7 @@ TEST_F(Flows, SendOnlyGoesToBankOneAndRemovesTheRawImage) {
     EXPECT_FALSE(fs::exists("Korvo/syx/live2.syx")) << "sending does not save";
 }
 
-TEST_F(Flows, RawImageStaysWhenTheDialogClosesWithoutSending) {
+TEST_F(Flows, RawImageGoesWhenTheDialogClosesWithoutSending) {
     DialogScript dialogs;
     dialogs.question(SAVE_SETTING_QUESTION, wxID_NO)
         .question(SEND_SETTING_QUESTION, wxID_YES)
@@ -165,9 +166,8 @@ TEST_F(Flows, RawImageStaysWhenTheDialogClosesWithoutSending) {
     clickButton(ID_SEND);
     ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
     guitest::pump(50);
-    EXPECT_TRUE(fs::exists("Korvo/syx/live2"));
-    EXPECT_EQ(fs::file_size("Korvo/syx/live2"), SETTING_IMAGE_SIZE);
-    EXPECT_EQ(library().Index("live2"), wxNOT_FOUND) << "the library lists setting files only";
+    EXPECT_FALSE(fs::exists("Korvo/syx/live2")) << "the unlisted work file does not pile up";
+    EXPECT_TRUE(fs::is_empty("Korvo/syx"));
     EXPECT_TRUE(sim.received().empty());
 }
 
@@ -386,6 +386,43 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     EXPECT_EQ(inside(window).valueFields[0]->text().substr(0, 6), "05/099");
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "the hand-over copy is removed once loaded";
     EXPECT_TRUE(fs::exists("pelra"));
+}
+
+TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
+    SettingImage image = shownSetting();
+    image[IMAGE_KNOBS + 2] = 99;  // K1, layer 1: number 99
+    sim.setStoredPayload(0, packSevenInEight(image.data(), image.size()));
+    // An edit nobody saved.
+    inside(window).valueFields[K4]->setDisplayValue("03/007");
+    inside(window).settingEditor->setRecordNumber(K4, 7);
+    inside(window).noteChange();
+    const SettingImage edited = shownSetting();
+
+    for (const int answer : {int(wxID_CANCEL), int(wxID_NO)}) {
+        SCOPED_TRACE(answer);
+        sim.sendSettingDumpWhenListening(0);
+        ReceiveRun run;
+        DialogScript dialogs;
+        dialogs
+            .dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+                run.dialog = d;
+                return static_cast<int>(wxID_NONE);
+            })
+            .box(unsavedChangesQuestion("untitled", LosingChanges::LoadReceived), answer, "Tonarix",
+                 wxYES_NO | wxCANCEL | wxICON_WARNING);
+        Script script;
+        script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
+                    [&] { clickNow(*ui, run.dialog->receiveButton()); })
+            .when([&] { return run.dialog->loadButton()->IsEnabled(); },
+                  [&] { clickNow(*ui, run.dialog->loadButton()); });
+        script.start();
+        clickButton(ID_RECEIVE);
+        ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
+        guitest::pump(50);
+        EXPECT_EQ(shownSetting(), answer == wxID_CANCEL ? edited : image);
+        EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "no hand-over copy stays behind";
+        EXPECT_TRUE(fs::exists("pelra")) << "the dump itself is kept";
+    }
 }
 
 TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {

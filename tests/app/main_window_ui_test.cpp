@@ -141,7 +141,7 @@ TEST_F(MainWindow, StartsWithAnEmptyLibraryWhenTheFolderIsMissing) {
 TEST_F(MainWindow, IsFittedToItsSizerAndCannotBeResized) {
     show();
     EXPECT_EQ(window->GetId(), ID_TONARIX);
-    EXPECT_EQ(window->GetTitle(), "Tonarix");
+    EXPECT_EQ(window->GetTitle(), wxString::FromUTF8("Tonarix \u2014 untitled")) << "the setting's name follows the program's";
     EXPECT_EQ(window->GetName(), "dialog");
     const wxSize fitted = window->GetSizer()->ComputeFittingClientSize(window);
     EXPECT_EQ(window->GetClientSize(), fitted);
@@ -320,7 +320,7 @@ TEST_F(MainWindow, ATCurveButtonIsHiddenAndTakesNoRoom) {
     EXPECT_EQ(receive->GetPosition().x - (vcurve->GetPosition().x + vcurve->GetSize().x), 4);
 }
 
-TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
+TEST_F(MainWindow, DoubleClickMenuOffersOpenUndoRedoAndExit) {
     show();
     wxUIActionSimulator sim;
     const auto before = allFieldTexts();
@@ -328,8 +328,9 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
     struct Seen {
         std::vector<wxString> labels;  // "-" for a separator
         std::vector<int> ids;
+        std::vector<bool> enabled;
         int opened = 0;
-        std::vector<int> chosen;
+        bool closed = false;
     } seen;
     // Which entry to choose, by keys pressed once the menu is up.
     std::vector<int> keys;
@@ -340,6 +341,7 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
         for (const wxMenuItem* item : menu->GetMenuItems()) {
             seen.labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabel());
             seen.ids.push_back(item->IsSeparator() ? 0 : item->GetId());
+            seen.enabled.push_back(item->IsSeparator() || item->IsEnabled());
         }
         window->CallAfter([&] {
             for (int key : keys) {
@@ -348,8 +350,8 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
             }
         });
     });
-    window->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
-        seen.chosen.push_back(event.GetId());
+    window->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        seen.closed = true;
         event.Skip();
     });
 
@@ -357,28 +359,25 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenAndExitAndNeitherChangesAnything) {
     const wxSize client = window->GetClientSize();
     const wxPoint background = window->ClientToScreen(wxPoint(client.x / 2, client.y - 8));
 
-    int doubleClicks = 0;
-    window->Bind(wxEVT_LEFT_DCLICK, [&](wxMouseEvent& e) {
-        ++doubleClicks;
-        e.Skip();
-    });
     guitest::NoDialogs noDialogs;
-    for (const auto& choice : {std::make_pair(std::vector<int>{WXK_DOWN, WXK_RETURN}, int(wxID_OPEN)),
-                               std::make_pair(std::vector<int>{WXK_UP, WXK_RETURN}, int(wxID_EXIT))}) {
+    // "&Open" changes nothing; "E&xit" closes the window, at once without changes.
+    for (const auto& choice : {std::make_pair(std::vector<int>{WXK_DOWN, WXK_RETURN}, false),
+                               std::make_pair(std::vector<int>{WXK_UP, WXK_RETURN}, true)}) {
         keys = choice.first;
         seen = Seen{};
         sim.MouseMove(background);
         // Clicks closer together than the double-click time would make a triple click.
         guitest::pump(600);
         sim.MouseDblClick();
-        ASSERT_TRUE(guitest::waitFor([&] { return !seen.chosen.empty(); }, 5000))
-            << "double clicks " << doubleClicks << ", menu opened " << seen.opened << " times";
-        EXPECT_EQ(seen.labels, (std::vector<wxString>{"&Open", "-", "E&xit"}));
-        EXPECT_EQ(seen.ids, (std::vector<int>{wxID_OPEN, 0, wxID_EXIT}));
-        EXPECT_EQ(seen.chosen, std::vector<int>{choice.second});
-        guitest::pump(200);
+        ASSERT_TRUE(guitest::waitFor([&] { return seen.opened > 0; }, 5000));
+        EXPECT_EQ(seen.labels, (std::vector<wxString>{"&Open", "-", "&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-",
+                                                      "E&xit\tCtrl+Q"}));
+        EXPECT_EQ(seen.ids, (std::vector<int>{wxID_OPEN, 0, wxID_UNDO, wxID_REDO, 0, wxID_EXIT}));
+        EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, false, false, true, true})) << "nothing to undo yet";
+        EXPECT_EQ(guitest::waitFor([&] { return seen.closed; }, choice.second ? 3000 : 500), choice.second);
+        guitest::pump(100);
 
-        EXPECT_TRUE(window->IsShown());
+        EXPECT_EQ(window->IsShown(), !choice.second);
         EXPECT_EQ(allFieldTexts(), before);
         EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_KNOB_SLIDER);
         EXPECT_EQ(inside(window).dataList->GetCount(), 173u);

@@ -3,6 +3,9 @@
 
 #include "cli/cli_ports.h"
 #include "cli_transfer_test_util.h"
+#include "midi/remembered_ports.h"
+
+#include <cstdio>
 
 namespace tonarix {
 namespace {
@@ -121,6 +124,62 @@ TEST_F(CliTransferTest, NoDeviceAtAllSaysSo) {
     EXPECT_EQ(r.err,
               "tonarix-cli send-curve: --out: there is no MIDI output (is the instrument connected? "
               "tonarix-cli devices lists what the system offers)\n");
+}
+
+// Ports left out on the command line are the ones last chosen with Device in the editor.
+class CliRememberedPorts : public CliTransferTest {
+protected:
+    void remember(const std::string& input, const std::string& output) {
+        ASSERT_TRUE(writeRememberedPorts(rememberedPortsPath(), {input, output}));
+    }
+    void TearDown() override {
+        std::remove(rememberedPortsPath().c_str());
+        CliTransferTest::TearDown();
+    }
+};
+
+TEST_F(CliRememberedPorts, ALeftOutPortIsTheRememberedOneAndTheCommandSaysSo) {
+    remember("Korvo USB MIDI", "Midi Through Port-0");
+    CliRun r = run({"send-curve", "--builtin", "Normal"});
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.err, "tonarix-cli send-curve: using the remembered MIDI output \"Midi Through Port-0\"\n");
+    ASSERT_EQ(sim.received().size(), 1u);
+    EXPECT_EQ(sim.received()[0].deviceId, SimulatedInstrument::THROUGH);
+
+    // A port named on the command line wins, without a word about the remembered one.
+    r = run({"send-curve", "--builtin", "Normal", "--out", "0"});
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(sim.received().back().deviceId, SimulatedInstrument::INSTRUMENT_OUT);
+
+    // devices marks them.
+    r = run({"devices"});
+    EXPECT_NE(r.out.find("  0  \"Korvo USB MIDI\"  (device id 0)  [remembered]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  1  \"Midi Through Port-0\"  (device id 2)  [remembered]\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CliRememberedPorts, AMissingRememberedPortIsRefusedNotReplaced) {
+    // No port is called "Korvo" any more; "Korvo USB MIDI" contains the name, but only the
+    // remembered port itself will do.
+    remember("Korvo", "Korvo");
+    CliRun r = run({"send-curve", "--builtin", "Normal"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_EQ(r.err,
+              "tonarix-cli send-curve: the MIDI output \"Korvo\" chosen last time is not connected; connect it, "
+              "or name one with --out (tonarix-cli devices lists them)\n");
+    r = run({"devices"});
+    EXPECT_NE(r.out.find("  [remembered] \"Korvo\" is not connected\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(sim.opens().empty());
+
+    // Without anything remembered the option is needed, and the message says why.
+    std::remove(rememberedPortsPath().c_str());
+    r = run({"receive"});
+    EXPECT_EQ(r.status, CLI_USAGE);
+    EXPECT_NE(r.err.find("--in names the MIDI input of the instrument (left out, it is the port chosen last with "
+                         "Device in the editor; none is remembered)"),
+              std::string::npos)
+        << r.err;
 }
 
 }  // namespace

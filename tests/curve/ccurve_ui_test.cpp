@@ -582,25 +582,31 @@ TEST_F(CurveEditorDialog, DeleteTheLastAndTheOnlyFileThenSendWithoutSelection) {
     open();
     ASSERT_EQ(fileEntries(), (std::vector<wxString>{"a.crv", "b.crv", "c.crv"}));
 
-    // The last entry: the one above it is selected.
+    // Deleting asks first, as the library does; No keeps the file.
     choose(dlg->fileList(), 2);
-    {
-        NoDialogs none;
-        press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 2; });
-    }
+    wxTEST_DIALOG(press(ID_CURVE_DELETE, [] { return true; }), curveQuestion(DELETE_FILES_QUESTION, wxID_NO));
+    guitest::pump(50);
+    EXPECT_TRUE(fs::exists(dir_.path() / "Korvo" / "crv" / "c.crv"));
+    EXPECT_EQ(dlg->fileList()->GetCount(), 3u);
+
+    // The last entry: the one above it is selected.
+    wxTEST_DIALOG(press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 2; }),
+                  curveQuestion(DELETE_FILES_QUESTION, wxID_YES));
     EXPECT_FALSE(fs::exists(dir_.path() / "Korvo" / "crv" / "c.crv"));
     EXPECT_EQ(dlg->fileList()->GetSelection(), 1);
     EXPECT_EQ(dlg->nameBox()->GetValue(), "b.crv");
 
     // An entry in front: the one that moved into its place.
     choose(dlg->fileList(), 0);
-    press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 1; });
+    wxTEST_DIALOG(press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 1; }),
+                  curveQuestion(DELETE_FILES_QUESTION, wxID_YES));
     EXPECT_EQ(fileEntries(), std::vector<wxString>{"b.crv"});
     EXPECT_EQ(dlg->fileList()->GetSelection(), 0);
     EXPECT_EQ(dlg->nameBox()->GetValue(), "b.crv");
 
     // The only one: the name box is emptied and nothing stays selected.
-    press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 0; });
+    wxTEST_DIALOG(press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 0; }),
+                  curveQuestion(DELETE_FILES_QUESTION, wxID_YES));
     EXPECT_EQ(dlg->nameBox()->GetValue(), "");
     EXPECT_EQ(dlg->fileList()->GetSelection(), wxNOT_FOUND);
     EXPECT_TRUE(fs::is_empty(dir_.path() / "Korvo" / "crv"));
@@ -621,8 +627,8 @@ TEST_F(CurveEditorDialog, DeletingAFileAlreadyGoneRefreshesTheList) {
     ASSERT_EQ(fileEntries(), (std::vector<wxString>{"a.crv", "b.crv"}));
     fs::remove(dir_.path() / "Korvo" / "crv" / "b.crv");
     choose(dlg->fileList(), 1);
-    NoDialogs none;
-    press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 1; });
+    wxTEST_DIALOG(press(ID_CURVE_DELETE, [&] { return dlg->fileList()->GetCount() == 1; }),
+                  curveQuestion(DELETE_FILES_QUESTION, wxID_YES));
     EXPECT_EQ(dlg->fileList()->GetSelection(), 0);
     EXPECT_EQ(dlg->nameBox()->GetValue(), "a.crv");
 }

@@ -135,7 +135,7 @@ TEST_P(EditorTest, AllLayerResetEndsOnLayerThreeAndRestoresTransportAndOthers) {
 
 TEST_P(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
     ed.setting().transport[1] = {KIND_CONTROLLER, 5, 33, 0};
-    ed.setting().knobs[0][0].number = 99;
+    ed.setting().knobs[0][2].number = 99;
     EXPECT_EQ(ed.resetToDefault(2), 2);
     for (int i = 0; i < KNOB_COUNT; ++i) {
         EXPECT_EQ(ed.setting().knobs[i][1], (Assignment{KIND_CONTROLLER, 2, 10, 0})) << i;
@@ -145,7 +145,7 @@ TEST_P(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
     EXPECT_EQ(shown(S1), "01/147");
     EXPECT_EQ(ed.setting().buttons[5][1], (Assignment{KIND_CONTROLLER, 2, 55, 0}));
     EXPECT_EQ(ed.setting().transport[1], (Assignment{KIND_CONTROLLER, 5, 33, 0})) << "transport untouched";
-    EXPECT_EQ(ed.setting().knobs[0][0].number, 99) << "other layers untouched";
+    EXPECT_EQ(ed.setting().knobs[0][2].number, 99) << "other layers untouched";
 
     EXPECT_EQ(ed.resetToDefault(3), 3);
     EXPECT_EQ(ed.setting().knobs[0][2], (Assignment{KIND_CONTROLLER, 3, 10, 0}));

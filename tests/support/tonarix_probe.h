@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 
 class TonarixProbe {
 public:
@@ -47,6 +48,9 @@ public:
 
     // Lists the folder of the chosen kind again, as the window does after its commands.
     void refreshLibrary() { window_.refreshLibrary(); }
+    const tonarix::ChangeTracker& changeTracker() const { return window_.changeTracker(); }
+    // An edit made behind the window's back, told to it as a drop would be.
+    void noteChange() { window_.noteChange(); }
 
 private:
     Tonarix& window_;

@@ -1,0 +1,37 @@
+// The question the main window asks before unsaved changes of the setting would be lost:
+// on closing, and before the working setting is replaced (Load from the library, Load
+// of a received dump, Default for all layers). Its answers: Save, Don't Save, Cancel.
+#pragma once
+
+#include <string>
+
+namespace tonarix {
+
+enum class LosingChanges { Close, Load, LoadReceived, DefaultAll };
+
+// "Save the changes to the setting "bank4" before closing?" and its kin.
+std::string unsavedChangesQuestion(const std::string& displayName, LosingChanges why);
+inline constexpr const char* UNSAVED_CHANGES_DETAIL = "Your changes will be lost if you don't save them.";
+inline constexpr const char* SAVE_ANSWER = "&Save";
+inline constexpr const char* DONT_SAVE_ANSWER = "&Don't Save";
+inline constexpr const char* CANCEL_ANSWER = "&Cancel";
+
+// What the commands that replace or save the working setting tell the main window, and
+// the question they have it ask first.
+class ChangeNotes {
+public:
+    // The unsaved-changes question for this reason; true when the caller may go on.
+    virtual bool settleUnsavedChanges(LosingChanges why) = 0;
+    // The working setting is now the named one ("" for a received dump) or was saved under it.
+    virtual void noteLoaded(const std::string& name) = 0;
+    virtual void noteSaved(const std::string& name) = 0;
+
+protected:
+    ~ChangeNotes() = default;
+};
+
+// A load the user cancelled leaves the received dump's hand-over copy behind in the
+// library folder; this removes it (the dump itself stays where Receive keeps it).
+bool discardReceivedHandOver();
+
+}  // namespace tonarix

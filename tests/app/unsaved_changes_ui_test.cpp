@@ -1,0 +1,356 @@
+// The main window guards the musician's work, on a real display: the title, the question
+// before unsaved changes are lost (closing every way, Load), Escape and Ctrl+Q, and the
+// MIDI ports remembered from one window's life to the next.
+#include "app_gui_test_util.h"
+
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/ids.h"
+#include "app/tonarix_ui.h"
+#include "app/unsaved_changes.h"
+#include "curve/filename_ui.h"
+#include "midi/remembered_ports.h"
+#include "midi/set_device_ui.h"
+#include "model/change_tracker.h"
+#include "model/setting_editor.h"
+#include "model/setting_format.h"
+#include "support/simulated_instrument.h"
+#include "support/temp_dir.h"
+#include "widgets/my_text_ctrl_ui.h"
+#include "support/tonarix_probe.h"
+
+using namespace tonarix;
+using guitest::DialogScript;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int K3 = FIRST_KNOB + 2;
+constexpr long CLOSE_QUESTION_STYLE = wxYES_NO | wxCANCEL | wxICON_WARNING;
+
+// The Filename dialog answered with a name ("&Yes" pressed).
+std::function<int(Filename*)> nameAs(const std::string& name) {
+    return [name](Filename* f) {
+        f->nameEntry()->ChangeValue(wxString::FromUTF8(name.c_str()));
+        wxCommandEvent click(wxEVT_BUTTON, wxID_YES);
+        click.SetEventObject(f->FindWindow(wxID_YES));
+        f->FindWindow(wxID_YES)->ProcessWindowEvent(click);
+        return f->GetReturnCode() == wxID_OK ? static_cast<int>(wxID_OK) : static_cast<int>(wxID_CANCEL);
+    };
+}
+
+class UnsavedChanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
+        fs::create_directories("Korvo/syx");
+        DeviceSetting other = startupDefaultSetting();
+        other.knobs[2][0].number = 99;  // K3, layer 1
+        ASSERT_TRUE(writeSettingSyx("bank5", settingImageOf(other)));
+        show();
+        sim = std::make_unique<wxUIActionSimulator>();
+    }
+    void TearDown() override {
+        sim.reset();
+        if (window) window->Destroy();
+        guitest::pump(50);
+        cwd_.reset();
+    }
+
+    void show() {
+        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        window->Show();
+        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+        guitest::pump(150);
+    }
+
+    std::string title() const { return window->GetTitle().utf8_string(); }
+    std::string k3() const { return inside(window).valueFields[K3]->text().substr(0, 6); }
+
+    // One turn of the wheel over K3's number: a change of the working setting.
+    void wheelK3() {
+        const std::string before = k3();
+        MyTextCtrl* field = inside(window).valueFields[K3];
+        field->SetSelection(4, 4);
+        sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
+        guitest::pump(50);
+        ASSERT_TRUE(guitest::wheel(1));
+        ASSERT_TRUE(guitest::waitFor([&] { return k3() != before; }));
+    }
+
+    // A key pressed while the window has the focus (on a layer button) and the pointer.
+    void key(int keyCode, int modifiers = wxMOD_NONE) {
+        wxWindow* target = inside(window).layerRadio[inside(window).settingEditor->currentLayer() - 1];
+        sim->MouseMove(target->GetScreenRect().GetPosition() + wxPoint(5, 5));
+        target->SetFocus();
+        ASSERT_TRUE(guitest::waitFor([&] { return target->HasFocus(); }));
+        sim->Char(keyCode, modifiers);
+    }
+    void command(wxEventType type, int id) {
+        wxCommandEvent event(type, id);
+        window->ProcessWindowEvent(event);
+    }
+
+    std::string question(LosingChanges why, const std::string& name = "untitled") const {
+        return unsavedChangesQuestion(name, why);
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::ScopedCwd> cwd_;
+    Tonarix* window = nullptr;
+    std::unique_ptr<wxUIActionSimulator> sim;
+};
+
+}  // namespace
+
+TEST_F(UnsavedChanges, TitleNamesTheSettingAndMarksChanges) {
+    EXPECT_EQ(title(), "Tonarix \u2014 untitled");
+    wheelK3();
+    EXPECT_EQ(title(), "Tonarix \u2014 untitled *");
+    key('z', wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return title() == "Tonarix \u2014 untitled"; })) << title();
+}
+
+// Each answer to the question on closing: what happens to the window and the file.
+TEST_F(UnsavedChanges, ClosingAsksAndEachAnswerDoesWhatItSays) {
+    struct Case {
+        const char* what;
+        std::function<void(DialogScript&)> answer;
+        bool closed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Cancel", [&](DialogScript& d) { d.box(question(LosingChanges::Close), wxID_CANCEL, "Tonarix", CLOSE_QUESTION_STYLE); }, false, false},
+        {"Don't Save", [&](DialogScript& d) { d.box(question(LosingChanges::Close), wxID_NO, "Tonarix", CLOSE_QUESTION_STYLE); }, true, false},
+        {"Save, then Cancel in the Filename dialog",
+         [&](DialogScript& d) {
+             d.box(question(LosingChanges::Close), wxID_YES, "Tonarix", CLOSE_QUESTION_STYLE)
+                 .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); });
+         },
+         false, false},
+        {"Save under a name",
+         [&](DialogScript& d) {
+             d.box(question(LosingChanges::Close), wxID_YES, "Tonarix", CLOSE_QUESTION_STYLE)
+                 .dialog<Filename>("Filename", nameAs("kept"));
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("Korvo/syx/kept.syx");
+        if (!window->IsShown()) {
+            window->Destroy();
+            show();
+        }
+        wheelK3();
+        {
+            DialogScript dialogs;
+            c.answer(dialogs);
+            // The close box, as the window manager sends it.
+            window->Close();
+            EXPECT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+        }
+        guitest::pump(50);
+        EXPECT_EQ(!window->IsShown(), c.closed);
+        EXPECT_EQ(fs::exists("Korvo/syx/kept.syx"), c.saved);
+        if (c.saved) {
+            EXPECT_FALSE(inside(window).changeTracker().isChanged());
+            EXPECT_EQ(title(), "Tonarix \u2014 kept");
+        }
+    }
+}
+
+TEST_F(UnsavedChanges, AFailedSaveKeepsTheWindowOpenAndSaysWhy) {
+    wheelK3();
+    // A folder stands where the file would go: the name is fine, the save fails.
+    fs::create_directories("Korvo/syx/kept.syx");
+    guitest::LogRecorder log;
+    {
+        DialogScript dialogs;
+        dialogs.box(question(LosingChanges::Close), wxID_YES, "Tonarix", CLOSE_QUESTION_STYLE)
+            .dialog<Filename>("Filename", nameAs("kept"))
+            .box("The file have existed, Replace it?", wxID_YES);
+        window->Close();
+        EXPECT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    }
+    guitest::pump(50);
+    EXPECT_TRUE(window->IsShown());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("The setting was not saved"), std::string::npos) << log.errors[0];
+    EXPECT_TRUE(inside(window).changeTracker().isChanged());
+}
+
+TEST_F(UnsavedChanges, EscapeAndCtrlQCloseAtOnceWithoutChangesAndAskWithThem) {
+    for (const auto& [keyCode, modifiers] : {std::make_pair(int(WXK_ESCAPE), int(wxMOD_NONE)),
+                                             std::make_pair(int('q'), int(wxMOD_CONTROL))}) {
+        SCOPED_TRACE(keyCode);
+        window->Destroy();
+        show();
+        {
+            guitest::NoDialogs none;
+            key(keyCode, modifiers);
+            EXPECT_TRUE(guitest::waitFor([&] { return !window->IsShown(); })) << "no changes: closed at once";
+        }
+        window->Destroy();
+        show();
+        wheelK3();
+        DialogScript dialogs;
+        dialogs.box(question(LosingChanges::Close), wxID_CANCEL, "Tonarix", CLOSE_QUESTION_STYLE);
+        key(keyCode, modifiers);
+        EXPECT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+        guitest::pump(50);
+        EXPECT_TRUE(window->IsShown()) << "Cancel keeps the window";
+    }
+}
+
+TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
+    inside(window).refreshLibrary();
+    const int bank5 = inside(window).fileList->FindString("bank5.syx");
+    ASSERT_NE(bank5, wxNOT_FOUND);
+    wheelK3();
+    const std::string edited = k3();
+
+    struct Case {
+        int answer;
+        std::string k3;
+        const char* title;
+    };
+    for (const Case& c : {Case{wxID_CANCEL, edited, "Tonarix \u2014 untitled *"},
+                          Case{wxID_NO, "01/099", "Tonarix \u2014 bank5"}}) {
+        SCOPED_TRACE(c.answer);
+        inside(window).fileList->SetSelection(bank5);
+        DialogScript dialogs;
+        dialogs.box(question(LosingChanges::Load), c.answer, "Tonarix", CLOSE_QUESTION_STYLE);
+        command(wxEVT_MENU, ID_LIBRARY_LOAD);
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(k3(), c.k3);
+        EXPECT_EQ(title(), c.title);
+    }
+    // The Load is a step to undo: the edited setting comes back, changed against bank5.
+    key('z', wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return k3() == edited; })) << k3();
+    EXPECT_EQ(title(), "Tonarix \u2014 bank5 *");
+    // Without changes a Load asks nothing.
+    inside(window).fileList->SetSelection(bank5);
+    key('y', wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return k3() == "01/099"; })) << k3();
+    guitest::NoDialogs none;
+    command(wxEVT_MENU, ID_LIBRARY_LOAD);
+    EXPECT_EQ(title(), "Tonarix \u2014 bank5");
+}
+
+// ---------------------------------------------------------------------------
+// Remembered MIDI ports
+
+class RememberedPortsTest : public ::testing::Test {
+protected:
+    RememberedPortsTest() : cwd_(dir_.path()), config_("XDG_CONFIG_HOME", (dir_.path() / "config").string()) {}
+
+    void TearDown() override {
+        if (window) window->Destroy();
+        guitest::pump(50);
+    }
+
+    Tonarix* newWindow() {
+        if (window) window->Destroy();
+        guitest::pump(50);
+        // A new run: nothing is chosen until the window chooses.
+        ports.setSelections(0, 0);
+        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        return window;
+    }
+
+    // The instrument's ports come second in both lists.
+    static std::vector<SimDevice> devices(bool instrumentThere) {
+        std::vector<SimDevice> d{{"Midi Through Port-0", true, false, false}, {"Midi Through Port-0", false, true, false}};
+        if (instrumentThere) {
+            d.push_back({"Korvo USB MIDI", true, false, true});
+            d.push_back({"Korvo USB MIDI", false, true, true});
+        }
+        return d;
+    }
+    int instrumentOut() const { return 3; }  // device id of the instrument's output
+
+    testsupport::TempDir dir_;
+    testsupport::ScopedCwd cwd_;
+    apptest::ScopedEnv config_;
+    SimulatedInstrument sim{devices(true)};
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    ScopedMidiPorts use{ports};
+    Tonarix* window = nullptr;
+};
+
+TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
+    newWindow();
+    EXPECT_FALSE(ports.resolveOutputDevice(nullptr)) << "nothing remembered yet: not chosen";
+    notifier.messages.clear();
+
+    DialogScript dialogs;
+    dialogs.dialog<SetDevice>("Set device", [](SetDevice* d) {
+        EXPECT_EQ(d->midiOutCombo->GetString(1), "Korvo USB MIDI");
+        d->midiInCombo->SetSelection(1);
+        d->chosenInput = 1;
+        d->midiOutCombo->SetSelection(1);
+        d->chosenOutput = 1;
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(d->FindWindow(wxID_OK));
+        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        return static_cast<int>(wxID_OK);
+    });
+    {
+        wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
+        window->ProcessWindowEvent(device);
+    }
+    ASSERT_TRUE(dialogs.done());
+
+    // Kept by name in the configuration folder, where tonarix-cli reads them too.
+    const std::string file = (dir_.path() / "config" / "tonarix" / "ports.conf").string();
+    EXPECT_EQ(rememberedPortsPath(), file);
+    const RememberedPorts kept = readRememberedPorts(file);
+    EXPECT_EQ(kept.input, "Korvo USB MIDI");
+    EXPECT_EQ(kept.output, "Korvo USB MIDI");
+
+    // The next window chooses them without the dialog, and a transfer reaches the instrument.
+    newWindow();
+    EXPECT_EQ(ports.getSelections().input, 1);
+    EXPECT_EQ(ports.getSelections().output, 1);
+    const std::vector<uint8_t> message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    EXPECT_EQ(ports.sendSysExOnce(window, message, SETTING_FILE_PROFILE), SendOutcome::Sent);
+    ASSERT_EQ(sim.receivedOn(instrumentOut()).size(), 1u);
+    EXPECT_TRUE(notifier.messages.empty());
+
+    // The Device dialog still opens on request, with them preselected.
+    DialogScript again;
+    again.dialog<SetDevice>("Set device", [](SetDevice* d) {
+        EXPECT_EQ(d->midiInCombo->GetSelection(), 1);
+        EXPECT_EQ(d->midiOutCombo->GetSelection(), 1);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    {
+        wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
+        window->ProcessWindowEvent(device);
+    }
+    EXPECT_TRUE(again.done());
+}
+
+TEST_F(RememberedPortsTest, AMissingRememberedPortIsNamedTheFirstTimeATransferNeedsIt) {
+    ASSERT_TRUE(writeRememberedPorts(rememberedPortsPath(), {"Korvo USB MIDI", "Korvo USB MIDI"}));
+    sim.setDevices(devices(false));
+    ports.restartPortMidi();
+    newWindow();
+    EXPECT_FALSE(ports.resolveOutputDevice(window));
+    EXPECT_FALSE(ports.resolveOutputDevice(window));
+    EXPECT_EQ(notifier.messages,
+              (std::vector<std::string>{missingRememberedPortText(false, "Korvo USB MIDI"), MIDI_OUTPUT_NOT_OPENED_TEXT}));
+    EXPECT_NE(notifier.messages[0].find("with Device"), std::string::npos);
+    EXPECT_TRUE(sim.received().empty());
+}
