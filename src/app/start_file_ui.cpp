@@ -7,5 +7,10 @@
 
 void Tonarix::loadStartFile(const std::string& path) {
     const tonarix::FileResult loaded = settingEditor->loadSettingFile(path);
-    if (!loaded) wxLogError("%s", wxString::FromUTF8(loaded.error));
+    // A file from outside the library has no library name, like a received dump: the
+    // undo history and the unsaved-change state start from it.
+    if (!loaded)
+        wxLogError("%s", wxString::FromUTF8(loaded.error));
+    else
+        noteLoaded("");
 }
