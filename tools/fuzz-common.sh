@@ -23,12 +23,12 @@ fuzz_find_clang() {
 fuzz_build() {
   local dir="$1" cxx
   if ! cxx=$(fuzz_find_clang); then
-    echo "fuzz: clang++-14 not found; install clang-14 and libclang-rt-14-dev (tools/install-deps.sh)" >&2
+    echo "fuzz: clang++-14 not found; install clang-14 and libclang-rt-14-dev (tools/install-deps.sh test)" >&2
     return 77
   fi
   if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
        "$cxx" -x c++ -fsanitize=fuzzer,address -o /dev/null - 2>/dev/null; then
-    echo "fuzz: $cxx cannot link libFuzzer; install libclang-rt-14-dev (tools/install-deps.sh)" >&2
+    echo "fuzz: $cxx cannot link libFuzzer; install libclang-rt-14-dev (tools/install-deps.sh test)" >&2
     return 77
   fi
   mkdir -p "$dir"

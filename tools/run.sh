@@ -7,8 +7,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
-"$root/tools/install-deps.sh"
-"$root/tools/build.sh"
+"$root/tools/install-deps.sh" run
+"$root/tools/build.sh" --programs
 
 # The Help button opens ./Korvo/helpfiles/Index.htm: bring the user guide there when it
 # is missing or older than the one in the source tree. Nothing else under ./Korvo (the
@@ -24,6 +24,7 @@ fi
 shot="$build/tonarix-main-window.png"
 log="$build/tonarix-smoke.log"
 echo "No display: running the editor under Xvfb for a screenshot."
+"$root/tools/install-deps.sh" headless
 
 xvfb_pid=""
 editor_pid=""

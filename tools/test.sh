@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
-"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" test
 "$root/tools/build.sh" -DTONARIX_WERROR=ON
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
 

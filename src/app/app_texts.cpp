@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "version.h"
+
 namespace tonarix {
 
 std::string aboutText() {
-    return "Tonarix v1.0 Beta" + std::string(23, ' ') +
-           "\n\nCopyright (C) Korvo Instruments. All rights reserved.\n";
+    return std::string(PROGRAM_TITLE) + std::string(23, ' ') +
+           "\n\nCopyright (C) the Tonarix authors. MIT licence.\n";
 }
 
 std::vector<std::string> fileKindItems() {

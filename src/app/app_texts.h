@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "version.h"
+
 namespace tonarix {
 
 // The help pages that lie beside the program, relative to the working directory.
 inline constexpr const char* HELP_FILE_PATH = "Korvo/helpfiles/Index.htm";
 // The maker's web site.
-inline constexpr const char* HOME_PAGE_ADDRESS = "https://www.korvo-instruments.example/";
+inline constexpr const char* HOME_PAGE_ADDRESS = HOMEPAGE_URL;
 
-// "Tonarix v1.0 Beta" and 23 spaces, a blank line, the copyright line, a line feed.
+// The name and version ("Tonarix v1.1.0") and 23 spaces, a blank line, the copyright
+// line with the licence, a line feed.
 std::string aboutText();
 
 // The file-kind choice of the library: 36 spaces before each pattern, so that the

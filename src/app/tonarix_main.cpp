@@ -9,15 +9,23 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/tonarix_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
 #include "model/library_files.h"
+#include "version.h"
 
 namespace {
 // Set when the main window has run and closed: the program then ends with status 0.
 bool mainWindowClosed = false;
+// The setting file named on the command line, or empty.
+std::string startFile;
 }  // namespace
 
 class TonarixApp : public wxApp {
@@ -43,6 +51,8 @@ public:
 
         auto* window = new Tonarix(nullptr, tonarix::ID_TONARIX, wxGetTranslation(wxT("Tonarix")),
                                    wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
+        // Loaded once the window is up, so that a refusal shows over it.
+        if (!startFile.empty()) window->CallAfter([window] { window->loadStartFile(startFile); });
         window->ShowModal();
         window->Destroy();
         mainWindowClosed = true;
@@ -54,8 +64,34 @@ public:
 wxIMPLEMENT_APP_NO_MAIN(TonarixApp);
 
 int main(int argc, char** argv) {
-    const int status = wxEntry(argc, argv);
+    // The command line is read before the toolkit starts, so that --help and --version
+    // work without a display and a wrong option opens no window.
+    const tonarix::EditorCommandLine line =
+        tonarix::parseEditorCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+        case tonarix::EditorCommandLine::Action::Help:
+            std::fputs(tonarix::editorHelpText().c_str(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        case tonarix::EditorCommandLine::Action::Version:
+            std::fputs(tonarix::versionNotice("tonarix").c_str(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        case tonarix::EditorCommandLine::Action::UsageError:
+            std::fprintf(stderr, "tonarix: %s\n%sTry \"tonarix --help\" for more.\n", line.error.c_str(),
+                         tonarix::editorUsageHint().c_str());
+            return 2;
+        case tonarix::EditorCommandLine::Action::Run: break;
+    }
+
+    startFile = line.file;
+    // The toolkit sees only its own options.
+    std::vector<char*> toolkitArgv{argv[0]};
+    std::vector<std::string> kept = line.toolkitArgs;
+    for (std::string& a : kept) toolkitArgv.push_back(a.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArgv.size()) - 1;
+    wxEntry(toolkitArgc, toolkitArgv.data());
     // wxWidgets reports a start-up whose OnInit returns false as a failure; closing
-    // the main window is the normal end of the program.
-    return mainWindowClosed ? 0 : status;
+    // the main window is the normal end of the program. Anything else (no display)
+    // has been reported by the toolkit.
+    return mainWindowClosed ? 0 : 1;
 }

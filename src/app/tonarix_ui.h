@@ -70,6 +70,9 @@ public:
                 const wxString& caption = wxASCII_STR("Tonarix"),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(399, 98),
                 long style = STYLE);
+    // The setting file the editor was started with (start_file_ui.cpp): loaded as Load
+    // loads a library file; a file it refuses is explained and the defaults stay.
+    void loadStartFile(const std::string& path);
 
 private:
     // The GUI tests look at the controls and the state through this class of their own.

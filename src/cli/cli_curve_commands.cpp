@@ -15,13 +15,8 @@ namespace tonarix {
 
 namespace {
 
-const char* const kCurveUsage =
-    "usage: tonarix-cli curve [--message] X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6\n"
-    "       tonarix-cli curve [--message] --builtin NAME\n"
-    "       tonarix-cli curve [--message] FILE.crv\n";
-
 int usageError(CliContext& ctx, const std::string& why) {
-    ctx.err << "tonarix-cli curve: " << why << "\n" << kCurveUsage;
+    ctx.err << "tonarix-cli curve: " << why << "\n" << cliUsage("curve");
     return CLI_USAGE;
 }
 
@@ -104,7 +99,7 @@ int cliCurve(const std::vector<std::string>& args, CliContext& ctx) {
 
     std::vector<std::uint8_t> bytes;
     ReadFailure failure = ReadFailure::None;
-    FileResult r = readRegularFile(rest[0], FileUse::Curve, bytes, &failure);
+    FileResult r = readCliInput(rest[0], FileUse::Curve, bytes, ctx, &failure);
     if (!r) {
         ctx.err << "tonarix-cli curve: " << r.error << "\n";
         return failure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
@@ -112,7 +107,7 @@ int cliCurve(const std::vector<std::string>& args, CliContext& ctx) {
     CurveKeyPoints points;
     r = decodeCurveFile(bytes, table, points);
     if (!r) {
-        ctx.err << "tonarix-cli curve: \"" << rest[0] << "\" is not a usable curve file: " << r.error << "\n";
+        ctx.err << "tonarix-cli curve: " << cliInputName(rest[0]) << " is not a usable curve file: " << r.error << "\n";
         return CLI_FAILED;
     }
     if (!printCurve(ctx, table, asMessage)) return CLI_FAILED;

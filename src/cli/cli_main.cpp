@@ -2,6 +2,8 @@
 #include <iostream>
 #include <memory>
 
+#include <unistd.h>
+
 #include "cli/cli.h"
 #include "cli/cli_signals.h"
 #include "cli/cli_ports.h"
@@ -10,7 +12,8 @@
 int main(int argc, char** argv) {
     tonarix::installWriteSignalHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
-    tonarix::CliContext ctx{std::cout, std::cerr, [] { return tonarix::makePortMidiDriver(); }};
+    tonarix::CliContext ctx{std::cout, std::cerr, [] { return tonarix::makePortMidiDriver(); }, &std::cin,
+                            ::isatty(STDOUT_FILENO) == 1};
     int status = tonarix::CLI_USAGE;
     try {
         status = tonarix::runCli(args, ctx);

@@ -24,8 +24,8 @@ namespace tonarix {
 
 namespace {
 
-int usage(CliContext& ctx, const char* command, const char* synopsis) {
-    ctx.err << "usage: tonarix-cli " << command << " " << synopsis << "\n";
+int usage(CliContext& ctx, const char* command) {
+    ctx.err << cliUsage(command);
     return CLI_USAGE;
 }
 
@@ -69,7 +69,7 @@ void printAssignment(std::ostream& out, const char* label, const std::string& la
 bool readInput(const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes, CliContext& ctx,
                const char* command, int& status) {
     ReadFailure failure = ReadFailure::None;
-    const FileResult r = readRegularFile(path, use, bytes, &failure);
+    const FileResult r = readCliInput(path, use, bytes, ctx, &failure);
     if (!r) {
         ctx.err << "tonarix-cli " << command << ": " << r.error << "\n";
         status = failure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
@@ -112,6 +112,21 @@ bool looksLikeCurve(const std::vector<std::uint8_t>& b) {
     return b.size() == CURVE_FILE_SIZE && checkCurveFile(b).ok;
 }
 
+// How show and check name what they read: standard input has no name of its own.
+std::string inputShown(const std::string& path) {
+    return isStandardInput(path) ? std::string("standard input") : shownPath(path);
+}
+
+int printVerdict(CliContext& ctx, const std::string& shownName, const Verdict& v) {
+    ctx.out << shownName << ": " << v.what;
+    if (v.problem.empty()) {
+        ctx.out << ", well-formed\n";
+        return CLI_OK;
+    }
+    ctx.out << ", not well-formed: " << v.problem << "\n";
+    return CLI_FAILED;
+}
+
 }  // namespace
 
 int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
@@ -119,7 +134,13 @@ int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
     if (args.size() == 2 && args[0] == "-o" && !args[1].empty())
         outPath = args[1];
     else if (!args.empty())
-        return usage(ctx, "defaults", "[-o FILE]");
+        return usage(ctx, "defaults");
+    // 385 bytes of a binary message would only garble a terminal.
+    if (outPath.empty() && ctx.outIsTerminal) {
+        ctx.err << "tonarix-cli defaults: not writing a binary message to the terminal; "
+                   "give -o FILE, or -o - to write it there anyway\n";
+        return CLI_USAGE;
+    }
 
     const auto message = buildSettingMessage(settingImageOf(startupDefaultSetting()), FILE_BANK_BYTE);
     if (outPath.empty() || outPath == "-") {
@@ -140,7 +161,7 @@ int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
 }
 
 int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 1 || args[0].empty()) return usage(ctx, "show", "FILE");
+    if (args.size() != 1 || args[0].empty()) return usage(ctx, "show");
     std::vector<std::uint8_t> bytes;
     int status = CLI_OK;
     if (!readInput(args[0], FileUse::Setting, bytes, ctx, "show", status)) return status;
@@ -148,7 +169,7 @@ int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
     // What the editor would not load is not listed either: show, check and send agree.
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (!verdict.usable()) {
-        ctx.err << "tonarix-cli show: " << shownPath(args[0]) << " is not a usable setting file: " << verdict.problem
+        ctx.err << "tonarix-cli show: " << inputShown(args[0]) << " is not a usable setting file: " << verdict.problem
                 << "\n";
         return CLI_FAILED;
     }
@@ -159,7 +180,7 @@ int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
 }
 
 int cliDiff(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 2 || args[0].empty() || args[1].empty()) return usage(ctx, "diff", "A B");
+    if (args.size() != 2 || args[0].empty() || args[1].empty()) return usage(ctx, "diff");
     DeviceSetting settings[2];
     for (int i = 0; i < 2; ++i) {
         std::vector<std::uint8_t> bytes;
@@ -179,21 +200,24 @@ int cliDiff(const std::vector<std::string>& args, CliContext& ctx) {
 }
 
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 1 || args[0].empty()) return usage(ctx, "check", "FILE");
+    if (args.size() != 1 || args[0].empty()) return usage(ctx, "check");
     const std::string& path = args[0];
     const std::string name = lower(std::filesystem::path(path).filename().string());
 
     // The largest file any command reads is a firmware image; a bigger one is judged by
-    // its size alone.
+    // its size alone. Standard input has no name: its content tells what it is.
     std::vector<std::uint8_t> bytes;
     ReadFailure failure = ReadFailure::None;
-    const FileResult read = readRegularFile(path, FileUse::Firmware, bytes, &failure);
+    const FileResult read = readCliInput(path, FileUse::Firmware, bytes, ctx, &failure);
     Verdict v;
     if (!read && failure != ReadFailure::TooLarge) {
         ctx.err << "tonarix-cli check: " << read.error << "\n";
         return CLI_USAGE;
     }
-    if (!read) {
+    if (!read && isStandardInput(path)) {
+        v = {"unknown", "it holds more than " + std::to_string(fileSizeCap(FileUse::Firmware)) +
+                            " bytes, more than any Tonarix file"};
+    } else if (!read) {
         std::uint64_t size = 0;
         regularFileSize(path, size);
         v = endsWith(name, ".bin") ? checkFirmware(size)
@@ -212,14 +236,7 @@ int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
     } else {
         v = {"unknown", "neither a setting message, a raw setting image, a curve file nor a firmware image"};
     }
-
-    ctx.out << shownPath(path) << ": " << v.what;
-    if (v.problem.empty()) {
-        ctx.out << ", well-formed\n";
-        return CLI_OK;
-    }
-    ctx.out << ", not well-formed: " << v.problem << "\n";
-    return CLI_FAILED;
+    return printVerdict(ctx, inputShown(path), v);
 }
 
 }  // namespace tonarix

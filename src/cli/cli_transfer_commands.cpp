@@ -39,9 +39,8 @@ namespace {
 
 constexpr long BANK_COUNT = 10;
 
-int usageError(CliContext& ctx, const char* command, const std::string& why, const char* synopsis) {
-    ctx.err << "tonarix-cli " << command << ": " << why << "\nusage: tonarix-cli " << command << " " << synopsis
-            << "\n";
+int usageError(CliContext& ctx, const char* command, const std::string& why) {
+    ctx.err << "tonarix-cli " << command << ": " << why << "\n" << cliUsage(command);
     return CLI_USAGE;
 }
 
@@ -66,8 +65,6 @@ const char* const kNoInputNamed =
     "--in names the MIDI input of the instrument"
     " (left out, it is the port chosen last with Device in the editor; none is remembered)";
 
-const char* const kSendSynopsis = "FILE... --bank N [--out PORT]";
-
 // Whether the user's file can be read: only a regular file (a FIFO would hang the read).
 FileResult openable(const std::string& path) {
     std::uint64_t size = 0;
@@ -83,7 +80,6 @@ std::string trimmed(std::string reason) {
 // ---------------------------------------------------------------------------
 // send-curve
 
-const char* const kSendCurveSynopsis = "(--builtin NAME | FILE.crv | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) [--out PORT]";
 
 std::string builtinNames() {
     std::string names;
@@ -94,7 +90,6 @@ std::string builtinNames() {
 // ---------------------------------------------------------------------------
 // receive
 
-const char* const kReceiveSynopsis = "[--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]";
 
 // Where a received dump goes: a file named by the user, or a folder in which it is
 // named after its bank ("bank4.syx").
@@ -117,44 +112,49 @@ std::string seconds(std::chrono::milliseconds ms) {
 int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send";
     const ParsedArgs p = parseArgs(args, {"--bank", "--out"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kSendSynopsis);
-    if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send", kSendSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
     if (!p.has("--bank"))
-        return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces", kSendSynopsis);
+        return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed, kSendSynopsis);
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
-        return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")),
-                          kSendSynopsis);
+        return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
     const long lastBank = firstBank + static_cast<long>(p.plain.size()) - 1;
     if (lastBank > BANK_COUNT)
         return usageError(ctx, cmd,
                           std::to_string(p.plain.size()) + " files from bank " + std::to_string(firstBank) +
                               " would need banks up to " + std::to_string(lastBank) +
-                              "; the instrument has banks 1-10",
-                          kSendSynopsis);
+                              "; the instrument has banks 1-10");
 
     // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
     // command says which banks were not touched.
     InterruptGuard interrupt;
 
-    // The send dialog's code does the sending, reading the user's files where they lie.
-    for (const auto& f : p.plain) {
+    // The send dialog's code does the sending, reading the user's files where they lie
+    // (standard input from a copy).
+    std::vector<std::string> paths = p.plain;
+    StandardInputFile standardInput;
+    if (FileResult r = standardInput.substitute(paths, MAX_SETTING_FILE_SIZE, ctx); !r) {
+        ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
+        return CLI_USAGE;
+    }
+    for (const auto& f : paths) {
         if (FileResult r = openable(f); !r) {
             ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
             return CLI_USAGE;
         }
     }
-    FileSender sender = FileSender::forPaths(LibraryKind::Setting, p.plain);
+    FileSender sender = FileSender::forPaths(LibraryKind::Setting, paths);
 
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
         if (!sender.setFileNumber(row, static_cast<int>(firstBank) + row))
-            return failure(ctx, cmd, "cannot number " + inQuotes(p.plain[static_cast<std::size_t>(row)]));
+            return failure(ctx, cmd, "cannot number " + cliInputName(p.plain[static_cast<std::size_t>(row)]));
         FileSendStatus problem = FileSendStatus::Sent;
         if (FileResult r = sender.prepareFile(row, &problem); !r) {
-            ctx.err << "tonarix-cli send: " << inQuotes(p.plain[static_cast<std::size_t>(row)]) << ": "
+            ctx.err << "tonarix-cli send: " << cliInputName(p.plain[static_cast<std::size_t>(row)]) << ": "
                     << trimmed(r.error) << "\n"
                     << "tonarix-cli send: nothing was sent\n";
             return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
@@ -179,9 +179,9 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
                                            ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
                                                  " (gone, or held by another program)"
                                            : trimmed(r.reason);
-            return failure(ctx, cmd, inQuotes(path) + " was not sent: " + reason + "; " + sentSoFar);
+            return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
-        ctx.out << "sent " << inQuotes(path) << " to bank " << bank << "\n";
+        ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
     }
     return CLI_OK;
 }
@@ -189,22 +189,20 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send-curve";
     const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kSendCurveSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed, kSendCurveSynopsis);
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
 
     // Entries no sample reaches stay 0, as `tonarix-cli curve` prints them.
     ResponseTable table{};
     std::string what;
     if (p.has("--builtin")) {
         if (!p.plain.empty())
-            return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values",
-                              kSendCurveSynopsis);
+            return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values");
         const BuiltinCurve* c = findBuiltinCurve(*p.value("--builtin"));
         if (!c)
             return usageError(ctx, cmd,
-                              "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")",
-                              kSendCurveSynopsis);
+                              "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")");
         CurveKeyPoints points = c->points;
         computeResponseTable(points, table);
         what = std::string("built-in curve ") + c->name;
@@ -213,7 +211,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
         for (size_t i = 0; i < p.plain.size(); ++i) {
             long v = 0;
             if (!parseWholeNumber(p.plain[i], INT32_MIN, INT32_MAX, v))
-                return usageError(ctx, cmd, inQuotes(p.plain[i]) + " is not a whole number", kSendCurveSynopsis);
+                return usageError(ctx, cmd, inQuotes(p.plain[i]) + " is not a whole number");
             (i < CURVE_KEY_POINT_COUNT ? points.keyX[i] : points.keyY[i - CURVE_KEY_POINT_COUNT]) =
                 static_cast<std::int32_t>(v);
         }
@@ -224,17 +222,17 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     } else if (p.plain.size() == 1) {
         std::vector<std::uint8_t> bytes;
         ReadFailure readFailure = ReadFailure::None;
-        FileResult r = readRegularFile(p.plain[0], FileUse::Curve, bytes, &readFailure);
+        FileResult r = readCliInput(p.plain[0], FileUse::Curve, bytes, ctx, &readFailure);
         if (!r) {
             ctx.err << "tonarix-cli send-curve: " << r.error << "; nothing was sent\n";
             return readFailure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
         }
         CurveKeyPoints points;
         r = decodeCurveFile(bytes, table, points);
-        if (!r) return failure(ctx, cmd, inQuotes(p.plain[0]) + " is not a usable curve file: " + r.error + "; nothing was sent");
-        what = "curve file " + inQuotes(p.plain[0]);
+        if (!r) return failure(ctx, cmd, cliInputName(p.plain[0]) + " is not a usable curve file: " + r.error + "; nothing was sent");
+        what = "curve file " + cliInputName(p.plain[0]);
     } else {
-        return usageError(ctx, cmd, "give --builtin NAME, one curve file or 14 key point values", kSendCurveSynopsis);
+        return usageError(ctx, cmd, "give --builtin NAME, one curve file or 14 key point values");
     }
     // Checked before a port is opened: a refused curve sends nothing.
     const CurveMessage message = buildCurveMessage(table);
@@ -256,14 +254,13 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "receive";
     const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kReceiveSynopsis);
-    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]), kReceiveSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
-    if (!inPort) return usageError(ctx, cmd, kNoInputNamed, kReceiveSynopsis);
+    if (!inPort) return usageError(ctx, cmd, kNoInputNamed);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
-                          kReceiveSynopsis);
+        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
     DumpDestination dest;
@@ -272,7 +269,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (!o) {
         dest.folder = ".";
     } else if (o->empty()) {
-        return usageError(ctx, cmd, "-o needs a file or folder name", kReceiveSynopsis);
+        return usageError(ctx, cmd, "-o needs a file or folder name");
     } else if (*o == "-") {
         dest.standardOutput = true;
     } else if (o->back() == '/' || std::filesystem::is_directory(*o, ec)) {
@@ -365,7 +362,6 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
 
 namespace {
 
-const char* const kFirmwareSynopsis = "FILE.bin [--in PORT] [--out PORT] [--timeout SECONDS]";
 
 // Shows the transfer's progress and turns Ctrl-C and the time limit into the transfer's
 // stop request; both are looked at between polls of the wait for an acknowledgement.
@@ -439,29 +435,33 @@ private:
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "firmware";
     const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error, kFirmwareSynopsis);
-    if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image", kFirmwareSynopsis);
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image");
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
     if (!inPort)
         return usageError(ctx, cmd,
-                          std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered,
-                          kFirmwareSynopsis);
+                          std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered);
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed, kFirmwareSynopsis);
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")),
-                          kFirmwareSynopsis);
+        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
     const std::string& path = p.plain[0];
+    std::vector<std::string> paths = p.plain;
+    StandardInputFile standardInput;
+    if (FileResult r = standardInput.substitute(paths, MAX_FIRMWARE_IMAGE_SIZE, ctx); !r) {
+        ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
+        return CLI_USAGE;
+    }
 
-    if (FileResult r = openable(path); !r) {
+    if (FileResult r = openable(paths[0]); !r) {
         ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
         return CLI_USAGE;
     }
     // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
     // inside one.
     InterruptGuard interrupt;
-    FileSender sender = FileSender::forPaths(LibraryKind::Firmware, {path});
+    FileSender sender = FileSender::forPaths(LibraryKind::Firmware, paths);
 
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;
@@ -474,14 +474,14 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     if (!session) return CLI_FAILED;
     if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
-    ctx.err << "tonarix-cli firmware: sending " << inQuotes(path) << " in " << sender.blocksTotal() << " blocks to "
+    ctx.err << "tonarix-cli firmware: sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
             << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())
             << " (Ctrl-C stops between blocks)\n";
     const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), nullptr, listener.stop, &listener);
     listener.finish();
 
     if (r.completed()) {
-        ctx.out << "sent firmware " << inQuotes(path) << ": " << r.blocksTotal << " blocks\n";
+        ctx.out << "sent firmware " << cliInputName(path) << ": " << r.blocksTotal << " blocks\n";
         return CLI_OK;
     }
     if (r.outcome != HandshakeOutcome::Cancelled) return failure(ctx, cmd, trimmed(r.message));

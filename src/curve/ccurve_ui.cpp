@@ -30,10 +30,11 @@
 #include "model/library_files.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/theme_colours_ui.h"
+#include "version.h"
 
 using namespace tonarix;
 
-const char* const CURVE_EDITOR_CAPTION = "Tonarix v1.1 Beta";
+const char* const CURVE_EDITOR_CAPTION = PROGRAM_TITLE;
 const char* const NEW_CURVE_QUESTION = "The file will be Send! Are you sure?";
 const char* const DEFAULT_CURVE_QUESTION = "The default crv file will be Send! Are you sure?";
 const char* const CURVE_HINT_TEXT =

@@ -63,7 +63,7 @@ enum CurveMenuId : int {
 };
 
 // The caption of the editor's questions and messages.
-extern const char* const CURVE_EDITOR_CAPTION;  // "Tonarix v1.1 Beta"
+extern const char* const CURVE_EDITOR_CAPTION;  // the name and version, "Tonarix v1.1.0"
 extern const char* const NEW_CURVE_QUESTION;      // "The file will be Send! Are you sure?"
 extern const char* const DEFAULT_CURVE_QUESTION;  // "The default crv file will be Send! Are you sure?"
 extern const char* const CURVE_HINT_TEXT;

@@ -392,9 +392,19 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
     if (fileName == RECEIVED_COPY) std::remove(path.c_str());
+    return loadSettingMessage(bytes, fileName);
+}
+
+FileResult SettingEditor::loadSettingFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
+    return loadSettingMessage(bytes, path);
+}
+
+FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (!verdict.usable())
-        return FileResult::failure("\"" + fileName + "\" is not a setting file: " + verdict.problem + ".");
+        return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
     loadImage(verdict.image);
     return FileResult::success();
 }

@@ -95,6 +95,9 @@ public:
     // otherwise the working copy stays as it was and the result says why.
     // Loading "pelra.dat" (the received dump's copy) also removes that file.
     FileResult loadSettingSyx(const std::string& fileName);
+    // Load a setting file from anywhere (a file the editor is started with): taken and
+    // refused as Load takes and refuses a library file.
+    FileResult loadSettingFile(const std::string& path);
     // Puts a whole image into the working copy and shows the current layer.
     void loadImage(const SettingImage& image);
 
@@ -115,6 +118,9 @@ public:
     ValueField& field(int control) const { return *fields_[static_cast<std::size_t>(control)]; }
 
 private:
+    // The verdict on a setting message and, when it is one, loading it; shownName names
+    // the file in the reason.
+    FileResult loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName);
     // parseEditorTexts into the given values instead of the editor's own.
     void parseTextsInto(EditorValues& values) const;
     void copyTransportAndOthersToEditor();

@@ -8,12 +8,13 @@
 #include "app/ids.h"
 #include "app/picture_table.h"
 #include "model/controls.h"
+#include "version.h"
 
 using namespace tonarix;
 
-TEST(AppTexts, AboutTextIsNameVersionBlankLineCopyright) {
+TEST(AppTexts, AboutTextIsNameVersionBlankLineCopyrightAndLicence) {
     const std::string text = aboutText();
-    const std::string head = "Tonarix v1.0 Beta" + std::string(23, ' ') + "\n\n";
+    const std::string head = "Tonarix v" + std::string(VERSION) + std::string(23, ' ') + "\n\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
     const std::string rest = text.substr(head.size());
     // One copyright line, ended by the final line feed.
@@ -21,6 +22,7 @@ TEST(AppTexts, AboutTextIsNameVersionBlankLineCopyright) {
     EXPECT_EQ(rest.back(), '\n');
     EXPECT_EQ(rest.find('\n'), rest.size() - 1);
     EXPECT_NE(rest.find("Copyright"), std::string::npos);
+    EXPECT_NE(rest.find("MIT licence"), std::string::npos);
 }
 
 TEST(AppTexts, ListItems) {

@@ -17,6 +17,7 @@
 #include "app/tonarix_ui.h"
 #include "midi/set_device_ui.h"
 #include "support/temp_dir.h"
+#include "version.h"
 
 using namespace tonarix;
 using guitest::click;
@@ -150,7 +151,8 @@ TEST_F(CommandButtons, AboutShowsNameVersionCopyrightImageAndOk) {
     EXPECT_EQ(seen.title, "About");
     EXPECT_TRUE(seen.style & wxRESIZE_BORDER);
     EXPECT_EQ(seen.text, wxString::FromAscii(aboutText().c_str()));
-    EXPECT_TRUE(seen.text.StartsWith("Tonarix v1.0 Beta" + wxString(' ', 23) + "\n\n"));
+    EXPECT_TRUE(seen.text.StartsWith("Tonarix v" + wxString(VERSION) + wxString(' ', 23) + "\n\n"));
+    EXPECT_TRUE(seen.text.Contains("MIT licence"));
     EXPECT_EQ(seen.bitmapSize, wxSize(32, 32));
     EXPECT_TRUE(seen.bitmapOk);
     EXPECT_EQ(seen.okLabel, "&OK");

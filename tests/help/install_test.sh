@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The install tree: `cmake --install` into a throw-away prefix (with a space in its
 # path, as a user's folders may have) must hold the editor, tonarix-cli, the launcher,
-# a valid desktop entry that starts the launcher, the icon in every size and the whole
-# user guide; and the launcher must start the editor in the user's data folder with the
+# a valid desktop entry that starts the launcher, the icon in every size, the whole user
+# guide, the manual pages, the AppStream metainfo and the licence; and the launcher must start the editor in the user's data folder with the
 # guide beside its library, without touching the user's own files.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR
@@ -36,17 +36,27 @@ done
 "$prefix/bin/tonarix-cli" help >/dev/null 2>&1 || fail "the installed tonarix-cli does not run"
 
 # --- The desktop entry
-entry="$prefix/share/applications/tonarix.desktop"
+app_id=$(sed -n 's/^.*TONARIX_APP_ID *\([^ )]*\)).*$/\1/p' "$src/CMakeLists.txt" | head -n1)
+entry="$prefix/share/applications/$app_id.desktop"
 if [ -f "$entry" ]; then
   desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
-  desktop-file-validate "$src/packaging/tonarix.desktop" || fail "packaging/tonarix.desktop is not valid"
-  grep -qx "Exec=\"$prefix/bin/tonarix-launcher\"" "$entry" ||
+  desktop-file-validate "$src/packaging/$app_id.desktop" || fail "packaging/$app_id.desktop is not valid"
+  grep -qx "Exec=\"$prefix/bin/tonarix-launcher\" %f" "$entry" ||
     fail "the entry does not start the installed launcher: $(grep '^Exec=' "$entry")"
   grep -qx 'Icon=tonarix' "$entry" || fail "the entry's icon is not the installed tonarix icon"
   grep -qx 'Terminal=false' "$entry" || fail "the entry would open a terminal"
 else
-  fail "share/applications/tonarix.desktop is missing"
+  fail "share/applications/$app_id.desktop is missing"
 fi
+
+# --- What packagers and software centres look for
+for f in "share/man/man1/tonarix.1" "share/man/man1/tonarix-cli.1" "share/metainfo/$app_id.metainfo.xml" \
+         "share/doc/tonarix/LICENSE" "share/mime/packages/tonarix.xml"; do
+  [ -s "$prefix/$f" ] || fail "$f is missing"
+done
+grep -q '^Exec=' "$prefix/share/applications/$app_id.desktop" 2>/dev/null &&
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop<" "$prefix/share/metainfo/$app_id.metainfo.xml" 2>/dev/null ||
+  fail "the metainfo does not name the installed desktop entry"
 
 # --- The icon in every usual size
 for size in 16 32 48 64 128 256; do
@@ -82,11 +92,15 @@ home="$work/home dir"
 mkdir -p "$home"
 data="$home/.local/share/tonarix"
 rm -f "$work/started-in"
-env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tonarix-launcher" --one two ||
+# Options go on as they are; a file named relative to where the launcher was started keeps
+# pointing at that file although the editor runs elsewhere.
+mkdir -p "$work/here"
+(cd "$work/here" && env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tonarix-launcher" --display :5 my.syx /abs/b.syx) ||
   fail "the launcher failed on a first start"
 [ "$(cat "$work/started-in" 2>/dev/null)" = "$data" ] ||
   fail "the editor did not start in $data but in '$(cat "$work/started-in" 2>/dev/null)'"
-[ "$(cat "$work/started-with" 2>/dev/null)" = "--one two" ] || fail "the launcher did not pass its arguments on"
+[ "$(cat "$work/started-with" 2>/dev/null)" = "--display :5 $work/here/my.syx /abs/b.syx" ] ||
+  fail "the launcher did not pass its arguments on: $(cat "$work/started-with" 2>/dev/null)"
 cmp -s "$guide/Index.htm" "$data/Korvo/helpfiles/Index.htm" || fail "the guide is not in Korvo/helpfiles"
 cmp -s "$guide/images/main-window.png" "$data/Korvo/helpfiles/images/main-window.png" ||
   fail "the guide's pictures are not in Korvo/helpfiles/images"
@@ -128,6 +142,17 @@ if HOME="$home" XDG_DATA_HOME="$work/blocker" "$prefix/bin/tonarix-launcher" 2>"
 fi
 [ ! -e "$work/started-in" ] || fail "the editor was started without its folder"
 grep -q "cannot use the folder" "$work/err" || fail "no message for an unusable folder: $(cat "$work/err")"
+
+# --- Uninstalling removes every installed file and nothing else.
+mkdir -p "$prefix/share/other"
+echo "not ours" >"$prefix/share/other/keep"
+if cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1; then
+  left=$(find "$prefix" -type f ! -path "$prefix/share/other/keep" | head -n 5)
+  [ -z "$left" ] || fail "uninstalling left files behind: $left"
+  [ -f "$prefix/share/other/keep" ] || fail "uninstalling removed a file it had not installed"
+else
+  fail "the uninstall target failed: $(tail -n 5 "$work/uninstall.log")"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -1,0 +1,88 @@
+#include "app/command_line.h"
+
+namespace tonarix {
+
+EditorCommandLine parseEditorCommandLine(const std::vector<std::string>& args) {
+    EditorCommandLine line;
+    auto refuse = [&line](const std::string& why) {
+        line.action = EditorCommandLine::Action::UsageError;
+        line.error = why;
+        line.toolkitArgs.clear();
+        line.file.clear();
+        return line;
+    };
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+            // One setting file, as a file manager's "Open with" passes it.
+            if (a.empty()) return refuse("an empty file name");
+            if (a == "-") return refuse("the editor cannot read a setting from standard input; name the file");
+            if (!line.file.empty()) return refuse("one setting file at a time (\"" + line.file + "\", \"" + a + "\")");
+            line.file = a;
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // The first of --help and --version decides, whatever follows: that is what a
+        // user who types "tonarix --help --bogus" wants to see.
+        if (a == "--help" || a == "-h") {
+            line.action = EditorCommandLine::Action::Help;
+            line.toolkitArgs.clear();
+            line.file.clear();
+            return line;
+        }
+        if (a == "--version" || a == "-V") {
+            line.action = EditorCommandLine::Action::Version;
+            line.toolkitArgs.clear();
+            line.file.clear();
+            return line;
+        }
+        // The X display is the toolkit's business; it reads the option itself.
+        if (a == "--display") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return refuse("--display needs a display name");
+            line.toolkitArgs.push_back(a);
+            line.toolkitArgs.push_back(args[++i]);
+            continue;
+        }
+        if (a.rfind("--display=", 0) == 0 && a.size() > 10) {
+            line.toolkitArgs.push_back(a);
+            continue;
+        }
+        return refuse("unknown option " + a);
+    }
+    return line;
+}
+
+std::string editorHelpText() {
+    return "usage: tonarix [--display DISPLAY] [FILE.syx]\n"
+           "       tonarix --help | --version\n"
+           "\n"
+           "Editor and librarian for Korvo controller keyboards: assign what each control\n"
+           "sends, keep settings as .syx files, send and receive them, update the firmware\n"
+           "and shape the velocity curve.\n"
+           "\n"
+           "The library is the folder Korvo in the current folder (made when missing):\n"
+           "Korvo/syx settings, Korvo/bin firmware images, Korvo/crv curves, Korvo/helpfiles\n"
+           "the user guide. tonarix-launcher starts the editor in ~/.local/share/tonarix\n"
+           "with the guide in place, as the desktop menu does.\n"
+           "\n"
+           "FILE.syx, when given, is a setting file the editor opens with, as Load would;\n"
+           "a file that is not a setting is explained and the editor starts with the\n"
+           "defaults.\n"
+           "\n"
+           "options:\n"
+           "  --display DISPLAY  the X display to use (default: $DISPLAY)\n"
+           "  -h, --help         print this help and exit\n"
+           "  -V, --version      print the version and exit\n"
+           "\n"
+           "Exit status: 0 when the window was closed, 2 for a wrong option or argument, 1 when the\n"
+           "editor could not start (no display).\n"
+           "See also: tonarix-cli(1), the manual page tonarix(1).\n";
+}
+
+std::string editorUsageHint() { return "usage: tonarix [--display DISPLAY] [FILE.syx] | --help | --version\n"; }
+
+}  // namespace tonarix
