@@ -42,28 +42,6 @@ std::string lower(std::string s) {
 // ---------------------------------------------------------------------------
 // show
 
-std::string channelText(std::uint8_t channel) {
-    if (channel == CHANNEL_NONE) return "--";
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02u", static_cast<unsigned>(channel));
-    return buf;
-}
-
-// Every kind as it is stored: a knob whose kind byte is not 1 does not pass for a controller.
-void printAssignment(std::ostream& out, const char* label, const std::string& layer, const Assignment& a) {
-    std::string kind = "Controller";
-    std::string shown;
-    const int kindByte = a.kind;
-    switch (kindByte) {
-        case KIND_CONTROLLER: shown = functionEntry(a.number); break;
-        case KIND_NOTE: kind = "Note"; shown = noteName(a.number); break;
-        case KIND_PROGRAM: kind = "Program"; shown = programEntry(a.number); break;
-        default: kind = "Unknown(" + std::to_string(kindByte) + ")"; break;
-    }
-    out << label << '\t' << layer << '\t' << kind << '\t' << channelText(a.channel) << '\t'
-        << static_cast<unsigned>(a.number) << '\t' << shown << '\n';
-}
-
 // Reads a file for a command; on failure one line on err and the exit status (2: the
 // file cannot be read; 1: it is too large to be a file of this use).
 bool readInput(const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes, CliContext& ctx,
