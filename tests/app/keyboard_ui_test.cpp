@@ -232,6 +232,10 @@ TEST_F(Keyboard, ShortcutsReachHelpSendAndTheLibraryFolder) {
     apptest::ScopedEnv dataHome("XDG_DATA_HOME", dir_.str());
     apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
     apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());
+    // Help opens the guide only where it is: without it, it explains instead.
+    const std::filesystem::path guide = std::filesystem::path(dir_.path()) / HELP_FILE_PATH;
+    std::filesystem::create_directories(guide.parent_path());
+    std::ofstream(guide) << "<html></html>\n";
     focusField(K4, 0);
 
     key(WXK_F1);
@@ -239,7 +243,7 @@ TEST_F(Keyboard, ShortcutsReachHelpSendAndTheLibraryFolder) {
     key('O', wxMOD_CONTROL);
     EXPECT_TRUE(guitest::waitFor([&] { return opener.opened().find("syx") != std::string::npos; }));
     const std::string folder = (std::filesystem::path(dir_.path()) / "Korvo" / "syx").string();
-    EXPECT_EQ(opener.opened(), std::string(HELP_FILE_PATH) + "\n" + folder + "\n");
+    EXPECT_EQ(opener.opened(), guide.lexically_normal().string() + "\n" + folder + "\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
     guitest::DialogScript dialogs;
