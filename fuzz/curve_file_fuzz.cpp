@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "model/atomic_file.h"
 #include "curve/ccurve_model.h"
 #include "curve/curve_file.h"
 #include "curve/curve_model.h"
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(checkCurveFile(file).ok == r.ok, "the command line's check and the reader disagree");
 
     if (!r.ok) {
-        fuzz::check(r.error.find(path) != std::string::npos, "the reason does not name the file: " + r.error);
+        fuzz::check(r.error.find(displayPath(path)) != std::string::npos, "the reason does not name the file: " + r.error);
         for (auto v : *table) fuzz::check(v == SENTINEL, "a refused file changed the table");
         for (int i = 0; i < CURVE_KEY_POINT_COUNT; ++i)
             fuzz::check(points->keyX[i] == SENTINEL && points->keyY[i] == SENTINEL,

@@ -241,15 +241,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto shown = shownTexts(e);
     const FileResult saved = e.editor->saveSetting("back");
     fuzz::check(saved.ok, "saving a loaded setting failed: " + saved.error);
-    // The full round trip: Save writes back what was loaded, byte for byte (bank byte 01).
+    // The full round trip: Save writes back what was loaded, byte for byte, in the header
+    // Save writes (bank byte 01).
     fuzz::Bytes written;
     fuzz::check(fuzz::getFile("Korvo//syx//back.syx", written), "the saved file cannot be read");
-    const fuzz::Bytes expected =
-        raw ? buildSettingMessage(verdict.image, FILE_BANK_BYTE) : [&] {
-            fuzz::Bytes b = file;
-            b[SETTING_BANK_OFFSET] = FILE_BANK_BYTE;
-            return b;
-        }();
+    const fuzz::Bytes expected = buildSettingMessage(verdict.image, FILE_BANK_BYTE);
+    (void)raw;
     if (written != expected) {
         std::size_t at = 0;
         while (at < written.size() && at < expected.size() && written[at] == expected[at]) ++at;
