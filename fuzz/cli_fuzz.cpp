@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const names[] = {"in.syx", "in.crv", "in.bin", "IN.SYX", "in",    "in.dat",
                                         "pelra",  "in.CRV", "a\nb.syx", "q\"\\.crv", "\t.bin", "\x7f"};
     const std::string path = std::string("Korvo/syx/") + names[data[0] % 12];
-    const int what = data[0] / 12 % 8;  // 0-3 a regular file, then the special cases
+    const int what = data[0] / 12 % 8;  // 0-3 a regular file, 4 one past the cap, 5 a FIFO, 6 a folder, 7 a link to a FIFO
     const fuzz::Bytes file(data + 1, data + size);
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
