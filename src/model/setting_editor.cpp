@@ -7,7 +7,6 @@
 #include "model/library_files.h"
 #include "model/name_tables.h"
 #include "model/regular_file.h"
-#include "model/atomic_file.h"
 
 namespace tonarix {
 
@@ -190,16 +189,17 @@ void SettingEditor::parseTextsInto(EditorValues& values) const {
 
 void SettingEditor::storeEditorToLayer(int layer) {
     if (layer < 1 || layer > LAYER_COUNT) return;
-    for (int c = 0; c < FIRST_TRANSPORT; ++c) {
-        Assignment& a = setting_.at(c, layer);
-        const EditorEntry& e = editor_.entries[c];
-        a.channel = e.channel;
-        a.number = e.number;
-        a.reserved = e.reserved;
-        if (isButton(c)) {
-            const int kind = kindOfMode(field(c).mode());
-            if (kind >= 0) a.kind = static_cast<std::uint8_t>(kind);
-        }
+    for (int c = 0; c < FIRST_TRANSPORT; ++c) storeEntry(c, editor_.entries[c], setting_.at(c, layer));
+}
+
+void SettingEditor::storeEntry(int control, const EditorEntry& e, Assignment& a) const {
+    a.channel = e.channel;
+    a.number = e.number;
+    a.reserved = e.reserved;
+    // Only a button's field says which kind it sends; every other kind stays as loaded.
+    if (isButton(control)) {
+        const int kind = kindOfMode(field(control).mode());
+        if (kind >= 0) a.kind = static_cast<std::uint8_t>(kind);
     }
 }
 
@@ -347,17 +347,7 @@ DeviceSetting SettingEditor::workingSetting() const {
     EditorValues values = editor_;
     parseTextsInto(values);
     DeviceSetting working = setting_;
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        Assignment& a = working.at(c, editor_.currentLayer);
-        const EditorEntry& e = values.entries[c];
-        a.channel = e.channel;
-        a.number = e.number;
-        a.reserved = e.reserved;
-        if (isButton(c)) {
-            const int kind = kindOfMode(field(c).mode());
-            if (kind >= 0) a.kind = static_cast<std::uint8_t>(kind);
-        }
-    }
+    for (int c = 0; c < CONTROL_COUNT; ++c) storeEntry(c, values.entries[c], working.at(c, editor_.currentLayer));
     return working;
 }
 

@@ -124,6 +124,9 @@ private:
     // parseEditorTexts into the given values instead of the editor's own.
     void parseTextsInto(EditorValues& values) const;
     void copyTransportAndOthersToEditor();
+    // What one field's entry stores into its assignment (channel, number, reserved byte,
+    // and a button's kind as its field's mode says).
+    void storeEntry(int control, const EditorEntry& e, Assignment& a) const;
     void setField(int control, int mode, const std::string& text);
     bool showsNote(int control) const;
     void writeShownNumber(int control);

@@ -88,35 +88,6 @@ private:
     AboutSeen* seen_;
 };
 
-// A stand-in for the desktop's "open" command that writes down what it was asked
-// to open, one line per request, and ends with the given status (non-zero: it found
-// nothing to open it with). BROWSER points at it as well, so that no real browser can
-// start.
-class FakeOpener {
-public:
-    FakeOpener(const std::filesystem::path& dir, int status = 0) : bin_(dir / "bin"), log_(dir / "opened.txt") {
-        std::filesystem::create_directories(bin_);
-        const auto script = bin_ / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_.string() << "'\nexit " << status
-                              << "\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        path_ = std::make_unique<apptest::ScopedEnv>("PATH", bin_.string());
-        browser_ = std::make_unique<apptest::ScopedEnv>("BROWSER", script.string());
-    }
-    std::string opened() const {
-        std::ifstream in(log_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::filesystem::path bin_;
-    std::filesystem::path log_;
-    std::unique_ptr<apptest::ScopedEnv> path_;
-    std::unique_ptr<apptest::ScopedEnv> browser_;
-};
-
 // A message box of the program's own, answered with OK; its text is kept.
 class SeenBox : public wxExpectModalBase<wxMessageDialog, SeenBox> {
 public:
@@ -183,7 +154,7 @@ TEST_F(CommandButtons, AboutClosesLikeOkByTheCloseBoxAndByEscape) {
 }
 
 TEST_F(CommandButtons, HelpAndHomepageGoToTheDesktop) {
-    FakeOpener opener(dir_.path());
+    apptest::FakeOpener opener(dir_.path());
     std::filesystem::create_directories("Korvo/helpfiles");
     std::ofstream("Korvo/helpfiles/Index.htm") << "<html></html>";
     const std::string guide = (std::filesystem::current_path() / HELP_FILE_PATH).string();
@@ -202,7 +173,7 @@ TEST_F(CommandButtons, HelpAndHomepageGoToTheDesktop) {
 }
 
 TEST_F(CommandButtons, HelpWithoutTheGuideSaysWhereItLookedAndHowToGetIt) {
-    FakeOpener opener(dir_.path());
+    apptest::FakeOpener opener(dir_.path());
     wxUIActionSimulator sim;
     wxString told;
     wxTEST_DIALOG(
@@ -237,7 +208,7 @@ TEST_F(CommandButtons, HelpAndHomepageThatCannotBeShownSayWhatToOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir bin;
-        FakeOpener failing(bin.path(), 3);
+        apptest::FakeOpener failing(bin.path(), 3);
         std::unique_ptr<apptest::ScopedEnv> empty;
         if (!c.openerThere) empty = std::make_unique<apptest::ScopedEnv>("PATH", dir_.str());
         wxString told;

@@ -44,28 +44,6 @@ std::string shown(const MyTextCtrl* field) {
     return t;
 }
 
-// A stand-in for the desktop's "open" command that writes down what it was asked to open.
-class FakeOpener {
-public:
-    explicit FakeOpener(const std::filesystem::path& dir) : bin_(dir / "bin"), log_(dir / "opened.txt") {
-        std::filesystem::create_directories(bin_);
-        const auto script = bin_ / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log_.string() << "'\n";
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    }
-    std::string bin() const { return bin_.string(); }
-    std::string opened() const {
-        std::ifstream in(log_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::filesystem::path bin_;
-    std::filesystem::path log_;
-};
-
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -227,8 +205,7 @@ TEST_F(Keyboard, TypingInTheDataListJumpsToTheEntry) {
 }
 
 TEST_F(Keyboard, ShortcutsReachHelpSendAndTheLibraryFolder) {
-    FakeOpener opener(dir_.path());
-    apptest::ScopedEnv path("PATH", opener.bin());
+    apptest::FakeOpener opener(dir_.path());
     apptest::ScopedEnv dataHome("XDG_DATA_HOME", dir_.str());
     apptest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir_.str());
     apptest::ScopedEnv configHome("XDG_CONFIG_HOME", dir_.str());

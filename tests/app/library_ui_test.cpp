@@ -1,6 +1,7 @@
 // The main window's file library on a real display: the kind choice and the order of
 // the list, the pop-up menu on a double click and in the shifted context rectangle, and
 // its commands Load, Send (to the simulated instrument) and Delete.
+#include "app_gui_test_util.h"
 #include "transfer/transfer_gui_util.h"
 
 #include <wx/combobox.h>
@@ -478,22 +479,11 @@ TEST_F(Library, CompareListsTheDifferingAssignments) {
 
 // Open folder hands the library folder to the desktop, and says so when nothing starts.
 TEST_F(Library, OpenFolderUsesTheDesktopOrSaysNoneStarted) {
-    fs::create_directories("bin");
     fs::create_directories("nobin");
-    const fs::path opener = fs::absolute("bin/xdg-open");
-    const fs::path log = fs::absolute("opened.txt");
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log.string() << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-    struct RestorePath {
-        std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
-        ~RestorePath() { setenv("PATH", old.c_str(), 1); }
-    } restore;
-    setenv("PATH", fs::absolute("bin").c_str(), 1);
+    apptest::FakeOpener opener(fs::absolute("."));
     command(ID_LIBRARY_OPEN_FOLDER);
-    ASSERT_TRUE(guitest::waitFor([&] { return fs::exists(log) && fs::file_size(log) > 0; }));
-    std::stringstream opened;
-    opened << std::ifstream(log).rdbuf();
-    EXPECT_NE(opened.str().find(fs::absolute("Korvo/syx").string()), std::string::npos) << opened.str();
+    ASSERT_TRUE(guitest::waitFor([&] { return !opener.opened().empty(); }));
+    EXPECT_NE(opener.opened().find(fs::absolute("Korvo/syx").string()), std::string::npos) << opener.opened();
 
     setenv("PATH", fs::absolute("nobin").c_str(), 1);
     {

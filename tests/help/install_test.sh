@@ -9,16 +9,7 @@
 set -u
 build=${1:?build folder}
 src=${2:?source folder}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-need() {
-  command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
-}
+. "$(dirname "$0")/check_helpers.sh"
 need desktop-file-validate
 need identify
 

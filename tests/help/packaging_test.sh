@@ -8,16 +8,7 @@
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-need() {
-  command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
-}
+. "$(dirname "$0")/check_helpers.sh"
 need groff
 need appstreamcli
 need update-mime-database
