@@ -5,11 +5,17 @@
 # polling), and the peak resident memory. Runs under a private Xvfb; builds the
 # editor in $TONARIX_BUILD_DIR (default build) and the two helpers with g++.
 #
-#   tools/bench_startup.sh [RUNS]      (default 7 runs of each, interleaved)
+#   tools/bench_startup.sh [RUNS] [OTHER_PROGRAM...]
+#
+# RUNS defaults to 7 runs of each program, interleaved. Further programs (earlier
+# builds of the editor kept aside, say) join the same rounds, so that the effect of a
+# change is measured under the same load as the baseline.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
 runs=${1:-7}
+shift $(( $# > 0 ? 1 : 0 ))
+others=("$@")
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
@@ -38,12 +44,17 @@ export DISPLAY=":$(head -n1 "$fdfile")"
 # Both programs start in an empty working directory (the editor creates its library there).
 mkdir -p "$work/cwd"
 cd "$work/cwd"
-: >"$work/bare.txt"
-: >"$work/tonarix.txt"
-"$work/startup_probe" -- "$work/bare_dialog" >/dev/null 2>&1 || true  # warm the caches
+programs=("$work/bare_dialog" "$build/tonarix" "${others[@]}")
+labels=("bare dialog" "tonarix")
+for other in "${others[@]}"; do labels+=("$(basename "$other")"); done
+for i in "${!programs[@]}"; do
+  : >"$work/run$i.txt"
+  "$work/startup_probe" -- "${programs[$i]}" >/dev/null 2>&1 || true  # warm the caches
+done
 for _ in $(seq 1 "$runs"); do
-  "$work/startup_probe" -- "$work/bare_dialog" 2>/dev/null >>"$work/bare.txt"
-  "$work/startup_probe" -- "$build/tonarix" 2>/dev/null >>"$work/tonarix.txt"
+  for i in "${!programs[@]}"; do
+    "$work/startup_probe" -- "${programs[$i]}" 2>/dev/null >>"$work/run$i.txt"
+  done
 done
 
 summary() {
@@ -52,12 +63,16 @@ summary() {
     m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "%8.0f %6.0f %6.0f", m, v[1], v[NR] }'
 }
+median() { summary "$1" "$2" | awk '{ print $1 }'; }
 echo "Start-up to the shown window and to its first paint (ms after exec), peak memory:"
-printf '%-12s %22s %22s %22s\n' "" "shown (ms)" "first paint (ms)" "peak RSS (KiB)"
-printf '%-12s %22s %22s %22s\n' "" "median    min    max" "median    min    max" "median    min    max"
-for name in bare tonarix; do
-  label=$([ "$name" = bare ] && echo "bare dialog" || echo "tonarix")
-  printf '%-12s %22s %22s %22s\n' "$label" "$(summary "$work/$name.txt" 1)" \
-    "$(summary "$work/$name.txt" 2)" "$(summary "$work/$name.txt" 3)"
+printf '%-16s %22s %22s %22s %7s %7s\n' "" "shown (ms)" "first paint (ms)" "peak RSS (KiB)" "shown" "memory"
+printf '%-16s %22s %22s %22s %7s %7s\n' "" "median    min    max" "median    min    max" "median    min    max" "ratio" "ratio"
+bare_shown=$(median "$work/run0.txt" 1)
+bare_rss=$(median "$work/run0.txt" 3)
+for i in "${!programs[@]}"; do
+  f="$work/run$i.txt"
+  printf '%-16s %22s %22s %22s %7s %7s\n' "${labels[$i]}" "$(summary "$f" 1)" "$(summary "$f" 2)" \
+    "$(summary "$f" 3)" "$(echo "scale=2; $(median "$f" 1) / $bare_shown" | bc)" \
+    "$(echo "scale=2; $(median "$f" 3) / $bare_rss" | bc)"
 done
-echo "($runs runs each, interleaved; Xvfb $DISPLAY)"
+echo "($runs runs each, interleaved; Xvfb $DISPLAY; load average $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "images/embedded_images.h"
 #include "images/images_ui.h"
 
 namespace {
@@ -86,11 +87,42 @@ TEST(Images, KnobHasATransparentBackgroundAndTheOthersAreSolid) {
     EXPECT_FALSE(slider.IsTransparent(0, 0));
 }
 
+// The program decodes its pictures with a reader of its own: every picture must come
+// out as the toolkit's XPM reader makes it, pixel for pixel and mask for mask.
+TEST(Images, EveryPictureIsTheToolkitsDecodingOfItsSource) {
+    for (const tonarix::EmbeddedImage& embedded : tonarix::kEmbeddedImages) {
+        SCOPED_TRACE(embedded.name);
+        const wxImage ours = GetBitmapResource(embedded.name).ConvertToImage();
+        const wxImage toolkits = wxBitmap(embedded.xpm).ConvertToImage();
+        ASSERT_EQ(ours.GetSize(), toolkits.GetSize());
+        EXPECT_EQ(ours.HasMask(), toolkits.HasMask());
+        EXPECT_EQ(ours.HasAlpha(), toolkits.HasAlpha());
+        int differing = 0;
+        for (int y = 0; y < ours.GetHeight(); ++y)
+            for (int x = 0; x < ours.GetWidth(); ++x) {
+                const bool clear = toolkits.IsTransparent(x, y);
+                const bool same = ours.IsTransparent(x, y) == clear &&
+                                  (clear || (ours.GetRed(x, y) == toolkits.GetRed(x, y) &&
+                                             ours.GetGreen(x, y) == toolkits.GetGreen(x, y) &&
+                                             ours.GetBlue(x, y) == toolkits.GetBlue(x, y)));
+                if (!same) ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Images, IconAndAboutPicture) {
     const wxIcon icon = GetIconResource("tilo-icon.ico");
     ASSERT_TRUE(icon.IsOk());
     EXPECT_EQ(icon.GetWidth(), 32);
     EXPECT_EQ(icon.GetHeight(), 32);
+    // The icon is the About picture, transparent corners included.
+    wxBitmap iconPixels;
+    iconPixels.CopyFromIcon(icon);
+    const wxImage fromIcon = iconPixels.ConvertToImage();
+    const wxImage fromSource = wxBitmap(tonarix::kEmbeddedImages[std::size(tonarix::kEmbeddedImages) - 1].xpm).ConvertToImage();
+    EXPECT_EQ(fromIcon.IsTransparent(0, 0), fromSource.IsTransparent(0, 0));
+    EXPECT_EQ(fromIcon.IsTransparent(16, 16), fromSource.IsTransparent(16, 16));
     const wxBitmap about = GetBitmapResource("tilo-icon.ico");
     ASSERT_TRUE(about.IsOk());
     EXPECT_EQ(about.GetSize(), wxSize(32, 32));
