@@ -70,10 +70,19 @@ wxArrayString toArray(const std::vector<std::string>& items) {
     return out;
 }
 
+// The least size of a value field at the user's font, measured once for each style:
+// every field shows the same texts in the same font, and measuring them takes three
+// text layouts a field.
+struct FieldSizes {
+    wxSize editable = wxDefaultSize;
+    wxSize readOnly = wxDefaultSize;
+};
+
 // Where the pages' pictures and value fields are kept, by picture index and by control.
 struct PageTargets {
     std::array<wxStaticBitmap*, CONTROL_COUNT>& pictures;
     std::array<MyTextCtrl*, CONTROL_COUNT>& fields;
+    FieldSizes& fieldSizes;
 };
 
 // A group of the picture whose labels, pictures and fields stand in columns, one
@@ -163,7 +172,13 @@ public:
         auto* f = new MyTextCtrl(page_, info.valueFieldId, wxEmptyString, wxDefaultPosition,
                                  wxSize(60, 20), style);
         // 60 × 20 is the least; a larger font widens the field to its longest texts.
-        growToFitTexts(f, {"16/C#-2", "16/000 ", "--/172 "});
+        wxSize& measured = editable ? targets_.fieldSizes.editable : targets_.fieldSizes.readOnly;
+        if (measured == wxDefaultSize) {
+            growToFitTexts(f, {"16/C#-2", "16/000 ", "--/172 "});
+            measured = f->GetMinSize();
+        } else {
+            f->SetMinSize(measured);
+        }
         targets_.fields[static_cast<std::size_t>(control)] = f;
         row->Add(f, 0, flags, border);
         return f;
@@ -508,7 +523,8 @@ void Tonarix::CreateControls() {
 
     // --- Picture notebook ---------------------------------------------------------
     std::vector<PictureColumns> columnGroups;
-    const PageTargets targets{pictureControls, valueFields};
+    FieldSizes fieldSizes;
+    const PageTargets targets{pictureControls, valueFields, fieldSizes};
     pictureBook = new wxNotebook(this, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
     pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
                                           wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
