@@ -1,10 +1,10 @@
 #include "images/xpm_picture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <unordered_set>
+#include <string_view>
 
 namespace tonarix {
 
@@ -33,18 +33,22 @@ struct PaletteColour {
     bool none = false;
 };
 
+// The next word of a palette line from p on (spaces and tabs between words); empty at
+// the end of the line.
+std::string_view nextWord(const char*& p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* start = p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    return {start, static_cast<std::size_t>(p - start)};
+}
+
 // The colour of the "c" key of a palette line (after the pixel characters).
 std::optional<PaletteColour> colourKey(const char* rest) {
-    std::vector<std::string> words;
-    for (const char* p = rest; *p;) {
-        while (*p == ' ' || *p == '\t') ++p;
-        const char* start = p;
-        while (*p && *p != ' ' && *p != '\t') ++p;
-        if (p > start) words.emplace_back(start, p);
-    }
-    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
-        if (words[i] != "c") continue;
-        const std::string& value = words[i + 1];
+    for (const char* p = rest;;) {
+        const std::string_view key = nextWord(p);
+        const std::string_view value = nextWord(p);
+        if (key.empty() || value.empty()) return std::nullopt;
+        if (key != "c") continue;
         PaletteColour colour;
         if (value == "None" || value == "none") {
             colour.none = true;
@@ -52,14 +56,13 @@ std::optional<PaletteColour> colourKey(const char* rest) {
         }
         if (value.size() != 7 || value[0] != '#') return std::nullopt;
         int digits[6];
-        for (int d = 0; d < 6; ++d)
-            if ((digits[d] = hexDigit(value[static_cast<std::size_t>(d) + 1])) < 0) return std::nullopt;
+        for (std::size_t d = 0; d < 6; ++d)
+            if ((digits[d] = hexDigit(value[d + 1])) < 0) return std::nullopt;
         colour.r = static_cast<unsigned char>(digits[0] * 16 + digits[1]);
         colour.g = static_cast<unsigned char>(digits[2] * 16 + digits[3]);
         colour.b = static_cast<unsigned char>(digits[4] * 16 + digits[5]);
         return colour;
     }
-    return std::nullopt;
 }
 
 std::uint32_t packed(const PaletteColour& c) {
@@ -68,11 +71,14 @@ std::uint32_t packed(const PaletteColour& c) {
 
 // The first colour (counting up from 0x000001) that no entry of the palette has.
 std::array<unsigned char, 3> unusedColour(const std::vector<PaletteColour>& table) {
-    std::unordered_set<std::uint32_t> used;
+    std::vector<std::uint32_t> used;
+    used.reserve(table.size());
     for (const PaletteColour& c : table)
-        if (!c.none) used.insert(packed(c));
+        if (!c.none) used.push_back(packed(c));
+    std::sort(used.begin(), used.end());
     std::uint32_t candidate = 1;
-    while (used.count(candidate)) ++candidate;
+    for (const std::uint32_t colour : used)
+        if (colour == candidate) ++candidate;
     return {static_cast<unsigned char>(candidate >> 16), static_cast<unsigned char>(candidate >> 8),
             static_cast<unsigned char>(candidate)};
 }
