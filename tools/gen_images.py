@@ -573,6 +573,9 @@ def to_xpm(name, rows):
              "/* %s: written by tools/gen_images.py; edit the drawing there. */" % name,
              "static const char* const %s[] = {" % identifier(name),
              '"%d %d %d %d",' % (w, h, len(colours), per)]
+    # The program decodes these pictures itself (src/images/xpm_picture.cpp), which
+    # reads only "#RRGGBB" and "None" and at most two characters a pixel; anything
+    # else falls back to the toolkit's much slower reader.
     for p in colours:
         value = "None" if p is None else "#%02X%02X%02X" % p
         lines.append('"%s c %s",' % (codes[p], value))
