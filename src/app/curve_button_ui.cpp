@@ -5,20 +5,26 @@
 
 namespace {
 
-void openCurveEditor(wxWindow* mainWindow) {
+// The name of the curve saved last in the editor, "" when none was saved.
+std::string openCurveEditor(wxWindow* mainWindow) {
     Ccurve editor(mainWindow, ID_CURVE_DIALOG, wxGetTranslation(wxT("V.Curve")), wxDefaultPosition,
                   wxSize(400, 300), Ccurve::STYLE);
     editor.ShowModal();
+    return editor.savedName();
 }
 
 }  // namespace
 
 void Tonarix::onVCurveClick(wxCommandEvent& event) {
     event.Skip();
-    openCurveEditor(this);
+    nameConfirmed(openCurveEditor(this));
 }
 
 void Tonarix::onATCurveClick(wxCommandEvent& event) {
     event.Skip();
-    openCurveEditor(this);
+    nameConfirmed(openCurveEditor(this));
+}
+
+void Tonarix::nameConfirmed(const std::string& name) {
+    if (!name.empty()) settingName_ = name;
 }

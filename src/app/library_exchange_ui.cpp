@@ -41,7 +41,7 @@ constexpr std::size_t MAX_SHOWN_DIFFERENCES = 30;
 
 void Tonarix::onLibraryExchange(wxCommandEvent& event) {
     event.Skip();
-    LibraryExchange exchange(*this);
+    LibraryExchange exchange(*this, *this, *settingEditor);
     switch (event.GetId()) {
         case ID_LIBRARY_IMPORT: exchange.importWithDialog(); break;
         case ID_LIBRARY_EXPORT: exchange.exportSelected(); break;
@@ -53,12 +53,9 @@ void Tonarix::onLibraryExchange(wxCommandEvent& event) {
     }
 }
 
-std::vector<std::string> LibraryExchange::selectedNames() const {
-    wxArrayInt selected;
-    window_.fileList->GetSelections(selected);
-    std::vector<std::string> names;
-    for (int index : selected) names.push_back(window_.fileList->GetString(static_cast<unsigned>(index)).utf8_string());
-    return names;
+void Tonarix::importDroppedFiles(const std::vector<std::string>& paths) {
+    // The drop ends before the import asks anything: the file manager is not kept waiting.
+    CallAfter([this, paths] { LibraryExchange(*this, *this, *settingEditor).importFiles(paths); });
 }
 
 void LibraryExchange::importWithDialog() {
@@ -96,21 +93,21 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
     }
     if (!settings.empty() || !firmware.empty()) {
         if (settings.size() >= firmware.size())
-            window_.showLibraryEntries(LibraryKind::Setting, settings);
+            library_.showLibraryEntries(LibraryKind::Setting, settings);
         else
-            window_.showLibraryEntries(LibraryKind::Firmware, firmware);
+            library_.showLibraryEntries(LibraryKind::Firmware, firmware);
     }
     if (const std::string problems = importProblemText(plan, outcome); !problems.empty())
         tell(&window_, problems, wxICON_WARNING);
 }
 
 void LibraryExchange::exportSelected() {
-    const std::vector<std::string> names = selectedNames();
+    const std::vector<std::string> names = library_.selectedNames();
     if (names.empty()) {
         tell(&window_, "Select the files to export in the list first.");
         return;
     }
-    const LibraryKind kind = window_.libraryKind_;
+    const LibraryKind kind = library_.libraryKind();
     if (kind == LibraryKind::Setting && names.size() > 1) {
         wxMessageDialog how(&window_,
                             fromUtf8("Export the " + std::to_string(names.size()) +
@@ -147,13 +144,13 @@ void LibraryExchange::exportWorkingSetting() {
     wxFileDialog save(&window_, wxGetTranslation("Export the working setting"), wxEmptyString, "setting.syx",
                       "SysEx (*.syx)|*.syx", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (save.ShowModal() != wxID_OK) return;
-    if (const FileResult r = window_.settingEditor->exportSetting(save.GetPath().utf8_string()); !r)
+    if (const FileResult r = editor_.exportSetting(save.GetPath().utf8_string()); !r)
         tell(&window_, r.error, wxICON_ERROR);
 }
 
 void LibraryExchange::compareSelected() {
-    const std::vector<std::string> names = selectedNames();
-    if (window_.libraryKind_ != LibraryKind::Setting || names.empty() || names.size() > 2) {
+    const std::vector<std::string> names = library_.selectedNames();
+    if (library_.libraryKind() != LibraryKind::Setting || names.empty() || names.size() > 2) {
         tell(&window_, "Select two settings to compare them, or one to compare it with the working setting.");
         return;
     }
@@ -165,7 +162,7 @@ void LibraryExchange::compareSelected() {
         title += names[1];
     } else {
         // The working setting as Save would write it.
-        applySettingImage(second, window_.settingEditor->storeForWrite());
+        applySettingImage(second, editor_.storeForWrite());
         title += "the working setting";
     }
     std::vector<AssignmentDifference> differences = compareSettings(first, second);
@@ -182,19 +179,19 @@ void LibraryExchange::compareSelected() {
 }
 
 void LibraryExchange::renameSelected() {
-    const std::vector<std::string> names = selectedNames();
+    const std::vector<std::string> names = library_.selectedNames();
     if (names.size() != 1) {
         tell(&window_, "Select one file to rename.");
         return;
     }
-    const LibraryKind kind = window_.libraryKind_;
+    const LibraryKind kind = library_.libraryKind();
     wxTextEntryDialog ask(&window_, wxGetTranslation("New name:"), wxGetTranslation("Rename"),
                           fromUtf8(withoutExtension(names[0], kind)));
     while (ask.ShowModal() == wxID_OK) {
         const std::string newName = ask.GetValue().utf8_string();
         const FileResult r = renameLibraryFile(kind, names[0], newName);
         if (r) {
-            window_.showLibraryEntries(kind, {newName + libraryExtension(kind)});
+            library_.showLibraryEntries(kind, {newName + libraryExtension(kind)});
             return;
         }
         tell(&window_, r.error, wxICON_WARNING);
@@ -202,7 +199,7 @@ void LibraryExchange::renameSelected() {
 }
 
 void LibraryExchange::openFolder() {
-    const LibraryKind kind = window_.libraryKind_;
+    const LibraryKind kind = library_.libraryKind();
     if (const FileResult made = ensureLibraryFolder(kind); !made) return tell(&window_, made.error, wxICON_ERROR);
     wxFileName folder = wxFileName::DirName(fromUtf8(libraryFolder(kind)));
     folder.MakeAbsolute();
@@ -213,7 +210,6 @@ void LibraryExchange::openFolder() {
 bool LibraryDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
     std::vector<std::string> paths;
     for (const wxString& file : files) paths.push_back(file.utf8_string());
-    // The drop ends before the import asks anything: the file manager is not kept waiting.
-    window_.CallAfter([&window = window_, paths] { LibraryExchange(window).importFiles(paths); });
+    importer_(paths);
     return true;
 }

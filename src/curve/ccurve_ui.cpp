@@ -26,7 +26,6 @@
 #include "curve/curve_file.h"
 #include "curve/filename_ui.h"
 #include "model/atomic_file.h"
-#include "model/flow_state.h"
 #include "model/library_files.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/theme_colours_ui.h"
@@ -752,7 +751,7 @@ void Ccurve::onSave(wxCommandEvent& event) {
         name = ask.chosenName();
     }
     // The confirmed name is the program's current name, for the main window's Send too.
-    currentSettingName = name;
+    savedName_ = name;
 
     // The file stores the table its key points give, as a file is sent with its table.
     CurveKeyPoints points = editor_.points;

@@ -145,6 +145,11 @@ public:
     void onSendSlot(wxCommandEvent& event);
     void onDeleteSlot(wxCommandEvent& event);
 
+    // The name the last Save wrote the curve under ("" when nothing was saved): the
+    // opener makes it the program's current name, which Save and Send of the main
+    // window propose.
+    const std::string& savedName() const { return savedName_; }
+
     // --- State and controls (for the canvas and for tests)
     tonarix::CurveEditor& editor() { return editor_; }
     const tonarix::CurveEditor& editor() const { return editor_; }
@@ -170,6 +175,8 @@ public:
 
 private:
     friend class CurveCanvas;
+
+    std::string savedName_;
 
     void sendProgress(int percent) override;
     wxPoint canvasPosition(const wxMouseEvent& event) const;

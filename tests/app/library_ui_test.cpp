@@ -418,8 +418,10 @@ TEST_F(Library, DroppedFilesAreImportedAndSelected) {
         return static_cast<int>(wxID_NO);
     });
     dialogs.box("Not imported:\nempty.syx: the file is empty", wxID_OK);
-    LibraryDropTarget target(*window);
-    EXPECT_TRUE(target.OnDropFiles(10, 10, files));
+    // The list's own drop target, as the file manager reaches it.
+    auto* target = dynamic_cast<wxFileDropTarget*>(inside(window).fileList->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
     EXPECT_EQ(testsupport::readBytes("Korvo/syx/song-2.syx"), song);
     EXPECT_NE(testsupport::readBytes("Korvo/syx/song.syx"), song) << "kept, not replaced";
