@@ -160,6 +160,8 @@ private:
     void onDeviceClick(wxCommandEvent& event);
     void onHomepageClick(wxCommandEvent& event);         // about_ui.cpp
     void onHelpClick(wxCommandEvent& event);             // about_ui.cpp
+    // The user guide at a page ("" the index) in the desktop's program (about_ui.cpp).
+    void showGuide(const std::string& page);
     void onAboutClick(wxCommandEvent& event);            // about_ui.cpp
     void onOpenLibraryFolder(wxCommandEvent& event);     // about_ui.cpp, "&Open" and Ctrl+O
     void onFileKindSelected(wxCommandEvent& event);      // library_ui.cpp

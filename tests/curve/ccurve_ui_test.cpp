@@ -442,6 +442,19 @@ TEST_F(CurveEditorDialog, SlotsKeepShowRestoreSendAndDelete) {
     EXPECT_NE(pixel(image, x * 4, (127 - keptTable[x]) * 3), kKept);
 }
 
+TEST_F(CurveEditorDialog, F1ShowsTheHelpItsOpenerGave) {
+    open();
+    int shown = 0;
+    wxUIActionSimulator keys;
+    dlg->builtinList()->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == dlg->builtinList(); }));
+    keys.Char(WXK_F1);  // without help given: nothing happens
+    guitest::pump(50);
+    dlg->setHelp([&] { ++shown; });
+    keys.Char(WXK_F1);
+    EXPECT_TRUE(guitest::waitFor([&] { return shown == 1; }));
+}
+
 TEST_F(CurveEditorDialog, ContextMenuOpensOnlyOverTheCanvas) {
     open();
     int opened = 0;
