@@ -7,7 +7,10 @@
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 #include <wx/textdlg.h>
+
+#include <optional>
 
 #include "app/desktop_open.h"
 #include "app/desktop_open_ui.h"
@@ -73,17 +76,26 @@ void LibraryExchange::importWithDialog() {
 
 void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
     const ImportPlan plan = planImport(paths);
-    const ImportOutcome outcome = commitImport(plan, [this](const ImportItem& item) {
-        wxMessageDialog ask(&window_,
-                            fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from \"" +
-                                     item.source + "\", keep both, or skip this file?"),
-                            "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+    // Restoring a backup can meet many names at once: one answer may do for the rest.
+    int clashesLeft = importClashCount(plan);
+    std::optional<ClashChoice> forAll;
+    const ImportOutcome outcome = commitImport(plan, [&](const ImportItem& item) {
+        --clashesLeft;
+        if (forAll) return *forAll;
+        wxRichMessageDialog ask(&window_,
+                                fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from \"" +
+                                         item.source + "\", keep both, or skip this file?"),
+                                "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
-        switch (ask.ShowModal()) {
-            case wxID_YES: return ClashChoice::Replace;
-            case wxID_NO: return ClashChoice::KeepBoth;
-            default: return ClashChoice::Skip;
-        }
+        if (clashesLeft > 0)
+            ask.ShowCheckBox(wxString::Format(wxGetTranslation("Do the same for the %d other files already there"),
+                                              clashesLeft));
+        const int answer = ask.ShowModal();
+        const ClashChoice choice = answer == wxID_YES  ? ClashChoice::Replace
+                                   : answer == wxID_NO ? ClashChoice::KeepBoth
+                                                       : ClashChoice::Skip;
+        if (ask.IsCheckBoxChecked()) forAll = choice;
+        return choice;
     });
     // The list shows the kind most of the new files are of, with them selected.
     std::vector<std::string> settings, firmware;
