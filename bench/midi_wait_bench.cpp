@@ -101,7 +101,7 @@ void BM_DumpReceptionUnderClock(benchmark::State& state) {
 
 void BM_ReplyWaiting(benchmark::State& state) {
     Rig rig;
-    MidiInput input = rig.ports.openReplyInput(nullptr);
+    MidiInput input = rig.ports.openReplyInput();
     measureWakeups(state, rig.sim, [&] {
         const Reply r = rig.ports.waitForReply(input, WaitControl{nullptr, {}, WAIT});
         benchmark::DoNotOptimize(r.text);
@@ -111,7 +111,7 @@ void BM_ReplyWaiting(benchmark::State& state) {
 // For comparison: the same wait polling without a pause, as a spinning loop would.
 void BM_SpinningPollForComparison(benchmark::State& state) {
     Rig rig;
-    MidiInput input = rig.ports.openReplyInput(nullptr);
+    MidiInput input = rig.ports.openReplyInput();
     measure(state, [&] {
         const auto end = Clock::now() + std::chrono::milliseconds(1000);
         while (Clock::now() < end) benchmark::DoNotOptimize(rig.sim.poll(input.stream()));
@@ -122,7 +122,7 @@ void BM_SpinningPollForComparison(benchmark::State& state) {
 // quiet line.
 void BM_MillisecondPollForComparison(benchmark::State& state) {
     Rig rig;
-    MidiInput input = rig.ports.openReplyInput(nullptr);
+    MidiInput input = rig.ports.openReplyInput();
     measureWakeups(state, rig.sim, [&] {
         const auto end = Clock::now() + WAIT;
         while (Clock::now() < end) {

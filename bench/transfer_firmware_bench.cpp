@@ -81,7 +81,7 @@ Transfer runOnce(bool realTime, std::chrono::microseconds clockInterval = {}) {
     std::atomic<bool> stop{false};
     FileSender sender(LibraryKind::Firmware, {"fw.bin"}, {sendSizeText(IMAGE_SIZE)});
     Transfer t;
-    t.result = sender.runHandshakeTransfer(ports, nullptr, stop);
+    t.result = sender.runHandshakeTransfer(ports, stop);
     for (const SimSysEx& m : sim.received()) t.bytesOnLine += m.bytes.size();
     for (auto p : sim.pauses()) t.pauseSeconds += std::chrono::duration<double>(p).count();
     t.poolDrops = sim.poolDrops();
@@ -157,7 +157,7 @@ void BM_WaitingForASilentInstrument(benchmark::State& state) {
         FileSender sender(LibraryKind::Firmware, {"fw.bin"}, {""});
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
-        const HandshakeResult r = sender.runHandshakeTransfer(ports, nullptr, stop);
+        const HandshakeResult r = sender.runHandshakeTransfer(ports, stop);
         cpu += cpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cancel.join();

@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     listener.stop = &stop;
     listener.stopAtIdle = stopAtIdle;
     FileSender sender(LibraryKind::Firmware, {"fw.bin"}, {"?"});
-    const HandshakeResult r = sender.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = sender.runHandshakeTransfer(ports, stop, &listener);
 
     fuzz::check(sim.openStreamCount() == 0, "a stream stayed open after the transfer");
     fuzz::check(!ports.transferOutputOpen(), "the transfer output stayed open");

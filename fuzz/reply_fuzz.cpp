@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         // Something that arrived before the transfer started is drained, not taken as a reply.
         sim.whenInputOpens([&] { sim.sendShortMessage(0x90, 0x3C, 0x64); });
-        MidiInput input = ports.openReplyInput(nullptr);
+        MidiInput input = ports.openReplyInput();
         fuzz::check(input.isOpen(), "the reply input does not open");
         sim.sendEvents(events);
 

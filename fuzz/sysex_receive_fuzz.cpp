@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingNotifier notifier;
     MidiPorts ports(sim, notifier);
     chooseDevices(ports);
-    const auto device = ports.resolveInputDevice(nullptr);
+    const auto device = ports.resolveInputDevice();
     fuzz::check(device.has_value(), "no input device after choosing one");
 
     Reception r;

@@ -143,13 +143,18 @@ void Tonarix::onAboutClick(wxCommandEvent& event) {
 
 void Tonarix::onHelpClick(wxCommandEvent& event) {
     event.Skip();
+    showGuide("");
+}
+
+void Tonarix::showGuide(const std::string& page) {
     const HelpLocation where =
         locateHelp(wxGetCwd().utf8_string(), wxStandardPaths::Get().GetExecutablePath().utf8_string());
     if (!where.found) {
         tellNotOpened(wxString::FromUTF8(helpMissingText(where)));
         return;
     }
-    openWithDesktop(where.guide, helpNotShownText(where.guide));
+    const std::string shown = guidePage(where.guide, page);
+    openWithDesktop(shown, helpNotShownText(shown));
 }
 
 void Tonarix::onHomepageClick(wxCommandEvent& event) {

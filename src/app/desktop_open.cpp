@@ -45,6 +45,10 @@ std::string findProgramInPath(const std::string& program, const char* searchPath
     return {};
 }
 
+std::string guidePage(const std::string& guide, const std::string& page) {
+    return page.empty() ? guide : (fs::path(guide).parent_path() / page).string();
+}
+
 HelpLocation locateHelp(const std::string& workingFolder, const std::string& programPath) {
     HelpLocation where;
     std::error_code ec;

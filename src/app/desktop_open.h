@@ -26,6 +26,9 @@ struct HelpLocation {
 // workingFolder is the folder the editor runs in, programPath the running program's file.
 HelpLocation locateHelp(const std::string& workingFolder, const std::string& programPath);
 
+// A page of the guide, beside its index (guide); page "" is the index itself.
+std::string guidePage(const std::string& guide, const std::string& page);
+
 // When the guide is not in the working folder: where it was looked for, and how to get it
 // there (the launcher) or where the installed one lies.
 std::string helpMissingText(const HelpLocation& where);

@@ -10,7 +10,6 @@
 #include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
-#include "model/flow_state.h"
 #include "model/setting_editor.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
@@ -27,16 +26,14 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 
 }  // namespace
 
-void Tonarix::clearPendingSendImage() { removeSentImage = SENT_IMAGE_NONE; }
-
 void Tonarix::onSendClick(wxCommandEvent& event) {
     event.Skip();
-    SettingFlows(*this, *settingEditor, *this, *this).onSendButton();
+    SettingFlows(*this, *settingEditor, *this, *this, settingName_).onSendButton();
 }
 
 void Tonarix::onReceiveClick(wxCommandEvent& event) {
     event.Skip();
-    SettingFlows(*this, *settingEditor, *this, *this).onReceiveButton();
+    SettingFlows(*this, *settingEditor, *this, *this, settingName_).onReceiveButton();
 }
 
 void SettingFlows::onSendButton() {
@@ -57,7 +54,7 @@ void SettingFlows::onSendButton() {
             saveUnderAskedName();
             // Without a new name the send goes under the previous one; with none yet, the
             // name is asked for again.
-            if (askSend.ShowModal() == wxID_YES) sendUnderName(!currentSettingName.empty());
+            if (askSend.ShowModal() == wxID_YES) sendUnderName(!settingName_.empty());
             break;
         case wxID_NO:
             if (askSend.ShowModal() == wxID_YES) sendUnderName(false);
@@ -73,7 +70,7 @@ bool SettingFlows::askName(bool forSaving) {
                                wxDefaultPosition, wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     names->setAskBeforeReplacing(forSaving);
     const bool named = names->ShowModal() == wxID_OK;
-    if (named) currentSettingName = names->chosenName();
+    if (named) settingName_ = names->chosenName();
     names->Destroy();
     return named;
 }
@@ -87,30 +84,30 @@ bool SettingFlows::saveUnderAskedName() {
 void SettingFlows::showLibraryOfSettings() { library_.showLibrary(LibraryKind::Setting); }
 
 FileResult SettingFlows::saveCurrentSetting() {
-    const FileResult saved = editor_.saveSetting(currentSettingName);
+    const FileResult saved = editor_.saveSetting(settingName_);
     if (!saved)
         wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
     else
-        changes_.noteSaved(currentSettingName);
+        changes_.noteSaved(settingName_);
     return saved;
 }
 
 void SettingFlows::sendCurrentSetting() {
-    const std::string path = sendFilePath(LibraryKind::Setting, currentSettingName);
-    FileResult ready = editor_.writeSettingImage(path, currentSettingName);
-    if (ready) ready = fillSendTableForImage(currentSettingName);
+    const std::string path = sendFilePath(LibraryKind::Setting, settingName_);
+    SendRequest request;
+    FileResult ready = editor_.writeSettingImage(path, settingName_);
+    if (ready) ready = requestWorkImageSend(settingName_, request);
     if (!ready) {
         wxLogError("The setting was not sent: %s", fromUtf8(ready.error));
-        discardSentImage(currentSettingName);
+        removeWorkImage(request);
         return;
     }
-    auto* dialog = new Sendfile(&window_, ID_SEND_FILE_DIALOG, wxGetTranslation("Send File"), wxDefaultPosition,
-                                wxSize(400, 300), Sendfile::STYLE);
+    auto* dialog = new Sendfile(&window_, request);
     dialog->ShowModal();
     dialog->Destroy();
     // The image is only the dialog's work file: it must not pile up unseen in the
-    // library folder when the dialog was closed without sending.
-    discardSentImage(currentSettingName);
+    // library folder, sent or not.
+    removeWorkImage(request);
 }
 
 void SettingFlows::onReceiveButton() {

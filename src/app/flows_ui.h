@@ -2,9 +2,12 @@
 // sending it to one of the instrument's banks, and receiving a dump that can be kept in
 // the library or loaded into the editor. The window's handlers (flows_ui.cpp) call them.
 //
-// Shared state: tonarix::currentSettingName, the send table and removeSentImage
-// (model/flow_state.h); the Receive data dialog's outcome says what to do after it.
+// Each dialog is given what it works on (the Send File dialog a request) and says how it
+// ended (the Receive data dialog an outcome); the name to save and send under is the
+// window's, handed in.
 #pragma once
+
+#include <string>
 
 #include "model/file_result.h"
 
@@ -17,23 +20,24 @@ class SettingEditor;
 
 class SettingFlows {
 public:
-    // window: the parent of the dialogs.
+    // window: the parent of the dialogs. settingName: the name last confirmed in the
+    // Filename dialog, which the flows use and set.
     SettingFlows(wxWindow& window, tonarix::SettingEditor& editor, LibraryView& library,
-                 tonarix::ChangeNotes& changes)
-        : window_(window), editor_(editor), library_(library), changes_(changes) {}
+                 tonarix::ChangeNotes& changes, std::string& settingName)
+        : window_(window), editor_(editor), library_(library), changes_(changes), settingName_(settingName) {}
 
     // "Send": asks "Save the current setting?" and "Send the setting to Tonarix now?",
     // takes the name from the Filename dialog, saves and/or sends; the raw image of a sent
     // setting is removed afterwards.
     void onSendButton();
     // Writes the current setting (the editor's layer included) as
-    // "Korvo//syx//" + currentSettingName + ".syx". A failure is shown and returned.
+    // "Korvo//syx//" + the setting name + ".syx". A failure is shown and returned.
     tonarix::FileResult saveCurrentSetting();
     // The normal save: the name from the Filename dialog, then saveCurrentSetting and the
     // library of settings shown. True once saved; false when the name was cancelled or
     // the save failed (and said why).
     bool saveUnderAskedName();
-    // Writes the raw image "Korvo//syx//" + currentSettingName and opens the Send File
+    // Writes the raw image "Korvo//syx//" + the setting name and opens the Send File
     // dialog for it; the image is removed when the dialog closes, sent or not. A
     // failure is shown and nothing opens.
     void sendCurrentSetting();
@@ -52,4 +56,5 @@ private:
     tonarix::SettingEditor& editor_;
     LibraryView& library_;
     tonarix::ChangeNotes& changes_;
+    std::string& settingName_;
 };

@@ -173,6 +173,15 @@ std::string freeLibraryName(LibraryKind kind, const std::string& fileName) {
     return candidate;
 }
 
+int importClashCount(const ImportPlan& plan) {
+    int clashes = 0;
+    for (const ImportItem& item : plan.items) {
+        const EntryLookup lookup = findLibraryEntry(libraryFolder(item.kind), item.name);
+        clashes += lookup.ok && lookup.found;
+    }
+    return clashes;
+}
+
 ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoice(const ImportItem&)>& askOnClash) {
     ImportOutcome outcome;
     for (const ImportItem& item : plan.items) {

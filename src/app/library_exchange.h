@@ -60,6 +60,10 @@ struct ImportOutcome {
     int skipped = 0;
 };
 
+// How many of the plan's items have the name of an entry that exists now: the import
+// asks about each of them unless the user answers once for all.
+int importClashCount(const ImportPlan& plan);
+
 // Writes the plan's items into their folders (creating the folders). For a name that
 // exists, askOnClash decides: replace, keep both (the item gets a free name), or skip.
 ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoice(const ImportItem&)>& askOnClash);

@@ -7,7 +7,10 @@
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 #include <wx/textdlg.h>
+
+#include <optional>
 
 #include "app/desktop_open.h"
 #include "app/desktop_open_ui.h"
@@ -41,7 +44,7 @@ constexpr std::size_t MAX_SHOWN_DIFFERENCES = 30;
 
 void Tonarix::onLibraryExchange(wxCommandEvent& event) {
     event.Skip();
-    LibraryExchange exchange(*this);
+    LibraryExchange exchange(*this, *this, *settingEditor);
     switch (event.GetId()) {
         case ID_LIBRARY_IMPORT: exchange.importWithDialog(); break;
         case ID_LIBRARY_EXPORT: exchange.exportSelected(); break;
@@ -53,12 +56,9 @@ void Tonarix::onLibraryExchange(wxCommandEvent& event) {
     }
 }
 
-std::vector<std::string> LibraryExchange::selectedNames() const {
-    wxArrayInt selected;
-    window_.fileList->GetSelections(selected);
-    std::vector<std::string> names;
-    for (int index : selected) names.push_back(window_.fileList->GetString(static_cast<unsigned>(index)).utf8_string());
-    return names;
+void Tonarix::importDroppedFiles(const std::vector<std::string>& paths) {
+    // The drop ends before the import asks anything: the file manager is not kept waiting.
+    CallAfter([this, paths] { LibraryExchange(*this, *this, *settingEditor).importFiles(paths); });
 }
 
 void LibraryExchange::importWithDialog() {
@@ -76,17 +76,26 @@ void LibraryExchange::importWithDialog() {
 
 void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
     const ImportPlan plan = planImport(paths);
-    const ImportOutcome outcome = commitImport(plan, [this](const ImportItem& item) {
-        wxMessageDialog ask(&window_,
-                            fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from \"" +
-                                     item.source + "\", keep both, or skip this file?"),
-                            "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+    // Restoring a backup can meet many names at once: one answer may do for the rest.
+    int clashesLeft = importClashCount(plan);
+    std::optional<ClashChoice> forAll;
+    const ImportOutcome outcome = commitImport(plan, [&](const ImportItem& item) {
+        --clashesLeft;
+        if (forAll) return *forAll;
+        wxRichMessageDialog ask(&window_,
+                                fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from \"" +
+                                         item.source + "\", keep both, or skip this file?"),
+                                "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
-        switch (ask.ShowModal()) {
-            case wxID_YES: return ClashChoice::Replace;
-            case wxID_NO: return ClashChoice::KeepBoth;
-            default: return ClashChoice::Skip;
-        }
+        if (clashesLeft > 0)
+            ask.ShowCheckBox(wxString::Format(wxGetTranslation("Do the same for the %d other files already there"),
+                                              clashesLeft));
+        const int answer = ask.ShowModal();
+        const ClashChoice choice = answer == wxID_YES  ? ClashChoice::Replace
+                                   : answer == wxID_NO ? ClashChoice::KeepBoth
+                                                       : ClashChoice::Skip;
+        if (ask.IsCheckBoxChecked()) forAll = choice;
+        return choice;
     });
     // The list shows the kind most of the new files are of, with them selected.
     std::vector<std::string> settings, firmware;
@@ -96,21 +105,21 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
     }
     if (!settings.empty() || !firmware.empty()) {
         if (settings.size() >= firmware.size())
-            window_.showLibraryEntries(LibraryKind::Setting, settings);
+            library_.showLibraryEntries(LibraryKind::Setting, settings);
         else
-            window_.showLibraryEntries(LibraryKind::Firmware, firmware);
+            library_.showLibraryEntries(LibraryKind::Firmware, firmware);
     }
     if (const std::string problems = importProblemText(plan, outcome); !problems.empty())
         tell(&window_, problems, wxICON_WARNING);
 }
 
 void LibraryExchange::exportSelected() {
-    const std::vector<std::string> names = selectedNames();
+    const std::vector<std::string> names = library_.selectedNames();
     if (names.empty()) {
         tell(&window_, "Select the files to export in the list first.");
         return;
     }
-    const LibraryKind kind = window_.libraryKind_;
+    const LibraryKind kind = library_.libraryKind();
     if (kind == LibraryKind::Setting && names.size() > 1) {
         wxMessageDialog how(&window_,
                             fromUtf8("Export the " + std::to_string(names.size()) +
@@ -147,13 +156,13 @@ void LibraryExchange::exportWorkingSetting() {
     wxFileDialog save(&window_, wxGetTranslation("Export the working setting"), wxEmptyString, "setting.syx",
                       "SysEx (*.syx)|*.syx", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (save.ShowModal() != wxID_OK) return;
-    if (const FileResult r = window_.settingEditor->exportSetting(save.GetPath().utf8_string()); !r)
+    if (const FileResult r = editor_.exportSetting(save.GetPath().utf8_string()); !r)
         tell(&window_, r.error, wxICON_ERROR);
 }
 
 void LibraryExchange::compareSelected() {
-    const std::vector<std::string> names = selectedNames();
-    if (window_.libraryKind_ != LibraryKind::Setting || names.empty() || names.size() > 2) {
+    const std::vector<std::string> names = library_.selectedNames();
+    if (library_.libraryKind() != LibraryKind::Setting || names.empty() || names.size() > 2) {
         tell(&window_, "Select two settings to compare them, or one to compare it with the working setting.");
         return;
     }
@@ -165,7 +174,7 @@ void LibraryExchange::compareSelected() {
         title += names[1];
     } else {
         // The working setting as Save would write it.
-        applySettingImage(second, window_.settingEditor->storeForWrite());
+        applySettingImage(second, editor_.storeForWrite());
         title += "the working setting";
     }
     std::vector<AssignmentDifference> differences = compareSettings(first, second);
@@ -182,19 +191,19 @@ void LibraryExchange::compareSelected() {
 }
 
 void LibraryExchange::renameSelected() {
-    const std::vector<std::string> names = selectedNames();
+    const std::vector<std::string> names = library_.selectedNames();
     if (names.size() != 1) {
         tell(&window_, "Select one file to rename.");
         return;
     }
-    const LibraryKind kind = window_.libraryKind_;
+    const LibraryKind kind = library_.libraryKind();
     wxTextEntryDialog ask(&window_, wxGetTranslation("New name:"), wxGetTranslation("Rename"),
                           fromUtf8(withoutExtension(names[0], kind)));
     while (ask.ShowModal() == wxID_OK) {
         const std::string newName = ask.GetValue().utf8_string();
         const FileResult r = renameLibraryFile(kind, names[0], newName);
         if (r) {
-            window_.showLibraryEntries(kind, {newName + libraryExtension(kind)});
+            library_.showLibraryEntries(kind, {newName + libraryExtension(kind)});
             return;
         }
         tell(&window_, r.error, wxICON_WARNING);
@@ -202,7 +211,7 @@ void LibraryExchange::renameSelected() {
 }
 
 void LibraryExchange::openFolder() {
-    const LibraryKind kind = window_.libraryKind_;
+    const LibraryKind kind = library_.libraryKind();
     if (const FileResult made = ensureLibraryFolder(kind); !made) return tell(&window_, made.error, wxICON_ERROR);
     wxFileName folder = wxFileName::DirName(fromUtf8(libraryFolder(kind)));
     folder.MakeAbsolute();
@@ -213,7 +222,6 @@ void LibraryExchange::openFolder() {
 bool LibraryDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
     std::vector<std::string> paths;
     for (const wxString& file : files) paths.push_back(file.utf8_string());
-    // The drop ends before the import asks anything: the file manager is not kept waiting.
-    window_.CallAfter([&window = window_, paths] { LibraryExchange(window).importFiles(paths); });
+    importer_(paths);
     return true;
 }

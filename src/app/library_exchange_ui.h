@@ -6,14 +6,21 @@
 
 #include <wx/dnd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-class Tonarix;
+class LibraryView;
+class wxWindow;
+namespace tonarix {
+class SettingEditor;
+}
 
 class LibraryExchange {
 public:
-    explicit LibraryExchange(Tonarix& window) : window_(window) {}
+    // window: the parent of the dialogs.
+    LibraryExchange(wxWindow& window, LibraryView& library, tonarix::SettingEditor& editor)
+        : window_(window), library_(library), editor_(editor) {}
 
     // Imports the files; asks on each name clash (replace, keep both, skip), names the
     // files that were refused, and shows the result selected in the list.
@@ -29,17 +36,18 @@ public:
     void openFolder();
 
 private:
-    std::vector<std::string> selectedNames() const;
-
-    Tonarix& window_;
+    wxWindow& window_;
+    LibraryView& library_;
+    tonarix::SettingEditor& editor_;
 };
 
-// Files dropped from the file manager are imported.
+// Hands the paths of files dropped from the file manager to the importer.
 class LibraryDropTarget : public wxFileDropTarget {
 public:
-    explicit LibraryDropTarget(Tonarix& window) : window_(window) {}
+    using Importer = std::function<void(const std::vector<std::string>& paths)>;
+    explicit LibraryDropTarget(Importer importer) : importer_(std::move(importer)) {}
     bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
 
 private:
-    Tonarix& window_;
+    Importer importer_;
 };

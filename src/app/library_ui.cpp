@@ -172,15 +172,14 @@ void LibraryCommands::sendSelectedFiles() {
         refuse.ShowModal();
         return;
     }
-    const FileResult table = fillSendTable(library_.libraryKind(), names);
-    if (!table) {
-        wxLogError("%s", fromUtf8(table.error));
+    SendRequest request;
+    if (const FileResult r = requestLibrarySend(library_.libraryKind(), names, request); !r) {
+        wxLogError("%s", fromUtf8(r.error));
         return;
     }
     switch (ask.ShowModal()) {
         case wxID_YES: {
-            auto* dialog = new Sendfile(&window_, ID_SEND_FILE_DIALOG, wxGetTranslation("Send File"), wxDefaultPosition,
-                                        wxSize(400, 300), Sendfile::STYLE);
+            auto* dialog = new Sendfile(&window_, request);
             dialog->ShowModal();
             dialog->Destroy();
             break;

@@ -28,6 +28,9 @@ public:
     virtual void refreshLibrary() = 0;
     // Chooses the kind in the file-kind choice and lists its folder.
     virtual void showLibrary(tonarix::LibraryKind kind) = 0;
+    // Shows the kind's list (switching the file-kind choice if it lists another kind)
+    // with exactly the named entries selected.
+    virtual void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names) = 0;
     // Whether a context-menu request at this screen position is aimed at the list;
     // wxDefaultPosition stands for a request from the keyboard.
     virtual bool contextRequestAimsAtList(const wxPoint& screenPosition) const = 0;

@@ -466,8 +466,9 @@ void Tonarix::CreateControls() {
                              wxLB_EXTENDED | wxLB_ALWAYS_SB);
     fileList->SetFont(listFont());
     // Files dropped from the file manager on the list or anywhere on the window are imported.
-    fileList->SetDropTarget(new LibraryDropTarget(*this));
-    SetDropTarget(new LibraryDropTarget(*this));
+    const auto importer = [this](const std::vector<std::string>& paths) { importDroppedFiles(paths); };
+    fileList->SetDropTarget(new LibraryDropTarget(importer));
+    SetDropTarget(new LibraryDropTarget(importer));
     updateColumn->Add(fileList, 0, L | R | T | CH, 5);
 
     // "Data Select": channel and data list

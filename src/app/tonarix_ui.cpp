@@ -106,8 +106,7 @@ void Tonarix::initialiseWindowState() {
     computeHitRects();
     // 8. Start-up defaults for layers 3, 2 and 1; the editor ends on layer 1.
     showStartupDefaults();
-    // 9.
-    clearPendingSendImage();
+    // 9. Nothing is pending from an earlier send: each Send removes its own work file.
     // 10. No MIDI device is chosen until the device dialog has been opened in this run.
     midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
 }

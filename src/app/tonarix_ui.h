@@ -77,8 +77,6 @@ public:
 private:
     // The GUI tests look at the controls and the state through this class of their own.
     friend class TonarixProbe;
-    // Import, export, compare and rename work on the list and the editor as the library menu does.
-    friend class LibraryExchange;
 
     // Builds every control of the window (tonarix_layout_ui.cpp).
     void CreateControls();
@@ -140,14 +138,14 @@ private:
     void refreshLibrary() override;
     void showLibrary(tonarix::LibraryKind kind) override;
     bool contextRequestAimsAtList(const wxPoint& screenPosition) const override;
+    void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names) override;
+    // Files dropped from the file manager, imported as the menu's Import does.
+    void importDroppedFiles(const std::vector<std::string>& paths);
 
     // --- Start-up steps, each in the file of its concern ------------------------
     void showNeutralTexts();    // editor_ui.cpp
     void buildPictureTables();  // picture_ui.cpp
     void fillFunctionList();    // editor_ui.cpp
-    // Shows the kind's list (switching the file-kind choice if it lists another kind)
-    // with exactly the named entries selected (library_ui.cpp).
-    void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names);
     void computeHitRects();     // picture_ui.cpp
     void showStartupDefaults(); // editor_ui.cpp
 
@@ -162,6 +160,8 @@ private:
     void onDeviceClick(wxCommandEvent& event);
     void onHomepageClick(wxCommandEvent& event);         // about_ui.cpp
     void onHelpClick(wxCommandEvent& event);             // about_ui.cpp
+    // The user guide at a page ("" the index) in the desktop's program (about_ui.cpp).
+    void showGuide(const std::string& page);
     void onAboutClick(wxCommandEvent& event);            // about_ui.cpp
     void onOpenLibraryFolder(wxCommandEvent& event);     // about_ui.cpp, "&Open" and Ctrl+O
     void onFileKindSelected(wxCommandEvent& event);      // library_ui.cpp
@@ -184,8 +184,11 @@ private:
     void onMotion(wxMouseEvent& event);                  // picture_ui.cpp
     void onSetCursor(wxSetCursorEvent& event);           // picture_ui.cpp
 
-    // Start-up step 9: no raw image of a sent setting is pending (flows_ui.cpp).
-    void clearPendingSendImage();
+    // The name the user last confirmed in a Filename dialog, here or in the curve editor,
+    // without folder and extension; Save and Send write under it. Starts empty.
+    std::string settingName_;
+    // A name confirmed in the curve editor ("" for none) becomes the current one.
+    void nameConfirmed(const std::string& name);
 
     // --- Unsaved changes, undo and redo (unsaved_changes_ui.cpp) ----------------
     // Asks "Save the changes …?" when the working setting has unsaved changes. True when

@@ -80,7 +80,7 @@ bool Tonarix::settleUnsavedChanges(LosingChanges why) {
     ask.SetYesNoCancelLabels(wxGetTranslation(SAVE_ANSWER), wxGetTranslation(DONT_SAVE_ANSWER),
                              wxGetTranslation(CANCEL_ANSWER));
     switch (ask.ShowModal()) {
-        case wxID_YES: return SettingFlows(*this, *settingEditor, *this, *this).saveUnderAskedName();
+        case wxID_YES: return SettingFlows(*this, *settingEditor, *this, *this, settingName_).saveUnderAskedName();
         case wxID_NO: return true;
         default: return false;
     }

@@ -173,7 +173,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             return failure(ctx, cmd, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
                                          (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
                                          " not touched");
-        const FileSendResult r = sender.sendSettingFile(ports, nullptr, row);
+        const FileSendResult r = sender.sendSettingFile(ports, row);
         if (!r.sent()) {
             const std::string reason = r.status == FileSendStatus::OpenFailed
                                            ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
@@ -240,7 +240,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
-    const CurveSendResult r = sendCurve(session->ports(), nullptr, table);
+    const CurveSendResult r = sendCurve(session->ports(), table);
     if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
     if (r.outcome != SendOutcome::Sent)
         return failure(ctx, cmd,
@@ -292,7 +292,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
 
     DumpReception d;
     {
-        const std::optional<int32_t> device = ports.resolveInputDevice(nullptr);
+        const std::optional<int32_t> device = ports.resolveInputDevice();
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
         if (!input)
@@ -477,7 +477,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     ctx.err << "tonarix-cli firmware: sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
             << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())
             << " (Ctrl-C stops between blocks)\n";
-    const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), nullptr, listener.stop, &listener);
+    const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), listener.stop, &listener);
     listener.finish();
 
     if (r.completed()) {

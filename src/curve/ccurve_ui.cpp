@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,6 @@
 #include "curve/curve_file.h"
 #include "curve/filename_ui.h"
 #include "model/atomic_file.h"
-#include "model/flow_state.h"
 #include "model/library_files.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/theme_colours_ui.h"
@@ -375,12 +375,16 @@ void Ccurve::CreateControls() {
         inputBoxes_[row]->SetToolTip(tr("Velocity played"));
         outputBoxes_[row]->SetToolTip(tr("Velocity sent with the curve on show"));
     }
-    wxAcceleratorEntry save(wxACCEL_CTRL, 'S', ID_CURVE_SAVE);
-    SetAcceleratorTable(wxAcceleratorTable(1, &save));
+    const wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_CURVE_SAVE),
+                                       wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, wxID_HELP)};
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         onSave(event);
         event.Skip(false);  // done: going on, the shortcut would be offered again
     }, ID_CURVE_SAVE);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (showHelp_) showHelp_();
+    }, wxID_HELP);
 }
 
 // ---------------------------------------------------------------------------
@@ -752,7 +756,7 @@ void Ccurve::onSave(wxCommandEvent& event) {
         name = ask.chosenName();
     }
     // The confirmed name is the program's current name, for the main window's Send too.
-    currentSettingName = name;
+    savedName_ = name;
 
     // The file stores the table its key points give, as a file is sent with its table.
     CurveKeyPoints points = editor_.points;

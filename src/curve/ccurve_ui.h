@@ -14,7 +14,9 @@
 #include <wx/dialog.h>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "curve/ccurve_model.h"
 #include "curve/curve_send.h"
@@ -145,6 +147,13 @@ public:
     void onSendSlot(wxCommandEvent& event);
     void onDeleteSlot(wxCommandEvent& event);
 
+    // The name the last Save wrote the curve under ("" when nothing was saved): the
+    // opener makes it the program's current name, which Save and Send of the main
+    // window propose.
+    const std::string& savedName() const { return savedName_; }
+    // What F1 does: the opener knows where the guide is. Without it F1 does nothing.
+    void setHelp(std::function<void()> showHelp) { showHelp_ = std::move(showHelp); }
+
     // --- State and controls (for the canvas and for tests)
     tonarix::CurveEditor& editor() { return editor_; }
     const tonarix::CurveEditor& editor() const { return editor_; }
@@ -170,6 +179,9 @@ public:
 
 private:
     friend class CurveCanvas;
+
+    std::string savedName_;
+    std::function<void()> showHelp_;
 
     void sendProgress(int percent) override;
     wxPoint canvasPosition(const wxMouseEvent& event) const;

@@ -5,7 +5,7 @@
 
 namespace tonarix {
 
-CurveSendResult sendCurve(MidiPorts& ports, wxWindow* parent, const ResponseTable& table,
+CurveSendResult sendCurve(MidiPorts& ports, const ResponseTable& table,
                           CurveSendProgress* progress) {
     if (progress) progress->sendProgress(0);
     CurveSendResult result;
@@ -15,13 +15,13 @@ CurveSendResult sendCurve(MidiPorts& ports, wxWindow* parent, const ResponseTabl
         result.error = message.error;
         return result;
     }
-    result.outcome = ports.sendSysExOnce(parent, message.bytes, CURVE_MESSAGE_PROFILE);
+    result.outcome = ports.sendSysExOnce(message.bytes, CURVE_MESSAGE_PROFILE);
     if (result.outcome == SendOutcome::Sent && progress) progress->sendProgress(100);
     return result;
 }
 
-CurveSendResult sendCurve(wxWindow* parent, const ResponseTable& table, CurveSendProgress* progress) {
-    return sendCurve(midiPorts(), parent, table, progress);
+CurveSendResult sendCurve(const ResponseTable& table, CurveSendProgress* progress) {
+    return sendCurve(midiPorts(), table, progress);
 }
 
 namespace {
@@ -29,7 +29,7 @@ namespace {
 // Holds the "not opened" message back; the outcome still says NoDevice.
 class SilentNotifier : public MidiNotifier {
 public:
-    void deviceNotOpened(wxWindow*, const std::string&) override {}
+    void deviceNotOpened(const std::string&) override {}
 };
 
 }  // namespace
@@ -37,7 +37,7 @@ public:
 CurveSendResult sendCurveQuietly(MidiPorts& ports, const ResponseTable& table, CurveSendProgress* progress) {
     SilentNotifier silent;
     ScopedMidiNotifier quiet(ports, silent);
-    return sendCurve(ports, nullptr, table, progress);
+    return sendCurve(ports, table, progress);
 }
 
 std::string curveSendStatusText(const CurveSendResult& result) {

@@ -30,13 +30,13 @@ struct CurveSendResult {
     bool sent() const { return !refused && outcome == SendOutcome::Sent; }
 };
 
-// Sends the table with the curve-message profile. parent is handed to the "not opened"
-// message; progress may be null.
-CurveSendResult sendCurve(MidiPorts& ports, wxWindow* parent, const ResponseTable& table,
+// Sends the table with the curve-message profile; the ports' notifier shows the "not
+// opened" message. progress may be null.
+CurveSendResult sendCurve(MidiPorts& ports, const ResponseTable& table,
                           CurveSendProgress* progress = nullptr);
 
 // The same through the program's MIDI ports (midiPorts()).
-CurveSendResult sendCurve(wxWindow* parent, const ResponseTable& table, CurveSendProgress* progress = nullptr);
+CurveSendResult sendCurve(const ResponseTable& table, CurveSendProgress* progress = nullptr);
 
 // Sends like sendCurve but never shows the "not opened" message: the caller tells the
 // outcome itself (curveSendStatusText), once per send and without a box, so that a drag

@@ -9,8 +9,7 @@
 
 namespace tonarix {
 
-void StreamMidiNotifier::deviceNotOpened(wxWindow* parent, const std::string& text) {
-    (void)parent;
+void StreamMidiNotifier::deviceNotOpened(const std::string& text) {
     out_ << MIDI_MESSAGE_CAPTION << ": " << text << "\n";
 }
 
@@ -174,7 +173,7 @@ void MidiPorts::setSelections(int32_t input, int32_t output) {
 
 DeviceSelections MidiPorts::getSelections() const { return {inputSelection_, outputSelection_}; }
 
-std::optional<int32_t> MidiPorts::resolve(const DeviceTable& table, int32_t selection, wxWindow* parent,
+std::optional<int32_t> MidiPorts::resolve(const DeviceTable& table, int32_t selection,
                                           const char* text, std::string& missingName, bool input) {
     // A position outside the table names no device: opening it fails like DEVICE_NONE.
     const int32_t id =
@@ -182,22 +181,22 @@ std::optional<int32_t> MidiPorts::resolve(const DeviceTable& table, int32_t sele
     if (id == DEVICE_NOT_CHOSEN) {
         // The first time, the port remembered from the last run is named, with the way out.
         if (!missingName.empty()) {
-            notifier_->deviceNotOpened(parent, missingRememberedPortText(input, missingName));
+            notifier_->deviceNotOpened(missingRememberedPortText(input, missingName));
             missingName.clear();
         } else {
-            notifier_->deviceNotOpened(parent, text);
+            notifier_->deviceNotOpened(text);
         }
         return std::nullopt;
     }
     return id;
 }
 
-std::optional<int32_t> MidiPorts::resolveOutputDevice(wxWindow* parent) {
-    return resolve(outputDeviceIds_, outputSelection_, parent, MIDI_OUTPUT_NOT_OPENED_TEXT, missingOutput_, false);
+std::optional<int32_t> MidiPorts::resolveOutputDevice() {
+    return resolve(outputDeviceIds_, outputSelection_, MIDI_OUTPUT_NOT_OPENED_TEXT, missingOutput_, false);
 }
 
-std::optional<int32_t> MidiPorts::resolveInputDevice(wxWindow* parent) {
-    return resolve(inputDeviceIds_, inputSelection_, parent, MIDI_INPUT_NOT_OPENED_TEXT, missingInput_, true);
+std::optional<int32_t> MidiPorts::resolveInputDevice() {
+    return resolve(inputDeviceIds_, inputSelection_, MIDI_INPUT_NOT_OPENED_TEXT, missingInput_, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -229,10 +228,10 @@ MidiPorts::ListeningDuringPauses::ListeningDuringPauses(MidiPorts& ports, MidiIn
 
 MidiPorts::ListeningDuringPauses::~ListeningDuringPauses() { ports_.listening_ = previous_; }
 
-SendOutcome MidiPorts::sendSysExOnce(wxWindow* parent, const uint8_t* message, size_t length,
+SendOutcome MidiPorts::sendSysExOnce(const uint8_t* message, size_t length,
                                      const OutputProfile& profile) {
     driver_.startClock(1);
-    const std::optional<int32_t> id = resolveOutputDevice(parent);
+    const std::optional<int32_t> id = resolveOutputDevice();
     if (!id) return SendOutcome::NoDevice;
     MidiStream stream = nullptr;
     if (driver_.openOutput(&stream, *id, profile.bufferSize, profile.latency) != MIDI_NO_ERROR || !stream)
@@ -243,9 +242,9 @@ SendOutcome MidiPorts::sendSysExOnce(wxWindow* parent, const uint8_t* message, s
     return SendOutcome::Sent;
 }
 
-SendOutcome MidiPorts::openTransferOutput(wxWindow* parent) {
+SendOutcome MidiPorts::openTransferOutput() {
     driver_.startClock(1);
-    const std::optional<int32_t> id = resolveOutputDevice(parent);
+    const std::optional<int32_t> id = resolveOutputDevice();
     if (!id) return SendOutcome::NoDevice;
     closeTransferOutput();  // a transfer left open by an earlier failure must not leak
     MidiStream stream = nullptr;
@@ -289,8 +288,8 @@ MidiInput MidiPorts::openInput(int32_t deviceId) {
     return input;
 }
 
-MidiInput MidiPorts::openReplyInput(wxWindow* parent) {
-    const std::optional<int32_t> id = resolveInputDevice(parent);
+MidiInput MidiPorts::openReplyInput() {
+    const std::optional<int32_t> id = resolveInputDevice();
     if (!id) {
         MidiInput none;
         none.status_ = MidiInput::Status::NoDevice;

@@ -7,11 +7,15 @@
 // No stream stays open between user actions: every transfer opens what it needs and
 // closes it before it returns (MidiInput closes itself on every way out).
 //
-// Typical use (the parent window is only handed to the "not opened" message box):
-//     MidiPorts& ports = midiPorts();
-//     ports.sendSysExOnce(this, message, CURVE_MESSAGE_PROFILE);
+// The "not opened" messages go to the notifier installed on the ports (MidiNotifier); a
+// window that wants them over itself installs one for the length of its transfer
+// (ScopedMidiNotifier).
 //
-//     MidiInput in = ports.openReplyInput(this);          // resolved, filtered, drained
+// Typical use:
+//     MidiPorts& ports = midiPorts();
+//     ports.sendSysExOnce(message, CURVE_MESSAGE_PROFILE);
+//
+//     MidiInput in = ports.openReplyInput();          // resolved, filtered, drained
 //     if (!in) return;                                     // message shown or open failed
 //     Reply r = ports.waitForReply(in, {&stop, [] { wxYield(); }});
 //     if (r.outcome == ReplyOutcome::Received && r.text == "90 3c 64") ...
@@ -32,7 +36,6 @@
 #include "midi/midi_driver.h"
 #include "midi/midi_input_rules.h"
 
-class wxWindow;  // only passed through to the notifier; the core never uses it
 
 namespace tonarix {
 
@@ -84,14 +87,14 @@ public:
     virtual ~MidiNotifier() = default;
     // text is MIDI_OUTPUT_NOT_OPENED_TEXT, MIDI_INPUT_NOT_OPENED_TEXT, or the text naming a
     // remembered port that is missing (missingRememberedPortText).
-    virtual void deviceNotOpened(wxWindow* parent, const std::string& text) = 0;
+    virtual void deviceNotOpened(const std::string& text) = 0;
 };
 
 // Writes the message as one line to a stream (the command line, the default instance).
 class StreamMidiNotifier : public MidiNotifier {
 public:
     explicit StreamMidiNotifier(std::ostream& out) : out_(out) {}
-    void deviceNotOpened(wxWindow* parent, const std::string& text) override;
+    void deviceNotOpened(const std::string& text) override;
 
 private:
     std::ostream& out_;
@@ -285,20 +288,18 @@ public:
 
     // The device id at the selected position; DEVICE_NONE is returned as an id (opening it
     // fails). DEVICE_NOT_CHOSEN shows the "not opened" message and gives nothing.
-    std::optional<int32_t> resolveOutputDevice(wxWindow* parent);
-    std::optional<int32_t> resolveInputDevice(wxWindow* parent);
+    std::optional<int32_t> resolveOutputDevice();
+    std::optional<int32_t> resolveInputDevice();
 
     // --- Output
     // Opens the chosen output with the profile, writes the message (up to its first F7),
     // pauses and closes.
-    SendOutcome sendSysExOnce(wxWindow* parent, const uint8_t* message, size_t length,
-                              const OutputProfile& profile);
-    SendOutcome sendSysExOnce(wxWindow* parent, const std::vector<uint8_t>& message,
-                              const OutputProfile& profile) {
-        return sendSysExOnce(parent, message.data(), message.size(), profile);
+    SendOutcome sendSysExOnce(const uint8_t* message, size_t length, const OutputProfile& profile);
+    SendOutcome sendSysExOnce(const std::vector<uint8_t>& message, const OutputProfile& profile) {
+        return sendSysExOnce(message.data(), message.size(), profile);
     }
     // The firmware transfer's output, held across its chunks (TRANSFER_CHUNK_PROFILE).
-    SendOutcome openTransferOutput(wxWindow* parent);
+    SendOutcome openTransferOutput();
     // Writes one chunk and pauses; only pauses when the transfer output is not open.
     void writeTransferChunk(const uint8_t* message, size_t length);
     void writeTransferChunk(const std::vector<uint8_t>& message) {
@@ -311,7 +312,7 @@ public:
     // Resolves the chosen input, starts the clock, opens it, filters the real-time
     // messages (INPUT_FILTER), and drains what arrived before. Not open when there is no device (the message
     // was shown) or the open failed.
-    MidiInput openReplyInput(wxWindow* parent);
+    MidiInput openReplyInput();
     // Reads and discards whatever waits in the input.
     void drainInput(MidiInput& input);
     // Waits for one message and gives its text: first the replies read during pauses,
@@ -349,7 +350,7 @@ public:
     };
 
 private:
-    std::optional<int32_t> resolve(const DeviceTable& table, int32_t selection, wxWindow* parent,
+    std::optional<int32_t> resolve(const DeviceTable& table, int32_t selection,
                                    const char* text, std::string& missingName, bool input);
     std::string chosenName(const DeviceTable& table, int32_t selection) const;
     MidiInput openInput(int32_t deviceId);

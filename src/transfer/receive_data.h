@@ -19,7 +19,6 @@
 
 #include "midi/midi_ports.h"
 #include "model/file_result.h"
-#include "model/flow_state.h"
 
 namespace tonarix {
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "images/images_ui.h"
+#include "midi/midi_notifier_ui.h"
 #include "model/library_files.h"
 #include "transfer/gauge_ui.h"
 #include "transfer/window_breather_ui.h"
@@ -115,7 +116,8 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     setNote(wxGetTranslation(RECEIVE_WAITING_TEXT));
     receive_->Disable();
     MidiPorts& ports = midiPorts();
-    const std::optional<int32_t> device = ports.resolveInputDevice(this);
+    const MidiNoticesOver notices(ports, this);
+    const std::optional<int32_t> device = ports.resolveInputDevice();
     if (!device) {
         // "not opened" was shown and Receive stays disabled: the note must not still
         // ask for a name to save under.

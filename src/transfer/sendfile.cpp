@@ -15,10 +15,6 @@ namespace tonarix {
 
 namespace {
 
-// The raw image the Send flow wrote (fillSendTableForImage), the only file a finished
-// send may remove; "" when none is pending.
-std::string sentImageName;
-
 // Waits for an acknowledgement run in slices of this length, so that a silent instrument
 // is reported while the user may still wait.
 constexpr std::chrono::milliseconds REPLY_WAIT_SLICE{250};
@@ -32,19 +28,13 @@ std::string describeOpenError(int error) {
 // ---------------------------------------------------------------------------
 // The send table
 
-bool removePendingSentImage(const std::string& settingName) {
-    if (removeSentImage != SENT_IMAGE_RAW) return false;
-    return discardSentImage(settingName);
-}
-
-bool discardSentImage(const std::string& settingName) {
-    removeSentImage = SENT_IMAGE_NONE;
+bool removeWorkImage(const SendRequest& request) {
     // Only the image the Send flow wrote, never a library file that happens to be a raw
     // image, nor anything outside the library folder or the folder itself.
-    if (settingName.empty() || settingName != sentImageName || !libraryNameProblem(settingName).empty())
-        return false;
-    sentImageName.clear();
-    return std::remove(sendFilePath(LibraryKind::Setting, settingName).c_str()) == 0;
+    if (!request.workImage || request.kind != LibraryKind::Setting || request.names.size() != 1) return false;
+    const std::string& name = request.names.front();
+    if (name.empty() || !libraryNameProblem(name).empty()) return false;
+    return std::remove(sendFilePath(LibraryKind::Setting, name).c_str()) == 0;
 }
 
 std::string sendSizeText(std::uint64_t bytes) {
@@ -75,39 +65,32 @@ std::string fileNotOpenedText(LibraryKind kind, const std::string& name) {
                                       : "ERROR, The input file " + name + " is not a syx file!";
 }
 
-FileResult fillSendTable(LibraryKind kind, const std::vector<std::string>& names) {
+FileResult requestLibrarySend(LibraryKind kind, const std::vector<std::string>& names, SendRequest& request) {
     if (names.empty()) return FileResult::failure("No file is selected.");
     if (names.size() > static_cast<std::size_t>(MAX_SEND_FILES))
         return FileResult::failure(tooManyFilesText(names.size()));
-    std::array<std::string, MAX_SEND_FILES> sizes;
-    for (std::size_t k = 0; k < names.size(); ++k) {
+    std::vector<std::string> sizes;
+    for (const std::string& name : names) {
         std::uint64_t length = 0;
         // A name that would leave the library folder cannot be one of its files.
-        if (!libraryNameProblem(names[k]).empty() || !regularFileSize(sendFilePath(kind, names[k]), length))
-            return FileResult::failure(cannotOpenForSendingText(names[k]));
-        sizes[k] = sendSizeText(length);
+        if (!libraryNameProblem(name).empty() || !regularFileSize(sendFilePath(kind, name), length))
+            return FileResult::failure(cannotOpenForSendingText(name));
+        sizes.push_back(sendSizeText(length));
     }
-    sendFileKind = kind;
-    sendFileCount = static_cast<int>(names.size());
-    sentImageName.clear();  // the library's own files are never removed
-    for (std::size_t k = 0; k < names.size(); ++k) sendFileNames[k] = names[k];
-    sendFileSizes = sizes;
+    request = SendRequest{kind, names, std::move(sizes), false};
     return FileResult::success();
 }
 
-FileResult fillSendTableForImage(const std::string& name) {
+FileResult requestWorkImageSend(const std::string& name, SendRequest& request) {
     if (std::string problem = libraryNameProblem(name); !problem.empty())
         return FileResult::failure("Cannot send the setting: " + problem);
     // The image was just written for this send: whatever follows, it is the send's to remove.
-    sentImageName = name;
+    request = SendRequest{LibraryKind::Setting, {name}, {""}, true};
     std::uint64_t length = 0;
     const std::string path = sendFilePath(LibraryKind::Setting, name);
     if (FileResult r = regularFileSize(path, length); !r)
         return FileResult::failure("Cannot send the setting: \"" + displayPath(path) + "\" cannot be opened (" + r.error + ").");
-    sendFileKind = LibraryKind::Setting;
-    sendFileCount = 1;
-    sendFileNames[0] = name;
-    sendFileSizes[0] = sendSizeText(settingMessageSizeOf(length));
+    request.sizes.front() = sendSizeText(settingMessageSizeOf(length));
     return FileResult::success();
 }
 
@@ -211,12 +194,6 @@ FileSender FileSender::forPaths(LibraryKind kind, const std::vector<std::string>
     return sender;
 }
 
-FileSender FileSender::fromSendTable() {
-    const int count = std::clamp(sendFileCount, 0, MAX_SEND_FILES);
-    return FileSender(sendFileKind, std::vector<std::string>(sendFileNames.begin(), sendFileNames.begin() + count),
-                      std::vector<std::string>(sendFileSizes.begin(), sendFileSizes.begin() + count));
-}
-
 int FileSender::fileNumber(int row) const {
     return row >= 0 && row < FILE_NUMBER_SLOTS ? fileNumbers_[static_cast<std::size_t>(row)] : 0;
 }
@@ -299,11 +276,9 @@ FileResult FileSender::prepareSettingFile(const std::string& path, FileSendStatu
     if (verdict.form == SettingFileForm::Message) {
         // A setting file is the setting message itself: send its packed image.
         settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
-        preparedImage_ = SENT_IMAGE_LIBRARY_FILE;
     } else {
         // A raw image, such as the one Send wrote for the current setting.
         settingPayload_ = packSevenInEight(bytes);
-        preparedImage_ = SENT_IMAGE_RAW;
     }
     return FileResult::success();
 }
@@ -349,7 +324,7 @@ FileResult FileSender::prepareFirmware(const std::string& path, FileSendStatus& 
     return FileResult::success();
 }
 
-FileSendResult FileSender::sendSettingFile(MidiPorts& ports, wxWindow* parent, int row) {
+FileSendResult FileSender::sendSettingFile(MidiPorts& ports, int row) {
     FileSendResult result;
     result.row = row;
     result.name = row >= 0 && row < rowCount() ? names_[static_cast<std::size_t>(row)] : std::string();
@@ -367,7 +342,7 @@ FileSendResult FileSender::sendSettingFile(MidiPorts& ports, wxWindow* parent, i
     const std::vector<std::uint8_t> message = frameSettingMessage(
         settingPayload_.data(), settingPayload_.size(), static_cast<std::uint8_t>(number - 1));
     freePayloads();
-    switch (ports.sendSysExOnce(parent, message, SETTING_FILE_PROFILE)) {
+    switch (ports.sendSysExOnce(message, SETTING_FILE_PROFILE)) {
         case SendOutcome::Sent:
             result.status = FileSendStatus::Sent;
             break;
@@ -383,7 +358,7 @@ FileSendResult FileSender::sendSettingFile(MidiPorts& ports, wxWindow* parent, i
     return result;
 }
 
-SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, wxWindow* parent, SendListener* listener) {
+SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, SendListener* listener) {
     SettingSendReport report;
     for (int row = 0; row < rowCount(); ++row) {
         if (fileNumber(row) == 0) {
@@ -391,7 +366,7 @@ SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, wxWindow* paren
             continue;
         }
         if (listener) listener->fileStarting(row);
-        report.rows.push_back(sendSettingFile(ports, parent, row));
+        report.rows.push_back(sendSettingFile(ports, row));
         if (listener) {
             listener->fileFinished(report.rows.back());
             listener->idle();
@@ -403,7 +378,7 @@ SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, wxWindow* paren
 // ---------------------------------------------------------------------------
 // The firmware transfer
 
-HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* parent,
+HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
                                                  const std::atomic<bool>& stopRequested, SendListener* listener) {
     HandshakeResult result;
     const int row = firstNumberedRow();
@@ -420,7 +395,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
     }
     result.blocksTotal = blocksTotal_;
 
-    MidiInput input = ports.openReplyInput(parent);
+    MidiInput input = ports.openReplyInput();
     if (!input) {
         freePayloads();
         if (input.status() == MidiInput::Status::NoDevice) {
@@ -459,7 +434,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
 
     transferStarted_ = true;
     blocksSent_ = 0;
-    switch (ports.sendSysExOnce(parent, transferHeaderMessage(blocksTotal_), TRANSFER_HEADER_PROFILE)) {
+    switch (ports.sendSysExOnce(transferHeaderMessage(blocksTotal_), TRANSFER_HEADER_PROFILE)) {
         case SendOutcome::Sent: break;
         case SendOutcome::NoDevice:
             return finish(HandshakeOutcome::NoDevice, MIDI_OUTPUT_NOT_OPENED_TEXT);
@@ -503,7 +478,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports, wxWindow* par
 
         const bool last = blocksSent_ >= blocksTotal_ - 1;
         if (blocksSent_ == 0) {
-            switch (ports.openTransferOutput(parent)) {
+            switch (ports.openTransferOutput()) {
                 case SendOutcome::Sent: break;
                 case SendOutcome::NoDevice:
                     return finish(HandshakeOutcome::NoDevice, MIDI_OUTPUT_NOT_OPENED_TEXT);

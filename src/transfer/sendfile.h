@@ -7,13 +7,13 @@
 //     each released by the instrument's acknowledgement note-on ("90 3c 33" or "90 3c 64");
 //     the last block is not waited for.
 //
-// The opener fills the send table (sendFileKind, sendFileCount, sendFileNames,
-// sendFileSizes) and creates the dialog; the dialog owns one FileSender built from the
-// table and shows what it reports through a SendListener.
+// The opener makes a SendRequest (requestLibrarySend, requestWorkImageSend) and hands it
+// to the dialog it creates; the dialog owns one FileSender built from the request and
+// shows what it reports through a SendListener.
 //
-//     FileSender sender = FileSender::fromSendTable();
-//     SettingSendReport report = sender.sendSettingFiles(midiPorts(), this, &listener);
-//     HandshakeResult r = sender.runHandshakeTransfer(midiPorts(), this, stop, &listener);
+//     FileSender sender(request);
+//     SettingSendReport report = sender.sendSettingFiles(midiPorts(), &listener);
+//     HandshakeResult r = sender.runHandshakeTransfer(midiPorts(), stop, &listener);
 #pragma once
 
 #include <array>
@@ -27,25 +27,31 @@
 #include "midi/midi_ports.h"
 #include "midi/port_advice.h"
 #include "model/file_result.h"
-#include "model/flow_state.h"
 #include "model/library_files.h"
 #include "model/regular_file.h"
 
 namespace tonarix {
 
 // ---------------------------------------------------------------------------
-// The send table (sendFileKind, sendFileCount, sendFileNames, sendFileSizes) and
-// removeSentImage are flow state: model/flow_state.h.
+// What one Send File dialog is asked to send
 
-// Send writes the current setting as a raw image named after it ("Korvo//syx//" + name,
-// no extension) for the Send File dialog. Once the dialog has sent it (removeSentImage
-// is SENT_IMAGE_RAW) that image is removed and the flag returns to "nothing pending".
-// Removes nothing but the image fillSendTableForImage announced under settingName.
-// Returns whether a file was removed.
-bool removePendingSentImage(const std::string& settingName);
-// Removes the raw image the Send flow wrote for settingName, sent or not (the dialog was
-// closed, or preparing it failed); nothing else. Returns whether a file was removed.
-bool discardSentImage(const std::string& settingName);
+constexpr int MAX_SEND_FILES = 20;
+
+struct SendRequest {
+    // Setting: .syx files in "Korvo//syx" (or the raw image of Send); Firmware: one .bin
+    // image in "Korvo//bin".
+    LibraryKind kind = LibraryKind::Setting;
+    std::vector<std::string> names;  // inside the kind's folder, 1 to MAX_SEND_FILES
+    std::vector<std::string> sizes;  // the size text of each (sendSizeText)
+    // The one row is the raw image Send wrote for the working setting ("Korvo//syx//" +
+    // name, no extension): a work file its writer removes once the dialog is closed, sent
+    // or not (removeWorkImage). Library files are never removed.
+    bool workImage = false;
+};
+
+// Removes the work image the request names; nothing else (never a library file, nor
+// anything outside the library folder). Returns whether a file was removed.
+bool removeWorkImage(const SendRequest& request);
 
 // "%5.2f" of bytes / 1024 followed by "K" (385 bytes: " 0.38K").
 std::string sendSizeText(std::uint64_t bytes);
@@ -56,15 +62,16 @@ std::uint64_t settingMessageSizeOf(std::uint64_t imageBytes);
 // The folder path of a table entry: "Korvo//syx//" + name or "Korvo//bin//" + name.
 std::string sendFilePath(LibraryKind kind, const std::string& name);
 
-// Fills the table with library files of a kind (the library's "&Send"), in the order
-// given. Refuses more than MAX_SEND_FILES files, and a file that cannot be opened (the
-// error is the message for the user), leaving the table as it was.
-FileResult fillSendTable(LibraryKind kind, const std::vector<std::string>& names);
-// Fills the table with the one raw image "Korvo//syx//" + name that Send just wrote; its
-// size is that of the message it becomes. Fails, table untouched, when it cannot be read.
-FileResult fillSendTableForImage(const std::string& name);
+// The request for library files of a kind (the library's "&Send"), in the order given.
+// Refuses more than MAX_SEND_FILES files, and a file that cannot be opened (the error is
+// the message for the user), leaving the request as it was.
+FileResult requestLibrarySend(LibraryKind kind, const std::vector<std::string>& names, SendRequest& request);
+// The request for the one raw image "Korvo//syx//" + name that Send just wrote; its size
+// is that of the message it becomes. When the image cannot be read the request still
+// names it, so that its writer can remove it.
+FileResult requestWorkImageSend(const std::string& name, SendRequest& request);
 
-// Messages of the table fillers (the program's own texts).
+// Messages of the request makers (the program's own texts).
 std::string cannotOpenForSendingText(const std::string& name);
 std::string tooManyFilesText(std::size_t selected);
 // The error logged for a file the dialog cannot open: settings "... is not a syx file!",
@@ -198,8 +205,7 @@ public:
     // Settings: one row per name, row i numbered i + 1; firmware: one row (the first
     // name) numbered 1. Names and sizes beyond the count are ignored.
     FileSender(LibraryKind kind, std::vector<std::string> names, std::vector<std::string> sizes);
-    // From the process-wide send table (sendFileCount clamped to 0-20).
-    static FileSender fromSendTable();
+    explicit FileSender(const SendRequest& request) : FileSender(request.kind, request.names, request.sizes) {}
     // Rows read from these paths instead of the kind's library folder (tonarix-cli sends
     // the user's files where they lie), named after their file names, with empty sizes.
     static FileSender forPaths(LibraryKind kind, const std::vector<std::string>& paths);
@@ -214,8 +220,7 @@ public:
     bool setFileNumber(int row, int number);
     const std::array<int, FILE_NUMBER_SLOTS>& fileNumbers() const { return fileNumbers_; }
 
-    // Reads row's file: a setting fills settingPayload (the packed image) and tells
-    // preparedImage what it was; firmware fills packedPayload, blocksTotal and lastBlockSize.
+    // Reads row's file: a setting fills settingPayload (the packed image); firmware fills packedPayload, blocksTotal and lastBlockSize.
     // Refuses (result says why, nothing prepared) a file that cannot be read, is empty,
     // is not a complete setting message / setting image, or is too large to transfer.
     // problem (may be null) tells which refusal it was. A library row whose name would
@@ -227,14 +232,14 @@ public:
     FileResult prepareFile(const std::string& path, FileSendStatus* problem = nullptr);
 
     // Sends row's setting file with its bank number through the setting-file profile.
-    FileSendResult sendSettingFile(MidiPorts& ports, wxWindow* parent, int row);
+    FileSendResult sendSettingFile(MidiPorts& ports, int row);
     // Sends every numbered row in order; a row that fails does not stop the others.
-    SettingSendReport sendSettingFiles(MidiPorts& ports, wxWindow* parent, SendListener* listener = nullptr);
+    SettingSendReport sendSettingFiles(MidiPorts& ports, SendListener* listener = nullptr);
 
     // The firmware transfer of the first numbered row: header, acknowledged blocks.
     // stopRequested ends the wait for an acknowledgement (never a block half-written);
     // the reply input and the transfer output are closed on every way out.
-    HandshakeResult runHandshakeTransfer(MidiPorts& ports, wxWindow* parent,
+    HandshakeResult runHandshakeTransfer(MidiPorts& ports,
                                          const std::atomic<bool>& stopRequested,
                                          SendListener* listener = nullptr);
 
@@ -245,9 +250,6 @@ public:
     int lastBlockSize() const { return lastBlockSize_; }  // 0: the last block is full
     const std::vector<std::uint8_t>& packedPayload() const { return packedPayload_; }
     const std::vector<std::uint8_t>& settingPayload() const { return settingPayload_; }
-    // What the last prepared setting file was: SENT_IMAGE_RAW, SENT_IMAGE_LIBRARY_FILE, or
-    // SENT_IMAGE_NONE before any. Whoever shows the send decides what becomes of it.
-    int preparedImage() const { return preparedImage_; }
     // Block k of packedPayload: a view into it, not a copy.
     struct BlockView {
         const std::uint8_t* data = nullptr;
@@ -273,7 +275,6 @@ private:
     int lastBlockSize_ = 0;
     std::vector<std::uint8_t> packedPayload_;
     std::vector<std::uint8_t> settingPayload_;
-    int preparedImage_ = SENT_IMAGE_NONE;
 };
 
 }  // namespace tonarix

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "images/images_ui.h"
+#include "midi/midi_notifier_ui.h"
 
 using namespace tonarix;
 
@@ -37,16 +38,16 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 
 Sendfile::Sendfile() = default;
 
-Sendfile::Sendfile(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
-                   long style) {
-    Create(parent, id, caption, pos, size, style);
+Sendfile::Sendfile(wxWindow* parent, const SendRequest& request, wxWindowID id, const wxString& caption,
+                   const wxPoint& pos, const wxSize& size, long style) {
+    Create(parent, request, id, caption, pos, size, style);
 }
 
 Sendfile::~Sendfile() = default;
 
-bool Sendfile::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                      const wxSize& size, long style) {
-    sender_ = std::make_unique<FileSender>(FileSender::fromSendTable());
+bool Sendfile::Create(wxWindow* parent, const SendRequest& request, wxWindowID id, const wxString& caption,
+                      const wxPoint& pos, const wxSize& size, long style) {
+    sender_ = std::make_unique<FileSender>(request);
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     CreateControls();
@@ -54,7 +55,6 @@ bool Sendfile::Create(wxWindow* parent, wxWindowID id, const wxString& caption, 
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
     fillFileList();
-    removeSentImage = SENT_IMAGE_NONE;
     return true;
 }
 
@@ -145,13 +145,7 @@ void Sendfile::onClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
-    removeSentRawImage();
     event.Skip();
-}
-
-void Sendfile::removeSentRawImage() {
-    if (sender_->rowCount() == 0) return;
-    removePendingSentImage(sender_->name(0));
 }
 
 // ---------------------------------------------------------------------------
@@ -159,7 +153,8 @@ void Sendfile::removeSentRawImage() {
 
 void Sendfile::sendSettingRows() {
     MidiPorts& ports = midiPorts();
-    if (!ports.resolveOutputDevice(this)) {
+    const MidiNoticesOver notices(ports, this);
+    if (!ports.resolveOutputDevice()) {
         // The "not opened" message was shown; the text under the greyed Send must not
         // still invite a send.
         setStatus(fromUtf8(noOutputChosenText()));
@@ -168,9 +163,7 @@ void Sendfile::sendSettingRows() {
     setStatus(wxGetTranslation(SENDFILE_SETTINGS_TEXT));
     transferRunning_ = true;
     list_->Disable();
-    const SettingSendReport report = sender_->sendSettingFiles(ports, this, this);
-    // A raw image that went out is removed when the dialog closes, or by the flow that wrote it.
-    removeSentImage = sender_->preparedImage();
+    const SettingSendReport report = sender_->sendSettingFiles(ports, this);
     transferRunning_ = false;
     list_->Enable();
     for (const FileSendResult& r : report.rows)
@@ -183,7 +176,8 @@ void Sendfile::runFirmwareTransfer() {
     setStatus(wxGetTranslation(SENDFILE_FIRMWARE_TEXT));
     stopRequested_ = false;
     transferRunning_ = true;
-    const HandshakeResult r = sender_->runHandshakeTransfer(midiPorts(), this, stopRequested_, this);
+    const MidiNoticesOver notices(midiPorts(), this);
+    const HandshakeResult r = sender_->runHandshakeTransfer(midiPorts(), stopRequested_, this);
     transferRunning_ = false;
     if (r.completed()) {
         setStatus(fromUtf8(fileSentText(sender_->name(0))));

@@ -2,8 +2,9 @@
 // instrument, setting files to the banks the rows name, or one firmware image block by
 // block under the instrument's acknowledgements.
 //
-// Use: fill the send table (fillSendTable / fillSendTableForImage), create the dialog with
-// your window as parent, ShowModal(), destroy it. The mode follows tonarix::sendFileKind.
+// Use: make a request (requestLibrarySend / requestWorkImageSend), create the dialog with
+// your window as parent and the request, ShowModal(), destroy it. The mode follows the
+// request's kind. The dialog removes no file: a work image is its writer's to remove.
 #pragma once
 
 #include <wx/dialog.h>
@@ -31,21 +32,21 @@ public:
     static constexpr long STYLE = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX;
 
     Sendfile();
-    Sendfile(wxWindow* parent, wxWindowID id = ID_SEND_FILE_DIALOG,
+    Sendfile(wxWindow* parent, const tonarix::SendRequest& request, wxWindowID id = ID_SEND_FILE_DIALOG,
              const wxString& caption = wxGetTranslation("Send File"), const wxPoint& pos = wxDefaultPosition,
              const wxSize& size = wxSize(400, 300), long style = STYLE);
     ~Sendfile() override;
 
-    bool Create(wxWindow* parent, wxWindowID id = ID_SEND_FILE_DIALOG,
+    bool Create(wxWindow* parent, const tonarix::SendRequest& request, wxWindowID id = ID_SEND_FILE_DIALOG,
                 const wxString& caption = wxGetTranslation("Send File"), const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxSize(400, 300), long style = STYLE);
     void CreateControls();
-    // One row per file of the table: kind 0 "FileName", "Size   ", "No.  "; kind 1 a single
+    // One row per file of the request: kind 0 "FileName", "Size   ", "No.  "; kind 1 a single
     // firmware row without number.
     void fillFileList();
 
     // Close box: stops a running firmware transfer (the dialog stays to show how far it
-    // got); otherwise removes a raw setting image that was sent and closes.
+    // got); otherwise closes.
     void onClose(wxCloseEvent& event);
     // Double click or Enter on a row (kind 0): asks for the row's bank number, 0-10.
     void onItemActivated(wxListEvent& event);
@@ -77,7 +78,6 @@ private:
     void runFirmwareTransfer();
     void setStatus(const wxString& text);
     void sendFinished();
-    void removeSentRawImage();
 
     std::unique_ptr<tonarix::FileSender> sender_;
     std::atomic<bool> stopRequested_{false};

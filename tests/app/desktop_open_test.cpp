@@ -69,6 +69,10 @@ TEST(DesktopOpen, HelpLooksInTheWorkingFolderAndKnowsTheInstalledGuide) {
     makeFile(guide, false);
     EXPECT_TRUE(locateHelp(work.string(), program).found);
     EXPECT_TRUE(locateHelp(work.string(), "").found) << "the program's place is only needed for the message";
+
+    // The guide's pages lie beside its index.
+    EXPECT_EQ(guidePage(guide, ""), guide);
+    EXPECT_EQ(guidePage(guide, "curve.htm"), (work / "Korvo" / "helpfiles" / "curve.htm").string());
 }
 
 TEST(DesktopOpen, WhatCannotBeShownIsNamedSoThatItCanBeCopied) {

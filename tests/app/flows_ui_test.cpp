@@ -19,7 +19,6 @@
 #include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
 #include "curve/filename_ui.h"
-#include "model/flow_state.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "support/file_bytes.h"
@@ -74,7 +73,6 @@ protected:
         ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
         // The window marks the devices as never chosen; then the user picks them.
         chooseDevices(ports);
-        currentSettingName.clear();
         ui = std::make_unique<wxUIActionSimulator>();
     }
     void TearDown() override {
@@ -123,7 +121,7 @@ TEST_F(Flows, SaveOnly) {
     EXPECT_EQ(file, buildSettingMessage(shownSetting()));
     EXPECT_FALSE(fs::exists("Korvo/syx/live1")) << "no raw image left behind";
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra2.dat"));
-    EXPECT_EQ(currentSettingName, "live1");
+    EXPECT_EQ(inside(window).settingName, "live1");
     EXPECT_EQ(inside(window).libraryKind, LibraryKind::Setting);
     ASSERT_FALSE(library().empty());
     EXPECT_EQ(library().Last(), "live1.syx");
@@ -153,7 +151,6 @@ TEST_F(Flows, SendOnlyGoesToBankOneAndRemovesTheRawImage) {
     const auto got = sent();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].bytes, buildSettingMessage(shownSetting(), 0x00));
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
     EXPECT_FALSE(fs::exists("Korvo/syx/live2.syx")) << "sending does not save";
 }
 
@@ -197,7 +194,7 @@ TEST_F(Flows, SaveWhileLayerThreeIsShownStoresLayerThree) {
 }
 
 TEST_F(Flows, CancelledNameSendsUnderThePreviousName) {
-    currentSettingName = "prev";
+    inside(window).settingName = "prev";
     DialogScript dialogs;
     dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
         .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
@@ -253,7 +250,7 @@ TEST_F(Flows, CancelledNameForASendEndsItWithAWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        currentSettingName.clear();
+        inside(window).settingName.clear();
         LogRecorder log;
         {
             DialogScript dialogs;

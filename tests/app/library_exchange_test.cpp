@@ -150,7 +150,9 @@ TEST_F(Exchange, NameClashReplacesKeepsBothOrSkips) {
         ASSERT_TRUE(writeFileAtomically(syxPath("one.syx"), old));
         fs::remove(syxPath("one-2.syx"));
         int asked = 0;
-        const ImportOutcome outcome = commitImport(planImport({"in/one.syx"}), [&](const ImportItem& item) {
+        const ImportPlan plan = planImport({"in/one.syx"});
+        EXPECT_EQ(importClashCount(plan), 1);
+        const ImportOutcome outcome = commitImport(plan, [&](const ImportItem& item) {
             ++asked;
             EXPECT_EQ(item.name, "one.syx");
             return c.choice;
@@ -172,7 +174,9 @@ TEST_F(Exchange, ImportWritesEachKindIntoItsFolderWithoutAsking) {
     put("all.syx", settingMessage(0) + settingMessage(4));
     put("fw.bin", Bytes{9, 9});
     put("c.crv", curveBytes());
-    const ImportOutcome outcome = commitImport(planImport({"in/all.syx", "in/fw.bin", "in/c.crv"}), [](const ImportItem&) {
+    const ImportPlan plan = planImport({"in/all.syx", "in/fw.bin", "in/c.crv"});
+    EXPECT_EQ(importClashCount(plan), 0);
+    const ImportOutcome outcome = commitImport(plan, [](const ImportItem&) {
         ADD_FAILURE() << "nothing clashes";
         return ClashChoice::Skip;
     });

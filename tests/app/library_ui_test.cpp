@@ -9,6 +9,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/richmsgdlg.h>
 
 #include <chrono>
 #include <filesystem>
@@ -412,14 +413,17 @@ TEST_F(Library, DroppedFilesAreImportedAndSelected) {
     for (const char* f : {"desk/song.syx", "desk/all.syx", "desk/empty.syx"}) files.Add(f);
 
     DialogScript dialogs;
-    dialogs.dialog<wxMessageDialog>("the clash", [](wxMessageDialog* ask) {
+    dialogs.dialog<wxRichMessageDialog>("the clash", [](wxRichMessageDialog* ask) {
         EXPECT_TRUE(ask->GetMessage().StartsWith("\"song.syx\" is already in the library.")) << ask->GetMessage();
         EXPECT_TRUE(ask->GetNoLabel().Contains("Keep both")) << ask->GetNoLabel();
+        EXPECT_TRUE(ask->GetCheckBoxText().empty()) << "the only clash: nothing to do the same for";
         return static_cast<int>(wxID_NO);
     });
     dialogs.box("Not imported:\nempty.syx: the file is empty", wxID_OK);
-    LibraryDropTarget target(*window);
-    EXPECT_TRUE(target.OnDropFiles(10, 10, files));
+    // The list's own drop target, as the file manager reaches it.
+    auto* target = dynamic_cast<wxFileDropTarget*>(inside(window).fileList->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
     EXPECT_EQ(testsupport::readBytes("Korvo/syx/song-2.syx"), song);
     EXPECT_NE(testsupport::readBytes("Korvo/syx/song.syx"), song) << "kept, not replaced";
@@ -431,6 +435,36 @@ TEST_F(Library, DroppedFilesAreImportedAndSelected) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"bank1.syx", "bank5.syx", "song-2.syx"}));
     EXPECT_EQ(listed().size(), 4u);
+}
+
+// Restoring a backup over the same names: one answer, given for all, does for the rest.
+TEST_F(Library, OneAnswerDoesForEveryClashOfAnImport) {
+    fs::create_directories("desk");
+    std::vector<Bytes> fresh;
+    wxArrayString files;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".syx";
+        settingFile(name, 1, 50 + i);
+        fresh.push_back(buildSettingMessage(settingWith(20 + i)));
+        testsupport::writeBytes("desk/" + name, fresh.back());
+        files.Add("desk/" + name);
+    }
+    inside(window).refreshLibrary();
+
+    DialogScript dialogs;
+    dialogs.dialog<wxRichMessageDialog>("the first clash", [](wxRichMessageDialog* ask) {
+        EXPECT_TRUE(ask->GetCheckBoxText().Contains("2 other files")) << ask->GetCheckBoxText();
+        ask->ShowCheckBox(ask->GetCheckBoxText(), true);  // as the user ticks it
+        return static_cast<int>(wxID_YES);
+    });
+    auto* target = dynamic_cast<wxFileDropTarget*>(inside(window).fileList->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && testsupport::readBytes("Korvo/syx/s2.syx") == fresh[2]; }));
+    guitest::pump(50);  // no further question comes
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(testsupport::readBytes("Korvo/syx/s" + std::to_string(i) + ".syx"), fresh[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(listed().size(), 3u) << "replaced, not kept beside";
 }
 
 // A file written from outside shows up when the window is activated again; the

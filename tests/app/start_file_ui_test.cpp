@@ -58,6 +58,8 @@ TEST_F(StartFile, ASettingFromOutsideTheLibraryIsShown) {
     EXPECT_TRUE(log.errors.empty()) << log.messages;
     EXPECT_EQ(shown(), changed(42));
     EXPECT_NE(inside(window).valueFields[0]->GetValue(), k1Before) << "the fields show the loaded setting";
+    EXPECT_TRUE(window->GetTitle().Contains("Live set 1")) << window->GetTitle();
+    EXPECT_FALSE(window->GetTitle().Contains("*")) << "nothing changed yet";
     // Opening a file leaves the library as it was.
     EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / file.filename()));
 }

@@ -291,7 +291,7 @@ protected:
 
 TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
     newWindow();
-    EXPECT_FALSE(ports.resolveOutputDevice(nullptr)) << "nothing remembered yet: not chosen";
+    EXPECT_FALSE(ports.resolveOutputDevice()) << "nothing remembered yet: not chosen";
     notifier.messages.clear();
 
     DialogScript dialogs;
@@ -324,7 +324,7 @@ TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
     EXPECT_EQ(ports.getSelections().input, 1);
     EXPECT_EQ(ports.getSelections().output, 1);
     const std::vector<uint8_t> message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
-    EXPECT_EQ(ports.sendSysExOnce(window, message, SETTING_FILE_PROFILE), SendOutcome::Sent);
+    EXPECT_EQ(ports.sendSysExOnce(message, SETTING_FILE_PROFILE), SendOutcome::Sent);
     ASSERT_EQ(sim.receivedOn(instrumentOut()).size(), 1u);
     EXPECT_TRUE(notifier.messages.empty());
 
@@ -347,8 +347,8 @@ TEST_F(RememberedPortsTest, AMissingRememberedPortIsNamedTheFirstTimeATransferNe
     sim.setDevices(devices(false));
     ports.restartPortMidi();
     newWindow();
-    EXPECT_FALSE(ports.resolveOutputDevice(window));
-    EXPECT_FALSE(ports.resolveOutputDevice(window));
+    EXPECT_FALSE(ports.resolveOutputDevice());
+    EXPECT_FALSE(ports.resolveOutputDevice());
     EXPECT_EQ(notifier.messages,
               (std::vector<std::string>{missingRememberedPortText(false, "Korvo USB MIDI"), MIDI_OUTPUT_NOT_OPENED_TEXT}));
     EXPECT_NE(notifier.messages[0].find("with Device"), std::string::npos);

@@ -3,6 +3,8 @@
 // is read, and no binary bytes poured onto a terminal unless asked for.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "cli_transfer_test_util.h"
@@ -160,6 +162,19 @@ TEST(CliConventions, WithoutStandardInputDashIsAnUnreadableFile) {
 // that is gone when the command ends.
 class CliSendInput : public clitest::CliTransferTest {
 protected:
+    // The copies go to a temporary folder of the test's own: other tests running beside
+    // it make copies of their own in the shared one.
+    void SetUp() override {
+        if (const char* old = std::getenv("TMPDIR")) oldTmp_ = old;
+        setenv("TMPDIR", privateTmp_.str().c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldTmp_)
+            setenv("TMPDIR", oldTmp_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        clitest::CliTransferTest::TearDown();
+    }
     CliRun runWithInput(const std::vector<std::string>& args, const std::string& input) {
         std::ostringstream out, err;
         std::istringstream in(input);
@@ -170,6 +185,10 @@ protected:
         r.err = err.str();
         return r;
     }
+
+private:
+    testsupport::TempDir privateTmp_;
+    std::optional<std::string> oldTmp_;
 };
 
 // The private copies standard input leaves in the temporary folder.

@@ -31,7 +31,6 @@
 #include "curve/curve_message.h"
 #include "curve/filename_ui.h"
 #include "midi/midi_notifier_ui.h"
-#include "model/flow_state.h"
 #include "support/gui_dialog_util.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
@@ -107,7 +106,6 @@ class CurveEditorDialog : public ::testing::Test {
 protected:
     CurveEditorDialog() : cwd_(dir_.path()) {
         fs::create_directories(dir_.path() / "Korvo" / "crv");
-        currentSettingName = "previous";
     }
     ~CurveEditorDialog() override {
         if (dlg) dlg->Destroy();
@@ -444,6 +442,19 @@ TEST_F(CurveEditorDialog, SlotsKeepShowRestoreSendAndDelete) {
     EXPECT_NE(pixel(image, x * 4, (127 - keptTable[x]) * 3), kKept);
 }
 
+TEST_F(CurveEditorDialog, F1ShowsTheHelpItsOpenerGave) {
+    open();
+    int shown = 0;
+    wxUIActionSimulator keys;
+    dlg->builtinList()->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == dlg->builtinList(); }));
+    keys.Char(WXK_F1);  // without help given: nothing happens
+    guitest::pump(50);
+    dlg->setHelp([&] { ++shown; });
+    keys.Char(WXK_F1);
+    EXPECT_TRUE(guitest::waitFor([&] { return shown == 1; }));
+}
+
 TEST_F(CurveEditorDialog, ContextMenuOpensOnlyOverTheCanvas) {
     open();
     int opened = 0;
@@ -684,7 +695,7 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     // Cancelled: nothing is written.
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [] { return true; }), ExpectFilename(dlg, ""));
     EXPECT_TRUE(fs::is_empty(dir_.path() / "Korvo" / "crv"));
-    EXPECT_EQ(currentSettingName, "previous");
+    EXPECT_EQ(dlg->savedName(), "");
 
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [&] { return dlg->fileList()->GetCount() == 1; }),
                   ExpectFilename(dlg, "mine"));
@@ -694,7 +705,7 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     ASSERT_TRUE(readWholeFile(file.string(), bytes));
     EXPECT_EQ(bytes, encodeCurveFile(tableOf(BuiltinCurves[1].points), BuiltinCurves[1].points));
     EXPECT_EQ(dlg->nameBox()->GetValue(), "mine.crv");
-    EXPECT_EQ(currentSettingName, "mine");  // the program's current name, as for the main window
+    EXPECT_EQ(dlg->savedName(), "mine");  // the program's current name, as for the main window
     EXPECT_EQ(fileEntries(), std::vector<wxString>{"mine.crv"});
     EXPECT_TRUE(sim_.received().empty());
 }

@@ -35,7 +35,7 @@ protected:
 TEST_F(CurveSend, InstrumentReceivesTheCurveMessage) {
     chooseDevices(ports);
     const ResponseTable table = tableOf(findBuiltinCurve("Hard2.crv")->points);
-    const CurveSendResult r = sendCurve(ports, nullptr, table, &progress);
+    const CurveSendResult r = sendCurve(ports, table, &progress);
     EXPECT_TRUE(r.sent());
     EXPECT_FALSE(r.refused);
     EXPECT_EQ(r.outcome, SendOutcome::Sent);
@@ -59,8 +59,8 @@ TEST_F(CurveSend, ThroughTheProgramsPortsEverySendOpensAndClosesAgain) {
     chooseDevices(ports);
     ScopedMidiPorts use(ports);
     const ResponseTable fixup2 = tableOf(findBuiltinCurve("Fixup2.crv")->points);
-    ASSERT_TRUE(sendCurve(nullptr, fixup2).sent());
-    ASSERT_TRUE(sendCurve(nullptr, tableOf(StartCurve), &progress).sent());
+    ASSERT_TRUE(sendCurve(fixup2).sent());
+    ASSERT_TRUE(sendCurve(tableOf(StartCurve), &progress).sent());
 
     const auto got = sim.received();
     ASSERT_EQ(got.size(), 2u);
@@ -78,7 +78,7 @@ TEST_F(CurveSend, ThroughTheProgramsPortsEverySendOpensAndClosesAgain) {
 // Before the device dialog has been used the "not opened" message appears once and
 // nothing is opened; the gauge stays at 0.
 TEST_F(CurveSend, NoDeviceChosen) {
-    const CurveSendResult r = sendCurve(ports, nullptr, tableOf(StartCurve), &progress);
+    const CurveSendResult r = sendCurve(ports, tableOf(StartCurve), &progress);
     EXPECT_FALSE(r.sent());
     EXPECT_FALSE(r.refused);
     EXPECT_EQ(r.outcome, SendOutcome::NoDevice);
@@ -92,13 +92,13 @@ TEST_F(CurveSend, NoDeviceChosen) {
 // nothing is sent, nothing is shown, the gauge stays at 0.
 TEST_F(CurveSend, OutputThatCannotBeOpened) {
     chooseDevices(ports, 0, 7);  // position 7 holds no device
-    CurveSendResult r = sendCurve(ports, nullptr, tableOf(StartCurve), &progress);
+    CurveSendResult r = sendCurve(ports, tableOf(StartCurve), &progress);
     EXPECT_EQ(r.outcome, SendOutcome::OpenFailed);
     EXPECT_FALSE(r.sent());
 
     chooseDevices(ports);
     sim.vanish();
-    r = sendCurve(ports, nullptr, tableOf(StartCurve), &progress);
+    r = sendCurve(ports, tableOf(StartCurve), &progress);
     EXPECT_EQ(r.outcome, SendOutcome::OpenFailed);
 
     EXPECT_TRUE(sim.received().empty());
@@ -113,7 +113,7 @@ TEST_F(CurveSend, TableOutsideTheDataRangeIsRefused) {
     chooseDevices(ports);
     ResponseTable t = tableOf(StartCurve);
     t[70] = 0xF7;
-    const CurveSendResult r = sendCurve(ports, nullptr, t, &progress);
+    const CurveSendResult r = sendCurve(ports, t, &progress);
     EXPECT_TRUE(r.refused);
     EXPECT_FALSE(r.sent());
     EXPECT_EQ(r.error, "The curve cannot be sent: table entry 70 is 247, outside 0-127.");

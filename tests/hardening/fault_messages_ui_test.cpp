@@ -35,9 +35,9 @@ protected:
         guitest::pump(20);
     }
 
-    template <class D>
-    D* open() {
-        auto* d = new D(parent);
+    template <class D, class... Args>
+    D* open(const Args&... args) {
+        auto* d = new D(parent, args...);
         dialog = d;
         d->Show();
         EXPECT_TRUE(guitest::waitFor([&] { return d->IsShownOnScreen(); }));
@@ -58,9 +58,10 @@ TEST_F(FaultMessages, InstrumentUnpluggedDuringAFirmwareUpdate) {
     Bytes image(4000);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 5 + 1);
     putBytes("Korvo/bin/update.bin", image);
-    ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"update.bin"}).ok);
+    SendRequest request;
+    ASSERT_TRUE(requestLibrarySend(LibraryKind::Firmware, {"update.bin"}, request).ok);
     sim.setVanishAfter(2);  // the header and block 1 are answered; block 2 arrives as it is unplugged
-    auto* dlg = open<Sendfile>();
+    auto* dlg = open<Sendfile>(request);
     LogRecorder log;
     wxUIActionSimulator ui;
     click(ui, dlg->sendButton());

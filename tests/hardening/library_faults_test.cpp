@@ -230,10 +230,11 @@ TEST_F(LibraryFaults, FileThatChangesAfterItWasChosenForSendingIsNotSent) {
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
 
-        ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"live.syx", "other.syx"}).ok);
+        SendRequest request;
+        ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {"live.syx", "other.syx"}, request).ok);
         v.apply("Korvo/syx/live.syx");
-        FileSender settings = FileSender::fromSendTable();
-        const SettingSendReport report = settings.sendSettingFiles(ports, nullptr);
+        FileSender settings(request);
+        const SettingSendReport report = settings.sendSettingFiles(ports);
         ASSERT_EQ(report.rows.size(), 2u);
         EXPECT_FALSE(report.rows[0].sent());
         EXPECT_FALSE(report.rows[0].reason.empty());
@@ -243,12 +244,12 @@ TEST_F(LibraryFaults, FileThatChangesAfterItWasChosenForSendingIsNotSent) {
         const Bytes sent = sim.received()[0].bytes, other = settingFile(5);
         EXPECT_EQ(Bytes(sent.begin() + 13, sent.end() - 1), Bytes(other.begin() + 13, other.end() - 1));
 
-        ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"fw.bin"}).ok);
+        ASSERT_TRUE(requestLibrarySend(LibraryKind::Firmware, {"fw.bin"}, request).ok);
         v.apply("Korvo/bin/fw.bin");
         sim.clearRecords();
         std::atomic<bool> stop{false};
-        FileSender firmware = FileSender::fromSendTable();
-        const HandshakeResult r = firmware.runHandshakeTransfer(ports, nullptr, stop);
+        FileSender firmware(request);
+        const HandshakeResult r = firmware.runHandshakeTransfer(ports, stop);
         EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem);
         EXPECT_NE(r.message.find("fw.bin"), std::string::npos) << r.message;
         EXPECT_TRUE(sim.received().empty()) << "no header, no block";
@@ -310,9 +311,10 @@ TEST_F(LibraryFaults, StatusByteInsideASettingFile) {
         RecordingNotifier notifier;
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
-        ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"damaged.syx"}).ok);
-        FileSender sender = FileSender::fromSendTable();
-        const SettingSendReport report = sender.sendSettingFiles(ports, nullptr);
+        SendRequest request;
+        ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {"damaged.syx"}, request).ok);
+        FileSender sender(request);
+        const SettingSendReport report = sender.sendSettingFiles(ports);
         ASSERT_EQ(report.rows.size(), 1u);
         EXPECT_EQ(report.rows[0].status, FileSendStatus::NotSetting);
         EXPECT_FALSE(report.rows[0].reason.empty());
@@ -352,9 +354,10 @@ TEST_F(LibraryFaults, SettingFileTheLibraryRefusesIsNotSent) {
         RecordingNotifier notifier;
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
-        ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {name}).ok);
-        FileSender sender = FileSender::fromSendTable();
-        const SettingSendReport report = sender.sendSettingFiles(ports, nullptr);
+        SendRequest request;
+        ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {name}, request).ok);
+        FileSender sender(request);
+        const SettingSendReport report = sender.sendSettingFiles(ports);
         ASSERT_EQ(report.rows.size(), 1u);
         EXPECT_EQ(report.rows[0].status, FileSendStatus::NotSetting) << report.rows[0].reason;
         EXPECT_TRUE(sim.received().empty()) << "a setting no editor would load went to bank 1";

@@ -146,13 +146,14 @@ TEST(ReadError, IsNotTakenForTheEndOfTheFile) {
         RecordingNotifier notifier;
         MidiPorts ports(sim, notifier);
         chooseDevices(ports);
-        ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"fw.bin"}).ok);
-        FileSender sender = FileSender::fromSendTable();
+        SendRequest request;
+        ASSERT_TRUE(requestLibrarySend(LibraryKind::Firmware, {"fw.bin"}, request).ok);
+        FileSender sender(request);
         std::atomic<bool> stop{false};
         HandshakeResult r;
         {
             FailingReads fault("/fw.bin", 8192);
-            r = sender.runHandshakeTransfer(ports, nullptr, stop);
+            r = sender.runHandshakeTransfer(ports, stop);
         }
         EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem)
             << r.blocksSent << " of " << r.blocksTotal << " blocks sent: only the first 8192 bytes of 20000";

@@ -128,12 +128,13 @@ TEST_F(TransferFaults, FirmwareUpdate) {
         f.arrange(fresh);
         const FileSnapshot before = snapshotFiles(tmp.path());
 
-        ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"update.bin"}).ok);
-        FileSender sender = FileSender::fromSendTable();
+        SendRequest request;
+        ASSERT_TRUE(requestLibrarySend(LibraryKind::Firmware, {"update.bin"}, request).ok);
+        FileSender sender(request);
         Listener listener;
         stop = false;
         listener.onSilent = [&] { stop = true; };  // the user gives up on a silent instrument
-        const HandshakeResult r = sender.runHandshakeTransfer(p, nullptr, stop, &listener);
+        const HandshakeResult r = sender.runHandshakeTransfer(p, stop, &listener);
 
         EXPECT_EQ(r.outcome, f.outcome) << r.message;
         EXPECT_EQ(r.blocksSent, f.blocksSent);
@@ -153,13 +154,14 @@ TEST_F(TransferFaults, FirmwareUpdate) {
 TEST_F(TransferFaults, InstrumentVanishesBetweenSettingsOfAMultiFileSend) {
     for (int i = 0; i < 3; ++i) putBytes("Korvo/syx/s" + std::to_string(i) + ".syx", settingFile(10 + i));
     const FileSnapshot before = snapshotFiles(tmp.path());
-    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"s0.syx", "s1.syx", "s2.syx"}).ok);
-    FileSender sender = FileSender::fromSendTable();
+    SendRequest request;
+    ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {"s0.syx", "s1.syx", "s2.syx"}, request).ok);
+    FileSender sender(request);
     Listener listener;
     listener.onFileFinished = [&](const FileSendResult& r) {
         if (r.row == 0) sim.vanish();  // unplugged right after the first file went
     };
-    const SettingSendReport report = sender.sendSettingFiles(ports, nullptr, &listener);
+    const SettingSendReport report = sender.sendSettingFiles(ports, &listener);
 
     ASSERT_EQ(report.rows.size(), 3u);
     EXPECT_TRUE(report.rows[0].sent());
@@ -178,7 +180,7 @@ TEST_F(TransferFaults, InstrumentVanishesBetweenSettingsOfAMultiFileSend) {
     EXPECT_EQ(sim.storedPayload(1), Bytes(SETTING_PAYLOAD_SIZE, 0));
     EXPECT_EQ(sim.storedPayload(2), Bytes(SETTING_PAYLOAD_SIZE, 0));
     EXPECT_EQ(sim.openStreamCount(), 0);
-    EXPECT_EQ(sender.preparedImage(), SENT_IMAGE_LIBRARY_FILE) << "library files are never removed after sending";
+    EXPECT_FALSE(removeWorkImage(request)) << "library files are never removed after sending";
     EXPECT_EQ(snapshotFiles(tmp.path()), before);
 }
 

@@ -257,17 +257,18 @@ void deviceDialogPicture(Tonarix& window, tonarix::MidiPorts& ports) {
 
 void sendFilePictures(Tonarix& window) {
     using namespace tonarix;
-    FileResult table = fillSendTable(LibraryKind::Setting, {"Studio.syx", "Live1.syx"});
+    SendRequest request;
+    FileResult table = requestLibrarySend(LibraryKind::Setting, {"Studio.syx", "Live1.syx"}, request);
     if (!table) fail(table.error);
-    auto* settings = new Sendfile(&window);
+    auto* settings = new Sendfile(&window, request);
     settings->Show();
     shoot(settings, "send-file-settings");
     settings->Destroy();
     guitest::pump(50);
 
-    table = fillSendTable(LibraryKind::Firmware, {"korvo-v1.2.bin"});
+    table = requestLibrarySend(LibraryKind::Firmware, {"korvo-v1.2.bin"}, request);
     if (!table) fail(table.error);
-    auto* firmware = new Sendfile(&window);
+    auto* firmware = new Sendfile(&window, request);
     firmware->Show();
     shoot(firmware, "send-file-firmware");
     firmware->Destroy();

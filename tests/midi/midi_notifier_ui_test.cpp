@@ -38,17 +38,23 @@ private:
 
 TEST(WxMidiNotifier, ShowsTheNotOpenedErrorsOverTheAskingWindow) {
     SimulatedInstrument sim;
-    WxMidiNotifier notifier;
-    MidiPorts ports(sim, notifier);
+    RecordingNotifier quiet;
+    MidiPorts ports(sim, quiet);
     auto* parent = new wxDialog(nullptr, wxID_ANY, "parent");
     parent->Show();  // a box only takes a parent that is on screen
     ASSERT_TRUE(guitest::waitFor([&] { return parent->IsShownOnScreen(); }));
-
-    wxTEST_DIALOG(EXPECT_EQ(ports.sendSysExOnce(parent, std::vector<uint8_t>{0xF0, 0xF7}, CURVE_MESSAGE_PROFILE),
-                            SendOutcome::NoDevice),
-                  ExpectDeviceError("The Midi Output device is not opened!", parent));
-    wxTEST_DIALOG(EXPECT_FALSE(ports.openReplyInput(parent)),
-                  ExpectDeviceError("The Midi Input device is not opened!", parent));
+    {
+        // The window that starts a transfer takes the notices for its length.
+        const MidiNoticesOver notices(ports, parent);
+        wxTEST_DIALOG(EXPECT_EQ(ports.sendSysExOnce(std::vector<uint8_t>{0xF0, 0xF7}, CURVE_MESSAGE_PROFILE),
+                                SendOutcome::NoDevice),
+                      ExpectDeviceError("The Midi Output device is not opened!", parent));
+        wxTEST_DIALOG(EXPECT_FALSE(ports.openReplyInput()),
+                      ExpectDeviceError("The Midi Input device is not opened!", parent));
+    }
+    // Afterwards they go back to the notifier the ports had.
+    EXPECT_FALSE(ports.openReplyInput());
+    EXPECT_EQ(quiet.messages, std::vector<std::string>{"The Midi Input device is not opened!"});
     EXPECT_TRUE(sim.opens().empty());
     parent->Destroy();
 }

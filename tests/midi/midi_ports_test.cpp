@@ -110,13 +110,13 @@ TEST_F(MidiPortsTest, MoreDevicesThanTheTableHoldsAreNotListed) {
 
 TEST_F(MidiPortsTest, ResolvingReadsTheTableAtTheSelectionAtTheMomentOfUse) {
     chooseDevices(ports, 0, 1);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::THROUGH);
-    EXPECT_EQ(ports.resolveInputDevice(nullptr), SimulatedInstrument::INSTRUMENT_IN);
+    EXPECT_EQ(ports.resolveOutputDevice(), SimulatedInstrument::THROUGH);
+    EXPECT_EQ(ports.resolveInputDevice(), SimulatedInstrument::INSTRUMENT_IN);
     // Positions no device fills, inside and outside the table, name no device.
     for (int32_t position : {2, 7, DEVICE_TABLE_SIZE - 1, DEVICE_TABLE_SIZE, -1}) {
         ports.setSelections(position, position);
-        EXPECT_EQ(ports.resolveOutputDevice(nullptr), DEVICE_NONE) << position;
-        EXPECT_EQ(ports.resolveInputDevice(nullptr), DEVICE_NONE) << position;
+        EXPECT_EQ(ports.resolveOutputDevice(), DEVICE_NONE) << position;
+        EXPECT_EQ(ports.resolveInputDevice(), DEVICE_NONE) << position;
     }
     EXPECT_TRUE(notifier.messages.empty());
 }
@@ -133,21 +133,21 @@ TEST_F(MidiPortsTest, BeforeTheDialogEveryTransferSaysNotOpenedAndOpensNothing) 
     const Bytes curve = message({0xF0, 0x01, 0xF7});
     const std::vector<Case> cases = {
         {"sendSysExOnce",
-         [&] { EXPECT_EQ(ports.sendSysExOnce(nullptr, curve, CURVE_MESSAGE_PROFILE), SendOutcome::NoDevice); },
+         [&] { EXPECT_EQ(ports.sendSysExOnce(curve, CURVE_MESSAGE_PROFILE), SendOutcome::NoDevice); },
          MIDI_OUTPUT_NOT_OPENED_TEXT},
-        {"openTransferOutput", [&] { EXPECT_EQ(ports.openTransferOutput(nullptr), SendOutcome::NoDevice); },
+        {"openTransferOutput", [&] { EXPECT_EQ(ports.openTransferOutput(), SendOutcome::NoDevice); },
          MIDI_OUTPUT_NOT_OPENED_TEXT},
         {"openReplyInput",
          [&] {
-             MidiInput in = ports.openReplyInput(nullptr);
+             MidiInput in = ports.openReplyInput();
              EXPECT_FALSE(in);
              EXPECT_EQ(in.status(), MidiInput::Status::NoDevice);
              EXPECT_EQ(ports.waitForReply(in).outcome, ReplyOutcome::NoInput);
          },
          MIDI_INPUT_NOT_OPENED_TEXT},
-        {"resolveInputDevice", [&] { EXPECT_EQ(ports.resolveInputDevice(nullptr), std::nullopt); },
+        {"resolveInputDevice", [&] { EXPECT_EQ(ports.resolveInputDevice(), std::nullopt); },
          MIDI_INPUT_NOT_OPENED_TEXT},
-        {"resolveOutputDevice", [&] { EXPECT_EQ(ports.resolveOutputDevice(nullptr), std::nullopt); },
+        {"resolveOutputDevice", [&] { EXPECT_EQ(ports.resolveOutputDevice(), std::nullopt); },
          MIDI_OUTPUT_NOT_OPENED_TEXT},
     };
     for (const Case& c : cases) {
@@ -169,13 +169,13 @@ TEST_F(MidiPortsTest, BeforeTheDialogEveryTransferSaysNotOpenedAndOpensNothing) 
 TEST_F(MidiPortsTest, WithoutDevicesResolvingGivesNoneAndEveryOpenFailsQuietly) {
     sim.setDevices({});
     chooseDevices(ports);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), DEVICE_NONE);
-    EXPECT_EQ(ports.resolveInputDevice(nullptr), DEVICE_NONE);
-    EXPECT_EQ(ports.sendSysExOnce(nullptr, message({0xF0, 0xF7}), CURVE_MESSAGE_PROFILE), SendOutcome::OpenFailed);
-    EXPECT_EQ(ports.openTransferOutput(nullptr), SendOutcome::OpenFailed);
+    EXPECT_EQ(ports.resolveOutputDevice(), DEVICE_NONE);
+    EXPECT_EQ(ports.resolveInputDevice(), DEVICE_NONE);
+    EXPECT_EQ(ports.sendSysExOnce(message({0xF0, 0xF7}), CURVE_MESSAGE_PROFILE), SendOutcome::OpenFailed);
+    EXPECT_EQ(ports.openTransferOutput(), SendOutcome::OpenFailed);
     EXPECT_FALSE(ports.transferOutputOpen());
 
-    MidiInput reply = ports.openReplyInput(nullptr);
+    MidiInput reply = ports.openReplyInput();
     EXPECT_EQ(reply.status(), MidiInput::Status::OpenFailed);
     EXPECT_EQ(reply.openError(), MIDI_INVALID_DEVICE_ID);
     EXPECT_EQ(ports.waitForReply(reply).outcome, ReplyOutcome::NoInput);
@@ -217,7 +217,7 @@ TEST_F(MidiPortsTest, EachProfileOpensWritesPausesAndCloses) {
         Bytes m(c.length, 0x11);
         m.front() = 0xF0;
         m.back() = 0xF7;
-        EXPECT_EQ(ports.sendSysExOnce(nullptr, m, c.profile), SendOutcome::Sent);
+        EXPECT_EQ(ports.sendSysExOnce(m, c.profile), SendOutcome::Sent);
 
         ASSERT_EQ(sim.opens().size(), 1u);
         EXPECT_EQ(sim.opens()[0].deviceId, SimulatedInstrument::INSTRUMENT_OUT);
@@ -235,13 +235,13 @@ TEST_F(MidiPortsTest, EachProfileOpensWritesPausesAndCloses) {
 
 TEST_F(MidiPortsTest, AMessageEndsAtItsFirstF7AndOneWithoutF7IsNotSent) {
     chooseDevices(ports);
-    ports.sendSysExOnce(nullptr, message({0xF0, 0x01, 0x02, 0xF7, 0x03, 0x04, 0xF7}), SETTING_FILE_PROFILE);
+    ports.sendSysExOnce(message({0xF0, 0x01, 0x02, 0xF7, 0x03, 0x04, 0xF7}), SETTING_FILE_PROFILE);
     ASSERT_EQ(sim.received().size(), 1u);
     EXPECT_EQ(sim.received()[0].bytes, message({0xF0, 0x01, 0x02, 0xF7}));
 
     // The library reads until an F7: a message without one must not make it read on.
     sim.clearRecords();
-    EXPECT_EQ(ports.sendSysExOnce(nullptr, message({0xF0, 0x01, 0x02}), SETTING_FILE_PROFILE), SendOutcome::Sent);
+    EXPECT_EQ(ports.sendSysExOnce(message({0xF0, 0x01, 0x02}), SETTING_FILE_PROFILE), SendOutcome::Sent);
     EXPECT_TRUE(sim.received().empty());
     EXPECT_EQ(sim.opens().size(), 1u);
 }
@@ -272,7 +272,7 @@ TEST_F(MidiPortsTest, TransferOutputStaysOpenAcrossChunks) {
     EXPECT_EQ(sim.pauses(), (std::vector<microseconds>{PAUSE_LONG}));
 
     sim.clearRecords();
-    ASSERT_EQ(ports.openTransferOutput(nullptr), SendOutcome::Sent);
+    ASSERT_EQ(ports.openTransferOutput(), SendOutcome::Sent);
     EXPECT_TRUE(ports.transferOutputOpen());
     Bytes chunk(1014, 0x22);
     chunk.front() = 0xF0;
@@ -294,7 +294,7 @@ TEST_F(MidiPortsTest, DestroyingThePortsClosesATransferOutputLeftOpen) {
     {
         MidiPorts local(sim, notifier);
         chooseDevices(local);
-        ASSERT_EQ(local.openTransferOutput(nullptr), SendOutcome::Sent);
+        ASSERT_EQ(local.openTransferOutput(), SendOutcome::Sent);
         ASSERT_EQ(sim.openStreamCount(), 1);
     }
     EXPECT_EQ(sim.openStreamCount(), 0);
@@ -315,7 +315,7 @@ TEST_F(MidiPortsTest, ReplyTextFollowsTheTwoPlaceHexFormat) {
         {makeMessage(0xC3, 0x7F, 0x10), "c3 7f 10"},
     };
     chooseDevices(ports);
-    MidiInput in = ports.openReplyInput(nullptr);
+    MidiInput in = ports.openReplyInput();
     ASSERT_TRUE(in);
     for (const auto& c : cases) {
         sim.sendShortMessage(messageStatus(c.message), messageData1(c.message), messageData2(c.message));
@@ -333,7 +333,7 @@ TEST_F(MidiPortsTest, ReplyInputIsFilteredAndDrainedBeforeTheTransfer) {
         sim.sendNoteOn(1, 60, 100);
         sim.sendShortMessage(0xB0, 7, 100);
     });
-    MidiInput in = ports.openReplyInput(nullptr);
+    MidiInput in = ports.openReplyInput();
     ASSERT_TRUE(in);
     EXPECT_EQ(sim.filtersSet(), (std::vector<int32_t>{INPUT_FILTER}));
     EXPECT_EQ(sim.clockStarts(), 1);
@@ -351,7 +351,7 @@ TEST_F(MidiPortsTest, ReplyInputIsFilteredAndDrainedBeforeTheTransfer) {
 
 TEST_F(MidiPortsTest, ReplyWaitSleepsBetweenPollsAndRunsTheCallback) {
     chooseDevices(ports);
-    MidiInput in = ports.openReplyInput(nullptr);
+    MidiInput in = ports.openReplyInput();
     sim.sendShortMessage(0x90, 0x3C, 0x64, milliseconds(200));
     int callbacks = 0;
     WaitControl control;
@@ -442,7 +442,7 @@ TEST(MidiInputRules, GatheringSkipsRealTimeBytesWhereverTheyStand) {
 
 TEST_F(MidiPortsTest, AnInputThatKeepsFailingIsLostAfterAQuarterSecond) {
     chooseDevices(ports);
-    MidiInput reply = ports.openReplyInput(nullptr);
+    MidiInput reply = ports.openReplyInput();
     MidiInput dump = ports.openDumpInput(SimulatedInstrument::INSTRUMENT_IN);
     sim.vanish();
     const microseconds start = sim.now();
@@ -471,9 +471,9 @@ TEST_F(MidiPortsTest, ThePauseAfterABlockReadsTheInputAndKeepsTheAcknowledgement
         chooseDevices(p);
         line.setInputPoolSize(200);
         line.setClockStream(milliseconds(1));
-        MidiInput in = p.openReplyInput(nullptr);
+        MidiInput in = p.openReplyInput();
         ASSERT_TRUE(in);
-        ASSERT_EQ(p.openTransferOutput(nullptr), SendOutcome::Sent);
+        ASSERT_EQ(p.openTransferOutput(), SendOutcome::Sent);
         // The instrument answers once the block has come over the line.
         line.sendShortMessage(0x90, 0x3C, 0x64, pauseAfterWrite(Pause::Long, block.size()) - milliseconds(20));
         const microseconds start = line.now();
@@ -499,7 +499,7 @@ TEST_F(MidiPortsTest, ThePauseAfterABlockReadsTheInputAndKeepsTheAcknowledgement
 TEST_F(MidiPortsTest, ReplyWaitEndsOnStopOrTimeout) {
     chooseDevices(ports);
     sim.setSilentAfter(0);
-    MidiInput in = ports.openReplyInput(nullptr);
+    MidiInput in = ports.openReplyInput();
 
     std::atomic<bool> stop{false};
     int polls = 0;
@@ -525,20 +525,20 @@ TEST_F(MidiPortsTest, ReplyWaitEndsOnStopOrTimeout) {
 
 TEST_F(MidiPortsTest, VanishedDeviceKeepsTheWaitGoingWithItsErrorReported) {
     chooseDevices(ports);
-    MidiInput in = ports.openReplyInput(nullptr);
+    MidiInput in = ports.openReplyInput();
     sim.vanish();
     const Reply r = ports.waitForReply(in, WaitControl{nullptr, {}, milliseconds(50)});
     EXPECT_EQ(r.outcome, ReplyOutcome::TimedOut);
     EXPECT_EQ(r.lastDriverError, MIDI_HOST_ERROR);
-    EXPECT_EQ(ports.sendSysExOnce(nullptr, message({0xF0, 0xF7}), SETTING_FILE_PROFILE), SendOutcome::OpenFailed);
+    EXPECT_EQ(ports.sendSysExOnce(message({0xF0, 0xF7}), SETTING_FILE_PROFILE), SendOutcome::OpenFailed);
 }
 
 TEST_F(MidiPortsTest, FirmwareHandshakeRunsUnderAcknowledgements) {
     chooseDevices(ports);
     sim.setNoiseBeforeAck({makeMessage(0x90, 0x3C, 0x40), makeMessage(0xB0, 0x01, 0x02)});
-    MidiInput in = ports.openReplyInput(nullptr);
+    MidiInput in = ports.openReplyInput();
     const Bytes header = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x04, 0x00, 0x18, 0x00, 0x02, 0x29, 0xF7};
-    ASSERT_EQ(ports.sendSysExOnce(nullptr, header, TRANSFER_HEADER_PROFILE), SendOutcome::Sent);
+    ASSERT_EQ(ports.sendSysExOnce(header, TRANSFER_HEADER_PROFILE), SendOutcome::Sent);
 
     auto nextAccepted = [&] {
         for (;;) {
@@ -548,7 +548,7 @@ TEST_F(MidiPortsTest, FirmwareHandshakeRunsUnderAcknowledgements) {
         }
     };
     ASSERT_EQ(nextAccepted().text, "90 3c 64");
-    ASSERT_EQ(ports.openTransferOutput(nullptr), SendOutcome::Sent);
+    ASSERT_EQ(ports.openTransferOutput(), SendOutcome::Sent);
     for (uint8_t block = 0; block < 2; ++block) {
         Bytes m = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x7F, 0x00, 0x18, 0x00, block, 0x29, 0x05, 0xF7};
         ports.writeTransferChunk(m);
@@ -569,7 +569,7 @@ class ReceiveTest : public MidiPortsTest {
 protected:
     void SetUp() override {
         chooseDevices(ports);
-        input = ports.openDumpInput(*ports.resolveInputDevice(nullptr));
+        input = ports.openDumpInput(*ports.resolveInputDevice());
         ASSERT_TRUE(input);
     }
     void TearDown() override {
@@ -736,7 +736,7 @@ TEST(ProcessMidiPorts, BuiltInInstanceHasNoDevicesAndTestsCanInstallTheirOwn) {
     {
         ScopedMidiPorts use(mine);
         EXPECT_EQ(&midiPorts(), &mine);
-        midiPorts().resolveOutputDevice(nullptr);
+        midiPorts().resolveOutputDevice();
         EXPECT_EQ(notifier.messages.size(), 1u);
     }
     EXPECT_EQ(&midiPorts(), &builtIn);

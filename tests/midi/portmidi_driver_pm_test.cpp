@@ -38,17 +38,17 @@ TEST_F(PortMidiNoDevicesTest, EnumerationFindsNothingAndRefreshIsHarmless) {
 }
 
 TEST_F(PortMidiNoDevicesTest, ResolvingGivesNoneAndEveryOpenFailsCleanly) {
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), DEVICE_NONE);
-    EXPECT_EQ(ports.resolveInputDevice(nullptr), DEVICE_NONE);
+    EXPECT_EQ(ports.resolveOutputDevice(), DEVICE_NONE);
+    EXPECT_EQ(ports.resolveInputDevice(), DEVICE_NONE);
 
     const std::vector<uint8_t> curve = {0xF0, 0x00, 0x20, 0x63, 0xF7};
-    EXPECT_EQ(ports.sendSysExOnce(nullptr, curve, CURVE_MESSAGE_PROFILE), SendOutcome::OpenFailed);
-    EXPECT_EQ(ports.openTransferOutput(nullptr), SendOutcome::OpenFailed);
+    EXPECT_EQ(ports.sendSysExOnce(curve, CURVE_MESSAGE_PROFILE), SendOutcome::OpenFailed);
+    EXPECT_EQ(ports.openTransferOutput(), SendOutcome::OpenFailed);
     EXPECT_FALSE(ports.transferOutputOpen());
     ports.writeTransferChunk(curve);  // only the pause
     ports.closeTransferOutput();
 
-    MidiInput reply = ports.openReplyInput(nullptr);
+    MidiInput reply = ports.openReplyInput();
     EXPECT_EQ(reply.status(), MidiInput::Status::OpenFailed);
     EXPECT_EQ(reply.openError(), MIDI_INVALID_DEVICE_ID);
     EXPECT_EQ(ports.waitForReply(reply).outcome, ReplyOutcome::NoInput) << "ends at once, no endless wait";

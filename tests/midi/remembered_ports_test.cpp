@@ -81,7 +81,7 @@ TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
     EXPECT_TRUE(both.input);
     EXPECT_TRUE(both.output);
     EXPECT_EQ(ports.getSelections().output, 1);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::THROUGH);
+    EXPECT_EQ(ports.resolveOutputDevice(), SimulatedInstrument::THROUGH);
     EXPECT_EQ(ports.chosenInputName(), "Korvo USB MIDI");
     EXPECT_EQ(ports.chosenOutputName(), "Midi Through Port-0");
 
@@ -90,9 +90,9 @@ TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
     const DeviceFound half = ports.chooseRemembered("Korvo USB MIDI", "UM-ONE");
     EXPECT_TRUE(half.input);
     EXPECT_FALSE(half.output);
-    EXPECT_EQ(ports.resolveInputDevice(nullptr), SimulatedInstrument::INSTRUMENT_IN);
-    EXPECT_FALSE(ports.resolveOutputDevice(nullptr));
-    EXPECT_FALSE(ports.resolveOutputDevice(nullptr));
+    EXPECT_EQ(ports.resolveInputDevice(), SimulatedInstrument::INSTRUMENT_IN);
+    EXPECT_FALSE(ports.resolveOutputDevice());
+    EXPECT_FALSE(ports.resolveOutputDevice());
     EXPECT_EQ(notifier.messages, (std::vector<std::string>{missingRememberedPortText(false, "UM-ONE"),
                                                            MIDI_OUTPUT_NOT_OPENED_TEXT}));
     EXPECT_EQ(notifier.messages[0],
@@ -104,13 +104,13 @@ TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
     ports.chooseRemembered("", "UM-ONE");
     ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
     notifier.messages.clear();
-    EXPECT_FALSE(ports.resolveOutputDevice(nullptr));
+    EXPECT_FALSE(ports.resolveOutputDevice());
     EXPECT_EQ(notifier.messages, std::vector<std::string>{MIDI_OUTPUT_NOT_OPENED_TEXT});
 
     // Nothing remembered changes nothing.
     const DeviceFound none = ports.chooseRemembered("", "");
     EXPECT_FALSE(none.input || none.output);
-    EXPECT_FALSE(ports.resolveInputDevice(nullptr));
+    EXPECT_FALSE(ports.resolveInputDevice());
 }
 
 }  // namespace

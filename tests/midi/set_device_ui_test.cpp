@@ -131,8 +131,8 @@ TEST_F(SetDeviceTest, FirstOpeningListsDevicesAndOkMakesTheFirstOnesCurrent) {
         end(wxID_OK);
     });
     EXPECT_EQ(code, wxID_OK);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::INSTRUMENT_OUT);
-    EXPECT_EQ(ports.resolveInputDevice(nullptr), SimulatedInstrument::INSTRUMENT_IN);
+    EXPECT_EQ(ports.resolveOutputDevice(), SimulatedInstrument::INSTRUMENT_OUT);
+    EXPECT_EQ(ports.resolveInputDevice(), SimulatedInstrument::INSTRUMENT_IN);
     EXPECT_TRUE(notifier.messages.empty());
 }
 
@@ -163,10 +163,10 @@ TEST_F(SetDeviceTest, ChoiceIsKeptOnOkAndDroppedOnCancel) {
 }
 
 TEST_F(SetDeviceTest, CancelStillMakesTheRebuiltListsUsable) {
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), std::nullopt);  // before the dialog: "not opened"
+    EXPECT_EQ(ports.resolveOutputDevice(), std::nullopt);  // before the dialog: "not opened"
     notifier.messages.clear();
     EXPECT_EQ(runModal([&] { end(wxID_CANCEL); }), wxID_CANCEL);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::INSTRUMENT_OUT);
+    EXPECT_EQ(ports.resolveOutputDevice(), SimulatedInstrument::INSTRUMENT_OUT);
     EXPECT_TRUE(notifier.messages.empty());
 }
 
@@ -208,7 +208,7 @@ TEST_F(SetDeviceTest, RefreshWithFewerDevicesKeepsTheOldIdsBeyondTheLists) {
     EXPECT_EQ(ports.outputDeviceIds()[1], SimulatedInstrument::THROUGH) << "the table is not reset by Refresh";
     // Refresh and Cancel keep the stored positions, applied to the re-scanned tables.
     EXPECT_EQ(ports.outputSelection(), 1);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), SimulatedInstrument::THROUGH);
+    EXPECT_EQ(ports.resolveOutputDevice(), SimulatedInstrument::THROUGH);
 }
 
 TEST_F(SetDeviceTest, PositionsBeyondTheListsShowNoSelectionAndAreKeptOnOk) {
@@ -221,7 +221,7 @@ TEST_F(SetDeviceTest, PositionsBeyondTheListsShowNoSelectionAndAreKeptOnOk) {
     EXPECT_EQ(code, wxID_OK);
     EXPECT_EQ(ports.getSelections().input, 3);
     EXPECT_EQ(ports.getSelections().output, 5);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), DEVICE_NONE);
+    EXPECT_EQ(ports.resolveOutputDevice(), DEVICE_NONE);
 }
 
 TEST_F(SetDeviceTest, WithoutDevicesBothListsStayEmpty) {
@@ -235,9 +235,9 @@ TEST_F(SetDeviceTest, WithoutDevicesBothListsStayEmpty) {
         end(wxID_OK);
     });
     EXPECT_EQ(code, wxID_OK);
-    EXPECT_EQ(ports.resolveOutputDevice(nullptr), DEVICE_NONE);
-    EXPECT_EQ(ports.resolveInputDevice(nullptr), DEVICE_NONE);
-    EXPECT_EQ(ports.sendSysExOnce(nullptr, std::vector<uint8_t>{0xF0, 0xF7}, CURVE_MESSAGE_PROFILE),
+    EXPECT_EQ(ports.resolveOutputDevice(), DEVICE_NONE);
+    EXPECT_EQ(ports.resolveInputDevice(), DEVICE_NONE);
+    EXPECT_EQ(ports.sendSysExOnce(std::vector<uint8_t>{0xF0, 0xF7}, CURVE_MESSAGE_PROFILE),
               SendOutcome::OpenFailed);
 }
 

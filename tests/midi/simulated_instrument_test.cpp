@@ -22,7 +22,7 @@ struct Rig {
     // Sends the header and the blocks, collecting every reply until a wait times out.
     std::vector<std::string> handshake(int blocks) {
         std::vector<std::string> texts;
-        MidiInput in = ports.openReplyInput(nullptr);
+        MidiInput in = ports.openReplyInput();
         auto collect = [&] {
             for (;;) {
                 const Reply r = ports.waitForReply(in, WaitControl{nullptr, {}, milliseconds(20)});
@@ -30,9 +30,9 @@ struct Rig {
                 texts.push_back(r.text);
             }
         };
-        ports.sendSysExOnce(nullptr, FIRMWARE_HEADER, TRANSFER_HEADER_PROFILE);
+        ports.sendSysExOnce(FIRMWARE_HEADER, TRANSFER_HEADER_PROFILE);
         collect();
-        ports.openTransferOutput(nullptr);
+        ports.openTransferOutput();
         for (int i = 0; i < blocks; ++i) {
             ports.writeTransferChunk(firmwareBlock(static_cast<uint8_t>(i)));
             collect();
@@ -82,8 +82,8 @@ TEST(SimulatedInstrument, AVanishingInstrumentFailsEverythingUntilTheListIsRebui
     EXPECT_TRUE(rig.sim.vanished());
     // The block written as it vanished is recorded; the next write went nowhere.
     EXPECT_EQ(rig.sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT).size(), 2u);
-    EXPECT_EQ(rig.ports.sendSysExOnce(nullptr, FIRMWARE_HEADER, TRANSFER_HEADER_PROFILE), SendOutcome::OpenFailed);
-    EXPECT_EQ(rig.ports.openReplyInput(nullptr).openError(), MIDI_HOST_ERROR);
+    EXPECT_EQ(rig.ports.sendSysExOnce(FIRMWARE_HEADER, TRANSFER_HEADER_PROFILE), SendOutcome::OpenFailed);
+    EXPECT_EQ(rig.ports.openReplyInput().openError(), MIDI_HOST_ERROR);
 
     // A re-scan no longer lists it; the through port stays.
     rig.ports.restartPortMidi();
@@ -100,7 +100,7 @@ TEST(SimulatedInstrument, KeepsSettingMessagesPerBankAndDumpsThemBack) {
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i % 0x80);
     const Bytes message = settingDumpMessage(4, payload);
     ASSERT_EQ(message.size(), SETTING_MESSAGE_SIZE);
-    ASSERT_EQ(rig.ports.sendSysExOnce(nullptr, message, SETTING_FILE_PROFILE), SendOutcome::Sent);
+    ASSERT_EQ(rig.ports.sendSysExOnce(message, SETTING_FILE_PROFILE), SendOutcome::Sent);
     EXPECT_EQ(rig.sim.storedPayload(4), payload);
     EXPECT_EQ(rig.sim.storedPayload(3), Bytes(SETTING_PAYLOAD_SIZE, 0));
 
@@ -138,7 +138,7 @@ TEST(SimulatedInstrument, DeliversLikeTheLibrary) {
     EXPECT_EQ(rig.sim.poll(late.stream()), MIDI_NO_DATA);
     // The through port is no instrument: nothing written there is answered.
     rig.ports.setSelections(0, 1);
-    rig.ports.sendSysExOnce(nullptr, FIRMWARE_HEADER, TRANSFER_HEADER_PROFILE);
+    rig.ports.sendSysExOnce(FIRMWARE_HEADER, TRANSFER_HEADER_PROFILE);
     EXPECT_EQ(rig.sim.acknowledgementsSent(), 0);
     EXPECT_EQ(rig.sim.receivedOn(SimulatedInstrument::THROUGH).size(), 1u);
     rig.sim.close(in);
@@ -185,7 +185,7 @@ TEST(SimulatedInstrument, DeliversTheLineAsPortMidiPacksItFromAlsa) {
 TEST(SimulatedInstrument, AWaitPastTheTimeCeilingFailsInsteadOfHanging) {
     Rig rig;
     rig.sim.setTimeCeiling(std::chrono::seconds(1));
-    MidiInput in = rig.ports.openReplyInput(nullptr);
+    MidiInput in = rig.ports.openReplyInput();
     ASSERT_TRUE(in);
     rig.sim.setSilentAfter(0);
     const Reply r = rig.ports.waitForReply(in);  // no time limit

@@ -91,8 +91,7 @@ struct SimOpen {
 // The "not opened" messages MidiPorts showed.
 class RecordingNotifier : public MidiNotifier {
 public:
-    void deviceNotOpened(wxWindow* parent, const std::string& text) override {
-        (void)parent;
+    void deviceNotOpened(const std::string& text) override {
         messages.push_back(text);
     }
     std::vector<std::string> messages;

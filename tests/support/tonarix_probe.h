@@ -26,6 +26,7 @@ public:
           selectionBuffer(w.selectionBuffer),
           pictureBitmaps(w.pictureBitmaps),
           picture(w.picture),
+          settingName(w.settingName_),
           window_(w) {}
 
     wxChoice* const& fileKindChoice;
@@ -45,6 +46,8 @@ public:
     const wxArrayInt& selectionBuffer;
     const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictureBitmaps;
     const tonarix::PictureState& picture;
+    // The name Save and Send write under; a test may set it as an earlier Save would.
+    std::string& settingName;
 
     // Lists the folder of the chosen kind again, as the window does after its commands.
     void refreshLibrary() { window_.refreshLibrary(); }

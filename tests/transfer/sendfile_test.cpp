@@ -71,7 +71,6 @@ class SendFixture : public ::testing::Test {
 protected:
     SendFixture() : cwd(dir.path()) {
         chooseDevices(ports);
-        removeSentImage = SENT_IMAGE_NONE;
         listener.stop = &stop;
     }
 
@@ -118,27 +117,30 @@ TEST(SendTable, SizeTexts) {
     for (const auto& s : sizes) EXPECT_EQ(settingMessageSizeOf(s.image), s.message) << s.image;
 }
 
-TEST_F(SendFixture, TableFromLibraryFilesKeepsOrderAndSizes) {
+TEST_F(SendFixture, RequestForLibraryFilesKeepsOrderAndSizes) {
     writeBytes(syx("b.syx"), Bytes(385, 0));
     writeBytes(syx("a.syx"), Bytes(2048, 0));
-    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"b.syx", "a.syx"}));
-    EXPECT_EQ(sendFileKind, LibraryKind::Setting);
-    EXPECT_EQ(sendFileCount, 2);
-    EXPECT_EQ(sendFileNames[0], "b.syx");
-    EXPECT_EQ(sendFileNames[1], "a.syx");
-    EXPECT_EQ(sendFileSizes[0], " 0.38K");
-    EXPECT_EQ(sendFileSizes[1], " 2.00K");
+    SendRequest request;
+    ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {"b.syx", "a.syx"}, request));
+    EXPECT_EQ(request.kind, LibraryKind::Setting);
+    EXPECT_EQ(request.names, (std::vector<std::string>{"b.syx", "a.syx"}));
+    EXPECT_EQ(request.sizes, (std::vector<std::string>{" 0.38K", " 2.00K"}));
+    EXPECT_FALSE(request.workImage) << "library files are the user's";
+    const FileSender rows(request);
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.name(1), "a.syx");
+    EXPECT_EQ(rows.size(1), " 2.00K");
 
     writeBytes(bin("fw.bin"), Bytes(65536, 0));
-    ASSERT_TRUE(fillSendTable(LibraryKind::Firmware, {"fw.bin"}));
-    EXPECT_EQ(sendFileKind, LibraryKind::Firmware);
-    EXPECT_EQ(sendFileCount, 1);
-    EXPECT_EQ(sendFileSizes[0], "64.00K");
+    ASSERT_TRUE(requestLibrarySend(LibraryKind::Firmware, {"fw.bin"}, request));
+    EXPECT_EQ(request.kind, LibraryKind::Firmware);
+    EXPECT_EQ(request.sizes, std::vector<std::string>{"64.00K"});
 }
 
-TEST_F(SendFixture, TableRefusesWhatCannotBeSentAndStaysAsItWas) {
+TEST_F(SendFixture, RequestRefusesWhatCannotBeSentAndStaysAsItWas) {
     writeBytes(syx("a.syx"), Bytes(385, 0));
-    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"a.syx"}));
+    SendRequest request;
+    ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {"a.syx"}, request));
 
     std::vector<std::string> many;
     for (int i = 0; i < 21; ++i) {
@@ -154,30 +156,54 @@ TEST_F(SendFixture, TableRefusesWhatCannotBeSentAndStaysAsItWas) {
         {{"../a.syx"}, cannotOpenForSendingText("../a.syx")},
     };
     for (const auto& c : cases) {
-        const FileResult r = fillSendTable(LibraryKind::Setting, c.names);
+        const FileResult r = requestLibrarySend(LibraryKind::Setting, c.names, request);
         EXPECT_FALSE(r);
         EXPECT_EQ(r.error, c.error);
-        EXPECT_EQ(sendFileCount, 1);
-        EXPECT_EQ(sendFileNames[0], "a.syx");
+        EXPECT_EQ(request.names, std::vector<std::string>{"a.syx"});
     }
     EXPECT_EQ(cannotOpenForSendingText("x.syx"),
               "The file  x.syx  can't be opened,please Select Right Download File, try again!");
 
-    // Twenty is what the tables hold.
+    // Twenty is what one dialog takes.
     many.pop_back();
-    EXPECT_TRUE(fillSendTable(LibraryKind::Setting, many));
-    EXPECT_EQ(sendFileCount, 20);
+    EXPECT_TRUE(requestLibrarySend(LibraryKind::Setting, many, request));
+    EXPECT_EQ(FileSender(request).rowCount(), MAX_SEND_FILES);
 }
 
-TEST_F(SendFixture, TableForTheRawImageShowsTheMessageSize) {
+TEST_F(SendFixture, RequestForTheWorkImageShowsTheMessageSizeAndOnlyItIsRemoved) {
     writeBytes(syx("live2"), Bytes(SETTING_IMAGE_SIZE, 0));
-    ASSERT_TRUE(fillSendTableForImage("live2"));
-    EXPECT_EQ(sendFileKind, LibraryKind::Setting);
-    EXPECT_EQ(sendFileCount, 1);
-    EXPECT_EQ(sendFileNames[0], "live2");
-    EXPECT_EQ(sendFileSizes[0], " 0.38K");
-    EXPECT_FALSE(fillSendTableForImage("nothing"));
-    EXPECT_FALSE(fillSendTableForImage(""));
+    writeBytes(syx("live2.syx"), Bytes(385, 0));
+    SendRequest request;
+    ASSERT_TRUE(requestWorkImageSend("live2", request));
+    EXPECT_EQ(request.kind, LibraryKind::Setting);
+    EXPECT_EQ(request.names, std::vector<std::string>{"live2"});
+    EXPECT_EQ(request.sizes, std::vector<std::string>{" 0.38K"});
+    EXPECT_TRUE(request.workImage);
+    EXPECT_TRUE(removeWorkImage(request));
+    EXPECT_FALSE(fs::exists(syx("live2")));
+    EXPECT_TRUE(fs::exists(syx("live2.syx")));
+    EXPECT_FALSE(removeWorkImage(request)) << "once";
+
+    // An image that cannot be read is still named, so that its writer can remove it.
+    const FileResult missing = requestWorkImageSend("nothing", request);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(request.names, std::vector<std::string>{"nothing"});
+    EXPECT_TRUE(request.workImage);
+    SendRequest before = request;
+    EXPECT_FALSE(requestWorkImageSend("", request));
+    EXPECT_FALSE(requestWorkImageSend("../syx", request));
+    EXPECT_EQ(request.names, before.names) << "a name that is no file name makes no request";
+
+    // A raw image the user keeps in the library and sends from it is the user's file;
+    // a request naming no file of the folder removes nothing, not even the folder.
+    writeBytes(syx("kept"), Bytes(SETTING_IMAGE_SIZE, 0));
+    ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {"kept"}, request));
+    EXPECT_FALSE(removeWorkImage(request));
+    EXPECT_TRUE(fs::exists(syx("kept")));
+    for (const char* bad : {"", "..", "../syx"}) {
+        EXPECT_FALSE(removeWorkImage(SendRequest{LibraryKind::Setting, {bad}, {""}, true})) << bad;
+    }
+    EXPECT_TRUE(fs::is_directory("Korvo/syx"));
 }
 
 // ---------------------------------------------------------------------------
@@ -203,21 +229,6 @@ TEST(FileSenderRows, NumberedFromOneAndRenumberedWithinRange) {
     EXPECT_FALSE(fw.setFileNumber(0, 0));
 }
 
-TEST(FileSenderRows, FromTheSendTable) {
-    sendFileKind = LibraryKind::Setting;
-    sendFileCount = 2;
-    sendFileNames[0] = "x.syx";
-    sendFileNames[1] = "y.syx";
-    sendFileSizes[0] = " 0.38K";
-    sendFileSizes[1] = " 0.40K";
-    const FileSender s = FileSender::fromSendTable();
-    ASSERT_EQ(s.rowCount(), 2);
-    EXPECT_EQ(s.name(1), "y.syx");
-    EXPECT_EQ(s.size(1), " 0.40K");
-    sendFileCount = 99;  // never more rows than the tables hold
-    EXPECT_EQ(FileSender::fromSendTable().rowCount(), MAX_SEND_FILES);
-}
-
 // ---------------------------------------------------------------------------
 // Setting files
 
@@ -225,13 +236,11 @@ TEST_F(SendFixture, SettingFileGoesToTheRowsBank) {
     const Bytes file = settingFile("a.syx", 3);
     FileSender s = settings({"a.syx"});
     ASSERT_TRUE(s.setFileNumber(0, 3));
-    const SettingSendReport report = s.sendSettingFiles(ports, nullptr, &listener);
+    const SettingSendReport report = s.sendSettingFiles(ports, &listener);
 
     ASSERT_EQ(report.rows.size(), 1u);
     EXPECT_TRUE(report.rows[0].sent());
     EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
-    EXPECT_EQ(s.preparedImage(), SENT_IMAGE_LIBRARY_FILE);
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE) << "sending leaves the flows' state to the dialog";
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 1u);
     const Bytes& m = sent[0].bytes;
@@ -256,7 +265,7 @@ TEST_F(SendFixture, RowsKeepTheirNumbersAndZeroSkips) {
     }
     FileSender s = settings(names);
     ASSERT_TRUE(s.setFileNumber(1, 0));
-    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    const SettingSendReport report = s.sendSettingFiles(ports);
     EXPECT_EQ(report.sentCount(), 10);
     EXPECT_EQ(report.rows[1].status, FileSendStatus::Skipped);
     EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
@@ -268,13 +277,12 @@ TEST_F(SendFixture, RowsKeepTheirNumbersAndZeroSkips) {
     EXPECT_EQ(sent[9].bytes[9], 0x0A) << "row 11 keeps its number 11";
 }
 
-TEST_F(SendFixture, RawImageIsPackedAndMarkedForRemoval) {
+TEST_F(SendFixture, RawImageIsPacked) {
     const SettingImage image = patternSetting(9);
     writeBytes(syx("live2"), Bytes(image.begin(), image.end()));
     FileSender s = settings({"live2"});
-    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    const SettingSendReport report = s.sendSettingFiles(ports);
     ASSERT_TRUE(report.rows[0].sent());
-    EXPECT_EQ(s.preparedImage(), SENT_IMAGE_RAW);
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, buildSettingMessage(image, 0x00));
@@ -292,7 +300,7 @@ TEST_F(SendFixture, FilesFromAnyFolderAreReadWhereTheyLieAndToldApartByTheirFirs
     ASSERT_EQ(s.rowCount(), 2);
     EXPECT_EQ(s.name(0), "bank8.dump");
     EXPECT_EQ(s.name(1), "raw.syx");
-    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    const SettingSendReport report = s.sendSettingFiles(ports);
     EXPECT_EQ(settingSendSummary(report), ALL_FILES_SENT_TEXT);
     const auto sent = sentToInstrument();
     ASSERT_EQ(sent.size(), 2u);
@@ -344,7 +352,7 @@ TEST_F(SendFixture, EveryRowTellsTheTruthAndTheOthersStillGo) {
     names.push_back("good2.syx");
 
     FileSender s = settings(names);
-    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    const SettingSendReport report = s.sendSettingFiles(ports);
     EXPECT_EQ(report.sentCount(), 2);
     EXPECT_EQ(report.failedCount(), 6);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -369,7 +377,7 @@ TEST_F(SendFixture, OutputThatCannotBeOpenedSendsNothingAndSaysSo) {
     settingFile("a.syx", 1);
     chooseDevices(ports, 0, 7);  // a list position no device fills
     FileSender s = settings({"a.syx"});
-    const SettingSendReport report = s.sendSettingFiles(ports, nullptr);
+    const SettingSendReport report = s.sendSettingFiles(ports);
     EXPECT_EQ(report.rows[0].status, FileSendStatus::OpenFailed);
     // The file is not to blame: the summary says where the way out is.
     EXPECT_EQ(settingSendSummary(report), "The file was not sent:\na.syx: the MIDI output could not be opened.\n" +
@@ -382,7 +390,7 @@ TEST_F(SendFixture, NoOutputChosenShowsTheMessage) {
     settingFile("a.syx", 1);
     ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
     FileSender s = settings({"a.syx"});
-    const FileSendResult r = s.sendSettingFile(ports, nullptr, 0);
+    const FileSendResult r = s.sendSettingFile(ports, 0);
     EXPECT_EQ(r.status, FileSendStatus::NoDevice);
     EXPECT_EQ(notifier.messages, std::vector<std::string>{MIDI_OUTPUT_NOT_OPENED_TEXT});
     EXPECT_TRUE(sim.received().empty());
@@ -436,7 +444,7 @@ TEST_P(Handshake, HeaderBlocksAndAcknowledgements) {
     const int n = static_cast<int>(c.blockSizes.size());
 
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     ASSERT_TRUE(r.completed()) << r.message;
     EXPECT_EQ(r.blocksTotal, n);
     EXPECT_EQ(r.blocksSent, n);
@@ -519,7 +527,7 @@ TEST_F(Handshake, BothAcknowledgementsAcceptedOthersIgnored) {
     // The first answer uses the other acknowledgement.
     sim.setAckPlan({{makeMessage(0x90, 0x3C, 0x40), makeMessage(0x90, 0x3C, 0x64)}});
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     ASSERT_TRUE(r.completed()) << r.message;
     EXPECT_EQ(r.repliesAccepted, 3);
     EXPECT_EQ(r.repliesIgnored, 1 + 4 * 2);
@@ -533,7 +541,7 @@ TEST_F(Handshake, WrongAnswersNeverReleaseABlock) {
     sim.setSilentAfter(1);
     listener.stopWhenSilent = true;
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
     EXPECT_EQ(r.repliesIgnored, 2);
     EXPECT_EQ(r.blocksSent, 0);
@@ -548,7 +556,7 @@ TEST_F(Handshake, SilentInstrumentIsCancelledBetweenBlocks) {
     sim.setSilentAfter(2);  // answers the header and block 0, then nothing
     listener.stopWhenSilent = true;
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
     EXPECT_EQ(r.blocksSent, 2);
     EXPECT_EQ(r.blocksTotal, 3);
@@ -571,7 +579,7 @@ TEST_F(Handshake, CancelWhileTheWindowWaitsStopsAtOnce) {
     sim.setSilentAfter(1);
     listener.stopAfterIdles = 5;  // the user presses Cancel during the wait
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
     EXPECT_EQ(r.blocksSent, 1);
     EXPECT_GE(listener.idles, 5);
@@ -593,7 +601,7 @@ TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
     };
     for (const auto& c : cases) {
         FileSender s(LibraryKind::Firmware, {c.name}, {"x"});
-        const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+        const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
         EXPECT_EQ(r.outcome, HandshakeOutcome::FileProblem) << c.name;
         EXPECT_EQ(r.fileProblem, c.problem) << c.name;
         EXPECT_NE(r.message.find(c.messagePart), std::string::npos) << r.message;
@@ -610,7 +618,7 @@ TEST_F(Handshake, NoInputChosenShowsTheMessageAndSendsNothing) {
     firmware(100);
     ports.resetDeviceTables(DEVICE_NOT_CHOSEN);
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     EXPECT_EQ(r.outcome, HandshakeOutcome::NoDevice);
     EXPECT_EQ(notifier.messages, std::vector<std::string>{MIDI_INPUT_NOT_OPENED_TEXT});
     EXPECT_TRUE(sim.received().empty());
@@ -623,7 +631,7 @@ TEST_F(Handshake, PortsThatCannotBeOpenedEndTheTransferCleanly) {
     {
         chooseDevices(ports, 5, 0);  // an input position no device fills
         FileSender s = sender();
-        const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+        const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
         EXPECT_EQ(r.outcome, HandshakeOutcome::InputFailed);
         EXPECT_NE(r.message.find("MIDI input could not be opened"), std::string::npos) << r.message;
         EXPECT_EQ(firmwareStatusText(r),
@@ -632,7 +640,7 @@ TEST_F(Handshake, PortsThatCannotBeOpenedEndTheTransferCleanly) {
     {
         chooseDevices(ports, 0, 5);
         FileSender s = sender();
-        const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+        const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
         EXPECT_EQ(r.outcome, HandshakeOutcome::OutputFailed);
         EXPECT_EQ(r.message, "The MIDI output could not be opened. Nothing was sent.");
     }
@@ -644,7 +652,7 @@ TEST_F(Handshake, VanishingInstrumentIsReported) {
     firmware(imageSizeForPacked(2500));
     sim.setVanishAfter(2);  // unplugged when block 1 arrives
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     EXPECT_EQ(r.outcome, HandshakeOutcome::InputLost);
     EXPECT_EQ(r.blocksSent, 2);
     EXPECT_NE(r.message.find("stopped working"), std::string::npos) << r.message;
@@ -657,7 +665,7 @@ TEST_F(Handshake, StopBeforeTheHeaderSendsNothing) {
     firmware(100);
     stop = true;
     FileSender s = sender();
-    const HandshakeResult r = s.runHandshakeTransfer(ports, nullptr, stop, &listener);
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
     EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
     EXPECT_TRUE(sim.received().empty());
     EXPECT_EQ(sim.openStreamCount(), 0);

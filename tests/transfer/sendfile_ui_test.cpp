@@ -54,17 +54,11 @@ protected:
     }
 
     void table(LibraryKind kind, std::vector<std::string> names) {
-        sendFileKind = kind;
-        sendFileCount = static_cast<int>(names.size());
-        for (size_t i = 0; i < names.size(); ++i) {
-            sendFileNames[i] = names[i];
-            sendFileSizes[i] = " 0.38K";
-        }
+        request = SendRequest{kind, names, std::vector<std::string>(names.size(), " 0.38K"), false};
     }
 
     Sendfile* open() {
-        removeSentImage = 1;  // a dialog starts with nothing pending
-        dlg = new Sendfile(parent);
+        dlg = new Sendfile(parent, request);
         dlg->Show();
         EXPECT_TRUE(guitest::waitFor([&] { return dlg->IsShownOnScreen(); }));
         return dlg;
@@ -82,6 +76,7 @@ protected:
     ScopedMidiPorts use{ports};
     wxFrame* parent = nullptr;
     Sendfile* dlg = nullptr;
+    SendRequest request;
 };
 
 }  // namespace
@@ -92,7 +87,6 @@ TEST_F(SendfileDialog, SettingRowsAreNumberedFromOne) {
     EXPECT_EQ(dlg->GetId(), ID_SEND_FILE_DIALOG);
     EXPECT_EQ(dlg->GetTitle(), "Send File");
     EXPECT_EQ(dlg->GetName(), "dialog");
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
     EXPECT_EQ(dlg->statusText()->GetLabel(),
               "\"Click the 'Send' button to send file.\"" + std::string(32, ' '));
     EXPECT_EQ(dlg->statusText()->GetId(), wxID_STATIC);
@@ -186,7 +180,6 @@ TEST_F(SendfileDialog, SendingSettingsReportsSuccess) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].bytes[9], 0);
     EXPECT_EQ(got[1].bytes[9], 1);
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_LIBRARY_FILE);
 }
 
 TEST_F(SendfileDialog, FailedRowsAreNamedNotCalledASuccess) {
@@ -337,35 +330,27 @@ TEST_F(SendfileDialog, UnreadableFirmwareSendsNothing) {
     EXPECT_FALSE(dlg->sendButton()->IsEnabled());
 }
 
-TEST_F(SendfileDialog, SentRawImageIsRemovedOnCloseUnsentOneStays) {
+TEST_F(SendfileDialog, TheDialogRemovesNoFileEvenAWorkImageItSent) {
+    // Send's work image is removed by the flow that wrote it, once the dialog is closed
+    // (the main window's tests show it); the dialog leaves every file where it is.
     SettingImage image{};
     writeBytes("Korvo/syx/live2", Bytes(image.begin(), image.end()));
-    ASSERT_TRUE(fillSendTableForImage("live2"));  // as Send announces the image it wrote
-    open();
-    dlg->Close();
-    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
-    EXPECT_TRUE(fs::exists("Korvo/syx/live2")) << "closed without sending";
-    dlg->Destroy();
-
-    open();
-    wxUIActionSimulator ui;
-    click(ui, dlg->sendButton());
-    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_RAW);
-    EXPECT_EQ(sent().size(), 1u);
-    dlg->Close();
-    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
-    EXPECT_FALSE(fs::exists("Korvo/syx/live2"));
-    EXPECT_EQ(removeSentImage, SENT_IMAGE_NONE);
-    dlg->Destroy();
-
-    // A raw image the user keeps in the library is sent but never removed.
+    ASSERT_TRUE(requestWorkImageSend("live2", request));
     writeBytes("Korvo/syx/kept", Bytes(image.begin(), image.end()));
-    ASSERT_TRUE(fillSendTable(LibraryKind::Setting, {"kept"}));
-    open();
-    click(ui, dlg->sendButton());
-    ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
-    dlg->Close();
-    ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+    SendRequest library;
+    ASSERT_TRUE(requestLibrarySend(LibraryKind::Setting, {"kept"}, library));
+    for (const SendRequest& r : {request, library}) {
+        request = r;
+        open();
+        wxUIActionSimulator ui;
+        click(ui, dlg->sendButton());
+        ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
+        dlg->Close();
+        ASSERT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); }));
+        dlg->Destroy();
+        dlg = nullptr;
+    }
+    EXPECT_EQ(sent().size(), 2u);
+    EXPECT_TRUE(fs::exists("Korvo/syx/live2"));
     EXPECT_TRUE(fs::exists("Korvo/syx/kept"));
 }

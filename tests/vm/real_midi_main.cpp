@@ -284,7 +284,7 @@ struct Rig {
         ports.setSelections(in, out);
     }
     int32_t inputDevice() {
-        auto id = ports.resolveInputDevice(nullptr);
+        auto id = ports.resolveInputDevice();
         if (!id || *id < 0) failCase("no input device resolved");
         return *id;
     }
@@ -302,7 +302,7 @@ struct Rig {
 
 void sendOnce(Rig& rig, const Bytes& message, const OutputProfile& profile, const char* what) {
     auto start = Clock::now();
-    SendOutcome outcome = rig.ports.sendSysExOnce(nullptr, message, profile);
+    SendOutcome outcome = rig.ports.sendSysExOnce(message, profile);
     if (outcome != SendOutcome::Sent)
         failCase(std::string(what) + " not sent (outcome " + std::to_string(int(outcome)) + ")");
     char buf[160];
@@ -386,7 +386,7 @@ void caseSettingToAmidi(Rig& rig) {
     if (!sender.setFileNumber(0, 5)) failCase("bank number 5 refused");
     AmidiCapture capture;
     auto start = Clock::now();
-    SettingSendReport report = sender.sendSettingFiles(rig.ports, nullptr);
+    SettingSendReport report = sender.sendSettingFiles(rig.ports);
     char buf[80];
     std::snprintf(buf, sizeof buf, "setting file sent in %.3f s", secondsSince(start));
     note(buf);
@@ -410,7 +410,7 @@ void caseCurveToAmidi(Rig& rig) {
         void sendProgress(int percent) override { seen.push_back(percent); }
     } progress;
     AmidiCapture capture;
-    CurveSendResult result = sendCurve(rig.ports, nullptr, table, &progress);
+    CurveSendResult result = sendCurve(rig.ports, table, &progress);
     if (!result.sent()) failCase("sendCurve did not send: " + result.error);
     if (progress.seen.empty() || progress.seen.back() != 100) failCase("the progress did not reach 100");
     expectEqual(expected.bytes, capture.bytes(expected.bytes.size()), "amidi -r");
@@ -716,7 +716,7 @@ void caseReplyHandshake(Rig& rig) {
     }
 
     Responder responder(static_cast<int>(blocks));
-    MidiInput replies = rig.ports.openReplyInput(nullptr);
+    MidiInput replies = rig.ports.openReplyInput();
     if (!replies) failCase("reply input not opened: " + describeMidiError(replies.openError()));
     sendOnce(rig, header, TRANSFER_HEADER_PROFILE, "transfer header");
     auto start = Clock::now();
@@ -727,7 +727,7 @@ void caseReplyHandshake(Rig& rig) {
                      std::to_string(int(reply.outcome)) + "; responder got " +
                      std::to_string(responder.messages().size()) + " messages)");
         if (reply.text != "90 3c 64") failCase("reply before block " + std::to_string(k) + " is \"" + reply.text + "\"");
-        if (k == 0 && rig.ports.openTransferOutput(nullptr) != SendOutcome::Sent) failCase("transfer output not opened");
+        if (k == 0 && rig.ports.openTransferOutput() != SendOutcome::Sent) failCase("transfer output not opened");
         rig.ports.writeTransferChunk(expected[k + 1]);
     }
     rig.ports.closeTransferOutput();
@@ -785,7 +785,7 @@ void firmwareTransfer(Rig& rig, bool clock) {
     if (clock) responder.sendClock(std::chrono::microseconds(2500));
     listener.start = Clock::now();
     FileSender sender(LibraryKind::Firmware, {"vm-firmware.bin"}, {sendSizeText(image.size())});
-    HandshakeResult r = sender.runHandshakeTransfer(rig.ports, nullptr, listener.stop, &listener);
+    HandshakeResult r = sender.runHandshakeTransfer(rig.ports, listener.stop, &listener);
     const double took = secondsSince(listener.start);
     char buf[200];
     std::snprintf(buf, sizeof buf, "%d of %d blocks sent, %d replies accepted, in %.3f s%s", r.blocksSent,
