@@ -241,12 +241,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto shown = shownTexts(e);
     const FileResult saved = e.editor->saveSetting("back");
     fuzz::check(saved.ok, "saving a loaded setting failed: " + saved.error);
-    // The full round trip: Save writes back what was loaded, byte for byte, in the header
-    // Save writes (bank byte 01).
+    // The full round trip: Save writes back what was loaded, byte for byte, with the bank
+    // byte Save writes (01); a raw image comes back as the message that carries it.
     fuzz::Bytes written;
     fuzz::check(fuzz::getFile("Korvo//syx//back.syx", written), "the saved file cannot be read");
-    const fuzz::Bytes expected = buildSettingMessage(verdict.image, FILE_BANK_BYTE);
-    (void)raw;
+    fuzz::Bytes expected = raw ? buildSettingMessage(verdict.image, FILE_BANK_BYTE) : file;
+    expected[SETTING_BANK_OFFSET] = FILE_BANK_BYTE;
     if (written != expected) {
         std::size_t at = 0;
         while (at < written.size() && at < expected.size() && written[at] == expected[at]) ++at;

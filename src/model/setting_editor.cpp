@@ -64,6 +64,7 @@ SettingEditor::SettingEditor(const Fields& fields) : fields_(fields) {
 }
 
 void SettingEditor::startUp() {
+    header_ = settingHeader(FILE_BANK_BYTE);
     resetEditor();
     editor_.currentLayer = 1;
     applyStartupDefaults(3);
@@ -329,11 +330,11 @@ FileResult SettingEditor::writeSettingImage(const std::string& path, const std::
 FileResult SettingEditor::saveSetting(const std::string& name) {
     if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
         return FileResult::failure("Cannot save the setting: " + problem);
-    return writeSettingSyx(name, storeForWrite());
+    return writeSettingSyx(name, storeForWrite(), header_);
 }
 
 FileResult SettingEditor::exportSetting(const std::string& path) {
-    return writeFileAtomically(path, buildSettingMessage(storeForWrite(), FILE_BANK_BYTE));
+    return writeFileAtomically(path, buildSettingMessage(storeForWrite(), header_));
 }
 
 void SettingEditor::loadImage(const SettingImage& image) {
@@ -370,6 +371,7 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
     if (!verdict.usable())
         return FileResult::failure("\"" + displayPath(path) + "\" is not a usable setting image: " + verdict.problem + ".");
+    header_ = settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
 }
@@ -395,6 +397,7 @@ FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& by
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (!verdict.usable())
         return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
+    header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(bytes.data()) : settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
 }

@@ -118,6 +118,11 @@ public:
     ValueField& field(int control) const { return *fields_[static_cast<std::size_t>(control)]; }
 
 private:
+    // The header Save and Export write: that of the setting message last loaded (with the
+    // file's bank byte), so that bytes the editor does not read come back as they were;
+    // the standard one for the defaults and a raw image.
+    SettingHeader header_ = settingHeader(FILE_BANK_BYTE);
+
     // The verdict on a setting message and, when it is one, loading it; shownName names
     // the file in the reason.
     FileResult loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName);

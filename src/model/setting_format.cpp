@@ -96,14 +96,21 @@ std::vector<std::uint8_t> unpackEightInSeven(const std::uint8_t* packed, std::si
     return out;
 }
 
-std::array<std::uint8_t, SETTING_HEADER_SIZE> settingHeader(std::uint8_t bankByte) {
+SettingHeader settingHeader(std::uint8_t bankByte) {
     return {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, SETTING_MESSAGE_TYPE, 0x00,
             static_cast<std::uint8_t>(bankByte & 0x7F), 0x00, 0x01, 0x00};
 }
 
-std::vector<std::uint8_t> frameSettingMessage(const std::uint8_t* payload, std::size_t count,
-                                              std::uint8_t bankByte) {
-    const auto header = settingHeader(bankByte);
+SettingHeader savedHeaderOf(const std::uint8_t* message) {
+    SettingHeader header;
+    std::copy(message, message + SETTING_HEADER_SIZE, header.begin());
+    header[SETTING_BANK_OFFSET] = FILE_BANK_BYTE;
+    return header;
+}
+
+namespace {
+
+std::vector<std::uint8_t> frameWithHeader(const std::uint8_t* payload, std::size_t count, const SettingHeader& header) {
     std::vector<std::uint8_t> msg;
     msg.reserve(count + SETTING_HEADER_SIZE + 1);
     msg.insert(msg.end(), header.begin(), header.end());
@@ -112,9 +119,20 @@ std::vector<std::uint8_t> frameSettingMessage(const std::uint8_t* payload, std::
     return msg;
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> frameSettingMessage(const std::uint8_t* payload, std::size_t count,
+                                              std::uint8_t bankByte) {
+    return frameWithHeader(payload, count, settingHeader(bankByte));
+}
+
 std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image, std::uint8_t bankByte) {
+    return buildSettingMessage(image, settingHeader(bankByte));
+}
+
+std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image, const SettingHeader& header) {
     const auto packed = packSevenInEight(image.data(), image.size());
-    return frameSettingMessage(packed.data(), packed.size(), bankByte);
+    return frameWithHeader(packed.data(), packed.size(), header);
 }
 
 std::string settingMessageProblem(const std::uint8_t* b, std::size_t n) {
@@ -242,7 +260,8 @@ FileResult ensureFolderOf(const std::string& path) {
     return FileResult::success();
 }
 
-FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count) {
+FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count,
+                           const SettingHeader& header) {
     const std::string problem = libraryNameProblem(name);
     if (!problem.empty()) return FileResult::failure("Cannot save the setting: " + problem);
     if (count != SETTING_IMAGE_SIZE)
@@ -253,7 +272,7 @@ FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, s
     std::copy(image, image + count, img.begin());
     const std::string path = syxPath(name + ".syx");
     if (auto r = ensureFolderOf(path); !r) return r;
-    return writeFileAtomically(path, buildSettingMessage(img));
+    return writeFileAtomically(path, buildSettingMessage(img, header));
 }
 
 }  // namespace tonarix

@@ -57,8 +57,14 @@ constexpr std::uint8_t SETTING_MESSAGE_TYPE = 0x03;
 // The bank byte of a file written by the editor (bank 2 on the instrument's count).
 constexpr std::uint8_t FILE_BANK_BYTE = 0x01;
 
+using SettingHeader = std::array<std::uint8_t, SETTING_HEADER_SIZE>;
+
 // The 13 header bytes with the given bank byte (0–9 address banks 1–10).
-std::array<std::uint8_t, SETTING_HEADER_SIZE> settingHeader(std::uint8_t bankByte);
+SettingHeader settingHeader(std::uint8_t bankByte);
+// The header Save writes for a file that was loaded from this setting message: the
+// message's own (bytes the editor does not read stay as they were), with the bank byte
+// of a file (FILE_BANK_BYTE).
+SettingHeader savedHeaderOf(const std::uint8_t* message);
 
 // Frames an already packed payload: header, payload, F7 (payload size + 14 bytes).
 // The bank byte is masked to 7 bits so the message stays valid SysEx.
@@ -66,6 +72,7 @@ std::vector<std::uint8_t> frameSettingMessage(const std::uint8_t* payload, std::
                                               std::uint8_t bankByte);
 std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image,
                                               std::uint8_t bankByte = FILE_BANK_BYTE);
+std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image, const SettingHeader& header);
 
 // Why these bytes are not a complete setting message, or "" when they are one:
 // F0, manufacturer 00 20 63, message type 03 at offset 7, 385 bytes, F7 last,
@@ -137,12 +144,14 @@ constexpr const char* RECEIVED_COPY = "pelra.dat";  // its copy in the syx folde
 // "Korvo//syx//" + name (the setting library folder of model/library_files.h)
 std::string syxPath(const std::string& name);
 
-// Writes the setting message (bank byte 01) of a 324-byte raw image as
-// syx folder + name + ".syx", creating the folder if needed. Refuses a bad name
+// Writes the setting message (bank byte 01, or the header given) of a 324-byte raw image
+// as syx folder + name + ".syx", creating the folder if needed. Refuses a bad name
 // (libraryNameProblem) or an image of any other size; the old file stays intact on every failure.
-FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count);
-inline FileResult writeSettingSyx(const std::string& name, const SettingImage& image) {
-    return writeSettingSyx(name, image.data(), image.size());
+FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count,
+                           const SettingHeader& header = settingHeader(FILE_BANK_BYTE));
+inline FileResult writeSettingSyx(const std::string& name, const SettingImage& image,
+                                  const SettingHeader& header = settingHeader(FILE_BANK_BYTE)) {
+    return writeSettingSyx(name, image.data(), image.size(), header);
 }
 
 // Creates the folders of a path ("Korvo//syx//x.syx" -> Korvo/syx) if missing.

@@ -93,3 +93,28 @@ TEST(SettingRoundTrip, BytesTheEditorDoesNotShowAreKept) {
     EXPECT_TRUE(roundTrips(buildSettingMessage(image, 6), "message"));
     EXPECT_TRUE(roundTrips(Bytes(image.begin(), image.end()), "raw image"));
 }
+
+// The header bytes the editor does not read come back as they were, and only with the
+// file they came from: a raw image or the defaults are saved with the usual header.
+TEST(SettingRoundTrip, HeaderBytesTheEditorDoesNotReadAreKept) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    const SettingImage image = settingImageOf(startupDefaultSetting());
+    Bytes file = buildSettingMessage(image, 4);
+    for (std::size_t at : {4, 5, 6, 8, 10, 11, 12}) file[at] = static_cast<std::uint8_t>(0x40 + at);
+    EXPECT_TRUE(roundTrips(file, "unusual header"));
+
+    const auto saved = [](Editor& e) {
+        EXPECT_TRUE(e.editor.saveSetting("back"));
+        Bytes bytes;
+        EXPECT_TRUE(readWholeFile("Korvo/syx/back.syx", bytes));
+        return bytes;
+    };
+    Editor e(1);
+    ASSERT_TRUE(e.editor.loadSettingSyx("in.syx"));  // the unusual file, left by roundTrips
+    ASSERT_TRUE(writeFileAtomically("Korvo/syx/raw", Bytes(image.begin(), image.end())));
+    ASSERT_TRUE(e.editor.loadSettingSyx("raw"));
+    EXPECT_EQ(saved(e), buildSettingMessage(image));
+    Editor fresh(1);
+    EXPECT_EQ(saved(fresh), buildSettingMessage(settingImageOf(startupDefaultSetting())));
+}
