@@ -83,8 +83,10 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
         --clashesLeft;
         if (forAll) return *forAll;
         wxRichMessageDialog ask(&window_,
-                                fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from \"" +
-                                         item.source + "\", keep both, or skip this file?"),
+                                // The native box wraps long lines; this one, with its tick box,
+                                // does not: the path stands on a line of its own.
+                                fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from\n\"" +
+                                         item.source + "\",\nkeep both, or skip this file?"),
                                 "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
         if (clashesLeft > 0)
