@@ -26,7 +26,7 @@ struct XpmPicture {
 
 // Decodes the strings of an XPM array ("W H COLOURS CHARS_PER_PIXEL", the palette,
 // the rows), of which there are lineCount. Refuses (nullopt) extensions and hot spots,
-// more than two characters a pixel, colour specifications other than "#RRGGBB" and
+// more than two characters a pixel, colours written other than as "#RRGGBB" and
 // "None", a pixel that is not in the palette, and lines that are missing, short or long.
 std::optional<XpmPicture> decodeXpm(const char* const* lines, std::size_t lineCount);
 

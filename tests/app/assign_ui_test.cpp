@@ -3,6 +3,7 @@
 // what lands in the value fields and records, the enabling rules, the layers and
 // the Default button.
 #include "app_gui_test_util.h"
+#include "editor_window_fixture.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>
@@ -32,6 +33,7 @@
 #include "widgets/theme_colours_ui.h"
 
 using namespace tonarix;
+using apptest::shown;
 using guitest::click;
 
 namespace {
@@ -39,15 +41,6 @@ namespace {
 // Picture indexes used below.
 constexpr int BC = 0, K1 = 1, K4 = 4, S1 = 9, RTZ = 18, F1 = 24, F2 = 25, F4 = 27, PITCH_BEND = 30,
               PEDAL_A = 32;
-
-// The field's text without the prompts of unused positions and trailing blanks.
-std::string shown(const MyTextCtrl* field) {
-    std::string t;
-    for (char c : field->text())
-        if (c != VALUE_FIELD_PROMPT) t += c;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
 
 bool samePixels(const wxBitmap& a, const wxBitmap& b) {
     if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return false;
@@ -100,39 +93,22 @@ private:
     int answer_;
 };
 
-class Assign : public ::testing::Test {
+class Assign : public apptest::EditorWindowTest {
 protected:
     void SetUp() override {
-        cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
-        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98),
-                             Tonarix::STYLE);
         // Every motion the window receives, in its client coordinates, so that a
         // test knows when the pointer has arrived.
-        window->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
-            lastMotion = e.GetPosition();
-            e.Skip();
+        openWindow([this](Tonarix& w) {
+            w.Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+                lastMotion = e.GetPosition();
+                e.Skip();
+            });
         });
-        window->Show();
-        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
-        guitest::pump(150);
-        sim = std::make_unique<wxUIActionSimulator>();
     }
 
     void TearDown() override {
         if (sim) sim->MouseUp();
-        guitest::pump(50);
-        sim.reset();
-        if (window) window->Destroy();
-        guitest::pump(50);
-        cwd_.reset();
-    }
-
-    MyTextCtrl* fieldOf(int pictureIndex) const {
-        return inside(window).valueFields[static_cast<std::size_t>(controlForPictureIndex(pictureIndex))];
-    }
-    std::string recordNumber(int pictureIndex) const {
-        const TextRecord& r = inside(window).settingEditor->editor().records[controlForPictureIndex(pictureIndex)];
-        return std::string(&r[6], 3);
+        apptest::EditorWindowTest::TearDown();
     }
 
     bool showsImage(int pictureIndex, bool highlight) const {
@@ -243,10 +219,6 @@ protected:
         return r;
     }
 
-    testsupport::TempDir dir_;
-    std::unique_ptr<testsupport::ScopedCwd> cwd_;
-    std::unique_ptr<wxUIActionSimulator> sim;
-    Tonarix* window = nullptr;
     wxPoint lastMotion{-1, -1};
 };
 

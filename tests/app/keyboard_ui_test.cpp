@@ -3,6 +3,7 @@
 // a field with the arrow and page keys, type-ahead in the data list, the shortcuts
 // and the fields' tooltips.
 #include "app_gui_test_util.h"
+#include "editor_window_fixture.h"
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
@@ -31,47 +32,21 @@
 #include "support/tonarix_probe.h"
 
 using namespace tonarix;
+using apptest::shown;
 
 namespace {
 
 constexpr int K1 = 1, K4 = 4, S1 = 9, RTZ = 18, F2 = 25;
 
-std::string shown(const MyTextCtrl* field) {
-    std::string t;
-    for (char c : field->text())
-        if (c != VALUE_FIELD_PROMPT) t += c;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
-
-class Keyboard : public ::testing::Test {
+class Keyboard : public apptest::EditorWindowTest {
 protected:
     void SetUp() override {
-        cwd_ = std::make_unique<testsupport::ScopedCwd>(dir_.path());
-        window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
-        window->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
-            ++menusOpened;
-            e.Skip();
+        openWindow([this](Tonarix& w) {
+            w.Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+                ++menusOpened;
+                e.Skip();
+            });
         });
-        window->Show();
-        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
-        guitest::pump(150);
-        sim = std::make_unique<wxUIActionSimulator>();
-    }
-    void TearDown() override {
-        guitest::pump(50);
-        sim.reset();
-        if (window) window->Destroy();
-        guitest::pump(50);
-        cwd_.reset();
-    }
-
-    MyTextCtrl* fieldOf(int pictureIndex) const {
-        return inside(window).valueFields[static_cast<std::size_t>(controlForPictureIndex(pictureIndex))];
-    }
-    std::string recordNumber(int pictureIndex) const {
-        const TextRecord& r = inside(window).settingEditor->editor().records[controlForPictureIndex(pictureIndex)];
-        return std::string(&r[6], 3);
     }
 
     // Puts the keyboard focus into a field with the cursor at `position`, as a click would.
@@ -98,10 +73,6 @@ protected:
         ASSERT_EQ(inside(window).currentDataType, type);
     }
 
-    testsupport::TempDir dir_;
-    std::unique_ptr<testsupport::ScopedCwd> cwd_;
-    std::unique_ptr<wxUIActionSimulator> sim;
-    Tonarix* window = nullptr;
     int menusOpened = 0;
 };
 

@@ -359,23 +359,17 @@ int main(int argc, char** argv) {
             inside(window).dataList->SetSelection(7);
             inside(window).dataList->SetFocus();
             shoot(window, "main-window-dark");
-            window->Destroy();
-            guitest::pump(50);
-            wxEntryCleanup();
-            const std::string remove = std::string("rm -rf '") + work + "'";
-            if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "tonarix-screenshots: %s left behind\n", work);
-            return failures ? 1 : 0;
+        } else {
+            mainWindowPictures(*window, sim);
+            dragPicture(*window);
+            defaultQuestionPicture(*window);
+            curveEditorPicture(*window);
+            deviceDialogPicture(*window, ports);
+            sendFilePictures(*window);
+            receivePicture(*window, sim);
+            filenamePicture(*window);
+            aboutPicture(*window);
         }
-        mainWindowPictures(*window, sim);
-        dragPicture(*window);
-        defaultQuestionPicture(*window);
-        curveEditorPicture(*window);
-        deviceDialogPicture(*window, ports);
-        sendFilePictures(*window);
-        receivePicture(*window, sim);
-        filenamePicture(*window);
-        aboutPicture(*window);
-
         window->Destroy();
         guitest::pump(50);
     }
