@@ -167,7 +167,7 @@ void LibraryCommands::sendSelectedFiles() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.empty()) return;
     if (names.size() > static_cast<std::size_t>(MAX_SEND_FILES)) {
-        // The send tables hold twenty files.
+        // One Send File dialog takes twenty files.
         wxMessageDialog refuse(nullptr, fromUtf8(tooManyFilesText(names.size())), "Tonarix", wxOK | wxICON_INFORMATION);
         refuse.ShowModal();
         return;

@@ -26,7 +26,7 @@ std::string describeOpenError(int error) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The send table
+// Send requests
 
 bool removeWorkImage(const SendRequest& request) {
     // Only the image the Send flow wrote, never a library file that happens to be a raw

@@ -1,4 +1,4 @@
-// The "Send File" dialog: sends the files of the send table (transfer/sendfile.h) to the
+// The "Send File" dialog: sends the files of its request (transfer/sendfile.h) to the
 // instrument, setting files to the banks the rows name, or one firmware image block by
 // block under the instrument's acknowledgements.
 //

@@ -1,5 +1,5 @@
 // Transfers against an instrument that misbehaves, end to end from the library files
-// through the send table, the transfer code and the MIDI layer to the simulated
+// through the send request, the transfer code and the MIDI layer to the simulated
 // instrument: it vanishes (during a firmware update, between the settings of a
 // multi-file send, while a dump arrives), never answers, answers the wrong note, or
 // floods the input with clock, active sensing and notes. In every case the user is told
