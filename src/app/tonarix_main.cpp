@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/toolkit_environment.h"
 #include "app/tonarix_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
@@ -30,6 +31,12 @@ std::string startFile;
 
 class TonarixApp : public wxApp {
 public:
+    // The toolkit starts here (it opens the display and reads its environment).
+    bool Initialize(int& argc, wxChar** argv) override {
+        const tonarix::ToolkitWithoutGl withoutGl;
+        return wxApp::Initialize(argc, argv);
+    }
+
     bool OnInit() override {
         wxImage::AddHandler(new wxXPMHandler);
         wxImage::AddHandler(new wxPNGHandler);
