@@ -10,6 +10,11 @@
 # RUNS defaults to 7 runs of each program, interleaved. Further programs (earlier
 # builds of the editor kept aside, say) join the same rounds, so that the effect of a
 # change is measured under the same load as the baseline.
+#
+# The editor tells GTK not to load the GL driver (app/toolkit_environment.h), which a
+# bare dialog loads as every GTK program does. The bare dialog therefore also runs
+# with GDK_GL=disable, and every program gets a second ratio against that run: the
+# cost of the editor's own window, like for like.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
@@ -44,8 +49,10 @@ export DISPLAY=":$(head -n1 "$fdfile")"
 # Both programs start in an empty working directory (the editor creates its library there).
 mkdir -p "$work/cwd"
 cd "$work/cwd"
-programs=("$work/bare_dialog" "$build/tonarix" "${others[@]}")
-labels=("bare dialog" "tonarix")
+printf '#!/bin/sh\nGDK_GL=disable exec "%s"\n' "$work/bare_dialog" >"$work/bare_dialog_no_gl"
+chmod +x "$work/bare_dialog_no_gl"
+programs=("$work/bare_dialog" "$work/bare_dialog_no_gl" "$build/tonarix" "${others[@]}")
+labels=("bare dialog" "bare, no GL" "tonarix")
 for other in "${others[@]}"; do labels+=("$(basename "$other")"); done
 for i in "${!programs[@]}"; do
   : >"$work/run$i.txt"
@@ -65,14 +72,15 @@ summary() {
 }
 median() { summary "$1" "$2" | awk '{ print $1 }'; }
 echo "Start-up to the shown window and to its first paint (ms after exec), peak memory:"
-printf '%-16s %22s %22s %22s %7s %7s\n' "" "shown (ms)" "first paint (ms)" "peak RSS (KiB)" "shown" "memory"
-printf '%-16s %22s %22s %22s %7s %7s\n' "" "median    min    max" "median    min    max" "median    min    max" "ratio" "ratio"
-bare_shown=$(median "$work/run0.txt" 1)
-bare_rss=$(median "$work/run0.txt" 3)
+ratio() { awk -v a="$(median "$1" "$2")" -v b="$(median "$3" "$2")" 'BEGIN { printf "%.2f", a / b }'; }
+printf '%-16s %22s %22s %22s %15s %15s\n' "" "shown (ms)" "first paint (ms)" "peak RSS (KiB)" \
+  "ratio to bare" "to bare, no GL"
+printf '%-16s %22s %22s %22s %15s %15s\n' "" "median    min    max" "median    min    max" \
+  "median    min    max" "shown  memory" "shown  memory"
 for i in "${!programs[@]}"; do
   f="$work/run$i.txt"
-  printf '%-16s %22s %22s %22s %7s %7s\n' "${labels[$i]}" "$(summary "$f" 1)" "$(summary "$f" 2)" \
-    "$(summary "$f" 3)" "$(echo "scale=2; $(median "$f" 1) / $bare_shown" | bc)" \
-    "$(echo "scale=2; $(median "$f" 3) / $bare_rss" | bc)"
+  printf '%-16s %22s %22s %22s %7s %7s %7s %7s\n' "${labels[$i]}" "$(summary "$f" 1)" "$(summary "$f" 2)" \
+    "$(summary "$f" 3)" "$(ratio "$f" 1 "$work/run0.txt")" "$(ratio "$f" 3 "$work/run0.txt")" \
+    "$(ratio "$f" 1 "$work/run1.txt")" "$(ratio "$f" 3 "$work/run1.txt")"
 done
 echo "($runs runs each, interleaved; Xvfb $DISPLAY; load average $(cut -d' ' -f1-3 /proc/loadavg))"
