@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/toolkit_environment.h"
 #include "support/fake_desktop.h"
 
 namespace {
@@ -29,7 +30,13 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
+    // The toolkit starts as it does in the editor.
+    bool started = false;
+    {
+        const tonarix::ToolkitWithoutGl withoutGl;
+        started = wxEntryStart(wxArgc, wxArgv);
+    }
+    if (!started) {
         std::fprintf(stderr, "cannot start wxWidgets: is DISPLAY (%s) a running X server?\n",
                      std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset");
         return 1;
