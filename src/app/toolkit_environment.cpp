@@ -14,6 +14,9 @@ ToolkitWithoutGl::ToolkitWithoutGl() {
 }
 
 ToolkitWithoutGl::~ToolkitWithoutGl() {
+    // The toolkit has started a thread or two by now, which read the environment now and
+    // then. glibc's unsetenv frees no string; a read at the same instant can at worst
+    // miss one variable, once.
     if (setHere_) ::unsetenv(GL_VARIABLE);
 }
 
