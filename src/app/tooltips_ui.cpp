@@ -15,14 +15,9 @@
 #include "model/controls.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"
+#include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
-
-namespace {
-
-wxString tr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
-
-}  // namespace
 
 wxString Tonarix::describeField(int control) const {
     const MyTextCtrl* field = valueFields[static_cast<std::size_t>(control)];
@@ -32,21 +27,16 @@ wxString Tonarix::describeField(int control) const {
 }
 
 void Tonarix::setUpTooltips() {
-    static const struct {
-        int id;
-        const char* tip;
-    } commands[] = {
-        {ID_SEND, "Save the setting in the library or send it to the instrument (Ctrl+S)"},
-        {ID_VCURVE, "Edit, keep and send the velocity curve"},
-        {ID_RECEIVE, "Receive the instrument's setting and keep it in the library"},
-        {ID_DEFAULT, "Reset one layer or all layers to the factory assignments"},
-        {ID_DEVICE, "Choose the MIDI ports the instrument is connected to"},
-        {ID_HOMEPAGE, "Open the maker's home page in the web browser"},
-        {ID_HELP, "Open the user guide (F1)"},
-        {ID_ABOUT, "Version and copyright"},
-    };
-    for (const auto& c : commands)
-        if (wxWindow* button = FindWindow(c.id)) button->SetToolTip(tr(c.tip));
+    setToolTips(*this, {
+                           {ID_SEND, "Save the setting in the library or send it to the instrument (Ctrl+S)"},
+                           {ID_VCURVE, "Edit, keep and send the velocity curve"},
+                           {ID_RECEIVE, "Receive the instrument's setting and keep it in the library"},
+                           {ID_DEFAULT, "Reset one layer or all layers to the factory assignments"},
+                           {ID_DEVICE, "Choose the MIDI ports the instrument is connected to"},
+                           {ID_HOMEPAGE, "Open the maker's home page in the web browser"},
+                           {ID_HELP, "Open the user guide (F1)"},
+                           {ID_ABOUT, "Version and copyright"},
+                       });
 
     fileKindChoice->SetToolTip(tr("Which files the library lists: settings (*.syx) or firmware images (*.bin)"));
     fileList->SetToolTip(tr("The library: double-click or right-click a file to load, send or delete it"));

@@ -30,6 +30,7 @@
 #include "model/library_files.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/theme_colours_ui.h"
+#include "widgets/tooltips_ui.h"
 #include "version.h"
 
 using namespace tonarix;
@@ -54,8 +55,6 @@ constexpr int STATUS_WIDTH = 760;
 
 // The boxes of the two columns share the canvas height between their 14 rows.
 constexpr int COLUMN_BOX_HEIGHT = CANVAS_HEIGHT / static_cast<int>(OUTPUT_COLUMN_ROWS);
-
-wxString tr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
 
 void drawPolyline(wxDC& dc, const ResponseTable& table, int scaleX, int scaleY) {
     const auto line = tablePolyline(table, scaleX, scaleY);
@@ -350,26 +349,21 @@ void Ccurve::CreateControls() {
         w->SetMinSize(wxSize(std::max(w->GetMinSize().x, columnWidth), w->GetMinSize().y));
 
     // What each control does, and Ctrl+S for "Save".
-    static const struct {
-        int id;
-        const char* tip;
-    } tips[] = {
-        {ID_CURVE_FILE_NAME, "The name of the chosen curve; \"Save\" asks for the name to save under"},
-        {ID_BUILTIN_LIST, "The curves built into Tonarix"},
-        {ID_CURVE_FILE_LIST, "Your curve files"},
-        {ID_CURVE_DELETE, "Delete the chosen curve file at once"},
-        {ID_CURVE_LOAD, "Make the chosen curve the current curve"},
-        {ID_CURVE_SEND, "Send the chosen curve to the instrument"},
-        {ID_CURVE_NEW, "Start a new curve and offer to send it to the instrument"},
-        {ID_SHOW_GRID, "Show the grid"},
-        {ID_SHOW_VERTEX, "Show the key points and the lines between them"},
-        {ID_REAL_TIME, "Redraw the curve while a key point is dragged"},
-        {ID_CURVE_SAVE, "Save the curve on show as a curve file (Ctrl+S)"},
-        {ID_CURVE_DEFAULT, "Reset the editor and offer to send the default curve to the instrument"},
-        {wxID_CANCEL, "Close the curve editor"},
-    };
-    for (const auto& t : tips)
-        if (wxWindow* control = FindWindow(t.id)) control->SetToolTip(tr(t.tip));
+    setToolTips(*this, {
+                           {ID_CURVE_FILE_NAME, "The name of the chosen curve; \"Save\" asks for the name to save under"},
+                           {ID_BUILTIN_LIST, "The curves built into Tonarix"},
+                           {ID_CURVE_FILE_LIST, "Your curve files"},
+                           {ID_CURVE_DELETE, "Delete the chosen curve file at once"},
+                           {ID_CURVE_LOAD, "Make the chosen curve the current curve"},
+                           {ID_CURVE_SEND, "Send the chosen curve to the instrument"},
+                           {ID_CURVE_NEW, "Start a new curve and offer to send it to the instrument"},
+                           {ID_SHOW_GRID, "Show the grid"},
+                           {ID_SHOW_VERTEX, "Show the key points and the lines between them"},
+                           {ID_REAL_TIME, "Redraw the curve while a key point is dragged"},
+                           {ID_CURVE_SAVE, "Save the curve on show as a curve file (Ctrl+S)"},
+                           {ID_CURVE_DEFAULT, "Reset the editor and offer to send the default curve to the instrument"},
+                           {wxID_CANCEL, "Close the curve editor"},
+                       });
     canvas_->SetToolTip(tr("Drag a key point with the left button; the right button opens the menu of kept curves"));
     for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
         inputBoxes_[row]->SetToolTip(tr("Velocity played"));
