@@ -6,6 +6,7 @@
 
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
+#include "model/file_names.h"
 #include "model/setting_format.h"
 #include "model/size_caps.h"
 #include "transfer/sendfile.h"
@@ -16,23 +17,13 @@ namespace tonarix {
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::string fileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
 // The source's name without its extension and without leading dots (which would hide
 // the copy); "imported" when nothing is left.
 std::string stemOf(const std::string& source) {
     std::string name = fileNameOf(source);
-    const std::string low = lower(name);
+    const std::string low = lowerAscii(name);
     for (const char* ext : {".syx", ".bin", ".crv"})
         if (endsWith(low, ext)) name.resize(name.size() - 4);
     const auto first = name.find_first_not_of('.');
@@ -114,7 +105,7 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
     if (ec) return refuse(plan, source, ec.message());
     // Reading a FIFO or a device would wait for a writer; only plain files are taken.
     if (!fs::is_regular_file(status)) return refuse(plan, source, "it is not a regular file");
-    const bool firmware = endsWith(lower(source), ".bin");
+    const bool firmware = endsWith(lowerAscii(source), ".bin");
     std::vector<std::uint8_t> bytes;
     const FileResult read = readWholeFile(source, bytes, firmware ? MAX_FIRMWARE_IMAGE_SIZE : MAX_SETTING_FILE_SIZE);
     if (!read) {
@@ -129,7 +120,7 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
         plan.items.push_back({source, LibraryKind::Firmware, stem + ".bin", std::move(bytes)});
         return;
     }
-    if (endsWith(lower(source), ".crv") || (bytes.size() == CURVE_FILE_SIZE && checkCurveFile(bytes).ok)) {
+    if (endsWith(lowerAscii(source), ".crv") || (bytes.size() == CURVE_FILE_SIZE && checkCurveFile(bytes).ok)) {
         if (FileResult curve = checkCurveFile(bytes); !curve) return refuse(plan, source, curve.error);
         plan.items.push_back({source, LibraryKind::Curve, stem + ".crv", std::move(bytes)});
         return;

@@ -5,16 +5,11 @@
 #include <ostream>
 
 #include "midi/remembered_ports.h"
+#include "model/file_names.h"
 
 namespace tonarix {
 
 namespace {
-
-std::string lowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 bool allDigits(const std::string& s) {
     if (s.empty()) return false;

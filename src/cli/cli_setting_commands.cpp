@@ -13,6 +13,7 @@
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
+#include "model/file_names.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
 #include "model/regular_file.h"
@@ -27,16 +28,6 @@ namespace {
 int usage(CliContext& ctx, const char* command) {
     ctx.err << cliUsage(command);
     return CLI_USAGE;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -180,7 +171,7 @@ int cliDiff(const std::vector<std::string>& args, CliContext& ctx) {
 int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
     if (args.size() != 1 || args[0].empty()) return usage(ctx, "check");
     const std::string& path = args[0];
-    const std::string name = lower(std::filesystem::path(path).filename().string());
+    const std::string name = lowerAscii(std::filesystem::path(path).filename().string());
 
     // The largest file any command reads is a firmware image; a bigger one is judged by
     // its size alone. Standard input has no name: its content tells what it is.

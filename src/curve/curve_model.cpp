@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/file_names.h"
+
 // The table must come out the same, bit for bit, on every build: a fused multiply-add
 // skips a rounding step and moves some truncations by one, so contraction is off here
 // even where the target has FMA instructions.
@@ -74,14 +76,9 @@ private:
 
 const BuiltinCurve* findBuiltinCurve(const std::string& name) {
     // In any case: a script should not fail on "normal" where the list says "Normal".
-    auto lower = [](std::string t) {
-        for (char& ch : t)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        return t;
-    };
-    const std::string wanted = lower(name);
+    const std::string wanted = lowerAscii(name);
     for (const auto& c : BuiltinCurves) {
-        const std::string listed = lower(c.name);
+        const std::string listed = lowerAscii(c.name);
         if (wanted == listed || wanted + ".crv" == listed) return &c;
     }
     return nullptr;

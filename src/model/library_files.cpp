@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/file_names.h"
+
 namespace fs = std::filesystem;
 
 namespace tonarix {
@@ -107,11 +109,6 @@ FileResult ensureFolder(const std::string& folder) {
     return FileResult::success();
 }
 
-bool hasExtension(const std::string& name, const std::string& extension) {
-    return name.size() >= extension.size() &&
-           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
-}
-
 std::string unreadable(const std::string& folder, const std::error_code& ec) {
     return "Cannot read the library folder \"" + shownFolder(folder) + "\": " + ec.message();
 }
@@ -148,7 +145,7 @@ LibraryListing listLibraryFolder(const std::string& folder, const std::string& e
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.' || !hasExtension(name, extension)) continue;
+        if (name.empty() || name[0] == '.' || !endsWith(name, extension)) continue;
         std::error_code timeError;
         const fs::file_time_type time = fs::last_write_time(it->path(), timeError);
         entries.push_back({std::move(name), time, !timeError});
