@@ -50,12 +50,14 @@ std::string formatReply(uint32_t message) {
 
 MidiInput::MidiInput(MidiInput&& other) noexcept
     : driver_(other.driver_),
+      lentBy_(other.lentBy_),
       stream_(other.stream_),
       status_(other.status_),
       openError_(other.openError_),
       pending_(std::move(other.pending_)),
       failingSince_(other.failingSince_) {
     other.stream_ = nullptr;
+    other.lentBy_ = nullptr;
     other.status_ = Status::Closed;
 }
 
@@ -63,12 +65,14 @@ MidiInput& MidiInput::operator=(MidiInput&& other) noexcept {
     if (this != &other) {
         close();
         driver_ = other.driver_;
+        lentBy_ = other.lentBy_;
         stream_ = other.stream_;
         status_ = other.status_;
         openError_ = other.openError_;
         pending_ = std::move(other.pending_);
         failingSince_ = other.failingSince_;
         other.stream_ = nullptr;
+        other.lentBy_ = nullptr;
         other.status_ = Status::Closed;
     }
     return *this;
@@ -81,6 +85,10 @@ void MidiInput::close() {
     if (stream_) status_ = Status::Closed;
     stream_ = nullptr;
     pending_.clear();
+    if (MidiPorts* ports = lentBy_) {
+        lentBy_ = nullptr;
+        ports->inputReturned();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -274,8 +282,32 @@ void MidiPorts::closeTransferOutput() {
 // Input
 
 MidiInput MidiPorts::openInput(int32_t deviceId) {
+    // A transfer's input: listening gives it up first and gets it back when it closes.
+    if (lentInputs_++ == 0 && listener_) listener_->yieldInput();
     MidiInput input;
     input.driver_ = &driver_;
+    MidiStream stream = nullptr;
+    const int rc = driver_.openInput(&stream, deviceId, INPUT_BUFFER_SIZE);
+    if (rc != MIDI_NO_ERROR || !stream) {
+        input.status_ = MidiInput::Status::OpenFailed;
+        input.openError_ = rc != MIDI_NO_ERROR ? rc : MIDI_INTERNAL_ERROR;
+        inputReturned();
+        return input;
+    }
+    input.stream_ = stream;
+    input.status_ = MidiInput::Status::Open;
+    input.lentBy_ = this;
+    return input;
+}
+
+void MidiPorts::inputReturned() {
+    if (lentInputs_ > 0 && --lentInputs_ == 0 && listener_) listener_->inputFree();
+}
+
+MidiInput MidiPorts::openListeningInput(int32_t deviceId, int32_t filter) {
+    MidiInput input;
+    input.driver_ = &driver_;
+    driver_.startClock(1);
     MidiStream stream = nullptr;
     const int rc = driver_.openInput(&stream, deviceId, INPUT_BUFFER_SIZE);
     if (rc != MIDI_NO_ERROR || !stream) {
@@ -285,7 +317,37 @@ MidiInput MidiPorts::openInput(int32_t deviceId) {
     }
     input.stream_ = stream;
     input.status_ = MidiInput::Status::Open;
+    driver_.setFilter(stream, filter);
     return input;
+}
+
+ReadOutcome MidiPorts::readAvailable(MidiInput& input, std::vector<MidiEvent>& out, size_t maxEvents) {
+    if (!input) return ReadOutcome::Nothing;
+    ReadOutcome outcome = ReadOutcome::Nothing;
+    constexpr int32_t BATCH = 64;
+    MidiEvent events[BATCH];
+    size_t taken = 0;
+    while (taken < maxEvents) {
+        const int polled = driver_.poll(input.stream_);
+        if (polled < 0) return inputFailed(input, polled) ? ReadOutcome::Lost : outcome;
+        if (polled != MIDI_GOT_DATA) {
+            inputWorked(input);
+            break;
+        }
+        const int32_t want = static_cast<int32_t>(std::min<size_t>(BATCH, maxEvents - taken));
+        const int n = driver_.read(input.stream_, events, want);
+        if (n < 0) {
+            // An overflow loses events but the input goes on; only a lasting failure is a loss.
+            if (inputFailed(input, n)) return ReadOutcome::Lost;
+            break;
+        }
+        inputWorked(input);
+        if (n == 0) break;
+        out.insert(out.end(), events, events + n);
+        taken += static_cast<size_t>(n);
+        outcome = ReadOutcome::Data;
+    }
+    return outcome;
 }
 
 MidiInput MidiPorts::openReplyInput() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/device_setting.h"
@@ -75,5 +76,17 @@ const Assignment& assignmentAt(const DeviceSetting& setting, const ControlLayer&
 // The controls of the setting that send the heard message, in the order of
 // allControlLayers; empty when no control does ("not in this setting").
 std::vector<ControlLayer> controlsSending(const DeviceSetting& setting, const MessageKey& heard);
+
+// The same answer for a stream of messages: what every control and layer sends is worked
+// out once per setting, so that a listener matches thousands of messages a second.
+class SentMessages {
+public:
+    SentMessages() = default;
+    explicit SentMessages(const DeviceSetting& setting);
+    std::vector<ControlLayer> controlsSending(const MessageKey& heard) const;
+
+private:
+    std::vector<std::pair<ControlLayer, MessageKey>> sent_;
+};
 
 }  // namespace tonarix
