@@ -1,0 +1,98 @@
+// Listening against the simulated instrument: the input is never shared with a transfer
+// (it is closed while a dump is received and opened again after), and what cannot be
+// opened is said once, naming the port.
+#include <gtest/gtest.h>
+
+#include "midi/midi_listener.h"
+#include "support/simulated_instrument.h"
+
+namespace tonarix {
+namespace {
+
+std::vector<HeardMessage> pollOnce(MidiListener& l, std::vector<std::string>* notices = nullptr) {
+    std::vector<HeardMessage> out;
+    std::vector<std::string> n;
+    l.poll(out, n);
+    if (notices) *notices = n;
+    return out;
+}
+
+TEST(MidiListener, IsPausedWhileATransferHoldsTheInputAndResumesAfter) {
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports(sim, notifier);
+    chooseDevices(ports);
+    MidiListener listener(ports);
+    std::string why;
+    ASSERT_TRUE(listener.start(why)) << why;
+    EXPECT_EQ(sim.openStreamCount(), 1);
+    sim.sendShortMessage(0xB0, 7, 1);
+    EXPECT_EQ(pollOnce(listener).size(), 1u);
+    {
+        // A Receive opens the input: the listener's stream is closed first.
+        MidiInput dump = ports.openDumpInput(*ports.resolveInputDevice());
+        ASSERT_TRUE(dump.isOpen());
+        EXPECT_EQ(sim.openStreamCount(), 1) << "never shared";
+        EXPECT_EQ(listener.state(), MidiListener::State::Yielded);
+        sim.sendShortMessage(0xB0, 7, 2);
+        EXPECT_TRUE(pollOnce(listener).empty()) << "the transfer's message is the transfer's";
+    }
+    EXPECT_TRUE(pollOnce(listener).empty());
+    EXPECT_EQ(listener.state(), MidiListener::State::Listening) << "open again once the transfer's input closed";
+    sim.sendShortMessage(0xB0, 7, 3);
+    const std::vector<HeardMessage> after = pollOnce(listener);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].value, 3);
+    listener.stop();
+    EXPECT_EQ(sim.openStreamCount(), 0);
+    EXPECT_TRUE(notifier.messages.empty()) << "no box from listening";
+}
+
+TEST(MidiListener, SaysWhyWhenThereIsNothingToListenTo) {
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports(sim, notifier);
+    MidiListener listener(ports);
+    std::string why;
+    EXPECT_FALSE(listener.start(why)) << "no input chosen in this run";
+    EXPECT_EQ(why, listenCannotOpenText("", MIDI_INPUT_NOT_OPENED_TEXT));
+    EXPECT_FALSE(listener.on());
+    EXPECT_TRUE(notifier.messages.empty()) << "said once, by the caller, not by a box of the ports";
+
+    chooseDevices(ports);
+    sim.vanish();
+    EXPECT_FALSE(listener.start(why));
+    EXPECT_NE(why.find("\"Korvo USB MIDI\" cannot be opened for listening"), std::string::npos) << why;
+}
+
+TEST(MidiListener, APortThatGoesAwayIsSaidOnceAndListenedToWhenItReturns) {
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports(sim, notifier);
+    chooseDevices(ports);
+    MidiListener listener(ports);
+    std::string why;
+    ASSERT_TRUE(listener.start(why)) << why;
+    sim.vanish();
+    std::vector<std::string> notices, all;
+    for (int i = 0; i < 50; ++i) {
+        pollOnce(listener, &notices);
+        all.insert(all.end(), notices.begin(), notices.end());
+        sim.sleep(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(all, std::vector<std::string>{listenWentAwayText("Korvo USB MIDI")});
+    EXPECT_EQ(listener.state(), MidiListener::State::Gone);
+    sim.setDevices(SimulatedInstrument::defaultDevices());
+    all.clear();
+    for (int i = 0; i < 150 && listener.state() != MidiListener::State::Listening; ++i) {
+        pollOnce(listener, &notices);
+        all.insert(all.end(), notices.begin(), notices.end());
+        sim.sleep(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(all, std::vector<std::string>{listenBackText("Korvo USB MIDI")});
+    sim.sendShortMessage(0xB0, 1, 2);
+    EXPECT_EQ(pollOnce(listener).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tonarix
