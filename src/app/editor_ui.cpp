@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/editor_rules.h"
+#include "app/listen_ui.h"
 #include "app/unsaved_changes.h"
 #include "model/change_tracker.h"
 #include "app/picture_rules.h"
@@ -80,6 +81,7 @@ void Tonarix::switchLayer(int newLayer) {
 
 void Tonarix::resetToDefault(int choice) {
     const int layer = settingEditor->resetToDefault(choice);
+    if (listen_) listen_->settingReplaced();
     resetPictureImages();
     if (layer >= 1 && layer <= LAYER_COUNT) layerRadio[layer - 1]->SetValue(true);
     noteChange();

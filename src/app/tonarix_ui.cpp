@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include "app/listen_ui.h"
 #include "images/images_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
@@ -86,6 +87,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     chooseRememberedPorts();
     setUpKeyboard();
     setUpTooltips();
+    setUpListening();
     return true;
 }
 
@@ -138,7 +140,10 @@ void Tonarix::onDeviceClick(wxCommandEvent& event) {
     auto* dialog = new SetDevice(this, ID_SET_DEVICE_DIALOG, wxGetTranslation(wxT("Set device")),
                                  wxDefaultPosition, wxSize(400, 300),
                                  SetDevice::STYLE);
+    // The choice may change: listening resumes on the input chosen there.
+    if (listen_) listen_->pauseForDevices();
     const int answer = dialog->ShowModal();
     dialog->Destroy();
     if (answer == wxID_OK) rememberChosenPorts();
+    if (listen_) listen_->resumeAfterDevices();
 }

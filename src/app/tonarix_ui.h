@@ -27,12 +27,14 @@
 
 #include "app/ids.h"
 #include "app/library_ui.h"
+#include "app/listen_view.h"
 #include "app/picture_rules.h"
 #include "app/unsaved_changes.h"
 #include "model/controls.h"
 #include "model/library_files.h"
 #include "model/value_field.h"
 
+class wxBoxSizer;
 class wxButton;
 class wxChoice;
 class wxComboBox;
@@ -48,6 +50,7 @@ class wxKeyEvent;
 class wxMouseCaptureLostEvent;
 class wxSetCursorEvent;
 class wxUpdateUIEvent;
+class ListenUi;
 class Mylist;
 class MyTextCtrl;
 namespace tonarix {
@@ -55,7 +58,7 @@ class ChangeTracker;
 class SettingEditor;
 }
 
-class Tonarix : public wxDialog, private LibraryView, private tonarix::ChangeNotes {
+class Tonarix : public wxDialog, private LibraryView, private tonarix::ChangeNotes, private ListenView {
 public:
     static constexpr long STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
 
@@ -228,6 +231,15 @@ private:
     bool assignSelectedEntry(int pictureIndex);
     // The full meaning of a value field (control order), for its tooltip.
     wxString describeField(int control) const;
+
+    // --- Listening (listen_ui.cpp, tonarix_listen_ui.cpp) ---------------------------
+    // The Listen/Learn row under the picture; listening pauses over the Device dialog.
+    void setUpListening();
+    tonarix::DeviceSetting listenedSetting() const override;
+    void showControlState(int control, bool lit, bool checked) override;
+    void learnSelect(int control, int layer) override;
+    wxBoxSizer* listenStrip = nullptr;  // set by CreateControls
+    std::unique_ptr<ListenUi> listen_;
 
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
     wxDECLARE_EVENT_TABLE();

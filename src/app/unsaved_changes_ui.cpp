@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/flows_ui.h"
+#include "app/listen_ui.h"
 #include "app/tonarix_ui.h"
 #include "app/unsaved_changes.h"
 #include "midi/midi_ports.h"
@@ -35,6 +36,7 @@ void Tonarix::startChangeTracking(const wxString& programTitle) {
 }
 
 void Tonarix::showChangeState() {
+    if (listen_) listen_->settingChanged();
     if (!changes_) return;
     SetTitle(fromUtf8(settingWindowTitle(programTitle_.utf8_string(), changes_->displayName(), changes_->isChanged())));
 }
@@ -46,6 +48,7 @@ void Tonarix::noteChange(int mergeKey) {
 }
 
 void Tonarix::noteLoaded(const std::string& name) {
+    if (listen_) listen_->settingReplaced();
     changes_->loaded(name);
     showChangeState();
 }
