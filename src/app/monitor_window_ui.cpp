@@ -47,13 +47,13 @@ MonitorWindow::MonitorWindow(wxWindow* parent, std::function<void(bool)> onShowR
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     pause_ = new wxToggleButton(panel, wxID_ANY, wxGetTranslation("&Pause"));
     pause_->SetToolTip(wxGetTranslation("Stop adding lines; what arrives meanwhile is not kept"));
-    auto* clear = new wxButton(panel, wxID_CLEAR, wxGetTranslation("&Clear"));
+    clear_ = new wxButton(panel, wxID_CLEAR, wxGetTranslation("&Clear"));
     auto* save = new wxButton(panel, wxID_SAVEAS, wxGetTranslation("&Save as text..."));
     realTime_ = new wxCheckBox(panel, wxID_ANY, wxGetTranslation("Show &real-time messages"));
     realTime_->SetToolTip(wxGetTranslation("Clock, start, stop, active sensing and reset; hidden unless asked for"));
     status_ = new wxStaticText(panel, wxID_ANY, wxString());
     row->Add(pause_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    row->Add(clear, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    row->Add(clear_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     row->Add(save, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     row->Add(realTime_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     row->Add(status_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 5);
@@ -64,7 +64,7 @@ MonitorWindow::MonitorWindow(wxWindow* parent, std::function<void(bool)> onShowR
     SetSizerAndFit(frameSizer);
 
     pause_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { log_.setPaused(pause_->GetValue()); });
-    clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    clear_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         log_.clear();
         dirty_ = true;
         refreshList();

@@ -12,6 +12,7 @@
 
 #include "app/monitor_log.h"
 
+class wxButton;
 class wxCheckBox;
 class wxStaticText;
 class wxToggleButton;
@@ -32,6 +33,8 @@ public:
     void refreshList();
 
     const tonarix::MonitorLog& log() const { return log_; }
+    wxToggleButton* pauseButton() const { return pause_; }
+    wxButton* clearButton() const { return clear_; }
     // Writes the lines to path (Save as text without the file dialog); false with a message shown.
     bool saveTo(const wxString& path);
 
@@ -42,6 +45,7 @@ private:
     tonarix::MonitorLog log_;
     Lines* list_ = nullptr;
     wxToggleButton* pause_ = nullptr;
+    wxButton* clear_ = nullptr;
     wxCheckBox* realTime_ = nullptr;
     wxStaticText* status_ = nullptr;
     bool dirty_ = false;

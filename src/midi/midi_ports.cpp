@@ -327,17 +327,23 @@ ReadOutcome MidiPorts::readAvailable(MidiInput& input, std::vector<MidiEvent>& o
     constexpr int32_t BATCH = 64;
     MidiEvent events[BATCH];
     size_t taken = 0;
-    while (taken < maxEvents) {
+    for (size_t round = 0; taken < maxEvents && round < maxEvents; ++round) {
         const int polled = driver_.poll(input.stream_);
-        if (polled < 0) return inputFailed(input, polled) ? ReadOutcome::Lost : outcome;
-        if (polled != MIDI_GOT_DATA) {
+        // An overflow is cleared by the next read: read on.
+        if (polled < 0 && polled != MIDI_BUFFER_OVERFLOW)
+            return inputFailed(input, polled) ? ReadOutcome::Lost : outcome;
+        if (polled != MIDI_GOT_DATA && polled != MIDI_BUFFER_OVERFLOW) {
             inputWorked(input);
             break;
         }
         const int32_t want = static_cast<int32_t>(std::min<size_t>(BATCH, maxEvents - taken));
         const int n = driver_.read(input.stream_, events, want);
+        if (n == MIDI_BUFFER_OVERFLOW) {
+            // Events were lost, but the input goes on: the read cleared the overflow.
+            ++input.overflows_;
+            continue;
+        }
         if (n < 0) {
-            // An overflow loses events but the input goes on; only a lasting failure is a loss.
             if (inputFailed(input, n)) return ReadOutcome::Lost;
             break;
         }

@@ -232,6 +232,8 @@ public:
     int openError() const { return openError_; }
     MidiStream stream() const { return stream_; }
     void close();
+    // How often events were lost because the program read too late (readAvailable).
+    int overflows() const { return overflows_; }
 
 private:
     friend class MidiPorts;
@@ -246,6 +248,7 @@ private:
     std::deque<MidiEvent> pending_;
     // Since when every poll and read has failed (none: the last one worked).
     std::optional<std::chrono::microseconds> failingSince_;
+    int overflows_ = 0;
 };
 
 // Listening (the main window's Listen, the monitor): the one input that stays open between

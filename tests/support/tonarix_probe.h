@@ -27,6 +27,7 @@ public:
           pictureBitmaps(w.pictureBitmaps),
           picture(w.picture),
           settingName(w.settingName_),
+          listen(w.listen_),
           window_(w) {}
 
     wxChoice* const& fileKindChoice;
@@ -48,6 +49,8 @@ public:
     const tonarix::PictureState& picture;
     // The name Save and Send write under; a test may set it as an earlier Save would.
     std::string& settingName;
+    // Listening under the picture (app/listen_ui.h).
+    const std::unique_ptr<ListenUi>& listen;
 
     // Lists the folder of the chosen kind again, as the window does after its commands.
     void refreshLibrary() { window_.refreshLibrary(); }

@@ -1,0 +1,171 @@
+// Listening in the main window against the simulated instrument: what the instrument
+// plays lights the controls that send it and marks them checked, a message no control
+// sends is "not in this setting", Learn selects the touched control's field (and Enter
+// then assigns), the monitor keeps its lines, and an input that cannot be opened is said
+// once and the toggle goes off.
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/button.h>
+#include <wx/tglbtn.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/ids.h"
+#include "app/listen_ui.h"
+#include "app/monitor_window_ui.h"
+#include "curve/mylist_ui.h"
+#include "editor_window_fixture.h"
+#include "model/sent_message.h"
+#include "support/gui_dialog_util.h"
+#include "support/simulated_instrument.h"
+
+using namespace tonarix;
+using guitest::click;
+
+namespace {
+
+constexpr int K4 = 3;
+
+class Listening : public apptest::EditorWindowTest {
+protected:
+    void SetUp() override {
+        openWindow();
+        // The window marks the devices as never chosen; then the user picks them.
+        chooseDevices(ports);
+    }
+    ListenUi& listen() { return *inside(window).listen; }
+    wxToggleButton* button(int id) { return dynamic_cast<wxToggleButton*>(window->FindWindow(id)); }
+    // What the instrument sends for a control and layer of the setting on show.
+    void play(int control, int layer, uint8_t value) {
+        const MessageKey k = sentBy(assignmentAt(inside(window).settingEditor->workingSetting(), {control, layer}));
+        const uint8_t channel = static_cast<uint8_t>((k.channel ? k.channel : 1) - 1);
+        switch (k.kind) {
+        case MessageKind::ControlChange: instrument.sendShortMessage(0xB0 | channel, k.number, value); break;
+        case MessageKind::Note: instrument.sendShortMessage(0x90 | channel, k.number, value); break;
+        case MessageKind::Program: instrument.sendShortMessage(0xC0 | channel, k.number, 0); break;
+        default: FAIL() << "no short message for this control";
+        }
+    }
+    wxColour fieldBackground(int control) {
+        return inside(window).valueFields[static_cast<std::size_t>(control)]->GetBackgroundColour();
+    }
+
+    SimulatedInstrument instrument;
+    RecordingNotifier notifier;
+    MidiPorts ports{instrument, notifier};
+    ScopedMidiPorts use{ports};
+};
+
+TEST_F(Listening, WhatTheInstrumentPlaysLightsAndChecksTheControlsThatSendIt) {
+    const wxColour plain = fieldBackground(K4);
+    click(*sim, button(ID_LISTEN));
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().listening(); }));
+    EXPECT_TRUE(button(ID_LISTEN)->GetValue());
+    EXPECT_TRUE(listen().noteText().Contains("Korvo USB MIDI")) << listen().noteText();
+
+    play(K4, 1, 64);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().StartsWith("K4"); })) << listen().noteText();
+    EXPECT_TRUE(listen().noteText().EndsWith("= 64")) << listen().noteText();
+    EXPECT_NE(fieldBackground(K4), plain) << "lit";
+    EXPECT_EQ(listen().summaryText(), "1 of 35 controls checked");
+
+    // A button on the other page: the picture shows that page.
+    play(FIRST_BUTTON, 1, 127);
+    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).pictureBook->GetSelection() == PAGE_TRANSPORT_BUTTON; }));
+    EXPECT_TRUE(listen().noteText().StartsWith("F1")) << listen().noteText();
+
+    // Channel 16, controller 119: no control of the start-up setting sends it.
+    instrument.sendShortMessage(0xBF, 119, 1);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().EndsWith("not in this setting"); }))
+        << listen().noteText();
+    EXPECT_EQ(listen().summaryText(), "2 of 35 controls checked, 1 sends something else");
+
+    // The light goes, the mark stays; a Default takes the marks away.
+    guitest::pump(static_cast<int>(LIT_FOR.count()) + 100);
+    const wxColour checked = fieldBackground(K4);
+    EXPECT_NE(checked, plain) << "checked";
+    play(K4, 1, 65);
+    ASSERT_TRUE(guitest::waitFor([&] { return fieldBackground(K4) != checked; })) << "lit again";
+    listen().settingReplaced();
+    EXPECT_EQ(listen().summaryText(), "0 of 35 controls checked");
+
+    // Off: the input is closed.
+    click(*sim, button(ID_LISTEN));
+    ASSERT_TRUE(guitest::waitFor([&] { return !listen().listening(); }));
+    EXPECT_EQ(instrument.openStreamCount(), 0);
+}
+
+TEST_F(Listening, LearnSelectsTheTouchedControlsFieldAndEnterAssigns) {
+    click(*sim, button(ID_LEARN));
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().listening(); })) << "Learn listens";
+    play(K4, 2, 10);
+    MyTextCtrl* field = inside(window).valueFields[K4];
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == field; }));
+    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2) << "the layer the touch matched";
+
+    Mylist* list = inside(window).dataList;
+    list->SetSelection(10);
+    field->SetFocus();
+    sim->Char(WXK_RETURN);
+    ASSERT_TRUE(guitest::waitFor([&] { return apptest::shown(field).substr(3) == "010"; })) << apptest::shown(field);
+}
+
+TEST_F(Listening, TheMonitorKeepsItsLinesAndAtMostTenThousand) {
+    MonitorWindow* monitor = listen().showMonitor();
+    ASSERT_TRUE(guitest::waitFor([&] { return monitor->IsShownOnScreen() && listen().listening(); }));
+    instrument.sendShortMessage(0xB2, 7, 64);
+    instrument.sendEvents(sysExEvents({0xF0, 0x00, 0x20, 0x63, 0x01, 0xF7}));
+    ASSERT_TRUE(guitest::waitFor([&] { return monitor->log().size() == 2; }));
+    EXPECT_EQ(monitor->log().row(0).channel, "03");
+    EXPECT_EQ(monitor->log().row(0).kind, "CC");
+    EXPECT_EQ(monitor->log().row(0).number, "007 Channel Volume");
+    EXPECT_EQ(monitor->log().row(0).value, "64");
+    EXPECT_EQ(monitor->log().row(1).number, "6 bytes: F0 00 20 63 01 F7");
+
+    const wxString path = wxString::FromUTF8((dir_.path() / "monitor.txt").string());
+    ASSERT_TRUE(monitor->saveTo(path));
+    std::ifstream in(path.utf8_string());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "Time\tChannel\tKind\tNumber\tValue\tControls");
+    EXPECT_NE(text.str().find("\t03\tCC\t007 Channel Volume\t64\t"), std::string::npos) << text.str();
+
+    // A full-speed stream (a MIDI line carries about 3000 messages a second): nothing is
+    // lost and the window goes on answering.
+    instrument.setRealTime(true);
+    for (int batch = 0; batch < 50; ++batch) {
+        std::vector<MidiEvent> burst;
+        for (int i = batch * 60; i < (batch + 1) * 60; ++i)
+            burst.push_back({makeMessage(0xB0, 1, static_cast<uint8_t>(i & 0x7F)), 0});
+        instrument.sendEvents(burst, std::chrono::milliseconds(10 * batch));
+    }
+    ASSERT_TRUE(guitest::waitFor([&] { return monitor->log().size() == 2 + 3000; }, 5000))
+        << monitor->log().size() << " lines";
+    EXPECT_EQ(monitor->log().row(monitor->log().size() - 1).value, std::to_string((3000 - 1) & 0x7F));
+
+    click(*sim, monitor->pauseButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return monitor->log().paused(); }));
+    instrument.sendShortMessage(0xB0, 2, 2);
+    guitest::pump(100);
+    EXPECT_EQ(monitor->log().size(), 2u + 3000) << "paused: nothing is added";
+    click(*sim, monitor->clearButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return monitor->log().size() == 0; }));
+}
+
+TEST_F(Listening, AnInputThatCannotBeOpenedIsSaidOnceAndTheToggleGoesOff) {
+    midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
+    wxTEST_DIALOG(
+        {
+            click(*sim, button(ID_LISTEN));
+            ASSERT_TRUE(guitest::waitFor([&] { return !button(ID_LISTEN)->GetValue(); }));
+            guitest::pump(100);
+        },
+        guitest::ExpectBox(wxString::FromUTF8(listenCannotOpenText("", MIDI_INPUT_NOT_OPENED_TEXT)), "Tonarix",
+                           wxID_OK));
+    EXPECT_FALSE(listen().listening());
+    EXPECT_TRUE(notifier.messages.empty()) << "one message, not two";
+}
+
+}  // namespace
