@@ -11,6 +11,7 @@
 #include <wx/tglbtn.h>
 
 #include "model/atomic_file.h"
+#include "widgets/gtk_runtime_ui.h"
 
 using namespace tonarix;
 
@@ -62,6 +63,8 @@ MonitorWindow::MonitorWindow(wxWindow* parent, std::function<void(bool)> onShowR
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(panel, 1, wxEXPAND);
     SetSizerAndFit(frameSizer);
+    // The main window runs modal; this one stays usable beside it.
+    gtkOwnWindowGroup(this);
 
     pause_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { log_.setPaused(pause_->GetValue()); });
     clear_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -81,8 +81,20 @@ bool gtkAlignChoiceTextRight(wxChoice* choice) {
     return any;
 }
 
+bool gtkOwnWindowGroup(wxWindow* topLevel) {
+    using GroupNew = void* (*)();
+    using AddWindow = void (*)(void*, void*);
+    static const auto groupNew = gtkFunction<GroupNew>("gtk_window_group_new");
+    static const auto addWindow = gtkFunction<AddWindow>("gtk_window_group_add_window");
+    void* widget = topLevel ? topLevel->GetHandle() : nullptr;
+    if (!groupNew || !addWindow || !widget) return false;
+    addWindow(groupNew(), widget);
+    return true;
+}
+
 #else
 
+bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }

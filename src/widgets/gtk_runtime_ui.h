@@ -21,4 +21,9 @@ bool gtkRemoveEntrySidePadding(wxWindow* window);
 // to their right edge; the choice then asks for the width of its longest text.
 bool gtkAlignChoiceTextRight(wxChoice* choice);
 
+// Puts a top-level window into a window group of its own, so that a modal dialog shown
+// elsewhere (the main window runs modal) does not take its clicks and keys: a window
+// beside the main window, such as the MIDI monitor, stays usable.
+bool gtkOwnWindowGroup(wxWindow* topLevel);
+
 }  // namespace tonarix
