@@ -2,10 +2,12 @@
 #include "app/tonarix_ui.h"
 
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "app/listen_ui.h"
 #include "images/images_ui.h"
+#include "midi/midi_loop.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
 #include "model/name_tables.h"
@@ -144,6 +146,15 @@ void Tonarix::onDeviceClick(wxCommandEvent& event) {
     if (listen_) listen_->pauseForDevices();
     const int answer = dialog->ShowModal();
     dialog->Destroy();
-    if (answer == wxID_OK) rememberChosenPorts();
+    if (answer == wxID_OK) {
+        rememberChosenPorts();
+        // Once for each choice that may loop, not at every visit of the dialog.
+        static std::string warnedFor;
+        const std::string input = midiPorts().chosenInputName();
+        if (formsMidiLoop(input, midiPorts().chosenOutputName()) && warnedFor != input) {
+            warnedFor = input;
+            wxMessageBox(wxString::FromUTF8(midiLoopWarningText(input)), "Tonarix", wxOK | wxICON_WARNING, this);
+        }
+    }
     if (listen_) listen_->resumeAfterDevices();
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include "cli_transfer_test_util.h"
+#include "midi/midi_loop.h"
 #include "model/setting_format.h"
 #include "model/device_setting.h"
 
@@ -113,6 +114,22 @@ TEST_F(CliMonitor, APortThatGoesAwayIsListenedToAgainWhenItIsBack) {
     EXPECT_NE(r.err.find("tonarix-cli monitor: The MIDI input \"Korvo USB MIDI\" is back; listening again.\n"),
               std::string::npos)
         << r.err;
+}
+
+// Not monitor's own, but the same port in both directions is where listening programs
+// make loops: a command that uses both sides warns once.
+TEST_F(CliMonitor, ACommandOnTheSamePortOfALoopbackBothWaysWarnsOfALoop) {
+    write("update.bin", clitest::Bytes(100, 0x11));
+    // A loopback as ALSA lists it here: the same name as an input and as an output.
+    sim.setDevices({{"Korvo USB MIDI", true, false, true},
+                    {"Korvo USB MIDI", false, true, true},
+                    {"Midi Through Port-0", true, false, false},
+                    {"Midi Through Port-0", false, true, false}});
+    const CliRun r = run({"firmware", "update.bin", "--in", "through", "--out", "through", "--timeout", "0.1"});
+    EXPECT_EQ(r.status, CLI_FAILED) << "nothing answers on a loopback";
+    const std::string warning = "tonarix-cli firmware: warning: " + midiLoopWarningText("Midi Through Port-0") + "\n";
+    ASSERT_NE(r.err.find(warning), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(warning, r.err.find(warning) + 1), std::string::npos) << "once";
 }
 
 TEST_F(CliMonitor, RefusalsBeforeListening) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/midi_listener.h"
+#include "midi/midi_loop.h"
 #include "support/simulated_instrument.h"
 
 namespace tonarix {
@@ -92,6 +93,29 @@ TEST(MidiListener, APortThatGoesAwayIsSaidOnceAndListenedToWhenItReturns) {
     EXPECT_EQ(all, std::vector<std::string>{listenBackText("Korvo USB MIDI")});
     sim.sendShortMessage(0xB0, 1, 2);
     EXPECT_EQ(pollOnce(listener).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tonarix
+
+namespace tonarix {
+namespace {
+
+TEST(MidiLoop, TheSamePortOfALoopbackBothWaysIsALoopAnInstrumentIsNot) {
+    const struct {
+        const char* in;
+        const char* out;
+        bool loop;
+    } cases[] = {
+        {"Midi Through Port-0", "Midi Through Port-0", true},
+        {"Virtual Raw MIDI 1-0", "virtual raw midi 1-0", true},
+        {"loopMIDI Port", "loopMIDI Port", true},
+        {"Korvo USB MIDI", "Korvo USB MIDI", false},
+        {"Midi Through Port-0", "Korvo USB MIDI", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formsMidiLoop(c.in, c.out), c.loop) << c.in << " / " << c.out;
+    EXPECT_NE(midiLoopWarningText("Midi Through Port-0").find("\"Midi Through Port-0\""), std::string::npos);
 }
 
 }  // namespace
