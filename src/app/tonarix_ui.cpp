@@ -112,9 +112,12 @@ void Tonarix::initialiseWindowState() {
 }
 
 // A double click on the window's own background shows a small menu: "&Open" has no
-// command behind it; undo, redo and "E&xit" do what their keys do. The choice is read
-// here, not through the window's menu events, where the library menu's "&Cancel  "
-// carries the same id as "E&xit".
+// command behind it; undo, redo and "E&xit" do what their keys do. The choice
+// is caught by the menu itself and acted on once the menu is gone: it never reaches the
+// window's menu events, where the library menu's "&Cancel  " carries the same id as
+// "E&xit", and nothing is bound to the window and unbound again around the menu (the
+// toolkit's lazy clean-up of such a binding tripped over the question that closing asks
+// in its own event loop).
 void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     wxMenu menu;
     menu.Append(wxID_OPEN, wxGetTranslation(wxT("&Open")));
@@ -123,7 +126,10 @@ void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     menu.Append(wxID_REDO, wxGetTranslation(wxT("&Redo")) + wxT("\tCtrl+Shift+Z"))->Enable(changes_->canRedo());
     menu.AppendSeparator();
     menu.Append(wxID_EXIT, wxGetTranslation(wxT("E&xit")) + wxT("\tCtrl+Q"));
-    switch (GetPopupMenuSelectionFromUser(menu, 100, 100)) {
+    int chosen = wxID_NONE;
+    menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& choice) { chosen = choice.GetId(); });
+    PopupMenu(&menu, 100, 100);
+    switch (chosen) {
         case wxID_UNDO: undoChange(); break;
         case wxID_REDO: redoChange(); break;
         case wxID_EXIT: Close(); break;
