@@ -111,8 +111,8 @@ void Tonarix::initialiseWindowState() {
     midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
 }
 
-// A double click on the window's own background shows a small menu: "&Open" has no
-// command behind it; undo, redo and "E&xit" do what their keys do. The choice
+// A double click on the window's own background shows a small menu: "&Open" opens the
+// library folder as Ctrl+O does; undo, redo and "E&xit" do what their keys do. The choice
 // is caught by the menu itself and acted on once the menu is gone: it never reaches the
 // window's menu events, where the library menu's "&Cancel  " carries the same id as
 // "E&xit", and nothing is bound to the window and unbound again around the menu (the
@@ -130,6 +130,11 @@ void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& choice) { chosen = choice.GetId(); });
     PopupMenu(&menu, 100, 100);
     switch (chosen) {
+        case wxID_OPEN: {
+            wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+            onOpenLibraryFolder(open);
+            break;
+        }
         case wxID_UNDO: undoChange(); break;
         case wxID_REDO: redoChange(); break;
         case wxID_EXIT: Close(); break;
