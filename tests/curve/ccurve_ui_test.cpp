@@ -782,6 +782,14 @@ TEST_F(CurveEditorDialog, FailedSendsAreToldInTheStatusLineNotInBoxes) {
     drag(mouse, kP3, {kP3.x, kP3.y - 30});
     EXPECT_TRUE(guitest::waitFor([&] { return status() == saying(SendOutcome::NoDevice); })) << status();
     EXPECT_TRUE(gaugeShownAt(0));
+    {
+        // Every line is on show, the advice to choose an output with Device included.
+        wxStaticText* line = dlg->sendStatusLine();
+        const int lines = static_cast<int>(line->GetLabel().Freq('\n')) + 1;
+        EXPECT_GE(lines, 2) << line->GetLabel();
+        EXPECT_GE(line->GetSize().y, lines * line->GetCharHeight()) << line->GetLabel();
+        EXPECT_LE(line->GetRect().GetBottom(), dlg->GetClientSize().y);
+    }
     drag(mouse, {kP3.x, kP3.y - 30}, kP3);
     guitest::pump(50);
     EXPECT_EQ(status(), saying(SendOutcome::NoDevice)) << "the second drag tells it the same way";
