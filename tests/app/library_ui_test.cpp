@@ -5,6 +5,9 @@
 #include "transfer/transfer_gui_util.h"
 
 #include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -19,10 +22,12 @@
 #include <sstream>
 
 #include "app/library.h"
+#include "app/differences_ui.h"
 #include "app/library_exchange_ui.h"
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
+#include "model/setting_listing.h"
 #include "support/file_bytes.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
@@ -490,25 +495,73 @@ TEST_F(Library, CompareListsTheDifferingAssignments) {
     settingFile("b.syx", 2, 200);
     settingFile("same.syx", 1, 100);
     inside(window).refreshLibrary();
-    const struct {
-        std::initializer_list<int> rows;
-        const char* message;
-        const char* listing;
-    } cases[] = {
-        {{0, 1}, "a.syx and b.syx: 1 assignments differ (< the first, > the second)",
-         "< K1\t1\tController\t01\t1\t001 Modulation Wheel\n> K1\t1\tController\t01\t2\t002 Breath controller\n"},
-        {{0, 2}, "a.syx and same.syx: identical", ""},
-    };
-    for (const auto& c : cases) {
-        select(c.rows);
+    select({0, 1});
+    {
         DialogScript dialogs;
-        dialogs.dialog<wxMessageDialog>(c.message, [&](wxMessageDialog* box) {
-            EXPECT_EQ(box->GetMessage(), wxString::FromUTF8(c.message));
-            EXPECT_EQ(box->GetExtendedMessage(), wxString::FromUTF8(c.listing));
+        dialogs.dialog<DifferencesDialog>("the differences", [&](DifferencesDialog* box) {
+            EXPECT_EQ(box->GetTitle(), "Tonarix");
+            EXPECT_EQ(box->headingText()->GetLabelText(),
+                      "a.syx and b.syx: 1 assignment differs (< the first, > the second)");
+            EXPECT_EQ(box->listingText()->GetValue(),
+                      "< K1\t1\tController\t01\t1\t001 Modulation Wheel\n"
+                      "> K1\t1\tController\t01\t2\t002 Breath controller\n");
             return static_cast<int>(wxID_OK);
         });
         command(ID_LIBRARY_COMPARE);
     }
+    select({0, 2});
+    DialogScript dialogs;
+    dialogs.box("a.syx and same.syx: identical", wxID_OK);
+    command(ID_LIBRARY_COMPARE);
+}
+
+// However many assignments differ, the box stays on the screen with its OK button, and
+// every difference can be read in its list.
+TEST_F(Library, CompareOfManyDifferencesFitsTheScreen) {
+    DeviceSetting first = inside(window).settingEditor->setting();
+    DeviceSetting second = first;
+    for (int control = 0; control < CONTROL_COUNT; ++control)
+        for (int layer = 1; layer <= LAYER_COUNT; ++layer) {
+            Assignment& a = second.at(control, layer);
+            a.number = static_cast<uint8_t>((a.number + 1) % 128);
+        }
+    const std::size_t differing = compareSettings(first, second).size();
+    ASSERT_GT(differing, 80u);
+    writeBytes("Korvo/syx/first.syx", buildSettingMessage(settingImageOf(first)), 200);
+    writeBytes("Korvo/syx/second.syx", buildSettingMessage(settingImageOf(second)), 100);
+    inside(window).refreshLibrary();
+    select({0, 1});
+
+    bool checked = false;
+    Script script;
+    DialogScript dialogs;
+    dialogs.dialog<DifferencesDialog>("the differences", [&](DifferencesDialog* box) {
+        // Shown for real: the script looks at it on the screen and presses OK.
+        script
+            .when([box] { return box->IsShownOnScreen(); },
+                  [&, box] {
+                      const wxRect screen = wxDisplay(0u).GetClientArea();
+                      EXPECT_TRUE(screen.Contains(box->GetScreenRect())) << box->GetSize().x << "x" << box->GetSize().y;
+                      wxWindow* ok = box->FindWindow(wxID_OK);
+                      ASSERT_NE(ok, nullptr);
+                      EXPECT_TRUE(screen.Contains(ok->GetScreenRect()));
+                      EXPECT_TRUE(box->GetClientRect().Contains(wxRect(ok->GetPosition(), ok->GetSize())));
+                      EXPECT_LE(box->GetSize().y, screen.height * 3 / 4) << "the list scrolls instead";
+                      EXPECT_EQ(box->headingText()->GetLabelText(),
+                                "first.syx and second.syx: " + std::to_string(differing) +
+                                    " assignments differ (< the first, > the second)");
+                      EXPECT_EQ(box->listingText()->GetNumberOfLines(), static_cast<int>(2 * differing + 1));
+                      checked = true;
+                      wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                      press.SetEventObject(ok);
+                      ok->ProcessWindowEvent(press);
+                  })
+            .start();
+        return static_cast<int>(wxID_NONE);
+    });
+    command(ID_LIBRARY_COMPARE);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(dialogs.done());
 }
 
 // Open folder hands the library folder to the desktop, and says so when nothing starts.
