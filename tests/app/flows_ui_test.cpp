@@ -8,6 +8,7 @@
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <fstream>
@@ -385,6 +386,8 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     EXPECT_TRUE(fs::exists("pelra"));
 }
 
+// The question comes while the dump is still in the Receive dialog: Cancel keeps the
+// edited setting and the dialog with its dump, which a second Load then takes.
 TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
     SettingImage image = shownSetting();
     image[IMAGE_KNOBS + 2] = 99;  // K1, layer 1: number 99
@@ -395,31 +398,43 @@ TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
     inside(window).noteChange();
     const SettingImage edited = shownSetting();
 
-    for (const int answer : {int(wxID_CANCEL), int(wxID_NO)}) {
-        SCOPED_TRACE(answer);
-        sim.sendSettingDumpWhenListening(0);
-        ReceiveRun run;
-        DialogScript dialogs;
-        dialogs
-            .dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
-                run.dialog = d;
-                return static_cast<int>(wxID_NONE);
-            })
-            .box(unsavedChangesQuestion("untitled", LosingChanges::LoadReceived), answer, "Tonarix",
-                 wxYES_NO | wxCANCEL | wxICON_WARNING);
-        Script script;
-        script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
-                    [&] { clickNow(*ui, run.dialog->receiveButton()); })
-            .when([&] { return run.dialog->loadButton()->IsEnabled(); },
-                  [&] { clickNow(*ui, run.dialog->loadButton()); });
-        script.start();
-        clickButton(ID_RECEIVE);
-        ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
-        guitest::pump(50);
-        EXPECT_EQ(shownSetting(), answer == wxID_CANCEL ? edited : image);
-        EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "no hand-over copy stays behind";
-        EXPECT_TRUE(fs::exists("pelra")) << "the dump itself is kept";
-    }
+    sim.sendSettingDumpWhenListening(0);
+    ReceiveRun run;
+    const std::string asked = unsavedChangesQuestion("untitled", LosingChanges::LoadReceived);
+    wxWeakRef<ReceiveData> alive;
+    DialogScript dialogs;
+    dialogs
+        .dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+            run.dialog = d;
+            alive = d;
+            return static_cast<int>(wxID_NONE);
+        })
+        .box(asked, wxID_CANCEL, "Tonarix", wxYES_NO | wxCANCEL | wxICON_WARNING)
+        .box(asked, wxID_NO, "Tonarix", wxYES_NO | wxCANCEL | wxICON_WARNING);
+    Script script;
+    script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
+                [&] { clickNow(*ui, run.dialog->receiveButton()); })
+        .when([&] { return run.dialog->loadButton()->IsEnabled(); },
+              [&] { clickNow(*ui, run.dialog->loadButton()); })
+        .when([&] { return dialogs.shown() == 2 || !alive; },
+              [&] {
+                  if (!alive || !alive->IsShown()) {
+                      ADD_FAILURE() << "Cancel closed the dialog, and its dump with it";
+                      return;
+                  }
+                  EXPECT_TRUE(run.dialog->loadButton()->IsEnabled());
+                  EXPECT_TRUE(run.dialog->saveButton()->IsEnabled());
+                  EXPECT_EQ(shownSetting(), edited);
+                  EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "nothing handed over yet";
+                  clickNow(*ui, run.dialog->loadButton());
+              });
+    script.start();
+    clickButton(ID_RECEIVE);
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
+    guitest::pump(50);
+    EXPECT_EQ(shownSetting(), image) << "Don't Save: the dump is loaded without receiving it again";
+    EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "no hand-over copy stays behind";
+    EXPECT_TRUE(fs::exists("pelra")) << "the dump itself is kept";
 }
 
 TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {
