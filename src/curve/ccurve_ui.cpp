@@ -753,9 +753,6 @@ void Ccurve::onSave(wxCommandEvent& event) {
         if (ask.ShowModal() != wxID_OK) return;
         name = ask.chosenName();
     }
-    // The confirmed name is the program's current name, for the main window's Send too.
-    savedName_ = name;
-
     // The file stores the table its key points give, as a file is sent with its table.
     CurveKeyPoints points = editor_.points;
     ResponseTable table = editor_.table;

@@ -19,6 +19,7 @@
 #include "app/flows.h"
 #include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
+#include "curve/ccurve_ui.h"
 #include "curve/filename_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
@@ -265,6 +266,41 @@ TEST_F(Flows, CancelledNameForASendEndsItWithAWord) {
         guitest::pump(600);
     }
     EXPECT_FALSE(fs::exists("Korvo/syx/fresh.syx")) << "a name given for sending saves nothing";
+}
+
+// A curve saved in the curve editor lends its name to nothing in the main window: a send
+// with no setting name yet asks for one, rather than going out as the curve.
+TEST_F(Flows, ACurveNameIsNoSettingName) {
+    DialogScript dialogs;
+    dialogs
+        .dialog<Ccurve>("V.Curve",
+                        [](Ccurve* editor) {
+                            wxCommandEvent save(wxEVT_BUTTON, ID_CURVE_SAVE);
+                            save.SetEventObject(editor->FindWindow(ID_CURVE_SAVE));
+                            editor->FindWindow(ID_CURVE_SAVE)->ProcessWindowEvent(save);
+                            return static_cast<int>(wxID_CANCEL);
+                        })
+        .dialog<Filename>("the curve's Filename",
+                          [](Filename* f) {
+                              EXPECT_EQ(f->kind(), LibraryKind::Curve);
+                              f->nameEntry()->ChangeValue("mycurve");
+                              press(f, wxID_YES);
+                              return f->GetReturnCode() == wxID_OK ? static_cast<int>(wxID_OK)
+                                                                   : static_cast<int>(wxID_CANCEL);
+                          })
+        .question(SAVE_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
+        .question(SEND_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename, asked for the send", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
+        .box(SEND_CANCELLED_TEXT, wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
+    clickButton(ID_VCURVE);
+    ASSERT_TRUE(guitest::waitFor([&] { return fs::exists("Korvo/crv/mycurve.crv"); }));
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    guitest::pump(50);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_FALSE(fs::exists("Korvo/syx/mycurve.syx"));
+    EXPECT_FALSE(fs::exists("Korvo/syx/mycurve"));
 }
 
 // Sending writes no library file, so a library file of the same name is not asked about.

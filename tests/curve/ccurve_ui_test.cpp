@@ -695,7 +695,6 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     // Cancelled: nothing is written.
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [] { return true; }), ExpectFilename(dlg, ""));
     EXPECT_TRUE(fs::is_empty(dir_.path() / "Korvo" / "crv"));
-    EXPECT_EQ(dlg->savedName(), "");
 
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [&] { return dlg->fileList()->GetCount() == 1; }),
                   ExpectFilename(dlg, "mine"));
@@ -705,7 +704,6 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     ASSERT_TRUE(readWholeFile(file.string(), bytes));
     EXPECT_EQ(bytes, encodeCurveFile(tableOf(BuiltinCurves[1].points), BuiltinCurves[1].points));
     EXPECT_EQ(dlg->nameBox()->GetValue(), "mine.crv");
-    EXPECT_EQ(dlg->savedName(), "mine");  // the program's current name, as for the main window
     EXPECT_EQ(fileEntries(), std::vector<wxString>{"mine.crv"});
     EXPECT_TRUE(sim_.received().empty());
 }
