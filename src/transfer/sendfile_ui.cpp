@@ -123,10 +123,16 @@ void Sendfile::onSendClicked(wxCommandEvent& event) {
     if (transferRunning_) return;
     // One send per dialog: a second one needs a new dialog.
     send_->Disable();
+    // The disabled Send had the focus, and a dialog without one takes no key at all:
+    // Cancel takes it, so that Escape stops the transfer or closes, and once the send is
+    // over Enter presses it ("OK") too.
+    cancel_->SetFocus();
     if (sender_->kind() == LibraryKind::Firmware)
         runFirmwareTransfer();
     else
         sendSettingRows();
+    cancel_->SetDefault();
+    cancel_->SetFocus();
 }
 
 void Sendfile::onCancel(wxCommandEvent& event) {
