@@ -100,8 +100,11 @@ void Tonarix::initialiseWindowState() {
     buildPictureTables();
     // 5.
     fillFunctionList();
-    // 6. The library list for the kind chosen in the file-kind choice.
+    // 6. The library list for the kind chosen in the file-kind choice, which then
+    // follows its folder.
     refreshLibrary();
+    libraryFollower_ = std::make_unique<LibraryFollower>(*this, static_cast<LibraryView&>(*this));
+    libraryFollower_->Start(LibraryFollower::PERIOD_MS);
     // 7. The pictures' rectangles, now that the window is laid out.
     computeHitRects();
     // 8. Start-up defaults for layers 3, 2 and 1; the editor ends on layer 1.

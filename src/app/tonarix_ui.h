@@ -141,6 +141,8 @@ private:
     void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names) override;
     // Files dropped from the file manager, imported as the menu's Import does.
     void importDroppedFiles(const std::vector<std::string>& paths);
+    // Lists the folder again while the window is open, when it changes from outside.
+    std::unique_ptr<LibraryFollower> libraryFollower_;
 
     // --- Start-up steps, each in the file of its concern ------------------------
     void showNeutralTexts();    // editor_ui.cpp

@@ -33,6 +33,7 @@
 #include "support/temp_dir.h"
 #include "support/tonarix_probe.h"
 #include "transfer/sendfile_ui.h"
+#include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
 using namespace transfertest;
@@ -369,7 +370,7 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
     for (const char* f : {"a.syx", "b.syx", "c.syx", "d.syx"}) settingFile(f, 1, 10);
     fs::create_directories("Korvo/syx/folder.syx");
     inside(window).refreshLibrary();
-    ASSERT_EQ(listed().size(), 5u);
+    ASSERT_EQ(listed().size(), 4u) << "a folder is not listed, so it cannot be deleted from the list";
     const auto rowOf = [&](const char* name) { return inside(window).fileList->FindString(name); };
     {
         select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
@@ -377,7 +378,7 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
         dialogs.question(DELETE_FILES_QUESTION, wxID_NO);
         command(ID_LIBRARY_DELETE);
         EXPECT_TRUE(dialogs.done());
-        EXPECT_EQ(listed().size(), 5u);
+        EXPECT_EQ(listed().size(), 4u);
     }
     {
         select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
@@ -386,18 +387,21 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
         command(ID_LIBRARY_DELETE);
         EXPECT_TRUE(dialogs.done());
         for (const char* f : {"a.syx", "b.syx", "c.syx"}) EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / f));
-        EXPECT_EQ(listed().size(), 2u);
+        EXPECT_EQ(listed().size(), 1u);
         EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
     }
     {
-        select({rowOf("folder.syx"), rowOf("d.syx")});
+        // Gone from behind the window's back before the list followed.
+        select({rowOf("d.syx")});
+        fs::remove("Korvo/syx/d.syx");
         LogRecorder log;
         DialogScript dialogs;
         dialogs.question(DELETE_FILES_QUESTION, wxID_YES);
         command(ID_LIBRARY_DELETE);
         ASSERT_EQ(log.errors.size(), 1u);
-        EXPECT_EQ(log.errors[0], "This file was not deleted:\nfolder.syx: it is a folder");
-        EXPECT_EQ(listed(), std::vector<std::string>{"folder.syx"});
+        EXPECT_EQ(log.errors[0], "This file was not deleted:\nd.syx: No such file or directory");
+        EXPECT_TRUE(listed().empty());
+        EXPECT_TRUE(fs::is_directory("Korvo/syx/folder.syx"));
     }
 }
 
@@ -488,6 +492,50 @@ TEST_F(Library, ListFollowsItsFolderOnActivation) {
     inside(window).fileList->GetSelections(selected);
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "b.syx");
+}
+
+// While the window stays open (and active) the list follows its folder within a second:
+// files copied in show up, removed ones go, and what cannot be loaded is never listed.
+TEST_F(Library, ListFollowsItsFolderWhileTheWindowStaysOpen) {
+    settingFile("a.syx", 1, 300);
+    settingFile("b.syx", 2, 200);
+    fs::create_directories("Korvo/syx/work1.syx");
+    inside(window).refreshLibrary();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a.syx", "b.syx"})) << "a folder is not a setting file";
+    select({1});
+
+    settingFile("c.syx", 3, 100);
+    EXPECT_TRUE(guitest::waitFor([&] { return listed().size() == 3; }, 1500)) << "a file copied in shows";
+    fs::remove("Korvo/syx/a.syx");
+    EXPECT_TRUE(guitest::waitFor([&] { return listed() == std::vector<std::string>{"b.syx", "c.syx"}; }, 1500))
+        << "a removed file goes";
+    wxArrayInt selected;
+    inside(window).fileList->GetSelections(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "b.syx");
+}
+
+// A listed file that has gone by the time it is loaded is told at once: no question
+// about the unsaved working setting comes first, and the list drops it.
+TEST_F(Library, LoadingAFileThatWentAwayAsksNothing) {
+    settingFile("a.syx", 1, 300);
+    inside(window).refreshLibrary();
+    // An unsaved change.
+    inside(window).valueFields[3]->setDisplayValue("03/007");
+    inside(window).settingEditor->setRecordNumber(3, 7);
+    inside(window).noteChange();
+    ASSERT_TRUE(inside(window).changeTracker().isChanged());
+    select({0});
+    fs::remove("Korvo/syx/a.syx");
+    const SettingImage before = shownSetting();
+    guitest::NoDialogs noQuestion;
+    LogRecorder log;
+    command(ID_LIBRARY_LOAD);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("a.syx"), std::string::npos) << log.errors[0];
+    EXPECT_EQ(shownSetting(), before);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(inside(window).changeTracker().isChanged());
 }
 
 TEST_F(Library, CompareListsTheDifferingAssignments) {
