@@ -16,6 +16,17 @@ need dpkg-shlibdeps
 need lintian
 need readelf
 
+# --- A packager's `cmake -B build` with the programs' build dependencies alone: without
+# GoogleTest and Google Benchmark the tests and benchmarks are left out, with a message.
+if cmake -S "$src" -B "$work/plain" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+         -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$work/plain.log" 2>&1; then
+  grep -q '^TONARIX_BUILD_TESTS:BOOL=OFF' "$work/plain/CMakeCache.txt" || fail "without GoogleTest the tests stay on"
+  grep -q '^TONARIX_BUILD_BENCHMARKS:BOOL=OFF' "$work/plain/CMakeCache.txt" || fail "without Google Benchmark the benchmarks stay on"
+  grep -q 'Not building the tests: they need GoogleTest' "$work/plain.log" || fail "no message says why the tests are left out"
+else
+  fail "cmake -B without the test libraries failed: $(tail -n 5 "$work/plain.log")"
+fi
+
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 app_id=$(sed -n 's/^.*TONARIX_APP_ID *\([^ )]*\)).*$/\1/p' "$src/CMakeLists.txt" | head -n1)
 if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
