@@ -423,6 +423,8 @@ struct HandshakeCase {
     std::vector<size_t> blockSizes;
 };
 
+void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.packed << " packed bytes"; }
+
 class Handshake : public SendFixture, public ::testing::WithParamInterface<HandshakeCase> {
 protected:
     // A firmware file fw.bin of n bytes, and the sender for it.

@@ -90,6 +90,8 @@ struct WheelCase {
     int number;  // after the step (the note in mode 2); -1: the hook must not run
 };
 
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
 class Wheel : public ::testing::TestWithParam<WheelCase> {};
 
 TEST_P(Wheel, StepsTheHalfUnderTheSelectionEnd) {
