@@ -461,15 +461,21 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
                           "The MIDI input stopped working (" + why + ") after block " + std::to_string(blocksSent_) +
                               " of " + std::to_string(blocksTotal_) + ": the update did not finish.");
         }
-        if (reply.outcome == ReplyOutcome::TimedOut) {
+        // The silence is counted from the last acknowledgement on every round, whatever the
+        // wait brought: a line that keeps sending other messages holds no wait of its own
+        // open, and must not keep the notice (and the command line's time limit, which the
+        // listener keeps) from coming.
+        const bool acknowledged =
+            reply.outcome == ReplyOutcome::Received && isTransferAcknowledgement(reply.text);
+        if (!acknowledged) {
+            if (reply.outcome == ReplyOutcome::Received) ++result.repliesIgnored;
             if (!silenceReported && ports.driver().now() - lastAnswer >= SILENCE_NOTICE_AFTER) {
                 silenceReported = true;
                 if (listener) listener->instrumentSilent(blocksSent_, blocksTotal_);
             }
-            continue;
-        }
-        if (!isTransferAcknowledgement(reply.text)) {
-            ++result.repliesIgnored;
+            // The wait returns at once for each message: the window and the stop request
+            // get their turn all the same.
+            if (reply.outcome == ReplyOutcome::Received && listener) listener->idle();
             continue;
         }
         ++result.repliesAccepted;
