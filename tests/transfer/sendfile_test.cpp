@@ -553,6 +553,26 @@ TEST_F(Handshake, WrongAnswersNeverReleaseABlock) {
               "update it.");
 }
 
+// Messages that are no acknowledgement do not count as an answer, however many come:
+// a line busy with a keyboard's notes still lets the silence notice come (and with it
+// the user's way out), and the window gets its turn between them.
+TEST_F(Handshake, ALineBusyWithOtherNotesStillFallsSilent) {
+    firmware(imageSizeForPacked(2500));
+    sim.setSilentAfter(1);  // the header is answered, then only the keyboard plays
+    sim.whenInputOpens([this] {
+        for (int k = 1; k <= 1000; ++k)
+            sim.sendShortMessage(0x90, 0x40, 0x50, std::chrono::milliseconds(5 * k));  // 5 s of notes
+    });
+    listener.stopWhenSilent = true;
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
+    EXPECT_EQ(r.blocksSent, 1);
+    EXPECT_LT(r.repliesIgnored, 1000) << "the notice came while the notes still played";
+    EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), "silent 1/3"), listener.events.end());
+    EXPECT_GE(listener.idles, r.repliesIgnored);
+}
+
 TEST_F(Handshake, SilentInstrumentIsCancelledBetweenBlocks) {
     firmware(imageSizeForPacked(2500));
     sim.setSilentAfter(2);  // answers the header and block 0, then nothing
