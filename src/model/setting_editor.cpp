@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/atomic_file.h"
+#include "model/file_kind.h"
 #include "model/library_files.h"
 #include "model/name_tables.h"
 #include "model/regular_file.h"
@@ -394,10 +395,11 @@ FileResult SettingEditor::loadSettingFile(const std::string& path) {
 }
 
 FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, shownName);
     if (!verdict.usable())
         return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
-    header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(bytes.data()) : settingHeader(FILE_BANK_BYTE);
+    header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(verdict.header.data())
+                                                       : settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
 }
