@@ -255,7 +255,7 @@ FileResult ensureFolderOf(const std::string& path) {
     if (folder.empty()) return FileResult::success();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("Cannot create the folder \"" + folder.string() + "\": " + ec.message());
+    if (ec) return FileResult::failure("Cannot create the folder \"" + displayPath(folder.string()) + "\": " + ec.message());
     return FileResult::success();
 }
 
