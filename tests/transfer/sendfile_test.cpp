@@ -611,6 +611,8 @@ TEST_F(Handshake, CancelWhileTheWindowWaitsStopsAtOnce) {
 TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
     writeBytes(bin("empty.bin"), {});
     fs::create_directories(bin("folder.bin"));
+    // A setting dump saved under a firmware name: its bytes say what it is.
+    writeBytes(bin("setting.bin"), buildSettingMessage(patternSetting(2)));
     const struct {
         const char* name;
         FileSendStatus problem;
@@ -620,6 +622,7 @@ TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
         {"empty.bin", FileSendStatus::EmptyPayload, "is empty"},
         {"folder.bin", FileSendStatus::Unreadable, "is a folder, not a file"},
         {"../x.bin", FileSendStatus::Unreadable, "folder separator"},
+        {"setting.bin", FileSendStatus::NotSetting, "is a setting message for bank 2, not a firmware image"},
     };
     for (const auto& c : cases) {
         FileSender s(LibraryKind::Firmware, {c.name}, {"x"});
