@@ -1,5 +1,7 @@
 #include "app/listen_ui.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -8,6 +10,7 @@
 
 #include "app/ids.h"
 #include "midi/midi_ports.h"
+#include "widgets/gtk_runtime_ui.h"
 
 using namespace tonarix;
 
@@ -39,7 +42,7 @@ ListenUi::ListenUi(wxWindow& window, ListenView& view, wxSizer& strip) : window_
 }
 
 ListenUi::~ListenUi() {
-    timer_.Stop();
+    stopTimer();
     if (monitor_) monitor_->Destroy();
 }
 
@@ -51,13 +54,14 @@ bool ListenUi::setListening(bool on) {
         return true;
     }
     if (!on) {
-        timer_.Stop();
+        stopTimer();
         listener_.reset();
         for (int c = 0; c < CONTROL_COUNT; ++c) {
             const auto i = static_cast<std::size_t>(c);
             litUntil_[i] = {};
             if (lit_[i]) view_.showControlState(c, lit_[i] = false, marked_[i]);
         }
+        litCount_ = 0;
         listenButton_->SetValue(false);
         note_->SetLabel(wxString());
         return true;
@@ -75,8 +79,27 @@ bool ListenUi::setListening(bool on) {
     start_ = std::chrono::steady_clock::now();
     note_->SetLabel(wxString::Format(wxGetTranslation("Listening on \"%s\""), wxString::FromUTF8(listener_->portName())));
     summary_->SetLabel(wxString::FromUTF8(check_.summary()));
-    timer_.Start(static_cast<int>(LISTEN_TICK.count()));
+    startTimer();
     return true;
+}
+
+void ListenUi::startTimer() {
+    stopTimer();
+    // Every firing of a wxTimer makes the toolkit send idle and update events to all the
+    // window's controls: at 100 a second that alone cost 1.5 % of a core.
+    quietTimer_ = gtkStartQuietTimer(static_cast<int>(LISTEN_TICK.count()), &ListenUi::onQuietTimer, this);
+    if (!quietTimer_) timer_.Start(static_cast<int>(LISTEN_TICK.count()));
+}
+
+void ListenUi::stopTimer() {
+    gtkStopQuietTimer(quietTimer_);
+    quietTimer_ = 0;
+    timer_.Stop();
+}
+
+int ListenUi::onQuietTimer(void* self) {
+    static_cast<ListenUi*>(self)->tick();
+    return 1;
 }
 
 void ListenUi::setLearning(bool on) {
@@ -145,6 +168,9 @@ void ListenUi::tick() {
     notices_.clear();
     listener_->poll(heard_, notices_);
     for (const std::string& n : notices_) showNotice(n);
+    // A silent instrument: nothing to light, nothing to put out (the common case, 100
+    // times a second, so it stops here).
+    if (heard_.empty() && litCount_ == 0 && !settingDirty_) return;
     const auto now = std::chrono::steady_clock::now();
     if (!heard_.empty()) {
         if (settingDirty_) {
@@ -181,6 +207,7 @@ void ListenUi::tick() {
         const bool lit = litUntil_[i] > now;
         if (lit != lit_[i]) view_.showControlState(c, lit_[i] = lit, marked_[i]);
     }
+    litCount_ = static_cast<int>(std::count(lit_.begin(), lit_.end(), true));
     updateMarks();
     if (monitor_) monitor_->refreshList();
 }

@@ -71,6 +71,11 @@ private:
     wxButton* monitorButton_ = nullptr;
     wxStaticText* note_ = nullptr;
     wxStaticText* summary_ = nullptr;
+    // The reading timer: a quiet one of the toolkit where there is one, else timer_.
+    void startTimer();
+    void stopTimer();
+    static int onQuietTimer(void* self);
+    unsigned quietTimer_ = 0;
     wxTimer timer_;
     std::unique_ptr<tonarix::MidiListener> listener_;
     tonarix::TouchCheck check_;
@@ -79,6 +84,7 @@ private:
     bool showRealTime_ = false;
     std::array<std::chrono::steady_clock::time_point, tonarix::CONTROL_COUNT> litUntil_{};
     std::array<bool, tonarix::CONTROL_COUNT> lit_{};
+    int litCount_ = 0;
     std::array<bool, tonarix::CONTROL_COUNT> marked_{};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<tonarix::HeardMessage> heard_;

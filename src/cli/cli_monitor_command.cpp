@@ -15,6 +15,7 @@
 #include "midi/midi_input_rules.h"
 #include "midi/midi_listener.h"
 #include "midi/remembered_ports.h"
+#include "model/file_kind.h"
 #include "model/sent_message.h"
 #include "model/setting_format.h"
 
@@ -45,7 +46,7 @@ int readSetting(const std::string& path, CliContext& ctx, DeviceSetting& setting
         ctx.err << "tonarix-cli " << CMD << ": " << r.error << "\n";
         return why == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
     }
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
     if (!verdict.usable())
         return failure(ctx, cliInputName(path) + " is not a usable setting file: " + verdict.problem);
     applySettingImage(setting, verdict.image);

@@ -92,8 +92,22 @@ bool gtkOwnWindowGroup(wxWindow* topLevel) {
     return true;
 }
 
+unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data) {
+    using TimeoutAdd = unsigned (*)(unsigned interval, int (*function)(void*), void* data);
+    static const auto timeoutAdd = gtkFunction<TimeoutAdd>("g_timeout_add");
+    return timeoutAdd && intervalMs > 0 ? timeoutAdd(static_cast<unsigned>(intervalMs), callback, data) : 0;
+}
+
+void gtkStopQuietTimer(unsigned id) {
+    using SourceRemove = int (*)(unsigned id);
+    static const auto sourceRemove = gtkFunction<SourceRemove>("g_source_remove");
+    if (id && sourceRemove) sourceRemove(id);
+}
+
 #else
 
+unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }
+void gtkStopQuietTimer(unsigned) {}
 bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }

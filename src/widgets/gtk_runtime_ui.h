@@ -26,4 +26,11 @@ bool gtkAlignChoiceTextRight(wxChoice* choice);
 // beside the main window, such as the MIDI monitor, stays usable.
 bool gtkOwnWindowGroup(wxWindow* topLevel);
 
+// A timer of the toolkit's main loop that wakes only its callback: unlike wxTimer, whose
+// every firing makes wxWidgets send idle and update events to all windows, a firing that
+// finds nothing to do costs a few microseconds. The callback returns whether to go on.
+// 0 when there is no such timer here (the caller then takes a wxTimer).
+unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data);
+void gtkStopQuietTimer(unsigned id);
+
 }  // namespace tonarix
