@@ -496,6 +496,40 @@ void caseCliReceiveWithClock(Rig& rig) {
     expectEqual(dump, readFile(out), "the file tonarix-cli wrote");
 }
 
+// The instrument side plays control messages (running status on the wire, a clock byte inside
+// a note) and tonarix-cli monitor prints one line for each, as ALSA and PortMidi deliver them.
+void caseCliMonitorHearsControls(Rig& rig) {
+    const std::string cli = "/opt/tonarix/tonarix-cli";
+    if (access(cli.c_str(), X_OK) != 0) failCase(cli + " is missing");
+    rig.chooseVirtualPort();
+    const std::string said = "/tmp/cli-monitor.txt";
+    Child monitor(std::vector<std::string>{cli, "monitor", "--in", PORT_NAME, "--count", "5", "--timeout", "30"}, said);
+    auto start = Clock::now();
+    for (;;) {
+        Bytes text = readFile(said);
+        if (std::string(text.begin(), text.end()).find("listening on") != std::string::npos) break;
+        if (!monitor.running() || Clock::now() - start > WAIT_LIMIT) failCase("tonarix-cli monitor never listened");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // CC 7 = 64 on channel 3, the same controller again by running status, a note-on with a
+    // clock byte inside it, its note-off as velocity 0 by running status, pitch bend at centre.
+    const Bytes wire = {0xB2, 0x07, 0x40, 0x07, 0x41, 0x90, 0xF8, 0x3C, 0x64, 0x3C, 0x00, 0xE0, 0x00, 0x40};
+    Child(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S", hexArgument(wire)}).finish(WAIT_LIMIT);
+    monitor.finish(WAIT_LIMIT);
+    Bytes text = readFile(said);
+    std::istringstream lines(std::string(text.begin(), text.end()));
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) {
+        note("tonarix-cli: " + line);
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.rfind("tonarix-cli", 0) != 0) got.push_back(line.substr(tab + 1));
+    }
+    const std::vector<std::string> expected = {"03\tcc\t7\t64", "03\tcc\t7\t65", "01\tnote-on\t60\t100",
+                                               "01\tnote-off\t60\t0", "01\tpitch-bend\t-\t0"};
+    if (got != expected) failCase("tonarix-cli monitor printed " + std::to_string(got.size()) + " other lines");
+}
+
 // Long messages: the one-shot profile with the shortest pause, to learn whether the pause after
 // the write is long enough for ALSA to deliver everything before the stream is closed. With
 // latency 1 PortMidi hands the message to an ALSA queue for delivery a moment later, and a close
@@ -854,6 +888,7 @@ const Case kCases[] = {
     {"firmware-under-clock", caseFirmwareUnderClock},
     {"cli-send-to-amidi", caseCliSendToAmidi},
     {"cli-receive-with-clock", caseCliReceiveWithClock},
+    {"cli-monitor-hears-controls", caseCliMonitorHearsControls},
     {"long-sysex-to-amidi", caseLongToAmidi},
     {"long-sysex-from-amidi", caseLongFromAmidi},
 };
