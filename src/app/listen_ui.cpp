@@ -31,8 +31,11 @@ ListenUi::ListenUi(wxWindow& window, ListenView& view, wxSizer& strip) : window_
     strip.Add(listenButton_, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
     strip.Add(learnButton_, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
     strip.Add(monitorButton_, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 8);
-    strip.Add(note_, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 8);
-    strip.Add(summary_, 0, wxALIGN_CENTER_VERTICAL);
+    // The note of the last message over the summary, so that neither cuts the other short.
+    auto* texts = new wxBoxSizer(wxVERTICAL);
+    texts->Add(note_, 0, wxEXPAND);
+    texts->Add(summary_, 0, wxEXPAND);
+    strip.Add(texts, 1, wxALIGN_CENTER_VERTICAL);
 
     listenButton_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { setListening(listenButton_->GetValue()); });
     learnButton_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { setLearning(learnButton_->GetValue()); });
@@ -78,7 +81,7 @@ bool ListenUi::setListening(bool on) {
     settingDirty_ = true;
     start_ = std::chrono::steady_clock::now();
     note_->SetLabel(wxString::Format(wxGetTranslation("Listening on \"%s\""), wxString::FromUTF8(listener_->portName())));
-    summary_->SetLabel(wxString::FromUTF8(check_.summary()));
+    showSummary(wxString::FromUTF8(check_.summary()));
     startTimer();
     return true;
 }
@@ -129,7 +132,7 @@ void ListenUi::settingReplaced() {
     check_.reset();
     settingDirty_ = true;
     updateMarks();
-    summary_->SetLabel(listening() ? wxString::FromUTF8(check_.summary()) : wxString());
+    showSummary(listening() ? wxString::FromUTF8(check_.summary()) : wxString());
 }
 
 void ListenUi::pauseForDevices() {
@@ -146,6 +149,13 @@ void ListenUi::resumeAfterDevices() {
     }
     setListening(false);
     showCannotListen(why);
+}
+
+void ListenUi::showSummary(const wxString& text) {
+    if (summary_->GetLabel() == text) return;
+    summary_->SetLabel(text);
+    // The row makes room for the new text (the note beside it gives way).
+    window_.Layout();
 }
 
 void ListenUi::showCannotListen(const std::string& why) {
@@ -194,13 +204,13 @@ void ListenUi::tick() {
         }
         if (shown) {
             note_->SetLabel(wxString::FromUTF8(touchNote(*shown)));
-            summary_->SetLabel(wxString::FromUTF8(check_.summary()));
+            showSummary(wxString::FromUTF8(check_.summary()));
         }
     } else if (settingDirty_ && listener_->state() == MidiListener::State::Listening) {
         // An edit while the instrument is quiet: the marks follow it now.
         check_.showSetting(view_.listenedSetting());
         settingDirty_ = false;
-        summary_->SetLabel(wxString::FromUTF8(check_.summary()));
+        showSummary(wxString::FromUTF8(check_.summary()));
     }
     for (int c = 0; c < CONTROL_COUNT; ++c) {
         const auto i = static_cast<std::size_t>(c);

@@ -60,6 +60,7 @@ public:
 
 private:
     void showCannotListen(const std::string& why);
+    void showSummary(const wxString& text);
     void showNotice(const std::string& text);
     void updateMarks();
     double secondsSinceStart() const;
