@@ -11,25 +11,22 @@ public:
     std::string text;
 };
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 }  // namespace
 
 std::string listenCannotOpenText(const std::string& port, const std::string& reason) {
     if (port.empty())
         return "Listening needs a MIDI input: " + reason +
                " Choose the instrument's input with Device, then switch Listen on again.";
-    return "The MIDI input " + quoted(port) + " cannot be opened for listening (" + reason +
-           "). Check that the instrument is connected and that no other program holds the port, "
-           "then switch Listen on again.";
+    return "The MIDI input \"" + port + "\" cannot be opened for listening (" + reason +
+           "). Check that the instrument is connected and that no other program holds the port, then switch Listen on again.";
 }
 
 std::string listenWentAwayText(const std::string& port) {
-    return "The MIDI input " + quoted(port) + " went away; listening goes on as soon as it is back.";
+    return "The MIDI input \"" + port + "\" went away; listening goes on as soon as it is back.";
 }
 
 std::string listenBackText(const std::string& port) {
-    return "The MIDI input " + quoted(port) + " is back; listening again.";
+    return "The MIDI input \"" + port + "\" is back; listening again.";
 }
 
 MidiListener::MidiListener(MidiPorts& ports, int32_t filter) : ports_(ports), filter_(filter) {}

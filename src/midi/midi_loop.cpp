@@ -14,8 +14,7 @@ bool formsMidiLoop(const std::string& inputName, const std::string& outputName) 
 
 std::string midiLoopWarningText(const std::string& portName) {
     return "The MIDI input and output are the same port, \"" + portName +
-           "\": what goes out comes straight back in, and a program that passes its input on to this "
-           "output makes a loop. Choose the instrument's own ports to talk to it.";
+           "\": what goes out comes straight back in, and a program that passes its input on to this output makes a loop. Choose the instrument's own ports to talk to it.";
 }
 
 }  // namespace tonarix
