@@ -62,12 +62,14 @@ TEST_F(CliMonitor, WithASettingEachLineNamesTheControlsThatSendIt) {
     setting.at(3, 2) = Assignment{KIND_CONTROLLER, 3, 7, 0};   // K4, layer 2: CC 7 on channel 3
     setting.at(3, 1) = Assignment{KIND_CONTROLLER, 3, 7, 0};   // and layer 1
     const SettingImage image = settingImageOf(setting);
-    write("live.syx", clitest::Bytes(image.begin(), image.end()));
+    std::filesystem::create_directories("Korvo/syx");
+    write("Korvo/syx/bank4.syx", clitest::Bytes(image.begin(), image.end()));
     onListening([this] {
         sim.sendShortMessage(0xB2, 7, 64);
         sim.sendShortMessage(0xB2, 99, 1);
     });
-    const CliRun r = run({"monitor", "--in", "korvo", "--setting", "live.syx", "--timeout", "0.5"});
+    // The README's example.
+    const CliRun r = run({"monitor", "--in", "korvo", "--setting", "Korvo/syx/bank4.syx", "--count", "2"});
     EXPECT_EQ(r.status, CLI_OK) << r.err;
     const std::vector<std::string> lines = withoutTimes(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
