@@ -20,6 +20,7 @@
 #include "model/sent_message.h"
 #include "support/gui_dialog_util.h"
 #include "support/simulated_instrument.h"
+#include "transfer/receive_data_ui.h"
 
 using namespace tonarix;
 using guitest::click;
@@ -152,6 +153,37 @@ TEST_F(Listening, TheMonitorKeepsItsLinesAndAtMostTenThousand) {
     EXPECT_EQ(monitor->log().size(), 2u + 3000) << "paused: nothing is added";
     click(*sim, monitor->clearButton());
     ASSERT_TRUE(guitest::waitFor([&] { return monitor->log().size() == 0; }));
+}
+
+TEST_F(Listening, PausesWhileReceiveNeedsTheInputAndGoesOnAfter) {
+    ASSERT_TRUE(listen().setListening(true));
+    int streamsWhileReceiving = -1;
+    // The Receive dialog's input opens: the instrument sends its dump then.
+    instrument.whenInputOpens([&] {
+        streamsWhileReceiving = instrument.openStreamCount();
+        instrument.sendSettingDump(3);
+    });
+    ReceiveData* receive = nullptr;
+    guitest::DialogScript dialogs;
+    dialogs.dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+        receive = d;
+        return static_cast<int>(wxID_NONE);
+    });
+    guitest::Script script;
+    script.when([&] { return receive && receive->IsShownOnScreen(); },
+                [&] { guitest::clickNow(*sim, receive->receiveButton()); })
+        .when([&] { return streamsWhileReceiving >= 0 && !receive->receiving(); },
+              [&] { receive->EndModal(wxID_CANCEL); });
+    script.start();
+    click(*sim, window->FindWindow(ID_RECEIVE));
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }, 10000));
+    EXPECT_EQ(streamsWhileReceiving, 1) << "the input is never shared";
+
+    // Listening goes on by itself.
+    instrument.sendShortMessage(0xBF, 118, 5);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().StartsWith("CC 118 = 5"); }))
+        << listen().noteText();
+    EXPECT_EQ(instrument.openStreamCount(), 1);
 }
 
 TEST_F(Listening, AnInputThatCannotBeOpenedIsSaidOnceAndTheToggleGoesOff) {
