@@ -7,6 +7,9 @@
 //    listening timer (latency_mean_ms, latency_max_ms).
 //
 // Run under a display: tests/support/with-xvfb.sh build/bench/listen_ui_bench
+#define BENCH_WITH_WX
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <wx/app.h>
@@ -32,13 +35,6 @@
 using namespace tonarix;
 
 namespace {
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 struct Editor {
     testsupport::TempDir dir;
@@ -81,9 +77,9 @@ void BM_ListeningIdle(benchmark::State& state) {
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = benchsupport::processCpuSeconds();
         runEventLoop(std::chrono::milliseconds(state.range(1)));
-        cpu += cpuSeconds() - cpuStart;
+        cpu += benchsupport::processCpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["cpu_share"] = cpu / wall;
@@ -121,15 +117,4 @@ BENCHMARK(BM_ArrivalToLitControl)->Iterations(50)->UseRealTime()->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "listen_ui_bench: no display (run it under tests/support/with-xvfb.sh)\n");
-        return 1;
-    }
-    wxLog::SetActiveTarget(new wxLogStderr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithDisplay(argc, argv, "listen_ui_bench"); }

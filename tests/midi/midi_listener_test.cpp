@@ -18,12 +18,16 @@ std::vector<HeardMessage> pollOnce(MidiListener& l, std::vector<std::string>* no
     return out;
 }
 
-TEST(MidiListener, IsPausedWhileATransferHoldsTheInputAndResumesAfter) {
+class Listener : public ::testing::Test {
+protected:
     SimulatedInstrument sim;
     RecordingNotifier notifier;
-    MidiPorts ports(sim, notifier);
+    MidiPorts ports{sim, notifier};
+    MidiListener listener{ports};
+};
+
+TEST_F(Listener, IsPausedWhileATransferHoldsTheInputAndResumesAfter) {
     chooseDevices(ports);
-    MidiListener listener(ports);
     std::string why;
     ASSERT_TRUE(listener.start(why)) << why;
     EXPECT_EQ(sim.openStreamCount(), 1);
@@ -49,11 +53,7 @@ TEST(MidiListener, IsPausedWhileATransferHoldsTheInputAndResumesAfter) {
     EXPECT_TRUE(notifier.messages.empty()) << "no box from listening";
 }
 
-TEST(MidiListener, SaysWhyWhenThereIsNothingToListenTo) {
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports(sim, notifier);
-    MidiListener listener(ports);
+TEST_F(Listener, SaysWhyWhenThereIsNothingToListenTo) {
     std::string why;
     EXPECT_FALSE(listener.start(why)) << "no input chosen in this run";
     EXPECT_EQ(why, listenCannotOpenText("", MIDI_INPUT_NOT_OPENED_TEXT));
@@ -66,12 +66,8 @@ TEST(MidiListener, SaysWhyWhenThereIsNothingToListenTo) {
     EXPECT_NE(why.find("\"Korvo USB MIDI\" cannot be opened for listening"), std::string::npos) << why;
 }
 
-TEST(MidiListener, APortThatGoesAwayIsSaidOnceAndListenedToWhenItReturns) {
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports(sim, notifier);
+TEST_F(Listener, APortThatGoesAwayIsSaidOnceAndListenedToWhenItReturns) {
     chooseDevices(ports);
-    MidiListener listener(ports);
     std::string why;
     ASSERT_TRUE(listener.start(why)) << why;
     sim.vanish();

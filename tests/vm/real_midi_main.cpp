@@ -470,6 +470,17 @@ void caseDumpFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, false); }
 void caseDumpWithClockFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, true); }
 
 // tonarix-cli receive on the same line, clock bytes inside the dump: the file is the dump.
+// Waits until a command that is still running has written `text` into its output file.
+void waitUntilSaid(Child& command, const std::string& output, const std::string& text, const std::string& failure) {
+    const auto start = Clock::now();
+    for (;;) {
+        const Bytes said = readFile(output);
+        if (std::string(said.begin(), said.end()).find(text) != std::string::npos) return;
+        if (!command.running() || Clock::now() - start > WAIT_LIMIT) failCase(failure);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 void caseCliReceiveWithClock(Rig& rig) {
     const std::string cli = "/opt/tonarix/tonarix-cli";
     if (access(cli.c_str(), X_OK) != 0) failCase(cli + " is missing");
@@ -479,13 +490,7 @@ void caseCliReceiveWithClock(Rig& rig) {
     std::remove(out.c_str());
     Child receiver(std::vector<std::string>{cli, "receive", "--in", PORT_NAME, "-o", out, "--timeout", "60"}, said);
     // The command says it waits once its input is open.
-    auto start = Clock::now();
-    for (;;) {
-        Bytes text = readFile(said);
-        if (std::string(text.begin(), text.end()).find("waiting for a setting dump") != std::string::npos) break;
-        if (!receiver.running() || Clock::now() - start > WAIT_LIMIT) failCase("tonarix-cli receive never listened");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitUntilSaid(receiver, said, "waiting for a setting dump", "tonarix-cli receive never listened");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Child(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S", hexArgument(withClockInside(dump))})
         .finish(WAIT_LIMIT);
@@ -504,13 +509,7 @@ void caseCliMonitorHearsControls(Rig& rig) {
     rig.chooseVirtualPort();
     const std::string said = "/tmp/cli-monitor.txt";
     Child monitor(std::vector<std::string>{cli, "monitor", "--in", PORT_NAME, "--count", "5", "--timeout", "30"}, said);
-    auto start = Clock::now();
-    for (;;) {
-        Bytes text = readFile(said);
-        if (std::string(text.begin(), text.end()).find("listening on") != std::string::npos) break;
-        if (!monitor.running() || Clock::now() - start > WAIT_LIMIT) failCase("tonarix-cli monitor never listened");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitUntilSaid(monitor, said, "listening on", "tonarix-cli monitor never listened");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // CC 7 = 64 on channel 3, the same controller again by running status, a note-on with a
     // clock byte inside it, its note-off as velocity 0 by running status, pitch bend at centre.
