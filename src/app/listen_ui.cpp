@@ -9,6 +9,7 @@
 #include <wx/tglbtn.h>
 
 #include "app/ids.h"
+#include "midi/heard_message_text.h"
 #include "midi/midi_ports.h"
 #include "widgets/gtk_runtime_ui.h"
 
@@ -198,7 +199,11 @@ void ListenUi::tick() {
             if (monitor_) monitor_->add(seconds, t);
             if (t.verdict == TouchVerdict::Other && isRealTimeKind(m.kind)) continue;
             shown = &t;
-            for (const ControlLayer& w : t.controls) litUntil_[static_cast<std::size_t>(w.control)] = now + LIT_FOR;
+            const std::string value = monitorValueText(m);
+            for (const ControlLayer& w : t.controls) {
+                litUntil_[static_cast<std::size_t>(w.control)] = now + LIT_FOR;
+                liveValue_[static_cast<std::size_t>(w.control)] = value;
+            }
             if (learning_ && t.firstOfTouch)
                 if (const auto target = check_.learnTarget(t)) view_.learnSelect(target->control, target->layer);
         }
@@ -216,6 +221,8 @@ void ListenUi::tick() {
         const auto i = static_cast<std::size_t>(c);
         const bool lit = litUntil_[i] > now;
         if (lit != lit_[i]) view_.showControlState(c, lit_[i] = lit, marked_[i]);
+        if (lit && liveValue_[i] != shownValue_[i]) view_.showLiveValue(c, shownValue_[i] = liveValue_[i]);
+        if (!lit) shownValue_[i].clear();
     }
     litCount_ = static_cast<int>(std::count(lit_.begin(), lit_.end(), true));
     updateMarks();

@@ -86,6 +86,9 @@ private:
     std::array<std::chrono::steady_clock::time_point, tonarix::CONTROL_COUNT> litUntil_{};
     std::array<bool, tonarix::CONTROL_COUNT> lit_{};
     int litCount_ = 0;
+    // The last value heard for each control, and the one its picture shows.
+    std::array<std::string, tonarix::CONTROL_COUNT> liveValue_{};
+    std::array<std::string, tonarix::CONTROL_COUNT> shownValue_{};
     std::array<bool, tonarix::CONTROL_COUNT> marked_{};
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<tonarix::HeardMessage> heard_;

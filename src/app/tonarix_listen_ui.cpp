@@ -1,10 +1,13 @@
 // The main window's side of listening (app/listen_ui.h): the setting the messages are
 // matched against, the lit and checked controls in the picture, and learn's field.
+#include <wx/dcmemory.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+
+#include <algorithm>
 
 #include "app/listen_ui.h"
 #include "app/picture_table.h"
@@ -55,6 +58,32 @@ void Tonarix::showControlState(int control, bool lit, bool checked) {
         field->showBackground(mix(theme, wxColour(0x2E, 0xA0, 0x43), 0.3));
     else
         field->showBackground(wxColour());
+}
+
+void Tonarix::showLiveValue(int control, const std::string& value) {
+    wxStaticBitmap* bitmap = pictureBitmaps[static_cast<std::size_t>(pictureIndexForControl(control))];
+    if (!bitmap || value.empty()) return;
+    // The lighter drawing with the value on a dark band at its foot, like a display.
+    const PictureInfo& info = pictureInfo(pictureIndexForControl(control));
+    const wxBitmap source = GetBitmapResource(wxString::FromAscii(info.highlightImage));
+    if (!source.IsOk()) return;
+    wxBitmap shown = source.GetSubBitmap(wxRect(0, 0, source.GetWidth(), source.GetHeight()));
+    {
+        wxMemoryDC dc(shown);
+        wxFont font = GetFont();
+        font.SetPixelSize(wxSize(0, std::max(9, shown.GetHeight() / 4)));
+        font.SetWeight(wxFONTWEIGHT_BOLD);
+        dc.SetFont(font);
+        const wxString text = wxString::FromUTF8(value);
+        const wxSize extent = dc.GetTextExtent(text);
+        const int bandHeight = extent.y + 2;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(0x20, 0x20, 0x20)));
+        dc.DrawRectangle(0, shown.GetHeight() - bandHeight, shown.GetWidth(), bandHeight);
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawText(text, (shown.GetWidth() - extent.x) / 2, shown.GetHeight() - bandHeight + 1);
+    }
+    bitmap->SetBitmap(shown);
 }
 
 void Tonarix::learnSelect(int control, int layer) {

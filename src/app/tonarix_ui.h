@@ -237,6 +237,7 @@ private:
     void setUpListening();
     tonarix::DeviceSetting listenedSetting() const override;
     void showControlState(int control, bool lit, bool checked) override;
+    void showLiveValue(int control, const std::string& value) override;
     void learnSelect(int control, int layer) override;
     wxBoxSizer* listenStrip = nullptr;  // set by CreateControls
     std::unique_ptr<ListenUi> listen_;
