@@ -7,7 +7,9 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/tglbtn.h>
+#include <wx/weakref.h>
 
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "model/sent_message.h"
 #include "support/gui_dialog_util.h"
 #include "support/simulated_instrument.h"
+#include "midi/set_device_ui.h"
 #include "transfer/receive_data_ui.h"
 
 using namespace tonarix;
@@ -183,6 +186,46 @@ TEST_F(Listening, PausesWhileReceiveNeedsTheInputAndGoesOnAfter) {
     instrument.sendShortMessage(0xBF, 118, 5);
     ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().StartsWith("CC 118 = 5"); }))
         << listen().noteText();
+    EXPECT_EQ(instrument.openStreamCount(), 1);
+}
+
+TEST_F(Listening, TheDeviceDialogPausesListeningWhichGoesOnWithTheInputChosenThere) {
+    instrument.setDevices({{"Korvo USB MIDI", true, false, true},
+                           {"Korvo USB MIDI", false, true, true},
+                           {"Second Keyboard", true, false, false}});
+    ASSERT_TRUE(listen().setListening(true));
+    int streamsInDialog = -1;
+    wxWeakRef<SetDevice> devices;
+    guitest::DialogScript dialogs;
+    dialogs.dialog<SetDevice>("Set device", [&](SetDevice* d) {
+        devices = d;
+        return static_cast<int>(wxID_NONE);
+    });
+    guitest::Script script;
+    script.when([&] { return devices && devices->IsShownOnScreen(); },
+                [&] {
+                    streamsInDialog = instrument.openStreamCount();
+                    // The keyboard was plugged in after start: Refresh lists it.
+                    wxCommandEvent refresh(wxEVT_BUTTON, SetDevice::ID_REFRESH_BUTTON);
+                    devices->GetEventHandler()->ProcessEvent(refresh);
+                    const int second = devices->midiInCombo->FindString("Second Keyboard");
+                    ASSERT_GE(second, 0);
+                    devices->midiInCombo->SetSelection(second);
+                    wxCommandEvent chosen(wxEVT_COMBOBOX, SetDevice::ID_MIDI_IN_COMBO);
+                    chosen.SetEventObject(devices->midiInCombo);
+                    chosen.SetInt(second);
+                    devices->midiInCombo->GetEventHandler()->ProcessEvent(chosen);
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(devices->FindWindow(wxID_OK));
+                    devices->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+                });
+    script.start();
+    click(*sim, window->FindWindow(ID_DEVICE));
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && !devices; }, 10000)) << "the dialog ended";
+    EXPECT_EQ(streamsInDialog, 0) << "nothing held open while the choice may change";
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().Contains("Second Keyboard"); }))
+        << listen().noteText();
+    EXPECT_TRUE(listen().listening());
     EXPECT_EQ(instrument.openStreamCount(), 1);
 }
 
