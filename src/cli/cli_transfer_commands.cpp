@@ -2,6 +2,7 @@
 // editor's dialogs, for scripts (backups, restores, updates). Each command checks its
 // arguments and files before it opens a port, so a refused command has sent nothing.
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -30,6 +31,8 @@
 #include "model/atomic_file.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
+#include "model/setting_listing.h"
+#include "transfer/bank_record.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
 
@@ -105,15 +108,67 @@ std::string seconds(std::chrono::milliseconds ms) {
     return std::string(text) + " s";
 }
 
+// send --verify: how long the user has to make the instrument send the bank's dump.
+constexpr std::chrono::milliseconds DEFAULT_VERIFY_TIMEOUT{60'000};
+
+// Waits for the dump of the bank just sent and compares; false when it does not match or
+// none came (what differs, or why, went to the streams).
+bool verifySent(CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::string& file, int bank,
+                const std::string& historyId, std::chrono::milliseconds timeout, InterruptGuard& interrupt) {
+    std::vector<std::uint8_t> bytes;
+    const SettingFileVerdict sent = readRegularFile(file, FileUse::Setting, bytes)
+                                        ? judgeSettingFile(bytes)
+                                        : SettingFileVerdict{};
+    if (!sent.usable()) {
+        ctx.err << "tonarix-cli send: bank " << bank << " cannot be verified: the file sent cannot be read again\n";
+        return false;
+    }
+    ctx.err << "tonarix-cli send: now send the dump of bank " << bank << " from the instrument (waiting up to "
+            << seconds(timeout) << "; Ctrl-C stops)\n";
+    WaitControl wait;
+    wait.stopRequested = &interrupt.flag();
+    wait.timeout = timeout;
+    const VerifyResult v = verifyBank(ports, input, bank, sent.image, wait, historyId);
+    input.close();
+    if (v.outcome == VerifyOutcome::Matches) {
+        ctx.out << "verified bank " << bank << "\n";
+        return true;
+    }
+    std::string why;
+    if (v.outcome == VerifyOutcome::NoDump) {
+        why = "no dump arrived within " + seconds(timeout);
+    } else if (v.outcome == VerifyOutcome::Differs) {
+        const std::size_t n = v.differences.size();
+        why = std::to_string(n) + (n == 1 ? " assignment differs" : " assignments differ") + " from what was sent";
+    } else {
+        why = trimmed(v.message);
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    }
+    ctx.err << "tonarix-cli send: bank " << bank << " not verified: " << why << "\n";
+    if (v.outcome == VerifyOutcome::Differs) ctx.out << differenceListing(v.differences);
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
 int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send";
-    const ParsedArgs p = parseArgs(args, {"--bank", "--out"});
+    const ParsedArgs p = parseArgs(args, {"--bank", "--out", "--in", "--timeout"}, {"--verify"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
     if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
+    const bool verify = p.flags.count("--verify") != 0;
+    if (!verify && (p.has("--in") || p.has("--timeout")))
+        return usageError(ctx, cmd, std::string(p.has("--in") ? "--in" : "--timeout") + " goes with --verify");
+    std::optional<PortSpec> inPort;
+    std::chrono::milliseconds verifyTimeout = DEFAULT_VERIFY_TIMEOUT;
+    if (verify) {
+        inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+        if (!inPort) return usageError(ctx, cmd, std::string(kNoInputNamed) + " for --verify");
+        if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), verifyTimeout))
+            return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    }
     if (!p.has("--bank"))
         return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
@@ -161,9 +216,10 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
         }
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
+    auto session = CliMidiSession::open(ctx, cmd, verify ? &*inPort : nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     MidiPorts& ports = session->ports();
+    bool allVerified = true;
 
     for (int row = 0; row < sender.rowCount(); ++row) {
         const std::string& path = p.plain[static_cast<std::size_t>(row)];
@@ -173,7 +229,19 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             return failure(ctx, cmd, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
                                          (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
                                          " not touched");
+        // The dump may come as soon as the setting went: the input is open before.
+        MidiInput verifyInput;
+        if (verify) {
+            const std::optional<int32_t> device = ports.resolveInputDevice();
+            if (!device) return CLI_FAILED;  // the "not opened" message went to err
+            verifyInput = ports.openDumpInput(*device);
+            if (!verifyInput)
+                return failure(ctx, cmd,
+                               "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+                                   describeMidiError(verifyInput.openError()) + ") to verify; " + sentSoFar);
+        }
         const FileSendResult r = sender.sendSettingFile(ports, row);
+        if (!r.historyProblem.empty()) ctx.err << "tonarix-cli send: " << r.historyProblem << "\n";
         if (!r.sent()) {
             const std::string reason = r.status == FileSendStatus::OpenFailed
                                            ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
@@ -182,8 +250,11 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
+        if (verify && !verifySent(ctx, ports, verifyInput, paths[static_cast<std::size_t>(row)], bank,
+                                  r.historyId, verifyTimeout, interrupt))
+            allVerified = false;
     }
-    return CLI_OK;
+    return allVerified ? CLI_OK : CLI_FAILED;
 }
 
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
@@ -333,6 +404,9 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (!d.problem.empty())
         return failure(ctx, cmd, "the message received is not a setting dump: " + d.problem + nothing);
 
+    // Kept in the history before anything else can fail: the dump is safe there.
+    if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
+        ctx.err << "tonarix-cli receive: " << note.problem << "\n";
     const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
     const std::string received =

@@ -10,6 +10,7 @@
 #include "model/hex_text.h"
 #include "model/library_files.h"
 #include "model/setting_format.h"
+#include "transfer/bank_record.h"
 
 namespace tonarix {
 
@@ -343,9 +344,13 @@ FileSendResult FileSender::sendSettingFile(MidiPorts& ports, int row) {
         settingPayload_.data(), settingPayload_.size(), static_cast<std::uint8_t>(number - 1));
     freePayloads();
     switch (ports.sendSysExOnce(message, SETTING_FILE_PROFILE)) {
-        case SendOutcome::Sent:
+        case SendOutcome::Sent: {
             result.status = FileSendStatus::Sent;
+            const HistoryNote note = recordSentSetting(number, message, ports.chosenOutputName(), result.name);
+            result.historyId = note.id;
+            result.historyProblem = note.problem;
             break;
+        }
         case SendOutcome::NoDevice:
             result.status = FileSendStatus::NoDevice;
             result.reason = std::string(MIDI_OUTPUT_NOT_OPENED_TEXT);
@@ -362,7 +367,7 @@ SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, SendListener* l
     SettingSendReport report;
     for (int row = 0; row < rowCount(); ++row) {
         if (fileNumber(row) == 0) {
-            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}});
+            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}, {}, {}});
             continue;
         }
         if (listener) listener->fileStarting(row);

@@ -122,6 +122,10 @@ struct FileSendResult {
     std::string name;
     FileSendStatus status = FileSendStatus::Skipped;
     std::string reason;  // why it was not sent, for the user ("" when sent or skipped)
+    // The history of the banks: the entry of a sent file, and why the history could not
+    // keep it ("" when it did, or when that was told already in this run).
+    std::string historyId;
+    std::string historyProblem;
     bool sent() const { return status == FileSendStatus::Sent; }
 };
 

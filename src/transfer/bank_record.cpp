@@ -1,0 +1,128 @@
+#include "transfer/bank_record.h"
+
+#include <chrono>
+#include <memory>
+
+#include "model/setting_format.h"
+#include "transfer/receive_data.h"
+
+namespace tonarix {
+
+namespace {
+
+// Told once a run: a musician sending ten banks hears once that the history cannot be
+// kept, not ten times.
+bool historyProblemTold = false;
+
+HistoryNote noteOf(const std::string& id, const std::string& problem) {
+    HistoryNote note{id, {}};
+    if (!problem.empty() && !historyProblemTold) {
+        historyProblemTold = true;
+        note.problem = problem + "; the transfer goes on without it.";
+    }
+    return note;
+}
+
+int bankOfDump(const std::vector<std::uint8_t>& message) {
+    return message.size() > SETTING_BANK_OFFSET && message[SETTING_BANK_OFFSET] <= 9
+               ? message[SETTING_BANK_OFFSET] + 1
+               : 0;
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+BankHistory& userBankHistory() {
+    // Made anew when the data folder changes (tests give each case a folder of its own).
+    static std::unique_ptr<BankHistory> history;
+    const std::string folder = defaultHistoryFolder();
+    if (!history || history->folder() != folder)
+        history = std::make_unique<BankHistory>(folder, configuredHistoryLimits());
+    return *history;
+}
+
+HistoryNote recordSentSetting(int bank, const std::vector<std::uint8_t>& message, const std::string& port,
+                              const std::string& file) {
+    std::string id;
+    const std::string problem = userBankHistory().record(HistoryDirection::Sent, bank, message, port, file, &id);
+    return noteOf(id, problem);
+}
+
+HistoryNote recordReceivedDump(const std::vector<std::uint8_t>& message, const std::string& port) {
+    std::string id;
+    const std::string problem =
+        userBankHistory().record(HistoryDirection::Received, bankOfDump(message), message, port, {}, &id);
+    return noteOf(id, problem);
+}
+
+VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const SettingImage& sent,
+                        const WaitControl& control, const std::string& sentId) {
+    VerifyResult result;
+    const DumpReception d = receiveSettingDump(ports, input, control);
+    result.dump = d.message;
+    switch (d.got.outcome) {
+    case ReceiveOutcome::Complete: break;
+    case ReceiveOutcome::InputLost:
+        result.outcome = VerifyOutcome::InputLost;
+        result.message = "The MIDI input stopped working while waiting for the dump of bank " +
+                         std::to_string(bank) + ".";
+        return result;
+    case ReceiveOutcome::TooLong:
+        result.outcome = VerifyOutcome::NotADump;
+        result.message = "The message that came is not a setting dump: it is too long.";
+        return result;
+    default:
+        result.outcome = VerifyOutcome::NoDump;
+        result.message = "No dump of bank " + std::to_string(bank) + " arrived.";
+        return result;
+    }
+    if (!d.isSettingDump()) {
+        result.outcome = VerifyOutcome::NotADump;
+        result.message = "The message that came is not a setting dump: " + d.problem + ".";
+        return result;
+    }
+    recordReceivedDump(d.message, ports.chosenInputName());
+    result.dumpBank = bankOfDump(d.message);
+    if (result.dumpBank != bank) {
+        result.outcome = VerifyOutcome::OtherBank;
+        result.message = "The dump that came is from bank " +
+                         (result.dumpBank ? std::to_string(result.dumpBank) : std::string("(none)")) +
+                         ", not bank " + std::to_string(bank) + ": send the dump of bank " + std::to_string(bank) +
+                         " from the instrument.";
+        return result;
+    }
+    SettingImage cameImage{};
+    DeviceSetting went{}, came{};
+    std::string why;
+    if (!settingImageFromMessage(d.message, cameImage, &why)) {
+        result.outcome = VerifyOutcome::NotADump;
+        result.message = "The message that came is not a setting dump: " + why + ".";
+        return result;
+    }
+    applySettingImage(went, sent);
+    applySettingImage(came, cameImage);
+    result.differences = compareSettings(went, came);
+    result.outcome = result.differences.empty() ? VerifyOutcome::Matches : VerifyOutcome::Differs;
+    if (!sentId.empty()) userBankHistory().markVerified(sentId, result.outcome == VerifyOutcome::Matches);
+    result.message = verifyText(bank, result);
+    return result;
+}
+
+std::string verifyText(int bank, const VerifyResult& result) {
+    const std::string b = "Bank " + std::to_string(bank);
+    switch (result.outcome) {
+    case VerifyOutcome::Matches: return b + " verified at " + clockTime(nowMs()) + ".";
+    case VerifyOutcome::Differs: {
+        const std::size_t n = result.differences.size();
+        return b + " holds something else than was sent: " + std::to_string(n) +
+               (n == 1 ? " assignment differs." : " assignments differ.");
+    }
+    default: return result.message;
+    }
+}
+
+}  // namespace tonarix
