@@ -73,7 +73,8 @@ const std::vector<CliCommandEntry> kCommands = {
      "  --out PORT      the MIDI output: a list position or part of a name; left out,\n"
      "                  the one chosen last with Device in the editor\n",
      "tonarix-cli send-curve --builtin Hard1 --out korvo\n", cliSendCurve},
-    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]",
+    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]\n"
+     "receive --all -o FOLDER [--replace] [--in PORT] [--timeout SECONDS]",
      "wait for one setting dump and write it (default: bankN.syx)",
      "  --in PORT          the MIDI input: a list position or part of a name; left out,\n"
      "                     the one chosen last with Device in the editor\n"
@@ -81,8 +82,13 @@ const std::vector<CliCommandEntry> kCommands = {
      "  -o FOLDER          write it into FOLDER as bankN.syx, after the bank it names\n"
      "                     (default: the working folder)\n"
      "  -o -               write it to standard output\n"
-     "  --timeout SECONDS  give up after this long (default: wait until Ctrl-C)\n",
-     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n", cliReceive},
+     "  --timeout SECONDS  give up after this long (default: wait until Ctrl-C)\n"
+     "  --all              back up every bank: keep receiving until the dumps of all ten\n"
+     "                     banks have come, in any order, each into FOLDER/bankN.syx\n"
+     "                     (--timeout: the longest silence between two dumps)\n"
+     "  --replace          with --all: replace bank files already in FOLDER\n",
+     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n"
+     "tonarix-cli receive --all -o backup/ --timeout 120\n", cliReceive},
     {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
      "update the instrument's firmware, block by block",
      "  FILE.bin           the firmware image; - reads standard input\n"

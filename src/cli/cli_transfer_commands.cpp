@@ -149,6 +149,81 @@ bool verifySent(CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::
     return false;
 }
 
+// receive --all: dumps until ten distinct banks have come (or Ctrl-C, or --timeout of
+// silence), each into FOLDER/bankN.syx. Files already there are not replaced unless
+// --replace says so: a backup never overwrites an older one by surprise.
+int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort, std::chrono::milliseconds timeout) {
+    const char* cmd = "receive";
+    const std::string* o = p.value("-o");
+    if (!o || o->empty() || *o == "-")
+        return usageError(ctx, cmd, "--all needs -o FOLDER, the folder the ten bank files go to");
+    std::error_code ec;
+    const std::string folder = *o;
+    if (!std::filesystem::is_directory(folder, ec))
+        return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dumps into; nothing was received");
+    auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
+    if (!p.flags.count("--replace")) {
+        std::string there;
+        for (int b = 1; b <= 10; ++b)
+            if (std::filesystem::exists(pathOf(b), ec)) there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
+        if (!there.empty())
+            return failure(ctx, cmd, there + " already there; give --replace to replace them, or another folder");
+    }
+
+    auto session = CliMidiSession::open(ctx, cmd, &inPort, nullptr);
+    if (!session) return CLI_FAILED;
+    InterruptGuard interrupt;
+    MidiPorts& ports = session->ports();
+    const std::optional<int32_t> device = ports.resolveInputDevice();
+    if (!device) return CLI_FAILED;
+    MidiInput input = ports.openDumpInput(*device);
+    if (!input)
+        return failure(ctx, cmd, "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+                                     describeMidiError(input.openError()) + "); nothing was received");
+    ctx.err << "tonarix-cli receive: waiting for the dumps of banks 1-10 on " << inQuotes(session->inputName())
+            << " (send them from the instrument in any order; Ctrl-C stops)\n";
+    BankCollection banks;
+    std::string ended;
+    while (!banks.complete()) {
+        WaitControl wait;
+        wait.stopRequested = &interrupt.flag();
+        wait.timeout = timeout;
+        const DumpReception d = receiveSettingDump(ports, input, wait);
+        if (d.got.outcome == ReceiveOutcome::Stopped) { ended = "interrupted"; break; }
+        if (d.got.outcome == ReceiveOutcome::TimedOut) { ended = "no further dump within " + seconds(timeout); break; }
+        if (d.got.outcome == ReceiveOutcome::InputLost || d.got.outcome == ReceiveOutcome::NoInput) {
+            ended = "the MIDI input " + inQuotes(session->inputName()) + " stopped working";
+            break;
+        }
+        if (!d.isSettingDump()) {
+            ctx.err << "tonarix-cli receive: a message that is not a setting dump was ignored" <<
+                (d.problem.empty() ? std::string() : ": " + d.problem) << "\n";
+            continue;
+        }
+        if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
+            ctx.err << "tonarix-cli receive: " << note.problem << "\n";
+        const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
+        if (bankByte > 9) {
+            ctx.err << "tonarix-cli receive: a dump with bank byte " << int(bankByte)
+                    << " names no bank; it is in the history only\n";
+            continue;
+        }
+        const int bank = bankByte + 1;
+        const bool first = banks.arrived(bank);
+        const std::string path = pathOf(bank);
+        if (const FileResult w = writeFileAtomically(path, d.message); !w) {
+            ended = "the dump of bank " + std::to_string(bank) + " cannot be written: " + w.error;
+            break;
+        }
+        ctx.out << "received bank " << bank << (first ? "" : " again") << " into " << shownPath(path) << " ("
+                << banks.count() << " of 10"
+                << (banks.complete() ? std::string() : "; missing " + banks.missingText()) << ")\n";
+    }
+    if (banks.complete()) return CLI_OK;
+    return failure(ctx, cmd, (ended.empty() ? std::string("stopped") : ended) + "; " + std::to_string(banks.count()) +
+                                 " of 10 banks received, missing " + banks.missingText());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -324,7 +399,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
 
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "receive";
-    const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
+    const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"}, {"--all", "--replace"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
     if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
@@ -332,6 +407,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    if (p.flags.count("--all")) return receiveAllBanks(ctx, p, *inPort, timeout);
+    if (p.flags.count("--replace")) return usageError(ctx, cmd, "--replace goes with --all");
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
     DumpDestination dest;

@@ -112,6 +112,36 @@ VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const Sett
     return result;
 }
 
+bool BankCollection::arrived(int bank) {
+    if (bank < 1 || bank > 10) return false;
+    bool& have = have_[static_cast<std::size_t>(bank - 1)];
+    const bool first = !have;
+    have = true;
+    return first;
+}
+
+int BankCollection::count() const {
+    int n = 0;
+    for (bool h : have_) n += h;
+    return n;
+}
+
+std::string BankCollection::missingText() const {
+    std::string out;
+    for (int b = 1; b <= 10;) {
+        if (has(b)) {
+            ++b;
+            continue;
+        }
+        int end = b;
+        while (end < 10 && !has(end + 1)) ++end;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(b) + (end > b ? "-" + std::to_string(end) : std::string());
+        b = end + 1;
+    }
+    return out;
+}
+
 std::string verifyText(int bank, const VerifyResult& result) {
     const std::string b = "Bank " + std::to_string(bank);
     switch (result.outcome) {

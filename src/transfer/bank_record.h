@@ -58,6 +58,21 @@ struct VerifyResult {
 VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const SettingImage& sent,
                         const WaitControl& control, const std::string& sentId = {});
 
+// Backing up all banks: which of the ten have arrived so far.
+class BankCollection {
+public:
+    // A dump of bank 1-10 arrived; false for a bank it had already (it is taken again).
+    bool arrived(int bank);
+    bool has(int bank) const { return bank >= 1 && bank <= 10 && have_[static_cast<std::size_t>(bank - 1)]; }
+    int count() const;
+    bool complete() const { return count() == 10; }
+    // "2, 5-10": the banks still missing, in ranges; "" when none is.
+    std::string missingText() const;
+
+private:
+    bool have_[10] = {};
+};
+
 // "Bank 4 verified at 21:04." / "Bank 4 holds something else than was sent: 2 assignments differ."
 std::string verifyText(int bank, const VerifyResult& result);
 

@@ -154,3 +154,71 @@ TEST_F(CliVerify, HistoryListsFiltersAndExports) {
 
 }  // namespace
 }  // namespace tonarix
+
+namespace tonarix {
+namespace {
+
+class CliReceiveAll : public clitest::CliTransferTest {
+protected:
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", (dir.str() + "/data").c_str(), 1);
+        std::filesystem::create_directory("backup");
+        for (int b = 0; b < 10; ++b) {
+            DeviceSetting s = startupDefaultSetting();
+            s.at(0, 1).number = static_cast<std::uint8_t>(b);
+            const clitest::Bytes m = buildSettingMessage(settingImageOf(s), static_cast<std::uint8_t>(b));
+            sim.setStoredPayload(b, clitest::Bytes(m.begin() + 13, m.end() - 1));
+        }
+    }
+    // The instrument sends the dumps of these banks (0-9), one a millisecond apart.
+    void sendDumps(const std::vector<int>& banks) {
+        int k = 0;
+        for (int b : banks) sim.sendSettingDumpWhenListening(b, std::chrono::milliseconds(++k));
+    }
+};
+
+TEST_F(CliReceiveAll, TenBanksInAnyOrderEachIntoItsFile) {
+    sendDumps({9, 2, 2, 0, 1, 3, 4, 5, 6, 7, 8});  // out of order, bank 3 twice
+    const clitest::CliRun r = run({"receive", "--all", "-o", "backup", "--in", "korvo", "--timeout", "5"});
+    ASSERT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_NE(r.out.find("received bank 10 into backup/bank10.syx (1 of 10; missing 1-9)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("received bank 3 again"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("(10 of 10)"), std::string::npos) << r.out;
+    for (int b = 1; b <= 10; ++b) {
+        const clitest::Bytes got = read("backup/bank" + std::to_string(b) + ".syx");
+        ASSERT_EQ(got.size(), SETTING_MESSAGE_SIZE);
+        EXPECT_EQ(got[SETTING_BANK_OFFSET], b - 1);
+    }
+    // Every dump is in the history, the repeated one once.
+    EXPECT_EQ(BankHistory(defaultHistoryFolder()).entries().size(), 10u);
+}
+
+TEST_F(CliReceiveAll, MissingBanksAreNamedAndOldBackupsAreNotReplaced) {
+    sendDumps({0, 4});
+    clitest::CliRun r = run({"receive", "--all", "-o", "backup", "--in", "korvo", "--timeout", "1"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.err.find("2 of 10 banks received, missing 2-4, 6-10"), std::string::npos) << r.err;
+
+    r = run({"receive", "--all", "-o", "backup", "--in", "korvo", "--timeout", "1"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.err.find("already there; give --replace"), std::string::npos) << r.err;
+    EXPECT_EQ(run({"receive", "--all", "--in", "korvo"}).status, CLI_USAGE);
+    EXPECT_EQ(run({"receive", "--replace", "--in", "korvo"}).status, CLI_USAGE);
+}
+
+TEST(BankCollection, SaysWhichBanksAreMissing) {
+    BankCollection c;
+    EXPECT_EQ(c.missingText(), "1-10");
+    EXPECT_TRUE(c.arrived(5));
+    EXPECT_FALSE(c.arrived(5));
+    EXPECT_FALSE(c.arrived(11));
+    c.arrived(1);
+    c.arrived(10);
+    EXPECT_EQ(c.missingText(), "2-4, 6-9");
+    for (int b = 1; b <= 10; ++b) c.arrived(b);
+    EXPECT_TRUE(c.complete());
+    EXPECT_EQ(c.missingText(), "");
+}
+
+}  // namespace
+}  // namespace tonarix
