@@ -50,6 +50,7 @@ void Tonarix::setUpKeyboard() {
         wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_HELP),
         wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_SEND),
         wxAcceleratorEntry(wxACCEL_CTRL, 'O', wxID_OPEN),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'B', ID_LIBRARY_BANKS),
     };
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(WXSIZEOF(keys)), keys));
     // The command is done here: a shortcut's event that went on would be offered to

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "midi/remembered_ports.h"
 #include "model/setting_format.h"
 #include "transfer/receive_data.h"
 
@@ -35,6 +36,36 @@ std::int64_t nowMs() {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* PREFERENCES_FILE_NAME = "preferences.conf";
+constexpr const char* VERIFY_AFTER_SENDING_KEY = "verify_after_sending";
+
+std::string preferencesPath() {
+    const std::string ports = rememberedPortsPath();
+    if (ports.empty()) return {};
+    return ports.substr(0, ports.find_last_of('/') + 1) + PREFERENCES_FILE_NAME;
+}
+
+}  // namespace
+
+bool verifyAfterSendingRemembered() {
+    KeyValues values;
+    const std::string path = preferencesPath();
+    if (path.empty() || !readKeyValueFile(path, values)) return false;
+    const auto it = values.find(VERIFY_AFTER_SENDING_KEY);
+    return it != values.end() && it->second == "yes";
+}
+
+FileResult rememberVerifyAfterSending(bool on) {
+    const std::string path = preferencesPath();
+    if (path.empty()) return FileResult::failure("there is no configuration folder (HOME is not set)");
+    KeyValues values;
+    readKeyValueFile(path, values);  // what else is kept there stays
+    values[VERIFY_AFTER_SENDING_KEY] = on ? "yes" : "no";
+    return writeKeyValueFile(path, values);
+}
 
 BankHistory& userBankHistory() {
     // Made anew when the data folder changes (tests give each case a folder of its own).
@@ -85,9 +116,9 @@ VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const Sett
         result.message = "The message that came is not a setting dump: " + d.problem + ".";
         return result;
     }
-    recordReceivedDump(d.message, ports.chosenInputName());
     result.dumpBank = bankOfDump(d.message);
     if (result.dumpBank != bank) {
+        recordReceivedDump(d.message, ports.chosenInputName());
         result.outcome = VerifyOutcome::OtherBank;
         result.message = "The dump that came is from bank " +
                          (result.dumpBank ? std::to_string(result.dumpBank) : std::string("(none)")) +
@@ -107,9 +138,32 @@ VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const Sett
     applySettingImage(came, cameImage);
     result.differences = compareSettings(went, came);
     result.outcome = result.differences.empty() ? VerifyOutcome::Matches : VerifyOutcome::Differs;
+    // A dump that matches is what the sent entry holds, now marked verified: kept once.
+    // One that differs is news of the bank and is kept.
+    if (result.outcome == VerifyOutcome::Differs || sentId.empty()) recordReceivedDump(d.message, ports.chosenInputName());
     if (!sentId.empty()) userBankHistory().markVerified(sentId, result.outcome == VerifyOutcome::Matches);
     result.message = verifyText(bank, result);
     return result;
+}
+
+VerifyResult verifyBankOnChosenInput(MidiPorts& ports, int bank, const SettingImage& sent,
+                                     const WaitControl& control, const std::string& sentId) {
+    VerifyResult result;
+    const std::optional<std::int32_t> device = ports.resolveInputDevice();
+    if (!device) {
+        result.outcome = VerifyOutcome::InputLost;
+        result.message = "Bank " + std::to_string(bank) +
+                         " cannot be verified: no MIDI input is chosen. Choose the instrument's input with Device.";
+        return result;
+    }
+    MidiInput input = ports.openDumpInput(*device);
+    if (!input) {
+        result.outcome = VerifyOutcome::InputLost;
+        result.message = "Bank " + std::to_string(bank) + " cannot be verified: the MIDI input could not be opened (" +
+                         describeMidiError(input.openError() ? input.openError() : MIDI_INTERNAL_ERROR) + ").";
+        return result;
+    }
+    return verifyBank(ports, input, bank, sent, control, sentId);
 }
 
 bool BankCollection::arrived(int bank) {

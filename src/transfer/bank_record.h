@@ -8,6 +8,7 @@
 // `tonarix-cli diff` use.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,10 +54,24 @@ struct VerifyResult {
 };
 
 // Waits on the open input for the dump of `bank` (1-10) as Receive does and compares it
-// with `sent` (the setting that went). Records the dump in the history, and the verdict
-// on the sent entry `sentId` when that is not "".
+// with `sent` (the setting that went). Marks the sent entry `sentId` (when not "") as
+// verified or differing; a dump that differs, or comes from another bank, or verifies
+// no sent entry, is kept in the history as received.
 VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const SettingImage& sent,
                         const WaitControl& control, const std::string& sentId = {});
+
+// The same on the chosen input, opened for the wait and closed afterwards (the editor's
+// Verify; the "not opened" message goes to the ports' notifier when none is chosen).
+VerifyResult verifyBankOnChosenInput(MidiPorts& ports, int bank, const SettingImage& sent,
+                                     const WaitControl& control, const std::string& sentId = {});
+
+// Whether Send File verifies after sending, as the user last left its tick box (kept in
+// the configuration folder's preferences.conf; off when nothing is kept).
+bool verifyAfterSendingRemembered();
+FileResult rememberVerifyAfterSending(bool on);
+
+// How long the editor waits for the dump of a bank it verifies.
+constexpr std::chrono::milliseconds VERIFY_WAIT{60'000};
 
 // Backing up all banks: which of the ten have arrived so far.
 class BankCollection {

@@ -222,6 +222,12 @@ FileSender::BlockView FileSender::block(int k) const {
     return {packedPayload_.data() + start, std::min(TRANSFER_BLOCK_SIZE, packedPayload_.size() - start)};
 }
 
+std::string FileSender::path(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    if (!paths_.empty()) return paths_[static_cast<std::size_t>(row)];
+    return sendFilePath(kind_, names_[static_cast<std::size_t>(row)]);
+}
+
 FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
     FileSendStatus local = FileSendStatus::Sent;
     FileSendStatus& why = problem ? *problem : local;

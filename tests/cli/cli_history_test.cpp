@@ -50,14 +50,13 @@ TEST_F(CliVerify, TheBanksDumpMatchesWhatWent) {
     EXPECT_EQ(r.out, "sent \"live.syx\" to bank 4\nverified bank 4\n");
     EXPECT_NE(r.err.find("now send the dump of bank 4"), std::string::npos) << r.err;
 
+    // The matching dump is what the sent entry holds: one entry, marked verified.
     const std::vector<HistoryEntry> h = history();
-    ASSERT_EQ(h.size(), 2u);
+    ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0].direction, HistoryDirection::Sent);
     EXPECT_EQ(h[0].bank, 4);
     EXPECT_EQ(h[0].verified, Verification::Verified);
     EXPECT_EQ(h[0].file, "live.syx");
-    EXPECT_EQ(h[1].direction, HistoryDirection::Received);
-    EXPECT_EQ(h[1].bank, 4);
 }
 
 TEST_F(CliVerify, WhatDiffersIsListedAndTheWrongBankOrNoDumpIsSaid) {
@@ -115,16 +114,15 @@ TEST_F(CliVerify, HistoryListsFiltersAndExports) {
         for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
         rows.push_back(f);
     }
-    ASSERT_EQ(rows.size(), 3u) << r.out;
+    ASSERT_EQ(rows.size(), 2u) << r.out;
     for (const auto& f : rows) ASSERT_EQ(f.size(), 7u) << r.out;
     EXPECT_EQ(rows[0][1], "sent");
     EXPECT_EQ(rows[0][2], "4");
     EXPECT_EQ(rows[0][3], "yes");
     EXPECT_EQ(rows[0][5], "live.syx");
-    EXPECT_EQ(rows[1][1], "received");
+    EXPECT_EQ(rows[1][1], "sent");
+    EXPECT_EQ(rows[1][2], "2");
     EXPECT_EQ(rows[1][3], "-");
-    EXPECT_EQ(rows[2][2], "2");
-    EXPECT_EQ(rows[2][3], "-");
     EXPECT_EQ(rows[0][0].size(), std::string("2027-01-03T21:04:12+01:00").size()) << rows[0][0];
 
     r = run({"history", "--bank", "2"});
@@ -132,7 +130,7 @@ TEST_F(CliVerify, HistoryListsFiltersAndExports) {
     r = run({"history", "--limit", "1"});
     EXPECT_NE(r.out.find("zero.syx"), std::string::npos) << r.out;
 
-    r = run({"history", "--export", rows[2][6], "-o", "back.syx"});
+    r = run({"history", "--export", rows[1][6], "-o", "back.syx"});
     ASSERT_EQ(r.status, CLI_OK) << r.err;
     const Bytes back = read("back.syx");
     EXPECT_EQ(Bytes(back.begin() + 13, back.end()), Bytes(other.begin() + 13, other.end()));
