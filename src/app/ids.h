@@ -116,6 +116,7 @@ enum MainWindowId : int {
     ID_LIBRARY_RENAME = 107,
     ID_LIBRARY_OPEN_FOLDER = 108,
     ID_LIBRARY_EXPORT_WORKING = 109,
+    ID_LIBRARY_BANKS = 110,
 
     // Listening (app/listen_ui.h): the toggles under the picture and the monitor
     ID_LISTEN = 10210,

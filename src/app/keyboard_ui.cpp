@@ -55,6 +55,7 @@ void Tonarix::setUpKeyboard() {
             case WindowCommand::Send: id = ID_SEND; break;
             case WindowCommand::OpenLibraryFolder: id = wxID_OPEN; break;
             case WindowCommand::Listen: id = ID_LISTEN; break;
+            case WindowCommand::Banks: id = ID_LIBRARY_BANKS; break;
             default: continue;
         }
         wxAcceleratorEntry entry;
