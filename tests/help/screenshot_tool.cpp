@@ -338,6 +338,8 @@ void listeningPictures(Tonarix& window, tonarix::SimulatedInstrument& sim, tonar
     monitor->Destroy();
     listen.setListening(false);
     listen.settingReplaced();
+    guitest::pump(50);
+}
 
 // The Banks window over a history of an evening's sends: banks 1-4 sent (bank 4 verified),
 // a dump received from bank 7, the rest unknown.
