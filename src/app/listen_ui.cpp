@@ -1,6 +1,7 @@
 #include "app/listen_ui.h"
 
 #include <algorithm>
+#include <exception>
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -102,8 +103,18 @@ void ListenUi::stopTimer() {
 }
 
 int ListenUi::onQuietTimer(void* self) {
-    static_cast<ListenUi*>(self)->tick();
-    return 1;
+    // Called from the toolkit's main loop, outside wxWidgets' own handling of errors: a
+    // failure ends listening with a word instead of unwinding through the toolkit.
+    auto* ui = static_cast<ListenUi*>(self);
+    try {
+        ui->tick();
+        return 1;
+    } catch (const std::exception& e) {
+        ui->quietTimer_ = 0;  // ended by returning 0
+        ui->setListening(false);
+        ui->showCannotListen(std::string("Listening stopped: ") + e.what());
+        return 0;
+    }
 }
 
 void ListenUi::setLearning(bool on) {
