@@ -22,6 +22,7 @@
 #include "model/sent_message.h"
 #include "support/gui_dialog_util.h"
 #include "support/simulated_instrument.h"
+#include "midi/midi_loop.h"
 #include "midi/set_device_ui.h"
 #include "transfer/receive_data_ui.h"
 
@@ -54,6 +55,42 @@ protected:
     }
     wxColour fieldBackground(int control) {
         return inside(window).valueFields[static_cast<std::size_t>(control)]->GetBackgroundColour();
+    }
+
+    // Opens Device, refreshes the lists (a port plugged in after start), chooses the ports
+    // by name and confirms with OK; whileOpen runs while the dialog is on screen.
+    void chooseInDeviceDialog(guitest::DialogScript& dialogs, const char* input, const char* output,
+                              const std::function<void()>& whileOpen) {
+        wxWeakRef<SetDevice> devices;
+        dialogs.dialog<SetDevice>("Set device", [&](SetDevice* d) {
+            devices = d;
+            return static_cast<int>(wxID_NONE);
+        });
+        const auto choose = [&](wxComboBox* combo, int id, const char* name) {
+            const int at = combo->FindString(name);
+            ASSERT_GE(at, 0) << name;
+            combo->SetSelection(at);
+            wxCommandEvent chosen(wxEVT_COMBOBOX, id);
+            chosen.SetEventObject(combo);
+            chosen.SetInt(at);
+            combo->GetEventHandler()->ProcessEvent(chosen);
+        };
+        guitest::Script script;
+        script.when([&] { return devices && devices->IsShownOnScreen(); },
+                    [&] {
+                        whileOpen();
+                        wxCommandEvent refresh(wxEVT_BUTTON, SetDevice::ID_REFRESH_BUTTON);
+                        devices->GetEventHandler()->ProcessEvent(refresh);
+                        choose(devices->midiInCombo, SetDevice::ID_MIDI_IN_COMBO, input);
+                        choose(devices->midiOutCombo, SetDevice::ID_MIDI_OUT_COMBO, output);
+                        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                        ok.SetEventObject(devices->FindWindow(wxID_OK));
+                        devices->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+                    });
+        script.start();
+        click(*sim, window->FindWindow(ID_DEVICE));
+        ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && !devices; }, 10000)) << "the dialog ended";
+        guitest::pump(100);
     }
 
     SimulatedInstrument instrument;
@@ -195,38 +232,29 @@ TEST_F(Listening, TheDeviceDialogPausesListeningWhichGoesOnWithTheInputChosenThe
                            {"Second Keyboard", true, false, false}});
     ASSERT_TRUE(listen().setListening(true));
     int streamsInDialog = -1;
-    wxWeakRef<SetDevice> devices;
     guitest::DialogScript dialogs;
-    dialogs.dialog<SetDevice>("Set device", [&](SetDevice* d) {
-        devices = d;
-        return static_cast<int>(wxID_NONE);
-    });
-    guitest::Script script;
-    script.when([&] { return devices && devices->IsShownOnScreen(); },
-                [&] {
-                    streamsInDialog = instrument.openStreamCount();
-                    // The keyboard was plugged in after start: Refresh lists it.
-                    wxCommandEvent refresh(wxEVT_BUTTON, SetDevice::ID_REFRESH_BUTTON);
-                    devices->GetEventHandler()->ProcessEvent(refresh);
-                    const int second = devices->midiInCombo->FindString("Second Keyboard");
-                    ASSERT_GE(second, 0);
-                    devices->midiInCombo->SetSelection(second);
-                    wxCommandEvent chosen(wxEVT_COMBOBOX, SetDevice::ID_MIDI_IN_COMBO);
-                    chosen.SetEventObject(devices->midiInCombo);
-                    chosen.SetInt(second);
-                    devices->midiInCombo->GetEventHandler()->ProcessEvent(chosen);
-                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                    ok.SetEventObject(devices->FindWindow(wxID_OK));
-                    devices->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
-                });
-    script.start();
-    click(*sim, window->FindWindow(ID_DEVICE));
-    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && !devices; }, 10000)) << "the dialog ended";
+    chooseInDeviceDialog(dialogs, "Second Keyboard", "Korvo USB MIDI",
+                         [&] { streamsInDialog = instrument.openStreamCount(); });
     EXPECT_EQ(streamsInDialog, 0) << "nothing held open while the choice may change";
     ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().Contains("Second Keyboard"); }))
         << listen().noteText();
     EXPECT_TRUE(listen().listening());
     EXPECT_EQ(instrument.openStreamCount(), 1);
+}
+
+TEST_F(Listening, TheSamePortOfALoopbackBothWaysIsWarnedOfOnce) {
+    instrument.setDevices({{"Korvo USB MIDI", true, false, true},
+                           {"Korvo USB MIDI", false, true, true},
+                           {"Midi Through Port-0", true, false, false},
+                           {"Midi Through Port-0", false, true, false}});
+    guitest::DialogScript dialogs;
+    chooseInDeviceDialog(dialogs, "Midi Through Port-0", "Midi Through Port-0", [&] {
+        dialogs.box(wxString::FromUTF8(midiLoopWarningText("Midi Through Port-0")), wxID_OK, "Tonarix", wxICON_WARNING);
+    });
+    EXPECT_TRUE(dialogs.done());
+    // The same choice again: no second warning.
+    chooseInDeviceDialog(dialogs, "Midi Through Port-0", "Midi Through Port-0", [] {});
+    EXPECT_TRUE(dialogs.done());
 }
 
 TEST_F(Listening, AnInputThatCannotBeOpenedIsSaidOnceAndTheToggleGoesOff) {
