@@ -46,26 +46,21 @@ void fillList(Mylist* list, const wxColour& colour, const std::array<std::string
 
 }  // namespace
 
-void Tonarix::showNeutralTexts() { settingEditor->resetEditor(); }
-
 void Tonarix::fillFunctionList() { fillList(dataList, kControllerColour, functionEntries()); }
 void Tonarix::fillNoteList() { fillList(dataList, *wxRED, noteEntries()); }
 void Tonarix::fillProgramList() { fillList(dataList, *wxBLUE, programEntries()); }
 
 void Tonarix::showStartupDefaults() {
-    // A turn of the wheel over a field changes the number the record stores, so
-    // that it survives a layer switch and reaches a saved or sent setting.
+    // A turn of the wheel over a field is an edit of the setting, so that it
+    // survives a layer switch and reaches a saved or sent setting.
     for (int c = 0; c < CONTROL_COUNT; ++c) {
-        valueFields[static_cast<std::size_t>(c)]->onNumberWheeled = [this, c](int number) {
-            settingEditor->onFieldNumberWheeled(c, number);
-        };
+        MyTextCtrl* field = valueFields[static_cast<std::size_t>(c)];
+        field->onNumberWheeled = [this, c](int number) { settingEditor->onFieldNumberWheeled(c, number); };
+        field->onChannelWheeled = [this, c](int channel) { settingEditor->onFieldChannelWheeled(c, channel); };
         // Steps on one field in a row are one step to undo.
-        valueFields[static_cast<std::size_t>(c)]->onWheeled = [this, c] { noteChange(c); };
+        field->onWheeled = [this, c] { noteChange(c); };
     }
-    settingEditor->applyStartupDefaults(3);
-    settingEditor->applyStartupDefaults(2);
-    settingEditor->applyStartupDefaults(1);
-    settingEditor->refreshEditorTexts();
+    settingEditor->startUp();
 }
 
 // ---------------------------------------------------------------------------
@@ -185,19 +180,10 @@ void Tonarix::assignDroppedItem(int x, int y) {
 
 bool Tonarix::assignSelectedEntry(int pictureIndex) {
     const int position = dataList->GetSelection();
-    const std::string entry = dataList->GetStringSelection().ToStdString();
     // The rule of the picture decides for the keyboard as for the drag.
-    if (!pictureAccepts(pictureIndex, currentDataType, entry)) return false;
-    const std::string channel = channelBox->GetStringSelection().ToStdString();
-    const DropPlan plan = planDrop(currentDataType, pictureIndex, entry, position, channel);
-    if (plan.control < 0) return false;
-
-    MyTextCtrl* field = valueFields[static_cast<std::size_t>(plan.control)];
-    field->Clear();
-    field->setMode(plan.mode);
-    if (plan.mode == MODE_NOTE) field->setNoteNumber(plan.noteNumber);
-    field->setDisplayValue(plan.text);
-    settingEditor->setRecordNumber(plan.control, plan.recordNumber);
+    if (!pictureAccepts(pictureIndex, currentDataType, position)) return false;
+    const DropPlan plan = planDrop(currentDataType, pictureIndex, position, channelBox->GetSelection() + 1);
+    if (plan.control < 0 || !settingEditor->assign(plan.control, plan.kind, plan.channel, plan.number)) return false;
     noteChange();
     return true;
 }

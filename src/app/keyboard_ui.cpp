@@ -75,7 +75,7 @@ void Tonarix::setUpKeyboard() {
             const wxString entry = dataList->GetStringSelection();
             wxMenu menu;
             const bool takes = !entry.empty() && pictureAccepts(pictureIndexForControl(control), currentDataType,
-                                                                entry.ToStdString());
+                                                                dataList->GetSelection());
             menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? wxGetTranslation(wxT("&Assign"))
                                                        : wxGetTranslation(wxT("&Assign")) + wxT(" ") + menuText(entry))
                 ->Enable(takes);

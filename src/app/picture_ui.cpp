@@ -85,8 +85,7 @@ void Tonarix::computeHitRects() {
 
 int Tonarix::hitTest(int x, int y) {
     const int page = pictureBook->GetSelection();
-    const std::string entry = dataList->GetStringSelection().ToStdString();
-    const int result = findPicture(picture.hitRects, page, currentDataType, entry, x, y);
+    const int result = findPicture(picture.hitRects, page, currentDataType, dataList->GetSelection(), x, y);
     const ImageSwap swap = picture.updateHighlight(result);
     if (isPictureIndex(swap.toHighlight))
         pictureBitmaps[static_cast<std::size_t>(swap.toHighlight)]->SetBitmap(highlightImages[swap.toHighlight]);

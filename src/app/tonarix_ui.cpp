@@ -90,24 +90,21 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
 }
 
 void Tonarix::initialiseWindowState() {
-    // 1. The editor shows layer 1.
-    settingEditor->editor().currentLayer = 1;
-    // 2. The records' note names (built once for the whole program).
+    // 1. The note names (built once for the whole program).
     noteNameTable();
-    // 3. Every value field shows its neutral text and mode.
-    showNeutralTexts();
-    // 4. Picture tables and images; the data list holds controller functions.
+    // 2. Picture tables and images; the data list holds controller functions.
     buildPictureTables();
-    // 5.
+    // 3.
     fillFunctionList();
-    // 6. The library list for the kind chosen in the file-kind choice.
+    // 4. The library list for the kind chosen in the file-kind choice.
     refreshLibrary();
-    // 7. The pictures' rectangles, now that the window is laid out.
+    // 5. The pictures' rectangles, now that the window is laid out.
     computeHitRects();
-    // 8. Start-up defaults for layers 3, 2 and 1; the editor ends on layer 1.
+    // 6. Neutral texts, then the start-up defaults for layers 3, 2 and 1; the editor
+    //    ends on layer 1.
     showStartupDefaults();
-    // 9. Nothing is pending from an earlier send: each Send removes its own work file.
-    // 10. No MIDI device is chosen until the device dialog has been opened in this run.
+    // 7. Nothing is pending from an earlier send: each Send removes its own work file.
+    // 8. No MIDI device is chosen until the device dialog has been opened in this run.
     midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
 }
 

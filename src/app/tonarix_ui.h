@@ -124,7 +124,7 @@ private:
     void fillNoteList();
     void fillProgramList();
     void enableFieldsForDataType(int type);
-    // The drop at the release position: the value field and its record.
+    // The drop at the release position: the control takes the selected entry.
     void assignDroppedItem(int x, int y);
     // The model's layer switch and Default reset, with the repaint and radio button.
     void switchLayer(int newLayer);
@@ -143,7 +143,6 @@ private:
     void importDroppedFiles(const std::vector<std::string>& paths);
 
     // --- Start-up steps, each in the file of its concern ------------------------
-    void showNeutralTexts();    // editor_ui.cpp
     void buildPictureTables();  // picture_ui.cpp
     void fillFunctionList();    // editor_ui.cpp
     void computeHitRects();     // picture_ui.cpp

@@ -20,10 +20,8 @@
 using namespace tonarix;
 
 wxString Tonarix::describeField(int control) const {
-    const MyTextCtrl* field = valueFields[static_cast<std::size_t>(control)];
-    return wxString::FromUTF8(describeValueField(control, settingEditor->currentLayer(), field->mode(),
-                                                 field->text(), field->noteNumber())
-                                  .c_str());
+    const int layer = settingEditor->currentLayer();
+    return wxString::FromUTF8(describeValueField(control, layer, settingEditor->shown(control)).c_str());
 }
 
 void Tonarix::setUpTooltips() {

@@ -213,11 +213,7 @@ protected:
         for (auto* f : inside(window).valueFields) t.push_back(shown(f));
         return t;
     }
-    std::vector<std::string> allRecords() const {
-        std::vector<std::string> r;
-        for (const auto& rec : inside(window).settingEditor->editor().records) r.emplace_back(rec.begin(), rec.end());
-        return r;
-    }
+    DeviceSetting workingSetting() const { return inside(window).settingEditor->workingSetting(); }
 
     wxPoint lastMotion{-1, -1};
 };
@@ -271,7 +267,7 @@ TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
     EXPECT_EQ(shown(k4), "03/007");
     EXPECT_EQ(k4->mode(), MODE_CONTROLLER);
     EXPECT_EQ(k4->GetForegroundColour(), wxColour(0, 125, 26));
-    EXPECT_EQ(recordNumber(K4), "007");
+    EXPECT_EQ(shownNumber(K4), "007");
     EXPECT_TRUE(showsImage(K4, false));
     EXPECT_FALSE(inside(window).picture.highlightShown);
     EXPECT_EQ(inside(window).picture.dropIndex, 0);
@@ -333,7 +329,7 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
         EXPECT_EQ(field->mode(), c.mode);
         // The data type's colour, or its shade that reads on the theme's field background.
         EXPECT_EQ(field->GetForegroundColour(), readableOn(c.colour, field->GetBackgroundColour()));
-        EXPECT_EQ(recordNumber(c.target), c.record);
+        EXPECT_EQ(shownNumber(c.target), c.record);
         if (c.mode == MODE_NOTE) {
             EXPECT_EQ(field->noteNumber(), 60);
         }
@@ -378,7 +374,7 @@ TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
         SCOPED_TRACE(c.name);
         if (inside(window).currentDataType != c.dataType) chooseDataType(c.dataType);
         const auto textsBefore = allTexts();
-        const auto recordsBefore = allRecords();
+        const auto settingBefore = workingSetting();
         showPage(PAGE_KNOB_SLIDER);
         startDrag(c.position);
         int rejected = -1;
@@ -404,14 +400,14 @@ TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
         }
         releaseHere();
         EXPECT_EQ(allTexts(), textsBefore);
-        EXPECT_EQ(allRecords(), recordsBefore);
+        EXPECT_EQ(workingSetting(), settingBefore);
         guitest::pump(600);
     }
 }
 
 TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
     const auto textsBefore = allTexts();
-    const auto recordsBefore = allRecords();
+    const auto settingBefore = workingSetting();
     showPage(PAGE_KNOB_SLIDER);
     startDrag(7);
     moveTo(missOnScreen());
@@ -424,7 +420,7 @@ TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
     EXPECT_FALSE(inside(window).dataList->dragActive());
     EXPECT_TRUE(showsImage(K4, false));
     EXPECT_EQ(allTexts(), textsBefore);
-    EXPECT_EQ(allRecords(), recordsBefore);
+    EXPECT_EQ(workingSetting(), settingBefore);
 
     // The picture is only a drop target: clicking it selects nothing and assigns nothing.
     guitest::pump(600);
@@ -435,7 +431,7 @@ TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
     EXPECT_FALSE(window->HasCapture());
     EXPECT_TRUE(showsImage(K1, false));
     EXPECT_EQ(allTexts(), textsBefore);
-    EXPECT_EQ(allRecords(), recordsBefore);
+    EXPECT_EQ(workingSetting(), settingBefore);
 }
 
 // Swallows the main window's motion events while it lives: the X server does not
@@ -464,10 +460,10 @@ TEST_F(Assign, TheReleasePositionDecidesWhenTheLastMotionsAreLost) {
         {"ReleasedBesideAPictureLastSeenOverIt", 11, true, false},
     };
     showPage(PAGE_KNOB_SLIDER);
-    ASSERT_NE(recordNumber(K4), "010");
+    ASSERT_NE(shownNumber(K4), "010");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto recordsBefore = allRecords();
+        const auto settingBefore = workingSetting();
         const auto textsBefore = allTexts();
         startDrag(c.entry);
         moveTo(missOnScreen());
@@ -484,10 +480,10 @@ TEST_F(Assign, TheReleasePositionDecidesWhenTheLastMotionsAreLost) {
         EXPECT_FALSE(inside(window).dataList->dragActive());
         EXPECT_TRUE(showsImage(K4, false));
         if (c.releasedOverPicture) {
-            EXPECT_EQ(recordNumber(K4), "010");
+            EXPECT_EQ(shownNumber(K4), "010");
             EXPECT_NE(allTexts(), textsBefore);
         } else {
-            EXPECT_EQ(allRecords(), recordsBefore);
+            EXPECT_EQ(workingSetting(), settingBefore);
             EXPECT_EQ(allTexts(), textsBefore);
         }
         guitest::pump(600);
@@ -637,14 +633,11 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     const int rtz = controlForPictureIndex(RTZ);
     // Edits of a wheel and a transport button, taken in by the switch to layer 2;
     // then an edit on layer 2 and a picture left highlighted.
-    inside(window).valueFields[pitchBend]->setDisplayValue("--/001");
-    inside(window).settingEditor->setRecordNumber(pitchBend, 1);
-    inside(window).valueFields[rtz]->setDisplayValue("05/020");
-    inside(window).settingEditor->setRecordNumber(rtz, 20);
+    ASSERT_TRUE(inside(window).settingEditor->assign(pitchBend, KIND_CONTROLLER, CHANNEL_NONE, 1));
+    ASSERT_TRUE(inside(window).settingEditor->assign(rtz, KIND_CONTROLLER, 5, 20));
     click(*sim, inside(window).layerRadio[1]);
     ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 2; }));
-    inside(window).valueFields[0]->setDisplayValue("12/099");
-    inside(window).settingEditor->setRecordNumber(0, 99);
+    ASSERT_TRUE(inside(window).settingEditor->assign(0, KIND_CONTROLLER, 12, 99));
     inside(window).pictureBitmaps[K4]->SetBitmap(GetBitmapResource("K-B1.gif"));
     guitest::pump(600);
 
@@ -687,9 +680,8 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
 
 TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
     const int pitchBend = controlForPictureIndex(PITCH_BEND);
-    inside(window).valueFields[pitchBend]->setDisplayValue("--/001");
-    inside(window).settingEditor->setRecordNumber(pitchBend, 1);
-    inside(window).valueFields[0]->setDisplayValue("12/099");
+    ASSERT_TRUE(inside(window).settingEditor->assign(pitchBend, KIND_CONTROLLER, CHANNEL_NONE, 1));
+    ASSERT_TRUE(inside(window).settingEditor->assign(0, KIND_CONTROLLER, 12, 99));
 
     // The edits above are unsaved changes: all layers ask before they go.
     ChoiceSeen seen;
@@ -732,7 +724,7 @@ TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/074"; })) << shown(field);
     ASSERT_TRUE(guitest::wheel(1));
     ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/075"; })) << shown(field);
-    EXPECT_EQ(std::string(&inside(window).settingEditor->editor().records[k3][6], 3), "075");
+    EXPECT_EQ(inside(window).settingEditor->shown(k3).number, 75);
 
     click(*sim, inside(window).layerRadio[2]);
     ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 3; }));
@@ -765,7 +757,7 @@ TEST_F(Assign, CtrlZTakesBackADropAndCtrlYAndCtrlShiftZBringItBack) {
         EXPECT_TRUE(guitest::waitFor([&] { return shown(fieldOf(K4)) == step.k4; }))
             << char(step.key) << " " << step.modifiers << ": " << shown(fieldOf(K4));
     }
-    EXPECT_EQ(recordNumber(K4), "007");
+    EXPECT_EQ(shownNumber(K4), "007");
 }
 
 TEST_F(Assign, CtrlZAfterADefaultShowsTheLayerItChanged) {

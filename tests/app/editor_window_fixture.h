@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,10 +53,12 @@ protected:
     MyTextCtrl* fieldOf(int pictureIndex) const {
         return inside(window).valueFields[static_cast<std::size_t>(tonarix::controlForPictureIndex(pictureIndex))];
     }
-    std::string recordNumber(int pictureIndex) const {
-        const tonarix::TextRecord& r =
-            inside(window).settingEditor->editor().records[tonarix::controlForPictureIndex(pictureIndex)];
-        return std::string(&r[6], 3);
+    // The number the control sends on the shown layer, as three digits.
+    std::string shownNumber(int pictureIndex) const {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%03u",
+                      unsigned{inside(window).settingEditor->shown(tonarix::controlForPictureIndex(pictureIndex)).number});
+        return digits;
     }
 
     testsupport::TempDir dir_;

@@ -172,8 +172,7 @@ TEST_F(Flows, SaveWhileLayerThreeIsShownStoresLayerThree) {
     SettingEditor& editor = *inside(window).settingEditor;
     const SettingImage before = shownSetting();
     editor.switchLayer(3);
-    inside(window).valueFields[K4]->setDisplayValue("03/007");
-    ASSERT_TRUE(editor.setRecordNumber(K4, 7));
+    ASSERT_TRUE(editor.assign(K4, KIND_CONTROLLER, 3, 7));
 
     DialogScript dialogs;
     dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
@@ -390,8 +389,7 @@ TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
     image[IMAGE_KNOBS + 2] = 99;  // K1, layer 1: number 99
     sim.setStoredPayload(0, packSevenInEight(image.data(), image.size()));
     // An edit nobody saved.
-    inside(window).valueFields[K4]->setDisplayValue("03/007");
-    inside(window).settingEditor->setRecordNumber(K4, 7);
+    ASSERT_TRUE(inside(window).settingEditor->assign(K4, KIND_CONTROLLER, 3, 7));
     inside(window).noteChange();
     const SettingImage edited = shownSetting();
 

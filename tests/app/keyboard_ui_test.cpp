@@ -107,7 +107,7 @@ TEST_F(Keyboard, EnterInAFieldAssignsTheSelectedEntryWhereThePictureWouldTakeIt)
         key(WXK_RETURN);
         EXPECT_EQ(shown(field), c.text ? c.text : before);
         if (c.text && c.type != MODE_NOTE) {
-            EXPECT_EQ(recordNumber(c.picture), std::string(c.text).substr(3, 3));
+            EXPECT_EQ(shownNumber(c.picture), std::string(c.text).substr(3, 3));
         }
     }
 }
@@ -136,7 +136,7 @@ TEST_F(Keyboard, TheMenuKeyOffersAssignInTheFieldsContextMenu) {
         << "menus opened " << menusOpened << ", field " << shown(fieldOf(K4));
     EXPECT_EQ(label, "&Assign 007 Channel Volume");
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(recordNumber(K4), "007");
+    EXPECT_EQ(shownNumber(K4), "007");
 }
 
 TEST_F(Keyboard, ArrowAndPageKeysStepTheHalfOfTheCursorAsTheWheelDoes) {
@@ -160,7 +160,7 @@ TEST_F(Keyboard, ArrowAndPageKeysStepTheHalfOfTheCursorAsTheWheelDoes) {
     // Every step reached the record as a wheel notch does.
     focusField(K1, 4);
     key(WXK_UP);
-    EXPECT_EQ(recordNumber(K1), "075");
+    EXPECT_EQ(shownNumber(K1), "075");
 }
 
 TEST_F(Keyboard, TypingInTheDataListJumpsToTheEntry) {
