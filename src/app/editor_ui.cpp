@@ -16,7 +16,7 @@
 #include "model/change_tracker.h"
 #include "app/picture_rules.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "widgets/fit_text_ui.h"

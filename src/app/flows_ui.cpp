@@ -9,7 +9,7 @@
 #include "app/library_ui.h"
 #include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "model/setting_editor.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"

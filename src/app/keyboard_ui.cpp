@@ -14,7 +14,7 @@
 
 #include "app/picture_rules.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "model/controls.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/type_ahead.h"

@@ -9,7 +9,7 @@
 #include <wx/statbmp.h>
 
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "images/images_ui.h"
 
 using namespace tonarix;

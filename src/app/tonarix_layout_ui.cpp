@@ -29,7 +29,7 @@
 #include "app/library_exchange_ui.h"
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "images/images_ui.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/my_text_ctrl_ui.h"

@@ -11,7 +11,7 @@
 #include "app/field_description.h"
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "model/controls.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"

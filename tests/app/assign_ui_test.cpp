@@ -22,7 +22,7 @@
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
 #include "app/unsaved_changes.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "images/images_ui.h"
 #include "model/controls.h"
 #include "model/change_tracker.h"

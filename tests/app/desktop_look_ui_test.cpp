@@ -26,7 +26,7 @@
 
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "support/temp_dir.h"
 #include "widgets/contrast.h"
 #include "widgets/my_text_ctrl_ui.h"

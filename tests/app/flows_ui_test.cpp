@@ -18,7 +18,7 @@
 #include "app/flows.h"
 #include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "support/file_bytes.h"

@@ -23,7 +23,7 @@
 #include "app/flows.h"
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "model/controls.h"
 #include "model/setting_editor.h"
 #include "support/temp_dir.h"

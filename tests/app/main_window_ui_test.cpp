@@ -20,7 +20,7 @@
 #include "app/app_texts.h"
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "midi/midi_ports.h"
 #include "model/controls.h"
 #include "model/setting_editor.h"

@@ -16,7 +16,7 @@
 #include "app/ids.h"
 #include "app/tonarix_ui.h"
 #include "app/unsaved_changes.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "midi/remembered_ports.h"
 #include "midi/set_device_ui.h"
 #include "model/change_tracker.h"
