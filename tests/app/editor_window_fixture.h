@@ -11,11 +11,16 @@
 #include <string>
 
 #include "app/picture_table.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "model/setting_editor.h"
 #include "support/gui_test_util.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 namespace apptest {
@@ -51,13 +56,13 @@ protected:
     }
 
     MyTextCtrl* fieldOf(int pictureIndex) const {
-        return inside(window).valueFields[static_cast<std::size_t>(tonarix::controlForPictureIndex(pictureIndex))];
+        return window->picturePanel().valueField(static_cast<std::size_t>(tonarix::controlForPictureIndex(pictureIndex)));
     }
     // The number the control sends on the shown layer, as three digits.
     std::string shownNumber(int pictureIndex) const {
         char digits[8];
         std::snprintf(digits, sizeof digits, "%03u",
-                      unsigned{inside(window).settingEditor->shown(tonarix::controlForPictureIndex(pictureIndex)).number});
+                      unsigned{window->settingEditor().shown(tonarix::controlForPictureIndex(pictureIndex)).number});
         return digits;
     }
 

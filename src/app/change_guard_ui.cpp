@@ -1,0 +1,112 @@
+// The change guard (change_guard_ui.h).
+#include "app/change_guard_ui.h"
+
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+
+#include "model/change_tracker.h"
+
+using namespace tonarix;
+
+namespace {
+
+wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+}  // namespace
+
+ChangeGuard::ChangeGuard(wxDialog& frame, SettingEditor& editor, std::function<bool()> save,
+                         std::function<void()> showRestored)
+    : frame_(frame), editor_(editor), save_(std::move(save)), showRestored_(std::move(showRestored)) {}
+
+ChangeGuard::~ChangeGuard() = default;
+
+void ChangeGuard::start(const wxString& programTitle) {
+    programTitle_ = programTitle;
+    changes_ = std::make_unique<ChangeTracker>(editor_);
+    frame_.Bind(wxEVT_CLOSE_WINDOW, &ChangeGuard::onCloseWindow, this);
+    frame_.Bind(wxEVT_CHAR_HOOK, &ChangeGuard::onCharHook, this);
+    showChangeState();
+}
+
+void ChangeGuard::showChangeState() {
+    if (!changes_) return;
+    frame_.SetTitle(
+        fromUtf8(settingWindowTitle(programTitle_.utf8_string(), changes_->displayName(), changes_->isChanged())));
+}
+
+void ChangeGuard::noteChange(int mergeKey) {
+    if (!changes_) return;  // the start-up values are no change
+    changes_->changed(mergeKey);
+    showChangeState();
+}
+
+void ChangeGuard::noteLayerSwitched() {
+    if (changes_) changes_->layerSwitched();
+}
+
+void ChangeGuard::noteLoaded(const std::string& name) {
+    changes_->loaded(name);
+    showChangeState();
+}
+
+void ChangeGuard::noteSaved(const std::string& name) {
+    changes_->saved(name);
+    showChangeState();
+}
+
+bool ChangeGuard::canUndo() const { return changes_ && changes_->canUndo(); }
+bool ChangeGuard::canRedo() const { return changes_ && changes_->canRedo(); }
+
+void ChangeGuard::undo() {
+    if (changes_->undo()) {
+        showChangeState();
+        showRestored_();
+    }
+}
+
+void ChangeGuard::redo() {
+    if (changes_->redo()) {
+        showChangeState();
+        showRestored_();
+    }
+}
+
+bool ChangeGuard::settleUnsavedChanges(LosingChanges why) {
+    if (!changes_ || !changes_->isChanged()) return true;
+    wxMessageDialog ask(&frame_, fromUtf8(unsavedChangesQuestion(changes_->displayName(), why)), "Tonarix",
+                        wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_WARNING);
+    ask.SetExtendedMessage(wxGetTranslation(UNSAVED_CHANGES_DETAIL));
+    ask.SetYesNoCancelLabels(wxGetTranslation(SAVE_ANSWER), wxGetTranslation(DONT_SAVE_ANSWER),
+                             wxGetTranslation(CANCEL_ANSWER));
+    switch (ask.ShowModal()) {
+        case wxID_YES: return save_();
+        case wxID_NO: return true;
+        default: return false;
+    }
+}
+
+// The close box, the system menu's Close, Escape, Ctrl+Q and "E&xit" all come here.
+void ChangeGuard::onCloseWindow(wxCloseEvent& event) {
+    if (event.CanVeto() && !settleUnsavedChanges(LosingChanges::Close)) {
+        event.Veto();
+        return;
+    }
+    // The dialog's own handling ends the modal run with wxID_CANCEL.
+    event.Skip();
+}
+
+void ChangeGuard::onCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    if (key == WXK_ESCAPE && modifiers == wxMOD_NONE) {
+        frame_.Close();
+    } else if (key == 'Q' && modifiers == wxMOD_CONTROL) {
+        frame_.Close();
+    } else if (key == 'Z' && modifiers == wxMOD_CONTROL) {
+        undo();
+    } else if ((key == 'Z' && modifiers == (wxMOD_CONTROL | wxMOD_SHIFT)) || (key == 'Y' && modifiers == wxMOD_CONTROL)) {
+        redo();
+    } else {
+        event.Skip();
+    }
+}
