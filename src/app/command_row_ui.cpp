@@ -91,16 +91,15 @@ void CommandRow::onReceive(wxCommandEvent& event) {
 }
 
 // "V.Curve" and the never shown "A.T Curve" open the same curve editor, which sends
-// through the program's MIDI ports. A name confirmed there (a curve saved) becomes the
-// current one. F1 in the editor shows the guide's page on curves.
+// through the program's MIDI ports. F1 in the editor shows the guide's page on curves.
+// A curve's name stays the curve's: Save and Send of the main window never take it for
+// the setting.
 void CommandRow::onCurve(wxCommandEvent& event) {
     event.Skip();
     Ccurve curveEditor(&frame_, ID_CURVE_DIALOG, wxGetTranslation(wxT("V.Curve")), wxDefaultPosition,
                        wxSize(400, 300), Ccurve::STYLE);
     curveEditor.setHelp([this] { showGuide(CURVE_GUIDE_PAGE); });
     curveEditor.ShowModal();
-    const std::string name = curveEditor.savedName();
-    if (!name.empty()) settingName_ = name;
 }
 
 void CommandRow::onDevice(wxCommandEvent& event) {
@@ -143,8 +142,11 @@ void CommandRow::onHomepage(wxCommandEvent& event) {
 
 void CommandRow::onOpenLibraryFolder(wxCommandEvent& event) {
     event.Skip();
-    // The folder of the kind the library lists, made first if this is its first use,
-    // handed to the desktop's file manager as a whole path.
+    openLibraryFolder();
+}
+
+void CommandRow::openLibraryFolder() {
+    // Handed to the desktop's file manager as a whole path.
     const LibraryKind kind = library_.libraryKind();
     ensureLibraryFolder(kind);
     wxFileName folder = wxFileName::DirName(wxString::FromUTF8(libraryFolder(kind).c_str()));

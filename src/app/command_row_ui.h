@@ -27,9 +27,12 @@ public:
     bool saveUnderAskedName();
     // The user guide at a page ("" the index) in the desktop's program.
     void showGuide(const std::string& page);
+    // The folder of the kind the library lists, made first if this is its first use,
+    // in the desktop's file manager (Ctrl+O, and "&Open" of the window's own menu).
+    void openLibraryFolder();
 
-    // The name the user last confirmed in a Filename dialog, here or in the curve
-    // editor, without folder and extension; Save and Send write under it. Starts empty.
+    // The setting name the user last confirmed in a Filename dialog of this window,
+    // without folder and extension; Save and Send write under it. Starts empty.
     const std::string& settingName() const { return settingName_; }
     void setSettingName(const std::string& name) { settingName_ = name; }
 
@@ -41,7 +44,6 @@ private:
     void onHomepage(wxCommandEvent& event);
     void onHelp(wxCommandEvent& event);
     void onAbout(wxCommandEvent& event);
-    // The folder of the kind the library lists, in the desktop's file manager (Ctrl+O).
     void onOpenLibraryFolder(wxCommandEvent& event);
 
     wxDialog& frame_;

@@ -18,7 +18,18 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 
 }  // namespace
 
-LibraryPanel::LibraryPanel(wxDialog& frame, const LibraryControls& controls) : frame_(frame), controls_(controls) {
+void LibraryFollower::Notify() {
+    if (!window_.IsShown() || !window_.IsEnabled()) return;
+    const std::string folder = libraryFolder(library_.libraryKind());
+    const FolderStamp now = stampFolder(folder);
+    if (folder == folder_ && !folderMayHaveChanged(listed_, now)) return;
+    folder_ = folder;
+    listed_ = now;
+    library_.refreshLibrary();
+}
+
+LibraryPanel::LibraryPanel(wxDialog& frame, const LibraryControls& controls)
+    : frame_(frame), controls_(controls), follower_(frame, *this) {
     frame_.Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
         event.Skip();
         refreshLibrary();

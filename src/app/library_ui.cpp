@@ -98,6 +98,13 @@ void LibraryCommands::showLibraryMenu(const wxPoint* contextPosition) {
 void LibraryCommands::loadSelectedFile() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.empty() || names.back().empty()) return;
+    // A file that went away or is no setting is told first: the question about the
+    // working setting would be asked for nothing.
+    if (const FileResult usable = SettingEditor::checkSettingSyx(names.back()); !usable) {
+        library_.refreshLibrary();
+        wxLogError("%s", fromUtf8(usable.error));
+        return;
+    }
     if (!changes_.settleUnsavedChanges(LosingChanges::Load)) return;
     const FileResult loaded = editor_.loadSettingSyx(names.back());
     if (!loaded) {

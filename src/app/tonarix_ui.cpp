@@ -75,8 +75,10 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     noteNameTable();
     // 2. Picture images.
     picture_->loadImages();
-    // 3. The library list for the kind chosen in the file-kind choice.
+    // 3. The library list for the kind chosen in the file-kind choice, which then
+    //    follows its folder.
     library_->refreshLibrary();
+    library_->followFolder();
     // 4. The pictures' rectangles, now that the window is laid out.
     picture_->computeHitRects();
     // 5. The data list holds controller functions; neutral texts, then the start-up
@@ -102,9 +104,12 @@ void Tonarix::loadStartFile(const std::string& path) {
         guard_->noteLoaded(settingNameOfFile(std::filesystem::path(path).filename().string()));
 }
 
-// "&Open" has no command behind it; undo, redo and "E&xit" do what their keys do. The
-// choice is read here, not through the window's menu events, where the library menu's
-// "&Cancel  " carries the same id as "E&xit".
+// "&Open" opens the library folder as Ctrl+O does; undo, redo and "E&xit" do what their
+// keys do. The choice is caught by the menu itself and acted on once the menu is gone: it
+// never reaches the window's menu events, where the library menu's "&Cancel  " carries
+// the same id as "E&xit", and nothing is bound to the window and unbound again around the
+// menu (the toolkit's lazy clean-up of such a binding tripped over the question that
+// closing asks in its own event loop).
 void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     wxMenu menu;
     menu.Append(wxID_OPEN, wxGetTranslation(wxT("&Open")));
@@ -113,7 +118,11 @@ void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     menu.Append(wxID_REDO, wxGetTranslation(wxT("&Redo")) + wxT("\tCtrl+Shift+Z"))->Enable(guard_->canRedo());
     menu.AppendSeparator();
     menu.Append(wxID_EXIT, wxGetTranslation(wxT("E&xit")) + wxT("\tCtrl+Q"));
-    switch (GetPopupMenuSelectionFromUser(menu, 100, 100)) {
+    int chosen = wxID_NONE;
+    menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& choice) { chosen = choice.GetId(); });
+    PopupMenu(&menu, 100, 100);
+    switch (chosen) {
+        case wxID_OPEN: commands_->openLibraryFolder(); break;
         case wxID_UNDO: guard_->undo(); break;
         case wxID_REDO: guard_->redo(); break;
         case wxID_EXIT: Close(); break;

@@ -55,8 +55,8 @@ public:
     ChangeGuard& changeGuard() { return *guard_; }
 
 private:
-    // A double click on the window's own background: "&Open" (no command), undo,
-    // redo and "E&xit".
+    // A double click on the window's own background: "&Open" (the library folder),
+    // undo, redo and "E&xit".
     void onLeftDoubleClick(wxMouseEvent& event);
 
     std::unique_ptr<tonarix::SettingEditor> editor_;

@@ -22,9 +22,9 @@ namespace tonarix {
 int fieldModeOf(int control, const Assignment& shown);
 // Whether the field shows the number as a note name: a Note button below 128.
 bool showsNoteName(int control, const Assignment& shown);
-// The text a control's value field shows for an assignment: the channel (two
-// characters, "--" for no channel), "/", and the number as three digits or a note
-// name ("03/007", "--/147", "01/C#3").
+// The text a control's value field shows for an assignment: the channel (channelText,
+// "--" for no channel), "/", and the number as three digits or a note name ("03/007",
+// "--/147", "01/C#3").
 std::string shownFieldText(int control, const Assignment& shown);
 
 class SettingEditor {
@@ -86,6 +86,10 @@ public:
     // otherwise the working copy stays as it was and the result says why.
     // Loading "pelra.dat" (the received dump's copy) also removes that file.
     FileResult loadSettingSyx(const std::string& fileName);
+    // What loadSettingSyx would say about the file, without loading it: so that a file
+    // that vanished or is no setting is told before anything about the working setting
+    // is asked.
+    static FileResult checkSettingSyx(const std::string& fileName);
     // Load a setting file from anywhere (a file the editor is started with): taken and
     // refused as Load takes and refuses a library file.
     FileResult loadSettingFile(const std::string& path);

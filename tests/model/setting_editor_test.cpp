@@ -27,6 +27,7 @@ constexpr int K1 = FIRST_KNOB, K4 = FIRST_KNOB + 3, F1 = FIRST_BUTTON, F2 = FIRS
 
 // The editor runs on the test double and on the value field's own core alike.
 enum class FieldKind { Plain, Core };
+void PrintTo(FieldKind kind, std::ostream* os) { *os << (kind == FieldKind::Plain ? "plain fields" : "value field cores"); }
 
 // Counts the texts shown, to prove that a refused load touches no field.
 class CountingField : public ValueField {
@@ -213,10 +214,9 @@ TEST_P(EditorTest, ButtonOfUnknownKindKeepsTheEditorsValues) {
     EXPECT_EQ(shown(FIRST_BUTTON + 2), "01/052") << "the other buttons load normally";
 }
 
-TEST_P(EditorTest, ChannelsShowInTwoCharacters) {
+TEST_P(EditorTest, ChannelsShowAsStored) {
     struct Case { int channel; const char* text; };
-    const Case cases[] = {{CHANNEL_NONE, "--/074"}, {0, "00/074"}, {16, "16/074"}, {9, "09/074"},
-                          {100, "10/074"}, {255, "25/074"}};
+    const Case cases[] = {{CHANNEL_NONE, "--/074"}, {0, "00/074"}, {16, "16/074"}, {9, "09/074"}, {42, "42/074"}};
     for (const auto& c : cases) {
         load([&](DeviceSetting& s) { s.knobs[0][0].channel = static_cast<std::uint8_t>(c.channel); });
         EXPECT_EQ(shown(K1), c.text) << c.channel;
