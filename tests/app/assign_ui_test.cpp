@@ -385,8 +385,19 @@ TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
         int rejected = -1;
         for (int page = 0; page < PICTURE_PAGE_COUNT; ++page) {
             showPage(page);
-            for (int i = 0; i < CONTROL_COUNT; ++i) {
-                if (pictureInfo(i).page != page) continue;
+            // The whole table of what each picture takes is the core's test
+            // (PictureRules.WhatEachPictureTakes); on screen a sample of each page: its
+            // first and last picture that takes the entry and its first that does not.
+            std::vector<int> taking, refusing;
+            for (int i = 0; i < CONTROL_COUNT; ++i)
+                if (pictureInfo(i).page == page)
+                    (std::find(c.accepted.begin(), c.accepted.end(), i) != c.accepted.end() ? taking : refusing)
+                        .push_back(i);
+            std::vector<int> sample;
+            if (!taking.empty()) sample.push_back(taking.front());
+            if (taking.size() > 1) sample.push_back(taking.back());
+            if (!refusing.empty()) sample.push_back(refusing.front());
+            for (const int i : sample) {
                 moveTo(missOnScreen());
                 moveTo(pictureOnScreen(i));
                 const bool accepts = std::find(c.accepted.begin(), c.accepted.end(), i) != c.accepted.end();
