@@ -1,7 +1,7 @@
 // The rules of the assignment editor, without a window: which value fields and
 // whether the channel box are enabled for the selected data-list entry, and what a
-// drop of that entry assigns to a control. The main
-// window (editor_ui.cpp) applies them to its controls.
+// drop of that entry assigns to a control. The main window's assignment editor
+// (assignment_panel_ui.h) applies them to its controls.
 #pragma once
 
 #include "model/device_setting.h"

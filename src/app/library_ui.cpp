@@ -42,18 +42,15 @@ LibraryCommands::LibraryCommands(wxWindow& window, wxWindow& list, LibraryView& 
         const wxPoint position = event.GetPosition();
         showLibraryMenu(&position);
     });
-    window_.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        event.Skip();
-        loadSelectedFile();
-    }, ID_LIBRARY_LOAD);
-    window_.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        event.Skip();
-        sendSelectedFiles();
-    }, ID_LIBRARY_SEND);
-    window_.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        event.Skip();
-        deleteSelectedFiles();
-    }, ID_LIBRARY_DELETE);
+    const auto onMenu = [this](int id, void (LibraryCommands::*command)()) {
+        window_.Bind(wxEVT_MENU, [this, command](wxCommandEvent& event) {
+            event.Skip();
+            (this->*command)();
+        }, id);
+    };
+    onMenu(ID_LIBRARY_LOAD, &LibraryCommands::loadSelectedFile);
+    onMenu(ID_LIBRARY_SEND, &LibraryCommands::sendSelectedFiles);
+    onMenu(ID_LIBRARY_DELETE, &LibraryCommands::deleteSelectedFiles);
     for (int id : {ID_LIBRARY_IMPORT, ID_LIBRARY_EXPORT, ID_LIBRARY_COMPARE, ID_LIBRARY_RENAME, ID_LIBRARY_OPEN_FOLDER,
                    ID_LIBRARY_EXPORT_WORKING})
         window_.Bind(wxEVT_MENU, &LibraryCommands::onExchange, this, id);

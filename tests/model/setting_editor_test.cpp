@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "model/atomic_file.h"
 #include "model/name_tables.h"
+#include "model/sent_message.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"
 #include "widgets/value_field_core.h"
@@ -202,6 +204,26 @@ TEST_P(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
     ed.switchLayer(0);
     ed.switchLayer(4);
     EXPECT_EQ(ed.currentLayer(), 1) << "no such layer";
+}
+
+// "Which control sends CC 7 on channel 3?" is one core call over what the editor holds,
+// the layer on show as edited and the others as stored, without a look at a field.
+TEST_P(EditorTest, TheWorkingSettingAnswersWhichControlSendsAMessage) {
+    const MessageKey cc7OnChannel3{MessageKind::ControlChange, 3, 7};
+    const auto sends = [&](int control, int layer) {
+        const std::vector<ControlLayer> found = controlsSending(ed.workingSetting(), cc7OnChannel3);
+        return std::find(found.begin(), found.end(), ControlLayer{control, layer}) != found.end();
+    };
+    EXPECT_FALSE(sends(K4, 1));
+    drop(K4, KIND_CONTROLLER, 3, 7);
+    EXPECT_TRUE(sends(K4, 1));
+    ed.switchLayer(2);
+    EXPECT_TRUE(sends(K4, 1)) << "a layer not on show, as stored";
+    EXPECT_FALSE(sends(F2, 2));
+    drop(F2, KIND_CONTROLLER, 3, 7);
+    EXPECT_TRUE(sends(F2, 2)) << "the layer on show, as edited";
+    drop(F2, KIND_NOTE, 3, 7);
+    EXPECT_FALSE(sends(F2, 2)) << "a note is no controller";
 }
 
 TEST_P(EditorTest, ButtonOfUnknownKindKeepsTheEditorsValues) {
