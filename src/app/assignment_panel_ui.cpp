@@ -1,4 +1,5 @@
-// The assignment editor (assignment_panel_ui.h).
+// The assignment editor: the data list, channel, layers, data type, "Default" and the
+// value fields, turning what the user does into assignments on the typed model.
 #include "app/assignment_panel_ui.h"
 
 #include <wx/choicdlg.h>
@@ -101,7 +102,7 @@ void AssignmentPanel::startUp() {
     dataType_ = MODE_CONTROLLER;
     fillList(MODE_CONTROLLER);
     editor_.startUp();
-    for (int c = 0; c < CONTROL_COUNT; ++c) picture_.valueField(c)->SetToolTip(describeField(c));
+    for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->SetToolTip(describeField(c));
 }
 
 void AssignmentPanel::showEditorLayer() {
@@ -130,7 +131,7 @@ void AssignmentPanel::fillList(int dataType) {
 
 void AssignmentPanel::setUpFields() {
     for (int c = 0; c < CONTROL_COUNT; ++c) {
-        MyTextCtrl* field = picture_.valueField(c);
+        MyTextCtrl* field = valueField(c);
         // A turn of the wheel over a field is an edit of the setting, so that it
         // survives a layer switch and reaches a saved or sent setting.
         field->onNumberWheeled = [this, c](int number) { editor_.onFieldNumberWheeled(c, number); };
@@ -247,7 +248,7 @@ void AssignmentPanel::onDefaultClick(wxCommandEvent& event) {
 void AssignmentPanel::chooseDataType(int dataType) {
     fillList(dataType);
     dataType_ = dataType;
-    for (int c = 0; c < CONTROL_COUNT; ++c) picture_.valueField(c)->Enable(fieldEnabledForDataType(c, dataType));
+    for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->Enable(fieldEnabledForDataType(c, dataType));
     // Notes and programs go only to F1–F6.
     if (dataType != MODE_CONTROLLER) picture_.showPage(PAGE_TRANSPORT_BUTTON);
 }
@@ -264,7 +265,7 @@ void AssignmentPanel::onDataListUpdateUI(wxUpdateUIEvent& WXUNUSED(event)) {
     controls_.channelBox->Enable(rule.channel);
     if (!rule.decidesFields) return;
     for (int c = 0; c < CONTROL_COUNT; ++c)
-        picture_.valueField(c)->Enable(isSwitchControl(c) ? rule.switchFields : rule.continuousFields);
+        valueField(c)->Enable(isSwitchControl(c) ? rule.switchFields : rule.continuousFields);
 }
 
 // ---------------------------------------------------------------------------

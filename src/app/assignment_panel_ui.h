@@ -1,14 +1,15 @@
 // The assignment editor: the data list with its three name tables, the channel box,
-// the layer and data-type radio buttons, "Default", and the giving of the data list's
-// entry to a control (by a drop on the picture, or Enter / "Assign" in a value field).
-// It owns those controls and the data type; the assignments themselves live in the
-// SettingEditor it is handed, which the value fields only show. It puts the picture's
-// pages, images and fields in step with the data type and layer, and reports every
-// edit to the change guard. The rules are in editor_rules.h.
+// the layer and data-type radio buttons, "Default", the 35 value fields, and the giving
+// of the data list's entry to a control (by a drop on the picture, or Enter / "Assign"
+// in a value field). It owns those controls and the data type; the assignments
+// themselves live in the SettingEditor it is handed, which the value fields only show.
+// It turns the picture's page and images with the data type and layer, and reports
+// every edit to the change guard. The rules are in editor_rules.h.
 #pragma once
 
 #include <wx/event.h>
 
+#include <array>
 #include <string>
 
 #include "app/main_window_layout_ui.h"
@@ -46,6 +47,10 @@ public:
     int dataType() const { return dataType_; }
     int selectedPosition() const;
 
+    // The value field of a control (control order) and all of them: they show the
+    // model and report its edits.
+    MyTextCtrl* valueField(int control) const { return controls_.fields[static_cast<std::size_t>(control)]; }
+    const std::array<MyTextCtrl*, tonarix::CONTROL_COUNT>& valueFields() const { return controls_.fields; }
     Mylist* dataList() const { return controls_.dataList; }
     wxComboBox* channelBox() const { return controls_.channelBox; }
     wxRadioButton* layerRadio(int index) const { return controls_.layerRadio[static_cast<std::size_t>(index)]; }

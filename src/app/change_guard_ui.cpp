@@ -1,4 +1,4 @@
-// The change guard (change_guard_ui.h).
+// The change guard: the title, the unsaved-change question, undo and redo.
 #include "app/change_guard_ui.h"
 
 #include <wx/dialog.h>

@@ -1,4 +1,4 @@
-// The command row (command_row_ui.h).
+// The command row: Send, V.Curve, Receive, Device, Homepage, Help, About and their keys.
 #include "app/command_row_ui.h"
 
 #include <wx/accel.h>

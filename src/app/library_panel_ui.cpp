@@ -1,4 +1,4 @@
-// The library panel (library_panel_ui.h).
+// The library panel: the file-kind choice and the file list, following their folder.
 #include "app/library_panel_ui.h"
 
 #include <wx/choice.h>

@@ -525,7 +525,7 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     // --- Picture notebook ---------------------------------------------------------
     std::vector<PictureColumns> columnGroups;
     FieldSizes fieldSizes;
-    auto& valueFields = out.picture.fields;
+    auto& valueFields = out.assignment.fields;
     auto& pages = out.picture.pages;
     const PageTargets targets{out.picture.pictures, valueFields, fieldSizes};
     wxNotebook*& pictureBook = out.picture.book;

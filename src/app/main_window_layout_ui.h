@@ -30,12 +30,16 @@ struct LibraryControls {
     wxListBox* list = nullptr;       // ID_FILE_LIST
 };
 
-// The assignment editor's controls beside the library ("Data Select", "State", "Date Type").
+// The assignment editor's controls: beside the library ("Data Select", "State", "Date
+// Type") and the value fields.
 struct AssignmentControls {
     wxComboBox* channelBox = nullptr;               // ID_CHANNEL
     Mylist* dataList = nullptr;                     // ID_DATA_SELECT_LIST
     std::array<wxRadioButton*, 3> layerRadio{};     // ID_LAYER1 … ID_LAYER3
     std::array<wxRadioButton*, 3> dataTypeRadio{};  // ID_TYPE_CONTROLLER, _NOTE, _PROGRAM
+    // The value field of each control, in control order (tonarix::controlInfo), on
+    // the picture's pages under their pictures.
+    std::array<MyTextCtrl*, tonarix::CONTROL_COUNT> fields{};
 };
 
 // The picture of the instrument on its three notebook pages.
@@ -44,8 +48,6 @@ struct PictureControls {
     std::array<wxPanel*, 3> pages{};   // indexed by tonarix::PicturePage
     // The picture control of each picture index (tonarix::pictureInfo).
     std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT> pictures{};
-    // The value field of each control, in control order (tonarix::controlInfo).
-    std::array<MyTextCtrl*, tonarix::CONTROL_COUNT> fields{};
 };
 
 struct MainWindowControls {

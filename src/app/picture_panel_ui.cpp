@@ -1,4 +1,4 @@
-// The picture panel (picture_panel_ui.h): routes the mouse of a drag and swaps the
+// The picture panel: routes the mouse of a drag over the pictures and swaps the
 // bitmaps as the rules in picture_rules.h say.
 #include "app/picture_panel_ui.h"
 

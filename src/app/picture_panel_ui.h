@@ -1,5 +1,5 @@
-// The picture panel: the instrument's picture on its three notebook pages with the
-// 35 value fields under it, and the drag of a data-list entry over it — which control
+// The picture panel: the instrument's picture on its three notebook pages, and the
+// drag of a data-list entry over it — which control
 // lies under the pointer, the highlight of a control that takes the entry, and the
 // drop. It owns the pictures, their images and the drag state; it knows the data list
 // only as the list a drag starts from, and is told the data type and where a drop goes.
@@ -39,9 +39,6 @@ public:
     void resetImages();
     void showPage(tonarix::PicturePage page);
 
-    // The value field of a control (control order) and all of them.
-    MyTextCtrl* valueField(int control) const { return controls_.fields[static_cast<std::size_t>(control)]; }
-    const std::array<MyTextCtrl*, tonarix::CONTROL_COUNT>& valueFields() const { return controls_.fields; }
     // The picture control of a picture index.
     wxStaticBitmap* pictureControl(int pictureIndex) const {
         return controls_.pictures[static_cast<std::size_t>(pictureIndex)];

@@ -45,7 +45,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     const MainWindowControls controls = buildMainWindow(*this);
 
     SettingEditor::Fields fields{};
-    for (std::size_t c = 0; c < fields.size(); ++c) fields[c] = controls.picture.fields[c];
+    for (std::size_t c = 0; c < fields.size(); ++c) fields[c] = controls.assignment.fields[c];
     editor_ = std::make_unique<SettingEditor>(fields);
 
     // What each panel is handed. The change guard saves through the command row and

@@ -1,8 +1,9 @@
 // Tonarix: the main window, one modal dialog. It is a thin frame: it lays out the
 // controls (main_window_layout_ui.h), holds the working setting (SettingEditor) and
 // composes the panels, each owning its controls and state and handed what it needs:
-//   PicturePanel      the picture, its pages, value fields and the drag over it
-//   AssignmentPanel   data list, channel, layer, data type, "Default", the drop
+//   PicturePanel      the picture, its pages and the drag over it
+//   AssignmentPanel   data list, channel, layer, data type, "Default", the value
+//                     fields, the drop
 //   LibraryPanel      the file library's list (LibraryCommands: its menu and what it
 //                     does, and files dropped on the window)
 //   CommandRow        Send, V.Curve, Receive, Device, Homepage, Help, About

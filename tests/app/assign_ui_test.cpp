@@ -215,7 +215,7 @@ protected:
 
     std::vector<std::string> allTexts() const {
         std::vector<std::string> t;
-        for (auto* f : window->picturePanel().valueFields()) t.push_back(shown(f));
+        for (auto* f : window->assignmentPanel().valueFields()) t.push_back(shown(f));
         return t;
     }
     DeviceSetting workingSetting() const { return window->settingEditor().workingSetting(); }
@@ -525,7 +525,7 @@ TEST_F(Assign, ReleaseRightAfterTheDragStartsGivesThePointerBack) {
 }
 
 TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
-    auto enabled = [&](int control) { return window->picturePanel().valueField(static_cast<std::size_t>(control))->IsEnabled(); };
+    auto enabled = [&](int control) { return window->assignmentPanel().valueField(static_cast<std::size_t>(control))->IsEnabled(); };
     auto isSwitch = [](int control) {
         const int p = pictureIndexForControl(control);
         return (p >= 18 && p <= 29) || p == 32 || p == 33;
@@ -672,12 +672,12 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
 
     EXPECT_EQ(window->settingEditor().currentLayer(), 2);
     EXPECT_TRUE(window->assignmentPanel().layerRadio(1)->GetValue());
-    for (int k = 0; k < KNOB_COUNT; ++k) EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_KNOB + k)), "02/010") << k;
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_BUTTON)), "02/050");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_SLIDER)), "01/147");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_SLIDER + 1)), "01/007");
-    EXPECT_EQ(shown(window->picturePanel().valueField(pitchBend)), "--/001");
-    EXPECT_EQ(shown(window->picturePanel().valueField(rtz)), "05/020");
+    for (int k = 0; k < KNOB_COUNT; ++k) EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB + k)), "02/010") << k;
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_BUTTON)), "02/050");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER)), "01/147");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER + 1)), "01/007");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(pitchBend)), "--/001");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(rtz)), "05/020");
     EXPECT_TRUE(showsImage(K4, false));
 
     // Cancel changes nothing.
@@ -712,26 +712,26 @@ TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
     EXPECT_EQ(window->settingEditor().currentLayer(), 3);
     EXPECT_TRUE(window->assignmentPanel().layerRadio(2)->GetValue());
     EXPECT_FALSE(window->assignmentPanel().layerRadio(0)->GetValue());
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_KNOB)), "09/010");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_KNOB + 7)), "16/010");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_SLIDER)), "--/147");
-    EXPECT_EQ(shown(window->picturePanel().valueField(pitchBend)), "01/172");
-    EXPECT_EQ(shown(window->picturePanel().valueField(controlForPictureIndex(RTZ))), "01/115");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_OTHER + OTHER_TOUCH)), "--/173");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB)), "09/010");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB + 7)), "16/010");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER)), "--/147");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(pitchBend)), "01/172");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(controlForPictureIndex(RTZ))), "01/115");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_OTHER + OTHER_TOUCH)), "--/173");
 
     // Layer 1 holds its start-up values again.
     guitest::pump(600);
     click(*sim, window->assignmentPanel().layerRadio(0));
     ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 1; }));
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_KNOB)), "01/074");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_BUTTON)), "01/001");
-    EXPECT_EQ(window->picturePanel().valueField(FIRST_BUTTON)->mode(), MODE_PROGRAM);
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB)), "01/074");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_BUTTON)), "01/001");
+    EXPECT_EQ(window->assignmentPanel().valueField(FIRST_BUTTON)->mode(), MODE_PROGRAM);
 }
 
 TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     // K3 is read-only and still steps with the wheel.
     const int k3 = FIRST_KNOB + 2;
-    MyTextCtrl* field = window->picturePanel().valueField(k3);
+    MyTextCtrl* field = window->assignmentPanel().valueField(k3);
     ASSERT_EQ(shown(field), "01/073");
     field->SetSelection(4, 4);
     sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
@@ -779,7 +779,7 @@ TEST_F(Assign, CtrlZTakesBackADropAndCtrlYAndCtrlShiftZBringItBack) {
 TEST_F(Assign, CtrlZAfterADefaultShowsTheLayerItChanged) {
     // A wheel step on K3 of layer 1, not stored by any layer switch.
     const int k3 = FIRST_KNOB + 2;
-    MyTextCtrl* field = window->picturePanel().valueField(k3);
+    MyTextCtrl* field = window->assignmentPanel().valueField(k3);
     field->SetSelection(4, 4);
     sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
     guitest::pump(50);

@@ -161,7 +161,7 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
         guitest::pump(150);
         checkFits(window, "main window, page " + std::to_string(page));
     }
-    for (MyTextCtrl* field : window->picturePanel().valueFields()) {
+    for (MyTextCtrl* field : window->assignmentPanel().valueFields()) {
         if (field->IsEnabled()) checkReadable(field, "value field " + field->GetName().ToStdString());
     }
     // The other data types' colours, in the fields and in the list.
@@ -170,7 +170,7 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
         window->assignmentPanel().dataTypeRadio(type - 1)->SetValue(true);
         window->assignmentPanel().dataTypeRadio(type - 1)->ProcessWindowEvent(pick);
         checkReadable(window->assignmentPanel().dataList(), "data list of type " + std::to_string(type));
-        MyTextCtrl* f1 = window->picturePanel().valueField(FIRST_BUTTON);
+        MyTextCtrl* f1 = window->assignmentPanel().valueField(FIRST_BUTTON);
         f1->setMode(type);
         f1->setDisplayValue("01/001");
         checkReadable(f1, "F1 in mode " + std::to_string(type));

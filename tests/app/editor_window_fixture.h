@@ -56,7 +56,7 @@ protected:
     }
 
     MyTextCtrl* fieldOf(int pictureIndex) const {
-        return window->picturePanel().valueField(static_cast<std::size_t>(tonarix::controlForPictureIndex(pictureIndex)));
+        return window->assignmentPanel().valueField(static_cast<std::size_t>(tonarix::controlForPictureIndex(pictureIndex)));
     }
     // The number the control sends on the shown layer, as three digits.
     std::string shownNumber(int pictureIndex) const {

@@ -421,7 +421,7 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     script.start();
     clickButton(ID_RECEIVE);
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && shownSetting() == image; }, 10000));
-    EXPECT_EQ(window->picturePanel().valueField(0)->text().substr(0, 6), "05/099");
+    EXPECT_EQ(window->assignmentPanel().valueField(0)->text().substr(0, 6), "05/099");
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "the hand-over copy is removed once loaded";
     EXPECT_TRUE(fs::exists("pelra"));
 }

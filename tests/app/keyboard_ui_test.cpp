@@ -219,7 +219,7 @@ TEST_F(Keyboard, AFieldsTooltipTellsItsPresentMeaning) {
               wxString::FromUTF8("K4 \xC2\xB7 layer 1 \xC2\xB7 Controller 007 Channel Volume \xC2\xB7 channel 03"));
     for (int i = 0; i < CONTROL_COUNT; ++i) {
         EXPECT_FALSE(window->picturePanel().pictureControl(static_cast<std::size_t>(i))->GetToolTipText().empty()) << i;
-        EXPECT_FALSE(window->picturePanel().valueField(static_cast<std::size_t>(i))->GetToolTipText().empty()) << i;
+        EXPECT_FALSE(window->assignmentPanel().valueField(static_cast<std::size_t>(i))->GetToolTipText().empty()) << i;
     }
     for (int id : {ID_SEND, ID_VCURVE, ID_RECEIVE, ID_DEFAULT, ID_DEVICE, ID_HOMEPAGE, ID_HELP, ID_ABOUT})
         EXPECT_FALSE(window->FindWindow(id)->GetToolTipText().empty()) << id;

@@ -79,7 +79,7 @@ protected:
 
     std::vector<std::string> allFieldTexts() const {
         std::vector<std::string> texts;
-        for (auto* f : window->picturePanel().valueFields()) texts.push_back(f->text());
+        for (auto* f : window->assignmentPanel().valueFields()) texts.push_back(f->text());
         return texts;
     }
 
@@ -126,11 +126,11 @@ TEST_F(MainWindow, StartsOnLayerOneWithTheControllerFunctions) {
     EXPECT_EQ(window->assignmentPanel().dataList()->GetForegroundColour(), wxColour(0, 125, 26));
 
     // The start-up defaults of layer 1.
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_KNOB)), "01/074");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_BUTTON)), "01/001");
-    EXPECT_EQ(window->picturePanel().valueField(FIRST_BUTTON)->mode(), MODE_PROGRAM);
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_SLIDER)), "01/007");
-    EXPECT_EQ(shown(window->picturePanel().valueField(FIRST_OTHER + OTHER_TOUCH)), "--/173");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB)), "01/074");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_BUTTON)), "01/001");
+    EXPECT_EQ(window->assignmentPanel().valueField(FIRST_BUTTON)->mode(), MODE_PROGRAM);
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER)), "01/007");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_OTHER + OTHER_TOUCH)), "--/173");
     EXPECT_EQ(window->settingEditor().currentLayer(), 1);
 
     EXPECT_EQ(midiPorts().outputDeviceIds()[0], DEVICE_NOT_CHOSEN);
@@ -280,7 +280,7 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
 
         auto* field = find<MyTextCtrl>(control.valueFieldId);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field, window->picturePanel().valueField(controlForPictureIndex(p)));
+        EXPECT_EQ(field, window->assignmentPanel().valueField(controlForPictureIndex(p)));
         EXPECT_EQ(field->GetParent(), window->picturePanel().page(info.page));
         EXPECT_EQ(field->GetSize().x, 60);
         // the widest text fits inside the field's frame

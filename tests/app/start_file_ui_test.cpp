@@ -56,13 +56,13 @@ protected:
 TEST_F(StartFile, ASettingFromOutsideTheLibraryIsShown) {
     const fs::path file = elsewhere.path() / "Live set 1.syx";
     testsupport::writeBytes(file, buildSettingMessage(changed(42)));
-    const wxString k1Before = window->picturePanel().valueField(0)->GetValue();
+    const wxString k1Before = window->assignmentPanel().valueField(0)->GetValue();
 
     LogRecorder log;
     window->loadStartFile(file.string());
     EXPECT_TRUE(log.errors.empty()) << log.messages;
     EXPECT_EQ(shown(), changed(42));
-    EXPECT_NE(window->picturePanel().valueField(0)->GetValue(), k1Before) << "the fields show the loaded setting";
+    EXPECT_NE(window->assignmentPanel().valueField(0)->GetValue(), k1Before) << "the fields show the loaded setting";
     EXPECT_TRUE(window->GetTitle().Contains("Live set 1")) << window->GetTitle();
     EXPECT_FALSE(window->GetTitle().Contains("*")) << "nothing changed yet";
     // Opening a file leaves the library as it was.

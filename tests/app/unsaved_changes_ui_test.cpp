@@ -78,12 +78,12 @@ protected:
     }
 
     std::string title() const { return window->GetTitle().utf8_string(); }
-    std::string k3() const { return window->picturePanel().valueField(K3)->text().substr(0, 6); }
+    std::string k3() const { return window->assignmentPanel().valueField(K3)->text().substr(0, 6); }
 
     // One turn of the wheel over K3's number: a change of the working setting.
     void wheelK3() {
         const std::string before = k3();
-        MyTextCtrl* field = window->picturePanel().valueField(K3);
+        MyTextCtrl* field = window->assignmentPanel().valueField(K3);
         field->SetSelection(4, 4);
         sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
         guitest::pump(50);
