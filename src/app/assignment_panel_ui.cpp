@@ -6,6 +6,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
+#include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -139,29 +140,35 @@ void AssignmentPanel::setUpFields() {
         // Steps on one field in a row are one step to undo.
         field->onWheeled = [this, c] { changes_.noteChange(c); };
 
-        field->Bind(wxEVT_CONTEXT_MENU, [this, field](wxContextMenuEvent& WXUNUSED(event)) {
-            const int control = controlForValueFieldId(field->GetId());
-            const wxString entry = controls_.dataList->GetStringSelection();
-            wxMenu menu;
-            const bool takes =
-                !entry.empty() && pictureAccepts(pictureIndexForControl(control), dataType_, selectedPosition());
-            menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? wxGetTranslation(wxT("&Assign"))
-                                                       : wxGetTranslation(wxT("&Assign")) + wxT(" ") + menuText(entry))
-                ->Enable(takes);
-            menu.Bind(wxEVT_MENU, [field](wxCommandEvent&) { field->requestAssign(); }, ID_ASSIGN_ENTRY);
-            // From the keyboard the event has no position: the menu opens at the field.
-            field->PopupMenu(&menu, 0, field->GetSize().y);
-        });
-
+        // Bound with the panel as the handler, so that they go with it.
+        field->Bind(wxEVT_CONTEXT_MENU, &AssignmentPanel::onFieldMenu, this);
         // The tooltip tells the field's present assignment: it is written anew when
         // the pointer or the focus comes to the field.
-        const auto refresh = [this, field, c](auto& event) {
-            event.Skip();
-            field->SetToolTip(describeField(c));
-        };
-        field->Bind(wxEVT_ENTER_WINDOW, refresh);
-        field->Bind(wxEVT_SET_FOCUS, refresh);
+        field->Bind(wxEVT_ENTER_WINDOW, &AssignmentPanel::onFieldApproached<wxMouseEvent>, this);
+        field->Bind(wxEVT_SET_FOCUS, &AssignmentPanel::onFieldApproached<wxFocusEvent>, this);
     }
+}
+
+void AssignmentPanel::onFieldMenu(wxContextMenuEvent& event) {
+    const int control = controlForValueFieldId(event.GetId());
+    if (control < 0) return;
+    MyTextCtrl* field = valueField(control);
+    const wxString entry = controls_.dataList->GetStringSelection();
+    wxMenu menu;
+    const bool takes = !entry.empty() && pictureAccepts(pictureIndexForControl(control), dataType_, selectedPosition());
+    menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? wxGetTranslation(wxT("&Assign"))
+                                               : wxGetTranslation(wxT("&Assign")) + wxT(" ") + menuText(entry))
+        ->Enable(takes);
+    menu.Bind(wxEVT_MENU, [field](wxCommandEvent&) { field->requestAssign(); }, ID_ASSIGN_ENTRY);
+    // From the keyboard the event has no position: the menu opens at the field.
+    field->PopupMenu(&menu, 0, field->GetSize().y);
+}
+
+template <typename Event>
+void AssignmentPanel::onFieldApproached(Event& event) {
+    event.Skip();
+    const int control = controlForValueFieldId(event.GetId());
+    if (control >= 0) valueField(control)->SetToolTip(describeField(control));
 }
 
 wxString AssignmentPanel::describeField(int control) const {

@@ -72,6 +72,11 @@ private:
     void onDefaultClick(wxCommandEvent& event);
     void onDataListUpdateUI(wxUpdateUIEvent& event);
     void onAssignRequest(wxCommandEvent& event);
+    // A value field's context menu: "&Assign" and the data list's entry.
+    void onFieldMenu(wxContextMenuEvent& event);
+    // The pointer or the focus came to a value field: its tooltip tells what it sends now.
+    template <typename Event>
+    void onFieldApproached(Event& event);
 
     wxDialog& frame_;
     AssignmentControls controls_;
