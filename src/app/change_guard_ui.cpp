@@ -1,9 +1,11 @@
 // The change guard: the title, the unsaved-change question, undo and redo.
 #include "app/change_guard_ui.h"
 
+#include <wx/accel.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
+#include "app/shortcuts.h"
 #include "model/change_tracker.h"
 
 using namespace tonarix;
@@ -95,18 +97,23 @@ void ChangeGuard::onCloseWindow(wxCloseEvent& event) {
     event.Skip();
 }
 
+// Closing, undo and redo from the shortcut table, read as the toolkit reads an
+// accelerator's name; the key code of a letter is its capital.
 void ChangeGuard::onCharHook(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const int modifiers = event.GetModifiers();
-    if (key == WXK_ESCAPE && modifiers == wxMOD_NONE) {
-        frame_.Close();
-    } else if (key == 'Q' && modifiers == wxMOD_CONTROL) {
-        frame_.Close();
-    } else if (key == 'Z' && modifiers == wxMOD_CONTROL) {
-        undo();
-    } else if ((key == 'Z' && modifiers == (wxMOD_CONTROL | wxMOD_SHIFT)) || (key == 'Y' && modifiers == wxMOD_CONTROL)) {
-        redo();
-    } else {
-        event.Skip();
+    static_assert(int(wxMOD_ALT) == int(wxACCEL_ALT) && int(wxMOD_CONTROL) == int(wxACCEL_CTRL) &&
+                      int(wxMOD_SHIFT) == int(wxACCEL_SHIFT),
+                  "a key event's modifiers are compared with an accelerator's flags");
+    for (const Shortcut& shortcut : mainWindowShortcuts()) {
+        wxAcceleratorEntry keys;
+        if (!keys.FromString(shortcut.keys) || keys.GetKeyCode() != event.GetKeyCode() ||
+            keys.GetFlags() != event.GetModifiers())
+            continue;
+        switch (shortcut.command) {
+            case WindowCommand::Close: frame_.Close(); return;
+            case WindowCommand::Undo: undo(); return;
+            case WindowCommand::Redo: redo(); return;
+            default: break;  // the accelerators' commands arrive as menu commands
+        }
     }
+    event.Skip();
 }

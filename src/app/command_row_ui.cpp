@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/about_ui.h"
 #include "app/app_texts.h"
@@ -20,6 +21,7 @@
 #include "app/library.h"
 #include "app/library_view.h"
 #include "app/remembered_ports_ui.h"
+#include "app/shortcuts.h"
 #include "curve/ccurve_ui.h"
 #include "midi/set_device_ui.h"
 #include "model/library_files.h"
@@ -44,14 +46,22 @@ CommandRow::CommandRow(wxDialog& frame, SettingEditor& editor, LibraryView& libr
     frame_.Bind(wxEVT_BUTTON, &CommandRow::onHelp, this, ID_HELP);
     frame_.Bind(wxEVT_BUTTON, &CommandRow::onAbout, this, ID_ABOUT);
 
-    // F1 help, Ctrl+S "Send", Ctrl+O the library folder. The accelerators arrive as
-    // menu commands with the ids of the buttons they stand for.
-    wxAcceleratorEntry keys[] = {
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_HELP),
-        wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_SEND),
-        wxAcceleratorEntry(wxACCEL_CTRL, 'O', wxID_OPEN),
-    };
-    frame_.SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(WXSIZEOF(keys)), keys));
+    // Help, "Send" and the library folder (also the double-click menu's "&Open") from
+    // the shortcut table. The accelerators arrive as menu commands with the ids of the
+    // buttons they stand for; closing, undo and redo are the change guard's, read as typed.
+    std::vector<wxAcceleratorEntry> keys;
+    for (const Shortcut& shortcut : mainWindowShortcuts()) {
+        int id = 0;
+        switch (shortcut.command) {
+            case WindowCommand::Help: id = ID_HELP; break;
+            case WindowCommand::Send: id = ID_SEND; break;
+            case WindowCommand::OpenLibraryFolder: id = wxID_OPEN; break;
+            default: continue;
+        }
+        wxAcceleratorEntry entry;
+        if (entry.FromString(shortcut.keys)) keys.emplace_back(entry.GetFlags(), entry.GetKeyCode(), id);
+    }
+    frame_.SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
     // The command is done here: a shortcut's event that went on would be offered to
     // the window a second time.
     const auto done = [this](void (CommandRow::*handler)(wxCommandEvent&)) {
