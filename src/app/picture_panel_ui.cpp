@@ -10,10 +10,10 @@
 
 #include <utility>
 
-#include "widgets/mylist_ui.h"
 #include "app/ids.h"
 #include "app/picture_table.h"
 #include "images/images_ui.h"
+#include "widgets/mylist_ui.h"
 #include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
