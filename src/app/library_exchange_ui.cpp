@@ -159,9 +159,13 @@ void LibraryExchange::compareSelected() {
         applySettingImage(second, editor_.storeForWrite());
         title += "the working setting";
     }
-    const std::vector<AssignmentDifference> differences = compareSettings(first, second);
-    if (differences.empty()) return tell(&window_, comparisonHeading(title, 0));
-    DifferencesDialog box(&window_, fromUtf8(comparisonHeading(title, differences.size())),
+    showSettingComparison(window_, title, compareSettings(first, second));
+}
+
+void showSettingComparison(wxWindow& parent, const std::string& title,
+                           const std::vector<AssignmentDifference>& differences) {
+    if (differences.empty()) return tell(&parent, comparisonHeading(title, 0));
+    DifferencesDialog box(&parent, fromUtf8(comparisonHeading(title, differences.size())),
                           fromUtf8(differenceListing(differences)));
     box.ShowModal();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/banks_window_ui.h"
 #include "app/library.h"
 #include "app/library_exchange_ui.h"
 #include "app/unsaved_changes.h"
@@ -52,7 +53,7 @@ LibraryCommands::LibraryCommands(wxWindow& window, wxWindow& list, LibraryView& 
     onMenu(ID_LIBRARY_SEND, &LibraryCommands::sendSelectedFiles);
     onMenu(ID_LIBRARY_DELETE, &LibraryCommands::deleteSelectedFiles);
     for (int id : {ID_LIBRARY_IMPORT, ID_LIBRARY_EXPORT, ID_LIBRARY_COMPARE, ID_LIBRARY_RENAME, ID_LIBRARY_OPEN_FOLDER,
-                   ID_LIBRARY_EXPORT_WORKING})
+                   ID_LIBRARY_EXPORT_WORKING, ID_LIBRARY_BANKS})
         window_.Bind(wxEVT_MENU, &LibraryCommands::onExchange, this, id);
 }
 
@@ -66,6 +67,11 @@ void LibraryCommands::onExchange(wxCommandEvent& event) {
         case ID_LIBRARY_COMPARE: exchange.compareSelected(); break;
         case ID_LIBRARY_RENAME: exchange.renameSelected(); break;
         case ID_LIBRARY_OPEN_FOLDER: exchange.openFolder(); break;
+        case ID_LIBRARY_BANKS: {
+            BanksWindow banks(&window_, editor_, changes_, library_);
+            banks.ShowModal();
+            break;
+        }
         default: break;
     }
 }
