@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "curve/curve_file.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "widgets/fit_text_ui.h"

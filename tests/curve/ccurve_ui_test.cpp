@@ -30,7 +30,7 @@
 #include "curve/ccurve_ui.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "support/gui_dialog_util.h"
 #include "support/gui_test_util.h"
