@@ -58,6 +58,15 @@ bool isOurSettingMessage(const std::vector<std::uint8_t>& m) {
            m[SETTING_TYPE_OFFSET] == SETTING_MESSAGE_TYPE;
 }
 
+// An item named after stem (and suffix), within the name limit of its kind.
+ImportItem importItem(const std::string& source, LibraryKind kind, const std::string& stem,
+                      std::vector<std::uint8_t> bytes, const std::string& suffix = "") {
+    const std::string ext = libraryExtension(kind);
+    ImportItem item{source, kind, fitLibraryName(stem, kind, suffix) + ext, std::move(bytes), {}};
+    if (item.name != stem + suffix + ext) item.longName = stem + suffix + ext;
+    return item;
+}
+
 void refuse(ImportPlan& plan, const std::string& source, std::string reason) {
     plan.refused.push_back({source, std::move(reason)});
 }
@@ -78,7 +87,7 @@ void planSettingMessages(const std::string& source, const std::vector<std::uint8
     if (settings.empty()) return refuse(plan, source, "it holds no Korvo setting message");
     const std::string stem = stemOf(source);
     if (settings.size() == 1) {
-        plan.items.push_back({source, LibraryKind::Setting, stem + ".syx", std::move(settings[0].bytes)});
+        plan.items.push_back(importItem(source, LibraryKind::Setting, stem, std::move(settings[0].bytes)));
         return;
     }
     // Named after their banks when every setting has a bank of its own.
@@ -90,9 +99,9 @@ void planSettingMessages(const std::string& source, const std::vector<std::uint8
         if (bank <= 9) seen |= 1u << bank;
     }
     for (std::size_t n = 0; n < settings.size(); ++n) {
-        const std::string name = byBank ? "bank" + std::to_string(settings[n].bytes[SETTING_BANK_OFFSET] + 1)
-                                        : stem + "-" + std::to_string(n + 1);
-        plan.items.push_back({source, LibraryKind::Setting, name + ".syx", std::move(settings[n].bytes)});
+        const std::string bank = "bank" + std::to_string(settings[n].bytes[SETTING_BANK_OFFSET] + 1);
+        plan.items.push_back(importItem(source, LibraryKind::Setting, byBank ? bank : stem,
+                                        std::move(settings[n].bytes), byBank ? "" : "-" + std::to_string(n + 1)));
     }
 }
 
@@ -117,12 +126,12 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
     const std::string stem = stemOf(source);
     if (firmware) {
         if (bytes.empty()) return refuse(plan, source, "the firmware image is empty");
-        plan.items.push_back({source, LibraryKind::Firmware, stem + ".bin", std::move(bytes)});
+        plan.items.push_back(importItem(source, LibraryKind::Firmware, stem, std::move(bytes)));
         return;
     }
     if (endsWith(lowerAscii(source), ".crv") || (bytes.size() == CURVE_FILE_SIZE && checkCurveFile(bytes).ok)) {
         if (FileResult curve = checkCurveFile(bytes); !curve) return refuse(plan, source, curve.error);
-        plan.items.push_back({source, LibraryKind::Curve, stem + ".crv", std::move(bytes)});
+        plan.items.push_back(importItem(source, LibraryKind::Curve, stem, std::move(bytes)));
         return;
     }
     if (bytes.empty()) return refuse(plan, source, "the file is empty");
@@ -130,7 +139,7 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
     if (bytes.size() == SETTING_IMAGE_SIZE) {
         SettingImage image{};
         if (std::string why = settingFileProblem(bytes, image, true); !why.empty()) return refuse(plan, source, why);
-        plan.items.push_back({source, LibraryKind::Setting, stem + ".syx", buildSettingMessage(image)});
+        plan.items.push_back(importItem(source, LibraryKind::Setting, stem, buildSettingMessage(image)));
         return;
     }
     refuse(plan, source, "it is neither a setting message, a raw setting image, a curve file nor a firmware image");
@@ -155,11 +164,11 @@ std::string freeLibraryName(LibraryKind kind, const std::string& fileName) {
     const std::string ext = libraryExtension(kind);
     const std::string base = endsWith(fileName, ext) ? fileName.substr(0, fileName.size() - ext.size()) : fileName;
     const std::string folder = libraryFolder(kind);
-    std::string candidate = base + ext;
+    std::string candidate = fitLibraryName(base, kind) + ext;
     for (int n = 2; n < 100000; ++n) {
         const EntryLookup lookup = findLibraryEntry(folder, candidate);
         if (lookup.ok && !lookup.found) return candidate;
-        candidate = base + "-" + std::to_string(n) + ext;
+        candidate = fitLibraryName(base, kind, "-" + std::to_string(n)) + ext;
     }
     return candidate;
 }
@@ -199,6 +208,7 @@ ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoi
             continue;
         }
         outcome.written.emplace_back(item.kind, name);
+        if (!item.longName.empty()) outcome.shortened.emplace_back(item.longName, name);
     }
     return outcome;
 }
@@ -208,6 +218,15 @@ std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outco
     std::string text = "Not imported:";
     for (const auto& r : plan.refused) text += "\n" + fileNameOf(r.source) + ": " + r.reason;
     for (const auto& [source, why] : outcome.failed) text += "\n" + fileNameOf(source) + ": " + why;
+    return text;
+}
+
+std::string importShortenedText(const ImportOutcome& outcome) {
+    if (outcome.shortened.empty()) return {};
+    std::string text = "A setting name has at most " + std::to_string(MAX_SETTING_NAME_LENGTH) +
+                       " characters, so " + (outcome.shortened.size() == 1 ? "this file was" : "these files were") +
+                       " given a shorter name:";
+    for (const auto& [longName, written] : outcome.shortened) text += "\n\"" + longName + "\" as \"" + written + "\"";
     return text;
 }
 
