@@ -234,14 +234,16 @@ TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
         EXPECT_EQ(k3(), c.k3);
         EXPECT_EQ(title(), c.title);
     }
-    // The Load is a step to undo: the edited setting comes back, changed against bank5.
+    // The Load is a step to undo: the edited setting comes back, and the title with it,
+    // still marked as changed; redo brings back bank5 and its name.
     key('z', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == edited; })) << k3();
-    EXPECT_EQ(title(), "Tonarix \u2014 bank5 *");
+    EXPECT_EQ(title(), "Tonarix \u2014 untitled *");
     // Without changes a Load asks nothing.
     inside(window).fileList->SetSelection(bank5);
     key('y', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == "01/099"; })) << k3();
+    EXPECT_EQ(title(), "Tonarix \u2014 bank5");
     guitest::NoDialogs none;
     command(wxEVT_MENU, ID_LIBRARY_LOAD);
     EXPECT_EQ(title(), "Tonarix \u2014 bank5");
