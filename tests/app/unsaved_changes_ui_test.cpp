@@ -405,3 +405,45 @@ TEST_F(UnsavedChanges, ExitFromTheBackgroundMenuAsksAndEachAnswerEndsCleanly) {
         EXPECT_EQ(fs::exists("Korvo/syx/kept.syx"), c.save);
     }
 }
+
+// A configuration folder that cannot be made: OK says so in a box of its own whose text
+// is all there (no Details to open), and the ports stay chosen for this run.
+TEST_F(RememberedPortsTest, PortsThatCannotBeRememberedStayChosenAndTheBoxSaysWhy) {
+    // A file stands where the folder would go (permissions would not stop the superuser).
+    fs::create_directories(dir_.path() / "config");
+    std::ofstream(dir_.path() / "config" / "tonarix") << "not a folder";
+    newWindow();
+    DialogScript dialogs;
+    dialogs
+        .dialog<SetDevice>("Set device",
+                           [](SetDevice* d) {
+                               d->midiOutCombo->SetSelection(1);
+                               d->chosenOutput = 1;
+                               d->midiInCombo->SetSelection(1);
+                               d->chosenInput = 1;
+                               wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                               ok.SetEventObject(d->FindWindow(wxID_OK));
+                               d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+                               return static_cast<int>(wxID_OK);
+                           })
+        .dialog<wxMessageDialog>("the box", [&](wxMessageDialog* box) {
+            const wxString text = box->GetMessage();
+            EXPECT_TRUE(text.StartsWith("The chosen MIDI ports cannot be remembered for the next start: the folder \""))
+                << text;
+            EXPECT_TRUE(text.Contains((dir_.path() / "config" / "tonarix").string())) << text;
+            EXPECT_TRUE(text.EndsWith("They stay chosen until Tonarix is closed.")) << text;
+            EXPECT_EQ(box->GetExtendedMessage(), "") << "nothing hidden under Details";
+            EXPECT_EQ(box->GetCaption(), "Tonarix");
+            EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_WARNING);
+            return static_cast<int>(wxID_OK);
+        });
+    guitest::LogRecorder log;
+    wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
+    window->ProcessWindowEvent(device);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_TRUE(log.messages.empty()) << log.messages;
+    // Chosen for this run all the same: a transfer reaches the instrument.
+    const std::vector<uint8_t> message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    EXPECT_EQ(ports.sendSysExOnce(message, SETTING_FILE_PROFILE), SendOutcome::Sent);
+    EXPECT_EQ(sim.receivedOn(instrumentOut()).size(), 1u);
+}
