@@ -88,6 +88,17 @@ void Tonarix::setUpKeyboard() {
     // Typing in the data list chooses the entry whose number or name starts with
     // what was typed.
     auto typing = std::make_shared<TypeAhead>();
+    // Escape while a prefix is being typed ends the typing, and only that: it must not
+    // go on to the window, where it would close it. The key reaches the focused list
+    // before the window.
+    dataList->Bind(wxEVT_CHAR_HOOK, [typing](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() &&
+            typing->typing(wxGetLocalTimeMillis().GetValue())) {
+            typing->cancel();
+            return;
+        }
+        event.Skip();
+    });
     dataList->Bind(wxEVT_CHAR, [this, typing](wxKeyEvent& event) {
         const wxChar typed = event.GetUnicodeKey();
         // A space counts only inside a name being typed ("channel v").
