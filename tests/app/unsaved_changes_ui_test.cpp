@@ -281,6 +281,19 @@ protected:
     }
     int instrumentOut() const { return 3; }  // device id of the instrument's output
 
+    // The Device dialog answered with the instrument's ports (second in both lists) and OK.
+    static int chooseTheInstrument(SetDevice* d) {
+        EXPECT_EQ(d->midiOutCombo->GetString(1), "Korvo USB MIDI");
+        d->midiInCombo->SetSelection(1);
+        d->chosenInput = 1;
+        d->midiOutCombo->SetSelection(1);
+        d->chosenOutput = 1;
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(d->FindWindow(wxID_OK));
+        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        return static_cast<int>(wxID_OK);
+    }
+
     testsupport::TempDir dir_;
     testsupport::ScopedCwd cwd_;
     apptest::ScopedEnv config_;
@@ -297,17 +310,7 @@ TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
     notifier.messages.clear();
 
     DialogScript dialogs;
-    dialogs.dialog<SetDevice>("Set device", [](SetDevice* d) {
-        EXPECT_EQ(d->midiOutCombo->GetString(1), "Korvo USB MIDI");
-        d->midiInCombo->SetSelection(1);
-        d->chosenInput = 1;
-        d->midiOutCombo->SetSelection(1);
-        d->chosenOutput = 1;
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(d->FindWindow(wxID_OK));
-        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-        return static_cast<int>(wxID_OK);
-    });
+    dialogs.dialog<SetDevice>("Set device", chooseTheInstrument);
     {
         wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
         window->ProcessWindowEvent(device);
@@ -415,17 +418,7 @@ TEST_F(RememberedPortsTest, PortsThatCannotBeRememberedStayChosenAndTheBoxSaysWh
     newWindow();
     DialogScript dialogs;
     dialogs
-        .dialog<SetDevice>("Set device",
-                           [](SetDevice* d) {
-                               d->midiOutCombo->SetSelection(1);
-                               d->chosenOutput = 1;
-                               d->midiInCombo->SetSelection(1);
-                               d->chosenInput = 1;
-                               wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                               ok.SetEventObject(d->FindWindow(wxID_OK));
-                               d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-                               return static_cast<int>(wxID_OK);
-                           })
+        .dialog<SetDevice>("Set device", chooseTheInstrument)
         .dialog<wxMessageDialog>("the box", [&](wxMessageDialog* box) {
             const wxString text = box->GetMessage();
             EXPECT_TRUE(text.StartsWith("The chosen MIDI ports cannot be remembered for the next start: the folder \""))
