@@ -105,30 +105,22 @@ std::string fitLibraryName(const std::string& name, LibraryKind kind, const std:
 
 namespace {
 
-// The folder as the user knows it: "Korvo/syx".
-std::string shownFolder(const std::string& folder) {
-    std::string shown;
-    for (char c : folder)
-        if (!(c == '/' && !shown.empty() && shown.back() == '/')) shown += c;
-    return shown;
-}
-
 FileResult ensureFolder(const std::string& folder) {
     std::error_code ec;
     const fs::path path(folder);
     if (fs::is_directory(path, ec)) return FileResult::success();
     fs::create_directories(path, ec);
     if (ec)
-        return FileResult::failure("Cannot create the library folder \"" + shownFolder(folder) +
+        return FileResult::failure("Cannot create the library folder \"" + displayPath(folder) +
                                    "\": " + ec.message());
     if (!fs::is_directory(path, ec))
-        return FileResult::failure("Cannot create the library folder \"" + shownFolder(folder) +
+        return FileResult::failure("Cannot create the library folder \"" + displayPath(folder) +
                                    "\": a file of that name is in the way");
     return FileResult::success();
 }
 
 std::string unreadable(const std::string& folder, const std::error_code& ec) {
-    return "Cannot read the library folder \"" + shownFolder(folder) + "\": " + ec.message();
+    return "Cannot read the library folder \"" + displayPath(folder) + "\": " + ec.message();
 }
 
 }  // namespace

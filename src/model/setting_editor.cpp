@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/atomic_file.h"
+#include "model/file_kind.h"
 #include "model/library_files.h"
 #include "model/name_tables.h"
 #include "model/regular_file.h"
@@ -402,7 +403,7 @@ FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
 FileResult SettingEditor::checkSettingSyx(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
     if (auto r = readLibrarySyx(fileName, bytes); !r) return r;
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, fileName);
     return verdict.usable() ? FileResult::success() : refusalOf(verdict, fileName);
 }
 
@@ -413,9 +414,10 @@ FileResult SettingEditor::loadSettingFile(const std::string& path) {
 }
 
 FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, shownName);
     if (!verdict.usable()) return refusalOf(verdict, shownName);
-    header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(bytes.data()) : settingHeader(FILE_BANK_BYTE);
+    header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(verdict.header.data())
+                                                       : settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
 }

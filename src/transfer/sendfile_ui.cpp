@@ -112,7 +112,7 @@ void Sendfile::onItemActivated(wxListEvent& event) {
     const long row = event.GetIndex();
     if (row < 0 || row >= sender_->rowCount()) return;
     wxNumberEntryDialog ask(this, wxGetTranslation(SENDFILE_NUMBER_MESSAGE), wxGetTranslation("Enter a number:"),
-                            wxGetTranslation("Song-Numeric"), 1, 0, 10, wxDefaultPosition);
+                            wxGetTranslation("Song-Numeric"), 1, 0, BANK_COUNT, wxDefaultPosition);
     if (ask.ShowModal() != wxID_OK) return;
     if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue())))
         list_->SetItem(row, 2, wxString::Format("%d", sender_->fileNumber(static_cast<int>(row))));

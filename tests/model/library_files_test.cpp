@@ -11,6 +11,8 @@
 
 #include "model/atomic_file.h"
 #include "model/library_files.h"
+#include "model/regular_file.h"
+#include "model/setting_format.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +137,37 @@ TEST(LibraryFolders, FailureNamesTheFolder) {
     EXPECT_FALSE(curve);
     EXPECT_NE(curve.error.find("\"Korvo/crv\""), std::string::npos) << curve.error;
     EXPECT_TRUE(ensureLibraryFolder(LibraryKind::Setting));
+}
+
+// Messages name library files as the user would type them; the files keep their paths.
+TEST(LibraryPaths, MessagesNameThemWithSingleSlashes) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    ASSERT_TRUE(ensureLibraryFolders());
+    fs::create_directory("Korvo/syx/folder.syx");
+    std::vector<std::uint8_t> bytes;
+    const struct {
+        const char* what;
+        FileResult result;
+        const char* names;
+    } cases[] = {
+        {"a missing file", readRegularFile(libraryFilePath(LibraryKind::Setting, "gone.syx"), FileUse::Setting, bytes),
+         "\"Korvo/syx/gone.syx\""},
+        {"a folder", readRegularFile(libraryFilePath(LibraryKind::Setting, "folder.syx"), FileUse::Setting, bytes),
+         "\"Korvo/syx/folder.syx\" is a folder"},
+        {"a missing folder", writeFileAtomically(libraryFilePath(LibraryKind::Curve, "no//x.crv"), {1}),
+         "\"Korvo/crv/no/x.crv\""},
+        {"a folder in the way", writeFileAtomically(libraryFilePath(LibraryKind::Setting, "folder.syx"), {1}),
+         "\"Korvo/syx/folder.syx\": it is a folder"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.result) << c.what;
+        EXPECT_NE(c.result.error.find(c.names), std::string::npos) << c.what << ": " << c.result.error;
+        EXPECT_EQ(c.result.error.find("//"), std::string::npos) << c.what << ": " << c.result.error;
+    }
+    EXPECT_EQ(libraryFilePath(LibraryKind::Setting, "a.syx"), "Korvo//syx//a.syx");
+    EXPECT_EQ(displayPath("Korvo//syx//a.syx"), "Korvo/syx/a.syx");
+    EXPECT_EQ(displayPath("/abs///x"), "/abs/x");
 }
 
 TEST(LibraryFolders, UnwritableWorkingDirectoryIsReported) {
