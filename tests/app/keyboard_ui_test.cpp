@@ -263,7 +263,7 @@ TEST_F(Keyboard, TabGoesThroughTheWindowFromTopToBottom) {
 TEST_F(Keyboard, EscapeInAPopUpOrATypeAheadStaysThere) {
     std::filesystem::create_directories("Korvo/syx");
     std::ofstream("Korvo/syx/a.syx") << "x";  // an entry for the library's menu
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     int menusClosed = 0;
     for (wxWindow* w : {static_cast<wxWindow*>(window), static_cast<wxWindow*>(fieldOf(K4))}) {
         w->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
@@ -302,9 +302,9 @@ TEST_F(Keyboard, EscapeInAPopUpOrATypeAheadStaysThere) {
         {"the library's menu",
          [&] {
              escapeMenu([&] {
-                 inside(window).fileList->SetSelection(0);
-                 inside(window).fileList->SetFocus();
-                 ASSERT_TRUE(guitest::waitFor([&] { return inside(window).fileList->HasFocus(); }));
+                 window->libraryPanel().list()->SetSelection(0);
+                 window->libraryPanel().list()->SetFocus();
+                 ASSERT_TRUE(guitest::waitFor([&] { return window->libraryPanel().list()->HasFocus(); }));
                  sim->Char(WXK_MENU);
              });
          }},
@@ -317,29 +317,29 @@ TEST_F(Keyboard, EscapeInAPopUpOrATypeAheadStaysThere) {
          }},
         {"the channel's drop-down",
          [&] {
-             inside(window).channelBox->SetFocus();
-             ASSERT_TRUE(guitest::waitFor([&] { return inside(window).channelBox->HasFocus(); }));
-             inside(window).channelBox->Popup();
+             window->assignmentPanel().channelBox()->SetFocus();
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().channelBox()->HasFocus(); }));
+             window->assignmentPanel().channelBox()->Popup();
              guitest::pump(300);
              sim->Char(WXK_ESCAPE);
              guitest::pump(300);
          }},
         {"the file kind's drop-down",
          [&] {
-             guitest::click(*sim, inside(window).fileKindChoice);
+             guitest::click(*sim, window->libraryPanel().kindChoice());
              guitest::pump(400);
              sim->Char(WXK_ESCAPE);
              guitest::pump(300);
          }},
         {"the data list's type-ahead",
          [&] {
-             inside(window).dataList->SetFocus();
-             ASSERT_TRUE(guitest::waitFor([&] { return inside(window).dataList->HasFocus(); }));
+             window->assignmentPanel().dataList()->SetFocus();
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->HasFocus(); }));
              sim->Text("cha");
-             ASSERT_TRUE(guitest::waitFor([&] { return inside(window).dataList->GetSelection() == 7; }));
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->GetSelection() == 7; }));
              sim->Char(WXK_ESCAPE);
              guitest::pump(200);
-             EXPECT_EQ(inside(window).dataList->GetSelection(), 7) << "the entry found stays chosen";
+             EXPECT_EQ(window->assignmentPanel().dataList()->GetSelection(), 7) << "the entry found stays chosen";
          }},
     };
     for (const Case& c : cases) {

@@ -460,15 +460,15 @@ TEST_F(Library, ADroppedFileWithALongNameIsShortenedAndTold) {
     dialogs.box("A setting name has at most 13 characters, so this file was given a shorter name:\n"
                 "\"Korvo Live Set January.syx\" as \"Korvo Live Se.syx\"",
                 wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
-    auto* target = dynamic_cast<wxFileDropTarget*>(inside(window).fileList->GetDropTarget());
+    auto* target = dynamic_cast<wxFileDropTarget*>(window->libraryPanel().list()->GetDropTarget());
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
     EXPECT_EQ(testsupport::readBytes("Korvo/syx/Korvo Live Se.syx"), song);
     wxArrayInt selected;
-    inside(window).fileList->GetSelections(selected);
+    window->libraryPanel().list()->GetSelections(selected);
     ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "Korvo Live Se.syx");
+    EXPECT_EQ(window->libraryPanel().list()->GetString(selected[0]), "Korvo Live Se.syx");
     EXPECT_EQ(checkLibraryName("Korvo Live Se", LibraryKind::Setting), "") << "the name dialogs take it as it is";
 }
 
