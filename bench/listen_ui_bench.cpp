@@ -25,11 +25,13 @@
 
 #include "app/listen_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/setting_editor.h"
 #include "model/sent_message.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
+#include "app/assignment_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -57,7 +59,7 @@ struct Editor {
         window->Destroy();
         guitest::pump(50);
     }
-    ListenUi& listen() { return *inside(window).listen; }
+    ListenUi& listen() { return window->listen(); }
 };
 
 // Runs the event loop as the program does (it sleeps until an event or a timer is due).
@@ -91,8 +93,8 @@ void BM_ArrivalToLitControl(benchmark::State& state) {
     Editor editor;
     editor.listen().setListening(true);
     constexpr int K4 = 3;
-    MyTextCtrl* field = inside(editor.window).valueFields[K4];
-    const MessageKey k = sentBy(assignmentAt(inside(editor.window).settingEditor->workingSetting(), {K4, 1}));
+    MyTextCtrl* field = editor.window->assignmentPanel().valueField(K4);
+    const MessageKey k = sentBy(assignmentAt(editor.window->settingEditor().workingSetting(), {K4, 1}));
     double total = 0, longest = 0;
     int count = 0;
     for (auto _ : state) {

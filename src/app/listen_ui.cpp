@@ -12,6 +12,7 @@
 #include "app/ids.h"
 #include "midi/heard_message_text.h"
 #include "midi/midi_ports.h"
+#include "midi/set_device_ui.h"
 #include "widgets/gtk_runtime_ui.h"
 
 using namespace tonarix;
@@ -44,9 +45,21 @@ ListenUi::ListenUi(wxWindow& window, ListenView& view, wxSizer& strip) : window_
     monitorButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { showMonitor(); });
     window.Bind(wxEVT_MENU, [this](wxCommandEvent&) { setListening(!listening()); }, ID_LISTEN);
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { tick(); });
+    Register();
+}
+
+int ListenUi::Enter(wxDialog* dialog) {
+    if (dynamic_cast<SetDevice*>(dialog)) pauseForDevices();
+    return wxID_NONE;
+}
+
+void ListenUi::Exit(wxDialog* dialog) {
+    // After the dialog's answer is taken (the choice is made on OK), at the next turn.
+    if (dynamic_cast<SetDevice*>(dialog)) window_.CallAfter([this] { resumeAfterDevices(); });
 }
 
 ListenUi::~ListenUi() {
+    Unregister();
     stopTimer();
     if (monitor_) monitor_->Destroy();
 }
@@ -190,6 +203,12 @@ void ListenUi::tick() {
     notices_.clear();
     listener_->poll(heard_, notices_);
     for (const std::string& n : notices_) showNotice(n);
+    // The setting on show is compared ten times a second: an edit takes the marks of
+    // the controls it changed.
+    if (++quietTicks_ >= 10) {
+        quietTicks_ = 0;
+        settingDirty_ = true;
+    }
     // A silent instrument: nothing to light, nothing to put out (the common case, 100
     // times a second, so it stops here).
     if (heard_.empty() && litCount_ == 0 && !settingDirty_) return;

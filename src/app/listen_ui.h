@@ -5,6 +5,7 @@
 // controls keep a mark, and with Learn on a touch selects the control's value field.
 #pragma once
 
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -30,7 +31,17 @@ constexpr std::chrono::milliseconds LISTEN_TICK{10};
 // A control stays lit this long after its last message.
 constexpr std::chrono::milliseconds LIT_FOR{300};
 
-class ListenUi {
+class AssignmentPanel;
+class PicturePanel;
+namespace tonarix {
+class SettingEditor;
+}
+
+// The main window's view for listening (listen_view_ui.cpp): its picture and value fields.
+std::unique_ptr<ListenView> makeMainWindowListenView(tonarix::SettingEditor& editor, PicturePanel& picture,
+                                                     AssignmentPanel& assignment);
+
+class ListenUi : private wxModalDialogHook {
 public:
     // The controls go into strip, a row of the window.
     ListenUi(wxWindow& window, ListenView& view, wxSizer& strip);
@@ -44,11 +55,11 @@ public:
     // The monitor window, opened (or raised) as its button does.
     MonitorWindow* showMonitor();
 
-    // The setting on show changed (an edit, an undo): marks of changed controls go.
-    void settingChanged() { settingDirty_ = true; }
-    // Load, Default: every mark and count starts afresh.
+    // Load: every mark and count starts afresh. (An edit, an undo or a Default takes the
+    // marks of the controls it changed: the setting on show is compared as it is heard.)
     void settingReplaced();
     // The Device dialog: listening pauses and then resumes on the input chosen there.
+    // Done by itself when the dialog runs (a hook on modal dialogs).
     void pauseForDevices();
     void resumeAfterDevices();
 
@@ -59,6 +70,9 @@ public:
     wxString summaryText() const;
 
 private:
+    // wxModalDialogHook: the Device dialog comes and goes.
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
     void showCannotListen(const std::string& why);
     void showSummary(const wxString& text);
     void showNotice(const std::string& text);
@@ -81,6 +95,7 @@ private:
     std::unique_ptr<tonarix::MidiListener> listener_;
     tonarix::TouchCheck check_;
     bool settingDirty_ = true;
+    int quietTicks_ = 0;
     bool learning_ = false;
     bool showRealTime_ = false;
     std::array<std::chrono::steady_clock::time_point, tonarix::CONTROL_COUNT> litUntil_{};

@@ -17,7 +17,9 @@
 #include "app/ids.h"
 #include "app/listen_ui.h"
 #include "app/monitor_window_ui.h"
-#include "curve/mylist_ui.h"
+#include "app/assignment_panel_ui.h"
+#include "app/picture_panel_ui.h"
+#include "widgets/mylist_ui.h"
 #include "editor_window_fixture.h"
 #include "model/sent_message.h"
 #include "support/gui_dialog_util.h"
@@ -40,11 +42,11 @@ protected:
         // The window marks the devices as never chosen; then the user picks them.
         chooseDevices(ports);
     }
-    ListenUi& listen() { return *inside(window).listen; }
+    ListenUi& listen() { return window->listen(); }
     wxToggleButton* button(int id) { return dynamic_cast<wxToggleButton*>(window->FindWindow(id)); }
     // What the instrument sends for a control and layer of the setting on show.
     void play(int control, int layer, uint8_t value) {
-        const MessageKey k = sentBy(assignmentAt(inside(window).settingEditor->workingSetting(), {control, layer}));
+        const MessageKey k = sentBy(assignmentAt(window->settingEditor().workingSetting(), {control, layer}));
         const uint8_t channel = static_cast<uint8_t>((k.channel ? k.channel : 1) - 1);
         switch (k.kind) {
         case MessageKind::ControlChange: instrument.sendShortMessage(0xB0 | channel, k.number, value); break;
@@ -54,7 +56,7 @@ protected:
         }
     }
     wxColour fieldBackground(int control) {
-        return inside(window).valueFields[static_cast<std::size_t>(control)]->GetBackgroundColour();
+        return window->assignmentPanel().valueField(control)->GetBackgroundColour();
     }
 
     // Opens Device, refreshes the lists (a port plugged in after start), chooses the ports
@@ -114,7 +116,7 @@ TEST_F(Listening, WhatTheInstrumentPlaysLightsAndChecksTheControlsThatSendIt) {
 
     // A button on the other page: the picture shows that page.
     play(FIRST_BUTTON, 1, 127);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).pictureBook->GetSelection() == PAGE_TRANSPORT_BUTTON; }));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->picturePanel().book()->GetSelection() == PAGE_TRANSPORT_BUTTON; }));
     EXPECT_TRUE(listen().noteText().StartsWith("F1")) << listen().noteText();
 
     // Channel 16, controller 119: no control of the start-up setting sends it.
@@ -142,11 +144,11 @@ TEST_F(Listening, LearnSelectsTheTouchedControlsFieldAndEnterAssigns) {
     click(*sim, button(ID_LEARN));
     ASSERT_TRUE(guitest::waitFor([&] { return listen().listening(); })) << "Learn listens";
     play(K4, 2, 10);
-    MyTextCtrl* field = inside(window).valueFields[K4];
+    MyTextCtrl* field = window->assignmentPanel().valueField(K4);
     ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == field; }));
-    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2) << "the layer the touch matched";
+    EXPECT_EQ(window->settingEditor().currentLayer(), 2) << "the layer the touch matched";
 
-    Mylist* list = inside(window).dataList;
+    Mylist* list = window->assignmentPanel().dataList();
     list->SetSelection(10);
     field->SetFocus();
     sim->Char(WXK_RETURN);
