@@ -5,7 +5,7 @@
 #
 #   0  model
 #   1  midi  widgets  images
-#   2  curve  transfer
+#   2  curve  transfer  sheet
 #   3  app  cli
 #
 # Usage: tools/check_layers.sh [SOURCE_ROOT]   (exit 1 and one line a fault when broken)
@@ -17,7 +17,7 @@ layer() {
     case $1 in
         model) echo 0 ;;
         midi | widgets | images) echo 1 ;;
-        curve | transfer) echo 2 ;;
+        curve | transfer | sheet) echo 2 ;;
         app | cli) echo 3 ;;
         *) echo "" ;;
     esac

@@ -11,10 +11,11 @@
 # Works as root, or as a normal user through sudo.
 set -euo pipefail
 what=${1:-test}
-run_packages=(cmake g++ make pkg-config libwxgtk3.2-dev libportmidi-dev libasound2-dev x11-utils)
+run_packages=(cmake g++ make pkg-config libwxgtk3.2-dev libportmidi-dev libasound2-dev libcairo2-dev libpango1.0-dev
+              x11-utils)
 # The editor's picture without a display: a private Xvfb and a screenshot.
 headless_packages=(xvfb xauth xdotool imagemagick)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev poppler-utils
                desktop-file-utils appstream groff-base shared-mime-info
                clang-14 libclang-rt-14-dev)
 case "$what" in

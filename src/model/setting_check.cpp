@@ -153,7 +153,9 @@ private:
                 const Assignment& a = s_.at(controls.front(), layer);
                 std::string text = controlList(controls) + (controls.size() == 2 ? " both" : " all") + " send " +
                                    sentPhrase(a) + ": one of them does nothing new";
-                if (setsAValue(sentBy(a).kind)) text += ", and the value jumps when you go from one to the other";
+                // A knob and a slider on one value leave it where the other one was moved.
+                if (setsAValue(sentBy(a).kind) && std::any_of(controls.begin(), controls.end(), isContinuousControl))
+                    text += ", and the value jumps when you go from one to the other";
                 add("duplicate", layered ? layer : 0, controls, text + ".");
             }
         }
