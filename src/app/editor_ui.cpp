@@ -74,6 +74,7 @@ void Tonarix::showStartupDefaults() {
 void Tonarix::switchLayer(int newLayer) {
     settingEditor->switchLayer(newLayer);
     if (changes_) changes_->layerSwitched();
+    showCheckResults();
     Refresh(true);
     Update();
 }

@@ -28,6 +28,7 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 
 void Tonarix::onSendClick(wxCommandEvent& event) {
     event.Skip();
+    if (!confirmSendDespiteFindings()) return;
     SettingFlows(*this, *settingEditor, *this, *this, settingName_).onSendButton();
 }
 

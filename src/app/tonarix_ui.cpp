@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include "app/check_window_ui.h"
 #include "images/images_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
@@ -86,6 +87,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     chooseRememberedPorts();
     setUpKeyboard();
     setUpTooltips();
+    setUpSettingCheck();
     return true;
 }
 

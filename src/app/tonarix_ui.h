@@ -50,6 +50,7 @@ class wxSetCursorEvent;
 class wxUpdateUIEvent;
 class Mylist;
 class MyTextCtrl;
+class SettingCheckUi;
 namespace tonarix {
 class ChangeTracker;
 class SettingEditor;
@@ -228,6 +229,21 @@ private:
     bool assignSelectedEntry(int pictureIndex);
     // The full meaning of a value field (control order), for its tooltip.
     wxString describeField(int control) const;
+
+    // --- The setting checker and the sheet (setting_check_ui.cpp) -----------------
+    // The "Check" and "Export sheet..." buttons and the signs on the picture.
+    void setUpSettingCheck();
+    // The signs and the Check window follow the working setting and the layer shown.
+    void showCheckResults();
+    // What the checker found about a control on the layer shown, for its tooltip.
+    std::string checkNotesAbout(int control) const;
+    // The layer (0: the one shown), page and value field of a control.
+    void showControl(int control, int layer);
+    // Before Send: "3 things to check — Send anyway?"; true when the send may go on.
+    bool confirmSendDespiteFindings();
+    void onCheckClick(wxCommandEvent& event);
+    void onExportSheetClick(wxCommandEvent& event);
+    std::unique_ptr<SettingCheckUi> checkUi_;
 
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
     wxDECLARE_EVENT_TABLE();

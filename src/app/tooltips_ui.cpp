@@ -21,8 +21,9 @@ using namespace tonarix;
 
 wxString Tonarix::describeField(int control) const {
     const MyTextCtrl* field = valueFields[static_cast<std::size_t>(control)];
-    return wxString::FromUTF8(describeValueField(control, settingEditor->currentLayer(), field->mode(),
-                                                 field->text(), field->noteNumber())
+    return wxString::FromUTF8((describeValueField(control, settingEditor->currentLayer(), field->mode(),
+                                                  field->text(), field->noteNumber()) +
+                               checkNotesAbout(control))
                                   .c_str());
 }
 

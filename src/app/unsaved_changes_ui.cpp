@@ -37,6 +37,7 @@ void Tonarix::startChangeTracking(const wxString& programTitle) {
 void Tonarix::showChangeState() {
     if (!changes_) return;
     SetTitle(fromUtf8(settingWindowTitle(programTitle_.utf8_string(), changes_->displayName(), changes_->isChanged())));
+    showCheckResults();
 }
 
 void Tonarix::noteChange(int mergeKey) {

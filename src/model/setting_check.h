@@ -20,6 +20,11 @@ struct CheckFinding {
     int layer = 0;              // 1-3; 0 when only controls without layers take part
     std::vector<int> controls;  // control order, ascending
     std::string text;           // one sentence: what, and why it matters
+
+    friend bool operator==(const CheckFinding& a, const CheckFinding& b) {
+        return a.rule == b.rule && a.layer == b.layer && a.controls == b.controls && a.text == b.text;
+    }
+    friend bool operator!=(const CheckFinding& a, const CheckFinding& b) { return !(a == b); }
 };
 
 // Every finding of the setting: layers 1, 2, 3, then the controls without layers; within
