@@ -133,12 +133,22 @@ void SheetExportDialog::showPage() {
     Fit();
 }
 
+SheetExportDialog::PathQuestion& SheetExportDialog::pathQuestion() {
+    static PathQuestion question;
+    return question;
+}
+
 void SheetExportDialog::exportSheet() {
     const FormatEntry& f = kFormats[std::max(0, format_->GetSelection())];
-    wxFileDialog ask(this, wxGetTranslation("Export sheet"), wxString(), fromUtf8(content_.title + f.extension),
-                     wxGetTranslation(f.wildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (ask.ShowModal() != wxID_OK) return;
-    std::string path = ask.GetPath().utf8_string();
+    std::string path;
+    if (pathQuestion()) {
+        path = pathQuestion()(content_.title + f.extension, f.wildcard);
+    } else {
+        wxFileDialog ask(this, wxGetTranslation("Export sheet"), wxString(), fromUtf8(content_.title + f.extension),
+                         wxGetTranslation(f.wildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (ask.ShowModal() == wxID_OK) path = ask.GetPath().utf8_string();
+    }
+    if (path.empty()) return;
     // A name ending in another format's extension asks for that format.
     SheetFormat format = f.format;
     if (!sheetFormatOf(path, format)) path += f.extension;

@@ -5,6 +5,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <string>
 
 #include "sheet/sheet_content.h"
@@ -33,7 +34,13 @@ public:
     // Where the last export went ("" before one).
     const std::string& writtenPath() const { return written_; }
 
+    // Asks where to write the sheet (the proposed file name, the file dialog's wildcard);
+    // "" when the musician cancelled. A file dialog, unless a test answers instead.
+    using PathQuestion = std::function<std::string(const std::string& proposed, const std::string& wildcard)>;
+    static void answerPathQuestionWith(PathQuestion question) { pathQuestion() = std::move(question); }
+
 private:
+    static PathQuestion& pathQuestion();
     void rebuild();
     void showPage();
     void exportSheet();
