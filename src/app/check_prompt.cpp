@@ -2,7 +2,12 @@
 
 namespace tonarix {
 
-std::string sendCheckQuestion(std::size_t count) { return thingsToCheck(count) + " \xE2\x80\x94 Send anyway?"; }
+std::string sendCheckQuestion(std::size_t count) {
+    // Written out whole, as the guide quotes it; N is the number.
+    std::string text = count == 1 ? "1 thing to check — Send anyway?" : "N things to check — Send anyway?";
+    if (count != 1) text.replace(0, 1, std::to_string(count));
+    return text;
+}
 
 std::string findingListItem(const CheckFinding& finding) {
     const std::string where = finding.layer == 0 ? std::string("All layers") : "Layer " + findingLayer(finding);

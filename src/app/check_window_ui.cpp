@@ -83,10 +83,6 @@ SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap
     refresh();
 }
 
-SettingCheckUi::~SettingCheckUi() {
-    if (checkWindow_) checkWindow_->Destroy();
-}
-
 void SettingCheckUi::placeSigns() {
     for (int c = 0; c < CONTROL_COUNT; ++c) {
         CheckSign* sign = signs_[static_cast<std::size_t>(c)];
@@ -122,8 +118,9 @@ void SettingCheckUi::openCheckWindow(int control) {
             host_.showControl(f.controls.front(), f.layer);
         });
         checkWindow_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-            checkWindow_->Destroy();
+            CheckWindow* closing = checkWindow_;
             checkWindow_ = nullptr;
+            closing->Destroy();
         });
     }
     checkWindow_->showFindings(findings_);
@@ -155,12 +152,17 @@ CheckWindow::CheckWindow(wxWindow* parent, std::function<void(const CheckFinding
     list_ = new wxListBox(this, ID_LIST, wxDefaultPosition, FromDIP(wxSize(640, 220)), wxArrayString(), wxLB_SINGLE);
     list_->SetToolTip(wxGetTranslation("Choose a finding to show its control in the picture"));
     sizer->Add(list_, 1, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(8));
+    detail_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, FromDIP(wxSize(640, -1)));
+    sizer->Add(detail_, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, FromDIP(8));
     auto* close = new wxButton(this, wxID_CLOSE, wxGetTranslation("Close"));
     sizer->Add(close, 0, wxALL | wxALIGN_RIGHT, FromDIP(8));
     SetSizerAndFit(sizer);
     SetEscapeId(wxID_CLOSE);
     close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
-    list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { choose(e.GetSelection()); });
+    list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
+        showDetail();
+        choose(e.GetSelection());
+    });
     list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& e) { choose(e.GetSelection()); });
 }
 
@@ -176,7 +178,17 @@ void CheckWindow::showFindings(const std::vector<CheckFinding>& findings) {
     wxArrayString items;
     for (const CheckFinding& f : findings) items.Add(fromUtf8(findingListItem(f)));
     list_->Set(items);
+    if (!findings.empty()) list_->SetSelection(0);
+    showDetail();
     Layout();
+}
+
+void CheckWindow::showDetail() {
+    const int at = list_->GetSelection();
+    detail_->SetLabel(at == wxNOT_FOUND ? wxString() : list_->GetString(static_cast<unsigned>(at)));
+    detail_->Wrap(list_->GetSize().x);
+    Layout();
+    Fit();
 }
 
 void CheckWindow::selectFirstAbout(int control) {
@@ -184,6 +196,7 @@ void CheckWindow::selectFirstAbout(int control) {
         const auto& controls = findings_[i].controls;
         if (std::find(controls.begin(), controls.end(), control) == controls.end()) continue;
         list_->SetSelection(static_cast<int>(i));
+        showDetail();
         list_->SetFocus();
         return;
     }

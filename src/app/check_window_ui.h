@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <functional>
@@ -22,7 +23,6 @@ class wxListBox;
 class wxStaticBitmap;
 class wxStaticText;
 class CheckSign;
-class CheckWindow;
 
 // What the checker asks of the main window.
 struct CheckHost {
@@ -33,13 +33,32 @@ struct CheckHost {
     std::function<void(int control, int layer)> showControl;
 };
 
+// The "Check" window: every finding, one a line; choosing one shows its control.
+class CheckWindow : public wxDialog {
+public:
+    static constexpr int ID = 10190;
+    static constexpr int ID_LIST = 10191;
+    CheckWindow(wxWindow* parent, std::function<void(const tonarix::CheckFinding&)> chosen);
+    void showFindings(const std::vector<tonarix::CheckFinding>& findings);
+    void selectFirstAbout(int control);
+    wxListBox* list() const { return list_; }
+
+private:
+    void choose(int index);
+    std::function<void(const tonarix::CheckFinding&)> chosen_;
+    std::vector<tonarix::CheckFinding> findings_;
+    void showDetail();
+    wxStaticText* summary_ = nullptr;
+    wxListBox* list_ = nullptr;
+    wxStaticText* detail_ = nullptr;  // the chosen finding whole, wrapped
+};
+
 class SettingCheckUi {
 public:
     // pictures: the picture control of each picture index (tonarix::pictureInfo); a sign
     // is put at the top right of each.
     SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictures,
                    CheckHost host);
-    ~SettingCheckUi();
     SettingCheckUi(const SettingCheckUi&) = delete;
     SettingCheckUi& operator=(const SettingCheckUi&) = delete;
 
@@ -65,25 +84,8 @@ private:
     std::vector<tonarix::CheckFinding> findings_;
     int layer_ = 1;
     tonarix::CheckAcknowledgements acknowledged_;
-    CheckWindow* checkWindow_ = nullptr;
-};
-
-// The "Check" window: every finding, one a line; choosing one shows its control.
-class CheckWindow : public wxDialog {
-public:
-    static constexpr int ID = 10190;
-    static constexpr int ID_LIST = 10191;
-    CheckWindow(wxWindow* parent, std::function<void(const tonarix::CheckFinding&)> chosen);
-    void showFindings(const std::vector<tonarix::CheckFinding>& findings);
-    void selectFirstAbout(int control);
-    wxListBox* list() const { return list_; }
-
-private:
-    void choose(int index);
-    std::function<void(const tonarix::CheckFinding&)> chosen_;
-    std::vector<tonarix::CheckFinding> findings_;
-    wxStaticText* summary_ = nullptr;
-    wxListBox* list_ = nullptr;
+    // The window goes when it is closed, or with the main window; the reference follows.
+    wxWeakRef<CheckWindow> checkWindow_;
 };
 
 // "3 things to check — Send anyway?" with "Show", and the box "Don't ask again for this

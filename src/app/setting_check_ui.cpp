@@ -29,7 +29,7 @@ void Tonarix::setUpSettingCheck() {
         }
         const wxSize size = receive->GetSize();
         auto* check = new wxButton(this, ID_CHECK, wxGetTranslation("Check"), wxDefaultPosition, wxSize(-1, size.y));
-        auto* sheet = new wxButton(this, ID_EXPORT_SHEET, wxGetTranslation("Export sheet..."), wxDefaultPosition,
+        auto* sheet = new wxButton(this, ID_EXPORT_SHEET, wxGetTranslation(wxString::FromUTF8("Export sheet\u2026")), wxDefaultPosition,
                                    wxSize(-1, size.y));
         check->SetToolTip(wxGetTranslation("List what in this setting may trip you up on stage"));
         sheet->SetToolTip(wxGetTranslation("Make a sheet of the setting to print or keep on a tablet"));

@@ -76,7 +76,7 @@ SheetExportDialog::SheetExportDialog(wxWindow* parent, const DeviceSetting& sett
     row->Add(next_, 0, wxALIGN_CENTER_VERTICAL);
     row->AddStretchSpacer();
     auto* cancel = new wxButton(this, wxID_CANCEL, wxGetTranslation("Close"));
-    auto* exportButton = new wxButton(this, ID_EXPORT, wxGetTranslation("Export..."));
+    auto* exportButton = new wxButton(this, ID_EXPORT, wxGetTranslation(wxString::FromUTF8("Export\u2026")));
     exportButton->SetDefault();
     row->Add(cancel, 0, wxRIGHT, FromDIP(6));
     row->Add(exportButton);
