@@ -12,9 +12,7 @@
 #include "cli/cli_args.h"
 #include "model/device_setting.h"
 #include "model/file_names.h"
-#include "model/regular_file.h"
 #include "model/setting_check.h"
-#include "model/setting_format.h"
 #include "sheet/sheet_content.h"
 #include "sheet/sheet_render.h"
 
@@ -29,24 +27,6 @@ int usage(CliContext& ctx, const char* command, const std::string& why = "") {
 }
 
 }  // namespace
-
-int readCliSetting(const std::string& path, const char* command, DeviceSetting& setting, CliContext& ctx) {
-    std::vector<std::uint8_t> bytes;
-    ReadFailure failure = ReadFailure::None;
-    if (const FileResult r = readCliInput(path, FileUse::Setting, bytes, ctx, &failure); !r) {
-        ctx.err << "tonarix-cli " << command << ": " << r.error << "\n";
-        return failure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
-    }
-    // What the editor would not load is not judged either: every command agrees on a file.
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
-    if (!verdict.usable()) {
-        ctx.err << "tonarix-cli " << command << ": " << cliInputName(path)
-                << " is not a usable setting file: " << verdict.problem << "\n";
-        return CLI_FAILED;
-    }
-    applySettingImage(setting, verdict.image);
-    return CLI_OK;
-}
 
 int cliLint(const std::vector<std::string>& args, CliContext& ctx) {
     const ParsedArgs p = parseArgs(args, {});

@@ -81,7 +81,7 @@ TEST_F(SheetCommands, LintRefusesWhatIsNoSetting) {
     testsupport::writeBytes("notes.txt", Bytes{'h', 'i'});
     const CliRun refused = cli({"lint", "notes.txt"});
     EXPECT_EQ(refused.status, CLI_FAILED);
-    EXPECT_NE(refused.err.find("\"notes.txt\" is not a usable setting file"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("notes.txt is not a usable setting file"), std::string::npos) << refused.err;
     EXPECT_EQ(cli({"lint", "missing.syx"}).status, CLI_USAGE);
     EXPECT_EQ(cli({"lint"}).status, CLI_USAGE);
     EXPECT_EQ(cli({"lint", "--fast", "clean.syx"}).status, CLI_USAGE);
