@@ -53,16 +53,23 @@ void roundedRect(cairo_t* cr, const Box& b, double r) {
     cairo_close_path(cr);
 }
 
-// Text in a box width, at most maxLines lines (ellipsized after them; 0: no limit).
-// Returns the height it takes.
-double text(cairo_t* cr, const std::string& s, double x, double y, double width, double size, bool bold,
-            unsigned rgb, int maxLines = 1, PangoAlignment align = PANGO_ALIGN_LEFT) {
+// A layout of text in the sheet's font at a size in points.
+Layout textLayout(cairo_t* cr, const std::string& s, double size, bool bold) {
     Layout layout(pango_cairo_create_layout(cr));
     PangoFontDescription* font = pango_font_description_from_string(FONT);
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);
+    pango_layout_set_text(layout.get(), s.c_str(), -1);
+    return layout;
+}
+
+// Text in a box width, at most maxLines lines (ellipsized after them; 0: no limit).
+// Returns the height it takes.
+double text(cairo_t* cr, const std::string& s, double x, double y, double width, double size, bool bold,
+            unsigned rgb, int maxLines = 1, PangoAlignment align = PANGO_ALIGN_LEFT) {
+    Layout layout = textLayout(cr, s, size, bold);
     pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     if (maxLines > 0) {
@@ -70,7 +77,6 @@ double text(cairo_t* cr, const std::string& s, double x, double y, double width,
         pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
     }
     pango_layout_set_alignment(layout.get(), align);
-    pango_layout_set_text(layout.get(), s.c_str(), -1);
     colour(cr, rgb);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout.get());
@@ -80,13 +86,7 @@ double text(cairo_t* cr, const std::string& s, double x, double y, double width,
 }
 
 double textWidth(cairo_t* cr, const std::string& s, double size, bool bold) {
-    Layout layout(pango_cairo_create_layout(cr));
-    PangoFontDescription* font = pango_font_description_from_string(FONT);
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout.get(), font);
-    pango_font_description_free(font);
-    pango_layout_set_text(layout.get(), s.c_str(), -1);
+    Layout layout = textLayout(cr, s, size, bold);
     int w = 0, h = 0;
     pango_layout_get_size(layout.get(), &w, &h);
     return static_cast<double>(w) / PANGO_SCALE;

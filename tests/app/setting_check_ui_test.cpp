@@ -22,6 +22,7 @@
 
 using namespace tonarix;
 using apptest::EditorWindowTest;
+using guitest::press;
 
 namespace {
 
@@ -33,14 +34,6 @@ DeviceSetting troubledSetting() {
     s.at(K4, 1) = {KIND_CONTROLLER, 1, 74, 0};
     s.at(F3, 2) = {KIND_CONTROLLER, 1, 123, 0};
     return s;
-}
-
-void press(wxWindow* parent, int id) {
-    wxWindow* button = parent->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
 }
 
 void choose(wxChoice* choice, int item) {

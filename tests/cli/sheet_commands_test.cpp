@@ -9,6 +9,7 @@
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
 #include "model/setting_format.h"
+#include "support/cli_run.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
@@ -17,17 +18,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
+using testsupport::CliRun;
 CliRun cli(const std::vector<std::string>& args, const std::string& input = "") {
-    std::ostringstream out, err;
-    std::istringstream in(input);
-    CliContext ctx{out, err, nullptr, &in};
-    const int status = runCli(args, ctx);
-    return {status, out.str(), err.str()};
+    return testsupport::runCliCommand(args, input);
 }
 
 std::string textOf(const std::string& path) {
