@@ -1,5 +1,10 @@
 #include "app/check_prompt.h"
 
+#include <cstdint>
+#include <cstdio>
+
+#include "midi/remembered_ports.h"
+
 namespace tonarix {
 
 std::string sendCheckQuestion(std::size_t count) {
@@ -24,18 +29,34 @@ std::string findingsAbout(const std::vector<CheckFinding>& findings, int control
     return out;
 }
 
-std::string CheckAcknowledgements::keyOf(const std::string& settingName, const std::vector<CheckFinding>& findings) {
-    std::string key = settingName;
-    for (const CheckFinding& f : findings) key += "\n" + lintLine(f);
-    return key;
+CheckAcknowledgements::CheckAcknowledgements(std::string path) : path_(std::move(path)) {
+    if (!path_.empty()) readKeyValueFile(path_, acknowledged_);
+}
+
+std::string CheckAcknowledgements::fingerprint(const std::vector<CheckFinding>& findings) {
+    // FNV-1a over the lint lines: short, and the same on every machine and in every run.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const CheckFinding& f : findings)
+        for (unsigned char c : lintLine(f) + "\n") {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 bool CheckAcknowledgements::asksAbout(const std::string& settingName, const std::vector<CheckFinding>& findings) const {
-    return !findings.empty() && acknowledged_.count(keyOf(settingName, findings)) == 0;
+    if (findings.empty()) return false;
+    const auto known = acknowledged_.find(settingName);
+    return known == acknowledged_.end() || known->second != fingerprint(findings);
 }
 
-void CheckAcknowledgements::dontAskAgain(const std::string& settingName, const std::vector<CheckFinding>& findings) {
-    acknowledged_.insert(keyOf(settingName, findings));
+FileResult CheckAcknowledgements::dontAskAgain(const std::string& settingName,
+                                               const std::vector<CheckFinding>& findings) {
+    acknowledged_[settingName] = fingerprint(findings);
+    if (path_.empty()) return FileResult::success();
+    return writeKeyValueFile(path_, acknowledged_);
 }
 
 }  // namespace tonarix

@@ -3,10 +3,11 @@
 // asked about again.
 #pragma once
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "model/file_result.h"
 #include "model/setting_check.h"
 
 namespace tonarix {
@@ -26,15 +27,26 @@ std::string findingListItem(const CheckFinding& finding);
 std::string findingsAbout(const std::vector<CheckFinding>& findings, int control, int layer);
 
 // "Don't ask again for this setting": remembered for the setting's name and what was found
-// in it, so that a new finding in the same setting is asked about again.
+// in it, so that a new finding in the same setting is asked about again. Kept between
+// runs in a file of key=value lines (the setting's name = a fingerprint of its findings).
+inline constexpr const char* CHECK_ACKNOWLEDGEMENTS_FILE_NAME = "checked.conf";
+
 class CheckAcknowledgements {
 public:
+    // path: the file they are kept in ("" keeps them for this run only); a missing or
+    // unreadable file holds none.
+    explicit CheckAcknowledgements(std::string path = "");
     bool asksAbout(const std::string& settingName, const std::vector<CheckFinding>& findings) const;
-    void dontAskAgain(const std::string& settingName, const std::vector<CheckFinding>& findings);
+    // Remembers the answer; the file is rewritten in one piece (a failed write leaves the
+    // answer for this run and the old file as it was).
+    FileResult dontAskAgain(const std::string& settingName, const std::vector<CheckFinding>& findings);
+
+    // The findings in a few characters: the same findings give the same text in every run.
+    static std::string fingerprint(const std::vector<CheckFinding>& findings);
 
 private:
-    static std::string keyOf(const std::string& settingName, const std::vector<CheckFinding>& findings);
-    std::set<std::string> acknowledged_;
+    std::string path_;
+    std::map<std::string, std::string> acknowledged_;  // setting name -> fingerprint
 };
 
 }  // namespace tonarix

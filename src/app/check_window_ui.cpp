@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/button.h>
-
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/listbox.h>
@@ -11,6 +10,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "midi/remembered_ports.h"
 #include "model/controls.h"
 
 using namespace tonarix;
@@ -65,7 +65,8 @@ private:
 
 SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap*, CONTROL_COUNT>& pictures,
                                CheckHost host)
-    : window_(window), host_(std::move(host)) {
+    : window_(window), host_(std::move(host)),
+      acknowledged_(configFilePath(CHECK_ACKNOWLEDGEMENTS_FILE_NAME)) {
     for (int c = 0; c < CONTROL_COUNT; ++c) {
         wxStaticBitmap* picture = pictures[static_cast<std::size_t>(pictureIndexForControl(c))];
         pictures_[static_cast<std::size_t>(c)] = picture;
@@ -135,6 +136,7 @@ bool SettingCheckUi::confirmSend() {
     if (!acknowledged_.asksAbout(name, findings_)) return true;
     SendCheckQuestion ask(&window_, findings_.size());
     const int answer = ask.ShowModal();
+    // The answer holds for this run even when the file cannot keep it for the next.
     if (answer != wxID_CANCEL && ask.dontAskAgain()) acknowledged_.dontAskAgain(name, findings_);
     if (answer == SendCheckQuestion::ID_SHOW) openCheckWindow();
     return answer == wxID_OK;

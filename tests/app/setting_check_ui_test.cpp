@@ -16,6 +16,7 @@
 #include "app/flows.h"
 #include "app/ids.h"
 #include "app/sheet_export_ui.h"
+#include "midi/remembered_ports.h"
 #include "model/controls.h"
 #include "support/file_bytes.h"
 #include "support/gui_dialog_util.h"
@@ -46,7 +47,11 @@ void choose(wxChoice* choice, int item) {
 
 class CheckInEditor : public EditorWindowTest {
 protected:
-    void SetUp() override { openWindow(); }
+    void SetUp() override {
+        // What an earlier run was told not to ask again about is not this test's.
+        std::filesystem::remove(configFilePath(CHECK_ACKNOWLEDGEMENTS_FILE_NAME));
+        openWindow();
+    }
 
     wxWindow* sign(int control) const {
         return wxWindow::FindWindowByName(wxString("check-sign-") + controlInfo(control).label, window);
@@ -182,6 +187,19 @@ TEST_F(CheckInEditor, SendAsksOnceAboutWhatIsFound) {
         guitest::DialogScript script;
         script.dialog<SendCheckQuestion>("the question about the new finding",
                                          [](SendCheckQuestion*) { return static_cast<int>(wxID_CANCEL); });
+        press(window, ID_SEND);
+    }
+    {
+        // The answer is kept for the next start of the editor.
+        window->Destroy();
+        window = nullptr;
+        guitest::pump(50);
+        sim.reset();
+        cwd_.reset();
+        openWindow();
+        load(troubledSetting());
+        guitest::DialogScript script;
+        script.question(SAVE_SETTING_QUESTION, wxID_NO).question(SEND_SETTING_QUESTION, wxID_NO);
         press(window, ID_SEND);
     }
 }
