@@ -147,25 +147,41 @@ constexpr unsigned INK = 0x000000;
 constexpr unsigned SOFT_INK = 0x3A3A3A;
 constexpr unsigned MARK = 0xA00000;  // with the sign and the numbers; never the colour alone
 
+// A page of the sheet: a layer's page with the picture, or one that goes on with the
+// layer's findings from the first that did not fit before.
+struct SheetPage {
+    int layer = 1;
+    bool continuation = false;
+    std::size_t firstFinding = 0;
+};
+
 class PageDrawer {
 public:
     PageDrawer(cairo_t* cr, const SheetContent& content, int layer, const SheetPageSize& page)
         : cr_(cr), content_(content), layer_(layer), page_(page), layout_(pageLayout(page)),
           findings_(findingsOfLayer(content, layer)) {}
 
-    void draw() {
+    // Draws the page; returns the first finding that did not fit on it (the number of
+    // findings when all did).
+    std::size_t draw(const SheetPage& page) {
         colour(cr_, 0xFFFFFF);
         cairo_paint(cr_);
-        header();
+        header(page.continuation);
+        if (page.continuation) {
+            const double top = layout_.header.y + layout_.header.h + 10;
+            return findingList({MARGIN, top, page_.width - 2 * MARGIN, page_.height - MARGIN - top},
+                               page.firstFinding);
+        }
         panel();
         for (int c = 0; c < CONTROL_COUNT; ++c) cell(c);
-        findingList();
+        return findingList(layout_.findings, 0);
     }
 
 private:
-    void header() {
+    void header(bool continuation) {
         const Box& b = layout_.header;
-        const std::string right = "Layer " + std::to_string(layer_) + " of 3";
+        const std::string right =
+            "Layer " + std::to_string(layer_) + " of 3" + (continuation ? std::string(", continued") : std::string());
         const double rightWidth = textWidth(cr_, right, 18, true);
         text(cr_, content_.title, b.x, b.y, b.w - rightWidth - 20, 18, true, INK);
         text(cr_, right, b.x + b.w - rightWidth, b.y, rightWidth + 1, 18, true, INK);
@@ -211,11 +227,11 @@ private:
         }
         const std::string label = controlInfo(control).label;
         text(cr_, label, x, b.y + 2 + (stripHeight - 2 - 12.5) / 2, b.x + b.w - x, 10.5, true, INK);
+        const double labelEnd = x + textWidth(cr_, label, 10.5, true) + 3;
         double markLeft = b.x + b.w - 2;
-        if (!marks.empty()) markLeft = sign(marks, b);
+        if (!marks.empty()) markLeft = sign(marks, b, labelEnd);
         if (!isLayered(control)) {
             const double tagWidth = textWidth(cr_, "all layers", 6, false);
-            const double labelEnd = x + textWidth(cr_, label, 10.5, true) + 3;
             if (markLeft - tagWidth - 3 > labelEnd)
                 text(cr_, "all layers", markLeft - tagWidth - 3, b.y + 3, tagWidth + 1, 6, false, SOFT_INK);
         }
@@ -237,9 +253,12 @@ private:
     }
 
     // The mark of a control with findings: a warning sign and the numbers of its findings
-    // in the list below, top right; returns its left edge.
-    double sign(const std::string& marks, const Box& b) {
-        const std::string t = "! " + marks;
+    // in the list below, top right, right of `left` (the first number and "+" when all do
+    // not fit); returns its left edge.
+    double sign(const std::string& marks, const Box& b, double left) {
+        std::string t = "! " + marks;
+        if (textWidth(cr_, t, 8, true) + 8 > b.x + b.w - left && marks.find(',') != std::string::npos)
+            t = "! " + marks.substr(0, marks.find(',')) + "+";
         const double w = textWidth(cr_, t, 8, true) + 6;
         const Box m{b.x + b.w - w - 2, b.y + 2, w, 12};
         colour(cr_, MARK);
@@ -249,23 +268,21 @@ private:
         return m.x;
     }
 
-    void findingList() {
-        const Box& b = layout_.findings;
+    // The findings from `first` on, as many as the box holds; returns the first left over.
+    std::size_t findingList(const Box& b, std::size_t first) {
         double y = b.y;
-        const std::string heading = findings_.empty() ? std::string("Nothing to check on this layer")
-                                                      : thingsToCheck(findings_.size()) + " on this layer";
+        const std::string heading =
+            findings_.empty() ? std::string("Nothing to check on this layer")
+                              : thingsToCheck(findings_.size()) + " on this layer" + (first > 0 ? ", continued" : "");
         y += text(cr_, heading, b.x, y, b.w, 11, true, INK) + 3;
         const double size = 8.5;
-        for (std::size_t i = 0; i < findings_.size(); ++i) {
-            const double lineHeight = size * 1.25;
+        const double lineHeight = size * 1.25;
+        for (std::size_t i = first; i < findings_.size(); ++i) {
             const bool last = i + 1 == findings_.size();
-            // Leave room for the line that says what did not fit.
+            // A finding takes up to two lines; leave room for the line that says the list goes on.
             if (y + 2 * lineHeight + (last ? 0 : lineHeight) > b.y + b.h) {
-                text(cr_,
-                     "... and " + std::to_string(findings_.size() - i) +
-                         " more: tonarix-cli lint or the editor's Check window lists them all.",
-                     b.x, y, b.w, size, false, INK);
-                return;
+                text(cr_, "Continued on the next page.", b.x, y, b.w, size, true, INK);
+                return i;
             }
             const std::string number = "! " + std::to_string(i + 1);
             text(cr_, number, b.x, y, 28, size, true, MARK);
@@ -274,6 +291,7 @@ private:
                       size, false, INK, 2) +
                  2;
         }
+        return findings_.size();
     }
 
     cairo_t* cr_;
@@ -292,15 +310,36 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 std::string statusText(cairo_status_t status) { return cairo_status_to_string(status); }
 
+// The pages of the sheet: each layer's page, and after it as many pages as its findings
+// need. Found by drawing the pages where nothing is kept.
+std::vector<SheetPage> planPages(const SheetContent& content, SheetPaper paper) {
+    const SheetPageSize size = sheetPageSize(paper);
+    Surface scratch(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr));
+    Context cr(cairo_create(scratch.get()));
+    std::vector<SheetPage> pages;
+    for (int layer : content.layers) {
+        SheetPage page{layer, false, 0};
+        const std::size_t count = findingsOfLayer(content, layer).size();
+        for (;;) {
+            pages.push_back(page);
+            const std::size_t next = PageDrawer(cr.get(), content, layer, size).draw(page);
+            // A page that takes no finding at all would never end the list.
+            if (next >= count || (page.continuation && next <= page.firstFinding)) break;
+            page = {layer, true, next};
+        }
+    }
+    return pages;
+}
+
 std::string renderPdf(const SheetContent& content, SheetPaper paper, std::vector<std::uint8_t>& bytes) {
-    const SheetPageSize page = sheetPageSize(paper);
-    Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
+    const SheetPageSize size = sheetPageSize(paper);
+    Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, size.width, size.height));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, (content.title + " - Korvo setting sheet").c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tonarix");
     {
         Context cr(cairo_create(surface.get()));
-        for (int layer : content.layers) {
-            PageDrawer(cr.get(), content, layer, page).draw();
+        for (const SheetPage& page : planPages(content, paper)) {
+            PageDrawer(cr.get(), content, page.layer, size).draw(page);
             cairo_show_page(cr.get());
         }
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return statusText(cairo_status(cr.get()));
@@ -312,19 +351,19 @@ std::string renderPdf(const SheetContent& content, SheetPaper paper, std::vector
 }
 
 // The pages one under the other on one image.
-Surface pagesSurface(const SheetContent& content, SheetPaper paper, double scale, const std::vector<int>& layers) {
-    const SheetPageSize page = sheetPageSize(paper);
-    const int width = static_cast<int>(page.width * scale + 0.5);
-    const int pageHeight = static_cast<int>(page.height * scale + 0.5);
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, pageHeight * static_cast<int>(layers.size())));
+Surface pagesSurface(const SheetContent& content, SheetPaper paper, double scale, const std::vector<SheetPage>& pages) {
+    const SheetPageSize size = sheetPageSize(paper);
+    const int width = static_cast<int>(size.width * scale + 0.5);
+    const int pageHeight = static_cast<int>(size.height * scale + 0.5);
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, pageHeight * static_cast<int>(pages.size())));
     Context cr(cairo_create(surface.get()));
-    for (std::size_t i = 0; i < layers.size(); ++i) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
         cairo_save(cr.get());
         cairo_translate(cr.get(), 0, static_cast<double>(pageHeight) * static_cast<double>(i));
         cairo_scale(cr.get(), scale, scale);
-        cairo_rectangle(cr.get(), 0, 0, page.width, page.height);
+        cairo_rectangle(cr.get(), 0, 0, size.width, size.height);
         cairo_clip(cr.get());
-        PageDrawer(cr.get(), content, layers[i], page).draw();
+        PageDrawer(cr.get(), content, pages[i].layer, size).draw(pages[i]);
         cairo_restore(cr.get());
         if (i > 0) {  // a thin line between the pages
             colour(cr.get(), 0x9A9A9A);
@@ -342,8 +381,12 @@ SheetPageSize sheetPageSize(SheetPaper paper) {
     return paper == SheetPaper::Letter ? SheetPageSize{792, 612} : SheetPageSize{842, 595};
 }
 
+int sheetPageCount(const SheetContent& content, SheetPaper paper) {
+    return static_cast<int>(planPages(content, paper).size());
+}
+
 SheetPicture renderSheetPage(const SheetContent& content, int layer, SheetPaper paper, double scale) {
-    Surface surface = pagesSurface(content, paper, scale, {layer});
+    Surface surface = pagesSurface(content, paper, scale, {SheetPage{layer, false, 0}});
     SheetPicture out;
     out.width = cairo_image_surface_get_width(surface.get());
     out.height = cairo_image_surface_get_height(surface.get());
@@ -375,7 +418,7 @@ std::string renderSheet(const SheetContent& content, SheetFormat format, SheetPa
     }
     case SheetFormat::Pdf: return renderPdf(content, paper, bytes);
     case SheetFormat::Png: {
-        Surface surface = pagesSurface(content, paper, SHEET_PNG_SCALE, content.layers);
+        Surface surface = pagesSurface(content, paper, SHEET_PNG_SCALE, planPages(content, paper));
         const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes);
         return status == CAIRO_STATUS_SUCCESS ? std::string() : statusText(status);
     }

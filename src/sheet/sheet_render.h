@@ -1,6 +1,6 @@
 // Drawing the sheet with cairo and pango: a page per layer, the instrument's controls
 // in their rows with the program's own pictures, each labelled with what it sends, the
-// findings below. PDF pages are A4 or Letter, landscape; a PNG holds the pages one under
+// findings below (going on on a page of their own when they are many). PDF pages are A4 or Letter, landscape; a PNG holds the pages one under
 // the other at twice the size of a point; the editor's preview is one page in memory.
 #pragma once
 
@@ -29,6 +29,10 @@ struct SheetPicture {
     int height = 0;
     std::vector<unsigned char> rgb;
 };
+
+// How many pages the sheet has: a page per layer, and after one whose findings do not all
+// fit below the picture, as many pages as the rest of its list needs.
+int sheetPageCount(const SheetContent& content, SheetPaper paper);
 
 // One layer's page at `scale` pixels a point (the editor's preview).
 SheetPicture renderSheetPage(const SheetContent& content, int layer, SheetPaper paper, double scale);

@@ -96,6 +96,32 @@ TEST(Sheet, PdfHasAPagePerLayerOnThePaperAsked) {
     }
 }
 
+TEST(Sheet, ManyFindingsGoOnOnPagesOfTheirOwn) {
+    // Eight channel-mode knobs, seven sliders on (N)RPN numbers (and on one message): 16
+    // findings on layer 1, more than the room below the picture.
+    DeviceSetting s = startupDefaultSetting();
+    for (int k = 0; k < KNOB_COUNT; ++k) s.at(FIRST_KNOB + k, 1) = {KIND_CONTROLLER, 1, static_cast<std::uint8_t>(120 + k), 0};
+    for (int i = 0; i < 7; ++i) s.at(FIRST_SLIDER + i, 1) = {KIND_CONTROLLER, 1, 98, 0};
+    const SheetContent content = sheetContent(s, "Crowded", "2027-01-01");
+    ASSERT_EQ(findingsOfLayer(content, 1).size(), 16u);
+    const int pages = sheetPageCount(content, SheetPaper::A4);
+    EXPECT_GT(pages, 3);
+    EXPECT_EQ(sheetPageCount(defaultsSheet(), SheetPaper::A4), 3);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "crowded.pdf").string();
+    ASSERT_TRUE(writeSheet(content, SheetFormat::Pdf, SheetPaper::A4, path));
+    EXPECT_NE(runText("pdfinfo '" + path + "'").find("Pages:           " + std::to_string(pages)), std::string::npos);
+    // Every finding is on the sheet, the last one included.
+    const std::string words = runText("pdftotext -layout '" + path + "' -");
+    EXPECT_NE(words.find("Continued on the next page."), std::string::npos);
+    EXPECT_NE(words.find("Layer 1 of 3, continued"), std::string::npos);
+    EXPECT_NE(words.find("! 16"), std::string::npos);
+    Bytes png;
+    ASSERT_EQ(renderSheet(content, SheetFormat::Png, SheetPaper::A4, png), "");
+    EXPECT_EQ(pngSize(png).height, static_cast<unsigned>(pages) * 1190u);
+}
+
 TEST(Sheet, PngHoldsThePagesOneUnderTheOther) {
     Bytes all, one;
     ASSERT_EQ(renderSheet(defaultsSheet(), SheetFormat::Png, SheetPaper::A4, all), "");
