@@ -40,19 +40,7 @@ bool sheetFormatOf(const std::string& path, SheetFormat& format) {
 
 namespace {
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
+std::string escaped(const std::string& text) { return htmlEscaped(text); }
 
 const char* kStyle =
     "body{font-family:sans-serif;font-size:1.1em;margin:1em;color:#000;background:#fff}"
@@ -106,6 +94,20 @@ std::string sheetHtml(const SheetContent& content) {
     }
     h += "</body>\n</html>\n";
     return h;
+}
+
+std::string htmlEscaped(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
 }
 
 std::string sheetDate(long long secondsSinceEpoch) {

@@ -42,6 +42,9 @@ bool sheetFormatOf(const std::string& path, SheetFormat& format);
 // the findings as a list; no scripts, no outside files.
 std::string sheetHtml(const SheetContent& content);
 
+// Text as HTML shows it: & < > " written as entities.
+std::string htmlEscaped(const std::string& text);
+
 // "YYYY-MM-DD" of a point in time given as seconds since the epoch, in local time.
 std::string sheetDate(long long secondsSinceEpoch);
 
