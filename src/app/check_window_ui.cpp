@@ -67,14 +67,8 @@ SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap
                                CheckHost host)
     : window_(window), host_(std::move(host)),
       acknowledged_(configFilePath(CHECK_ACKNOWLEDGEMENTS_FILE_NAME)) {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        wxStaticBitmap* picture = pictures[static_cast<std::size_t>(pictureIndexForControl(c))];
-        pictures_[static_cast<std::size_t>(c)] = picture;
-        if (!picture) continue;
-        signs_[static_cast<std::size_t>(c)] = new CheckSign(picture->GetParent(), c, [this](int control) {
-            openCheckWindow(control);
-        });
-    }
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        pictures_[static_cast<std::size_t>(c)] = pictures[static_cast<std::size_t>(pictureIndexForControl(c))];
     // The pictures move when their page is laid out again (another font, another scale).
     for (wxStaticBitmap* picture : pictures_)
         if (picture) picture->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -85,14 +79,16 @@ SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap
 }
 
 void SettingCheckUi::placeSigns() {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        CheckSign* sign = signs_[static_cast<std::size_t>(c)];
-        wxStaticBitmap* picture = pictures_[static_cast<std::size_t>(c)];
-        if (!sign || !picture) continue;
-        const wxRect r = picture->GetRect();
-        sign->Move(r.GetRight() - sign->GetSize().x / 2, std::max(0, r.GetTop() - sign->GetSize().y / 3));
-        sign->Raise();
-    }
+    for (int c = 0; c < CONTROL_COUNT; ++c) placeSign(c);
+}
+
+void SettingCheckUi::placeSign(int control) {
+    CheckSign* sign = signs_[static_cast<std::size_t>(control)];
+    wxStaticBitmap* picture = pictures_[static_cast<std::size_t>(control)];
+    if (!sign || !picture) return;
+    const wxRect r = picture->GetRect();
+    sign->Move(r.GetRight() - sign->GetSize().x / 2, std::max(0, r.GetTop() - sign->GetSize().y / 3));
+    sign->Raise();
 }
 
 void SettingCheckUi::refresh() {
@@ -100,9 +96,16 @@ void SettingCheckUi::refresh() {
     layer_ = host_.layer();
     placeSigns();
     for (int c = 0; c < CONTROL_COUNT; ++c) {
-        CheckSign* sign = signs_[static_cast<std::size_t>(c)];
-        if (!sign) continue;
         const std::string about = findingsAbout(c);
+        CheckSign*& sign = signs_[static_cast<std::size_t>(c)];
+        wxStaticBitmap* picture = pictures_[static_cast<std::size_t>(c)];
+        // A sign is made the first time its control has something to check: most settings
+        // need few or none, and the window starts without them.
+        if (!sign && !about.empty() && picture) {
+            sign = new CheckSign(picture->GetParent(), c, [this](int control) { openCheckWindow(control); });
+            placeSign(c);
+        }
+        if (!sign) continue;
         sign->SetToolTip(about.empty() ? wxString() : fromUtf8(about));
         sign->Show(!about.empty());
     }

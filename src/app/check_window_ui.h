@@ -76,11 +76,12 @@ public:
 
 private:
     void placeSigns();
+    void placeSign(int control);
 
     wxWindow& window_;
     CheckHost host_;
     std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT> pictures_{};  // by control
-    std::array<CheckSign*, tonarix::CONTROL_COUNT> signs_{};          // by control
+    std::array<CheckSign*, tonarix::CONTROL_COUNT> signs_{};          // by control, made when needed
     std::vector<tonarix::CheckFinding> findings_;
     int layer_ = 1;
     tonarix::CheckAcknowledgements acknowledged_;

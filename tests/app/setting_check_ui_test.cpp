@@ -68,15 +68,14 @@ protected:
 }  // namespace
 
 TEST_F(CheckInEditor, SignsMarkTheControlsOfTheLayerShown) {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        ASSERT_NE(sign(c), nullptr) << controlInfo(c).label;
-        EXPECT_FALSE(sign(c)->IsShown()) << "the defaults have nothing to check: " << controlInfo(c).label;
-    }
+    const auto shown = [&](int c) { return sign(c) && sign(c)->IsShown(); };
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        EXPECT_FALSE(shown(c)) << "the defaults have nothing to check: " << controlInfo(c).label;
     load(troubledSetting());
     EXPECT_TRUE(sign(K1)->IsShownOnScreen());
     EXPECT_TRUE(sign(K4)->IsShown());
-    EXPECT_FALSE(sign(K2)->IsShown());
-    EXPECT_FALSE(sign(F3)->IsShown());
+    EXPECT_FALSE(shown(K2));
+    EXPECT_FALSE(shown(F3));
     EXPECT_TRUE(sign(K4)->GetToolTipText().StartsWith("K1 and K4 both send CC 74 (Brightness) on ch 1"))
         << sign(K4)->GetToolTipText();
     // The sign sits on its picture, at the top right.
@@ -93,8 +92,8 @@ TEST_F(CheckInEditor, SignsMarkTheControlsOfTheLayerShown) {
     wxCommandEvent layer2(wxEVT_RADIOBUTTON, ID_LAYER2);
     inside(window).layerRadio[1]->ProcessWindowEvent(layer2);
     ASSERT_EQ(inside(window).settingEditor->currentLayer(), 2);
-    EXPECT_FALSE(sign(K1)->IsShown());
-    EXPECT_TRUE(sign(F3)->IsShown());
+    EXPECT_FALSE(shown(K1));
+    EXPECT_TRUE(shown(F3));
     EXPECT_TRUE(sign(F3)->GetToolTipText().Contains("All Notes Off"));
 
     // A finding mended disappears with its sign.
@@ -102,7 +101,7 @@ TEST_F(CheckInEditor, SignsMarkTheControlsOfTheLayerShown) {
     mended.at(F3, 2) = {KIND_CONTROLLER, 1, 52, 0};
     inside(window).settingEditor->showSetting(mended, 2);
     inside(window).noteChange();
-    EXPECT_FALSE(sign(F3)->IsShown());
+    EXPECT_FALSE(shown(F3));
 }
 
 TEST_F(CheckInEditor, ChoosingAFindingShowsItsControl) {
