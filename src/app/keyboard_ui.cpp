@@ -54,6 +54,7 @@ void Tonarix::setUpKeyboard() {
             case WindowCommand::Help: id = ID_HELP; break;
             case WindowCommand::Send: id = ID_SEND; break;
             case WindowCommand::OpenLibraryFolder: id = wxID_OPEN; break;
+            case WindowCommand::Banks: id = ID_LIBRARY_BANKS; break;
             default: continue;
         }
         wxAcceleratorEntry entry;
