@@ -12,6 +12,7 @@
 
 #include "midi/remembered_ports.h"
 #include "model/controls.h"
+#include "widgets/gtk_runtime_ui.h"
 
 using namespace tonarix;
 
@@ -34,6 +35,8 @@ public:
         Bind(wxEVT_PAINT, &CheckSign::onPaint, this);
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { clicked_(control_); });
         SetCursor(wxCursor(wxCURSOR_HAND));
+        // A screen reader says "K4: to check", then the findings (the tooltip).
+        gtkSetAccessibleName(this, (std::string(controlInfo(control).label) + ": to check").c_str());
         Hide();
     }
     bool AcceptsFocus() const override { return false; }

@@ -49,7 +49,11 @@ void Tonarix::setUpSettingCheck() {
 }
 
 void Tonarix::showCheckResults() {
-    if (checkUi_) checkUi_->refresh();
+    if (!checkUi_) return;
+    checkUi_->refresh();
+    // A screen reader reads a field's tooltip when the field gets the focus: it must tell
+    // the findings already, not after the next visit.
+    for (int c = 0; c < CONTROL_COUNT; ++c) valueFields[static_cast<std::size_t>(c)]->SetToolTip(describeField(c));
 }
 
 std::string Tonarix::checkNotesAbout(int control) const {

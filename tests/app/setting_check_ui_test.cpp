@@ -82,11 +82,11 @@ TEST_F(CheckInEditor, SignsMarkTheControlsOfTheLayerShown) {
     wxRect picture = inside(window).pictureControls[pictureIndexForControl(K4)]->GetScreenRect();
     EXPECT_TRUE(picture.Inflate(8).Contains(sign(K4)->GetScreenRect().GetTopLeft())) << "sign away from its picture";
 
-    // The value field tells it too, for the pointer and for the screen reader.
+    // The value field tells it too, for the pointer and for the screen reader, already
+    // when the focus first comes to it.
     MyTextCtrl* field = inside(window).valueFields[K4];
-    field->SetFocus();
-    ASSERT_TRUE(guitest::waitFor([&] { return field->GetToolTipText().Contains("To check: K1 and K4"); }))
-        << field->GetToolTipText();
+    EXPECT_TRUE(field->GetToolTipText().Contains("To check: K1 and K4")) << field->GetToolTipText();
+    EXPECT_FALSE(inside(window).valueFields[K2]->GetToolTipText().Contains("To check"));
 
     inside(window).layerRadio[1]->SetValue(true);
     wxCommandEvent layer2(wxEVT_RADIOBUTTON, ID_LAYER2);
