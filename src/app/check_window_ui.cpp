@@ -74,11 +74,19 @@ SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap
         pictures_[static_cast<std::size_t>(c)] = pictures[static_cast<std::size_t>(pictureIndexForControl(c))];
     // The pictures move when their page is laid out again (another font, another scale).
     for (wxStaticBitmap* picture : pictures_)
-        if (picture) picture->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-            e.Skip();
-            placeSigns();
-        });
+        if (picture) picture->Bind(wxEVT_SIZE, &SettingCheckUi::onPictureSized, this);
     refresh();
+}
+
+// The main window's pictures outlive this object by a moment while the window goes.
+SettingCheckUi::~SettingCheckUi() {
+    for (wxStaticBitmap* picture : pictures_)
+        if (picture) picture->Unbind(wxEVT_SIZE, &SettingCheckUi::onPictureSized, this);
+}
+
+void SettingCheckUi::onPictureSized(wxSizeEvent& event) {
+    event.Skip();
+    placeSigns();
 }
 
 void SettingCheckUi::placeSigns() {

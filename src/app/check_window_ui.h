@@ -21,6 +21,7 @@
 class wxCheckBox;
 class wxListBox;
 class wxStaticBitmap;
+class wxSizeEvent;
 class wxStaticText;
 class CheckSign;
 
@@ -59,6 +60,7 @@ public:
     // is put at the top right of each.
     SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictures,
                    CheckHost host);
+    ~SettingCheckUi();
     SettingCheckUi(const SettingCheckUi&) = delete;
     SettingCheckUi& operator=(const SettingCheckUi&) = delete;
 
@@ -75,6 +77,7 @@ public:
     bool confirmSend();
 
 private:
+    void onPictureSized(wxSizeEvent& event);
     void placeSigns();
     void placeSign(int control);
 
