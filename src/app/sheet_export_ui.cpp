@@ -123,9 +123,12 @@ void SheetExportDialog::showPage() {
         preview_->SetBitmap(wxBitmap(image));
     }
     const std::size_t findings = findingsOfLayer(content_, previewLayer()).size();
+    std::string about = findings ? thingsToCheck(findings) : std::string("nothing to check");
+    // The preview shows the layer's page; a long list of findings goes on in the file.
+    const int more = sheetPageCount(sheetContent(setting_, title_, date_, previewLayer()), paper()) - 1;
+    if (more > 0) about += more == 1 ? ", listed on to the next page" : ", listed on over " + std::to_string(more) + " pages";
     pageText_->SetLabel(wxString::Format(wxGetTranslation("Page %d of %d: layer %d, %s"), page_ + 1, pageCount(),
-                                         previewLayer(),
-                                         fromUtf8(findings ? thingsToCheck(findings) : std::string("nothing to check"))));
+                                         previewLayer(), fromUtf8(about)));
     preview_->SetToolTip(pageText_->GetLabel());
     previous_->Enable(page_ > 0);
     next_->Enable(page_ + 1 < pageCount());
