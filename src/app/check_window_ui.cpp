@@ -4,15 +4,19 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/datetime.h>
 #include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "app/ids.h"
+#include "app/sheet_export_ui.h"
 #include "midi/remembered_ports.h"
 #include "model/controls.h"
 #include "widgets/gtk_runtime_ui.h"
+#include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
 
@@ -75,19 +79,22 @@ SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap
     // The pictures move when their page is laid out again (another font, another scale).
     for (wxStaticBitmap* picture : pictures_)
         if (picture) picture->Bind(wxEVT_SIZE, &SettingCheckUi::onPictureSized, this);
+    window_.Bind(wxEVT_BUTTON, &SettingCheckUi::onCheckClick, this, ID_CHECK);
+    window_.Bind(wxEVT_BUTTON, &SettingCheckUi::onExportSheetClick, this, ID_EXPORT_SHEET);
+    setToolTips(window_, {
+                             {ID_CHECK, "List what in this setting may trip you up on stage"},
+                             {ID_EXPORT_SHEET, "Make a sheet of the setting to print or keep on a tablet"},
+                         });
     refresh();
-}
-
-// The main window's pictures outlive this object by a moment while the window goes.
-SettingCheckUi::~SettingCheckUi() {
-    for (wxStaticBitmap* picture : pictures_)
-        if (picture) picture->Unbind(wxEVT_SIZE, &SettingCheckUi::onPictureSized, this);
 }
 
 void SettingCheckUi::onPictureSized(wxSizeEvent& event) {
     event.Skip();
     placeSigns();
 }
+
+void SettingCheckUi::onCheckClick(wxCommandEvent& WXUNUSED(event)) { openCheckWindow(); }
+void SettingCheckUi::onExportSheetClick(wxCommandEvent& WXUNUSED(event)) { exportSheet(); }
 
 void SettingCheckUi::placeSigns() {
     for (int c = 0; c < CONTROL_COUNT; ++c) placeSign(c);
@@ -142,6 +149,13 @@ void SettingCheckUi::openCheckWindow(int control) {
     checkWindow_->Show();
     checkWindow_->Raise();
     if (control >= 0) checkWindow_->selectFirstAbout(control);
+}
+
+void SettingCheckUi::exportSheet() {
+    // The setting's date is today's: the sheet shows the setting as it is now.
+    const std::string date = wxDateTime::Now().FormatISODate().utf8_string();
+    SheetExportDialog dialog(&window_, host_.setting(), host_.settingName(), date, host_.layer());
+    dialog.ShowModal();
 }
 
 bool SettingCheckUi::confirmSend() {

@@ -1,8 +1,8 @@
 // The setting checker in the editor: a sign on each control of the picture that has
 // something to check on the layer shown (with the finding as its tooltip, which is also
-// what a screen reader reads), the "Check" window listing every finding, and the question
-// before Send. The main window owns one SettingCheckUi and tells it when the setting or
-// the layer changed.
+// what a screen reader reads), the "Check" window listing every finding, the question
+// before Send, and the "Check" and "Export sheet…" buttons of the command row. The main
+// window composes one SettingCheckUi and tells it when the setting or the layer changed.
 #pragma once
 
 #include <wx/dialog.h>
@@ -54,13 +54,14 @@ private:
     wxStaticText* detail_ = nullptr;  // the chosen finding whole, wrapped
 };
 
-class SettingCheckUi {
+// Its handlers on the frame and the pictures go with it (an event handler of its own).
+class SettingCheckUi : public wxEvtHandler {
 public:
-    // pictures: the picture control of each picture index (tonarix::pictureInfo); a sign
-    // is put at the top right of each.
-    SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictures,
+    // frame: the window the buttons ID_CHECK and ID_EXPORT_SHEET stand in and the parent
+    // of the windows. pictures: the picture control of each picture index
+    // (tonarix::pictureInfo); a sign is put at the top right of each.
+    SettingCheckUi(wxWindow& frame, const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictures,
                    CheckHost host);
-    ~SettingCheckUi();
     SettingCheckUi(const SettingCheckUi&) = delete;
     SettingCheckUi& operator=(const SettingCheckUi&) = delete;
 
@@ -76,8 +77,13 @@ public:
     // ask again for this setting, or answered "Send anyway".
     bool confirmSend();
 
+    // "Export sheet…": the sheet of the working setting, with its preview.
+    void exportSheet();
+
 private:
     void onPictureSized(wxSizeEvent& event);
+    void onCheckClick(wxCommandEvent& event);
+    void onExportSheetClick(wxCommandEvent& event);
     void placeSigns();
     void placeSign(int control);
 

@@ -16,6 +16,7 @@
 #include "app/flows.h"
 #include "app/ids.h"
 #include "app/sheet_export_ui.h"
+#include "app/unsaved_changes.h"
 #include "midi/remembered_ports.h"
 #include "model/controls.h"
 #include "support/file_bytes.h"
@@ -58,8 +59,8 @@ protected:
     }
     // The setting loaded behind the window's back and told to it, as a Load would.
     void load(const DeviceSetting& s) {
-        inside(window).settingEditor->showSetting(s, 1);
-        inside(window).noteChange();
+        window->settingEditor().showSetting(s, 1);
+        window->changeGuard().noteChange(NO_MERGE_KEY);
         guitest::pump(30);
     }
     static CheckWindow* checkWindow() { return dynamic_cast<CheckWindow*>(wxWindow::FindWindowById(CheckWindow::ID)); }
@@ -79,19 +80,19 @@ TEST_F(CheckInEditor, SignsMarkTheControlsOfTheLayerShown) {
     EXPECT_TRUE(sign(K4)->GetToolTipText().StartsWith("K1 and K4 both send CC 74 (Brightness) on ch 1"))
         << sign(K4)->GetToolTipText();
     // The sign sits on its picture, at the top right.
-    wxRect picture = inside(window).pictureControls[pictureIndexForControl(K4)]->GetScreenRect();
+    wxRect picture = window->picturePanel().pictureControl(pictureIndexForControl(K4))->GetScreenRect();
     EXPECT_TRUE(picture.Inflate(8).Contains(sign(K4)->GetScreenRect().GetTopLeft())) << "sign away from its picture";
 
     // The value field tells it too, for the pointer and for the screen reader, already
     // when the focus first comes to it.
-    MyTextCtrl* field = inside(window).valueFields[K4];
+    MyTextCtrl* field = window->assignmentPanel().valueField(K4);
     EXPECT_TRUE(field->GetToolTipText().Contains("To check: K1 and K4")) << field->GetToolTipText();
-    EXPECT_FALSE(inside(window).valueFields[K2]->GetToolTipText().Contains("To check"));
+    EXPECT_FALSE(window->assignmentPanel().valueField(K2)->GetToolTipText().Contains("To check"));
 
-    inside(window).layerRadio[1]->SetValue(true);
+    window->assignmentPanel().layerRadio(1)->SetValue(true);
     wxCommandEvent layer2(wxEVT_RADIOBUTTON, ID_LAYER2);
-    inside(window).layerRadio[1]->ProcessWindowEvent(layer2);
-    ASSERT_EQ(inside(window).settingEditor->currentLayer(), 2);
+    window->assignmentPanel().layerRadio(1)->ProcessWindowEvent(layer2);
+    ASSERT_EQ(window->settingEditor().currentLayer(), 2);
     EXPECT_FALSE(shown(K1));
     EXPECT_TRUE(shown(F3));
     EXPECT_TRUE(sign(F3)->GetToolTipText().Contains("All Notes Off"));
@@ -99,8 +100,8 @@ TEST_F(CheckInEditor, SignsMarkTheControlsOfTheLayerShown) {
     // A finding mended disappears with its sign.
     DeviceSetting mended = troubledSetting();
     mended.at(F3, 2) = {KIND_CONTROLLER, 1, 52, 0};
-    inside(window).settingEditor->showSetting(mended, 2);
-    inside(window).noteChange();
+    window->settingEditor().showSetting(mended, 2);
+    window->changeGuard().noteChange(NO_MERGE_KEY);
     EXPECT_FALSE(shown(F3));
 }
 
@@ -121,10 +122,10 @@ TEST_F(CheckInEditor, ChoosingAFindingShowsItsControl) {
     chosen.SetEventObject(list);
     chosen.SetInt(1);
     list->ProcessWindowEvent(chosen);
-    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2);
-    EXPECT_TRUE(inside(window).layerRadio[1]->GetValue());
-    EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
-    EXPECT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == inside(window).valueFields[F3]; }));
+    EXPECT_EQ(window->settingEditor().currentLayer(), 2);
+    EXPECT_TRUE(window->assignmentPanel().layerRadio(1)->GetValue());
+    EXPECT_EQ(window->picturePanel().book()->GetSelection(), PAGE_TRANSPORT_BUTTON);
+    EXPECT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == window->assignmentPanel().valueField(F3); }));
 
     // The window follows the setting while it is open.
     load(startupDefaultSetting());
@@ -181,8 +182,8 @@ TEST_F(CheckInEditor, SendAsksOnceAboutWhatIsFound) {
         // ... but a new finding is asked about; Cancel ends the send.
         DeviceSetting worse = troubledSetting();
         worse.at(K2, 1) = {KIND_CONTROLLER, 1, 6, 0};
-        inside(window).settingEditor->showSetting(worse, 1);
-        inside(window).noteChange();
+        window->settingEditor().showSetting(worse, 1);
+        window->changeGuard().noteChange(NO_MERGE_KEY);
         guitest::DialogScript script;
         script.dialog<SendCheckQuestion>("the question about the new finding",
                                          [](SendCheckQuestion*) { return static_cast<int>(wxID_CANCEL); });
