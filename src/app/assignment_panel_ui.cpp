@@ -202,6 +202,17 @@ void AssignmentPanel::onAssignRequest(wxCommandEvent& event) {
 void AssignmentPanel::setUpTypeAhead() {
     auto typing = std::make_shared<TypeAhead>();
     Mylist* list = controls_.dataList;
+    // Escape while a prefix is being typed ends the typing, and only that: it must not
+    // go on to the window, where it would close it. The key reaches the focused list
+    // before the window.
+    list->Bind(wxEVT_CHAR_HOOK, [typing](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() &&
+            typing->typing(wxGetLocalTimeMillis().GetValue())) {
+            typing->cancel();
+            return;
+        }
+        event.Skip();
+    });
     list->Bind(wxEVT_CHAR, [list, typing](wxKeyEvent& event) {
         const wxChar typed = event.GetUnicodeKey();
         // A space counts only inside a name being typed ("channel v").

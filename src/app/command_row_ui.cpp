@@ -120,7 +120,7 @@ void CommandRow::onDevice(wxCommandEvent& event) {
                                  wxDefaultPosition, wxSize(400, 300), SetDevice::STYLE);
     const int answer = dialog->ShowModal();
     dialog->Destroy();
-    if (answer == wxID_OK) rememberChosenPorts();
+    if (answer == wxID_OK) rememberChosenPorts(&frame_);
 }
 
 void CommandRow::onAbout(wxCommandEvent& event) {

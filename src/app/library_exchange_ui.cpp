@@ -91,8 +91,12 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
         else
             library_.showLibraryEntries(LibraryKind::Firmware, firmware);
     }
-    if (const std::string problems = importProblemText(plan, outcome); !problems.empty())
-        tell(&window_, problems, wxICON_WARNING);
+    // One box tells what was not imported and what was imported under a shorter name.
+    const std::string problems = importProblemText(plan, outcome);
+    const std::string shortened = importShortenedText(outcome);
+    if (!problems.empty() || !shortened.empty())
+        tell(&window_, problems + (problems.empty() || shortened.empty() ? "" : "\n\n") + shortened,
+             problems.empty() ? wxICON_INFORMATION : wxICON_WARNING);
 }
 
 void LibraryExchange::exportSelected() {

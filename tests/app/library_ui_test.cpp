@@ -448,6 +448,30 @@ TEST_F(Library, DroppedFilesAreImportedAndSelected) {
     EXPECT_EQ(listed().size(), 4u);
 }
 
+// A dropped setting whose name is longer than a setting name may be comes in under the
+// shortened name, which the box tells, and which Rename and Load then take as they are.
+TEST_F(Library, ADroppedFileWithALongNameIsShortenedAndTold) {
+    fs::create_directories("desk");
+    const Bytes song = buildSettingMessage(settingWith(9));
+    testsupport::writeBytes("desk/Korvo Live Set January.syx", song);
+    wxArrayString files;
+    files.Add("desk/Korvo Live Set January.syx");
+    DialogScript dialogs;
+    dialogs.box("A setting name has at most 13 characters, so this file was given a shorter name:\n"
+                "\"Korvo Live Set January.syx\" as \"Korvo Live Se.syx\"",
+                wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
+    auto* target = dynamic_cast<wxFileDropTarget*>(window->libraryPanel().list()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    EXPECT_EQ(testsupport::readBytes("Korvo/syx/Korvo Live Se.syx"), song);
+    wxArrayInt selected;
+    window->libraryPanel().list()->GetSelections(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(window->libraryPanel().list()->GetString(selected[0]), "Korvo Live Se.syx");
+    EXPECT_EQ(checkLibraryName("Korvo Live Se", LibraryKind::Setting), "") << "the name dialogs take it as it is";
+}
+
 // Restoring a backup over the same names: one answer, given for all, does for the rest.
 TEST_F(Library, OneAnswerDoesForEveryClashOfAnImport) {
     fs::create_directories("desk");
