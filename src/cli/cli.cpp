@@ -38,8 +38,9 @@ const std::vector<CliCommandEntry> kCommands = {
      "              - reads standard input\n"
      "\nExit status 0 when it is well-formed, 1 when it is not.\n",
      "tonarix-cli check bank4.syx\n", cliCheck},
-    {"lint", "lint FILE...", "list what in a setting a musician should check before the gig",
+    {"lint", "lint FILE...\nlint --rules", "list what in a setting a musician should check before the gig",
      "  FILE...     setting files (.syx messages or raw setting images); - reads standard input\n"
+     "  --rules     list the rules instead: the rule, a tab, what it looks for\n"
      "\nOne line per finding, tab-separated: layer (1-3, or - for every layer), controls\n"
      "(comma-separated), rule, and why it matters; with several files the file comes first.\n"
      "Exit status 0 when there is nothing to check, 1 when there is (or a file is refused).\n",

@@ -29,8 +29,13 @@ int usage(CliContext& ctx, const char* command, const std::string& why = "") {
 }  // namespace
 
 int cliLint(const std::vector<std::string>& args, CliContext& ctx) {
-    const ParsedArgs p = parseArgs(args, {});
+    const ParsedArgs p = parseArgs(args, {}, {"--rules"});
     if (!p.error.empty()) return usage(ctx, "lint", p.error);
+    if (p.flags.count("--rules")) {
+        if (!p.plain.empty()) return usage(ctx, "lint", "--rules takes no file");
+        for (const CheckRule& rule : checkRules()) ctx.out << rule.id << '\t' << rule.summary << '\n';
+        return CLI_OK;
+    }
     if (p.plain.empty()) return usage(ctx, "lint");
     for (const std::string& path : p.plain)
         if (path.empty()) return usage(ctx, "lint");

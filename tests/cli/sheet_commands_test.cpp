@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
+#include "model/setting_check.h"
 #include "model/setting_format.h"
 #include "support/cli_run.h"
 #include "support/file_bytes.h"
@@ -68,6 +69,19 @@ TEST_F(SheetCommands, LintOfSeveralFilesNamesTheFileFirst) {
     std::vector<std::string> got;
     for (std::string line; std::getline(lines, line);) got.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
     EXPECT_EQ(got, (std::vector<std::string>{"Live1.syx\t1", "Live1.syx\t2", "-\t1", "-\t2"}));
+}
+
+TEST_F(SheetCommands, LintListsItsRules) {
+    const CliRun r = cli({"lint", "--rules"});
+    EXPECT_EQ(r.status, CLI_OK);
+    std::istringstream lines(r.out);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        ASSERT_LT(count, checkRules().size());
+        EXPECT_EQ(line, std::string(checkRules()[count].id) + "\t" + checkRules()[count].summary);
+    }
+    EXPECT_EQ(count, checkRules().size());
+    EXPECT_EQ(cli({"lint", "--rules", "clean.syx"}).status, CLI_USAGE);
 }
 
 TEST_F(SheetCommands, LintRefusesWhatIsNoSetting) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -192,6 +194,14 @@ TEST(SettingCheck, AnyImageTheEditorTakesIsCheckedWithoutFault) {
             EXPECT_FALSE(f.controls.empty());
         }
     }
+}
+
+TEST(SettingCheck, TheGuideListsEveryRule) {
+    std::ifstream in(std::string(TONARIX_SOURCE_DIR) + "/docs/help/check.htm");
+    const std::string guide((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(guide.empty());
+    for (const CheckRule& rule : checkRules())
+        EXPECT_NE(guide.find(std::string("<tr><td><code>") + rule.id + "</code></td>"), std::string::npos) << rule.id;
 }
 
 TEST(SettingCheck, ThingsToCheck) {
