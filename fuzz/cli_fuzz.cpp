@@ -151,8 +151,8 @@ int checkSend(const std::string& path, const fuzz::Bytes& file) {
     const bool framed = message ? completeSettingMessage(setting) && !statusByteInPayload(setting) && !spareFlagBits(setting)
                                 : file.size() == SETTING_IMAGE_SIZE;
     // A raw image is told by its size only where the name tells nothing else: under a curve's
-    // or a firmware image's name (in any case, "in.CRV" too) it is that kind's (a setting
-    // message is told by its bytes).
+    // or a firmware image's name it is that kind's (a setting message is told by its bytes).
+    // The name is read as the program reads it, in any case ("in.CRV").
     const auto named = [&](const char* ext) { return endsWith(lowerAscii(path), ext); };
     const bool otherKindsName = named(".crv") || named(".bin");
     const bool sendable = framed && imageProblem(setting, message).empty() && (message || !otherKindsName);
