@@ -34,6 +34,7 @@ void Tonarix::refreshLibrary() {
     if (!fileKindChoice || !fileList) return;
     const LibraryKind shown = libraryKind_;
     libraryKind_ = libraryKindForChoice(fileKindChoice->GetSelection());
+    libraryListed_.listing(libraryFolder(libraryKind_));
     const LibraryListing listing = listLibrary(libraryKind_);
     // A folder that cannot be read leaves the list as it was.
     if (!listing.ok) return;
@@ -54,14 +55,14 @@ void Tonarix::refreshLibrary() {
     fileList->Thaw();
 }
 
+void Tonarix::followLibrary() {
+    if (!fileKindChoice) return;
+    if (libraryListed_.mayHaveChanged(libraryFolder(libraryKindForChoice(fileKindChoice->GetSelection()))))
+        refreshLibrary();
+}
+
 void LibraryFollower::Notify() {
-    if (!window_.IsShown() || !window_.IsEnabled()) return;
-    const std::string folder = libraryFolder(library_.libraryKind());
-    const FolderStamp now = stampFolder(folder);
-    if (folder == folder_ && !folderMayHaveChanged(listed_, now)) return;
-    folder_ = folder;
-    listed_ = now;
-    library_.refreshLibrary();
+    if (window_.IsShown() && window_.IsEnabled()) library_.followLibrary();
 }
 
 void Tonarix::showLibraryEntries(LibraryKind kind, const std::vector<std::string>& names) {
@@ -78,8 +79,9 @@ void Tonarix::showLibraryEntries(LibraryKind kind, const std::vector<std::string
 
 void Tonarix::onActivate(wxActivateEvent& event) {
     event.Skip();
-    // Files written from outside (a file manager, tonarix-cli) show up when the user comes back.
-    if (event.GetActive()) refreshLibrary();
+    // Files written from outside (a file manager, tonarix-cli) show up when the user comes
+    // back; a folder that has not changed costs one stat, not a listing.
+    if (event.GetActive()) followLibrary();
 }
 
 void Tonarix::showLibrary(LibraryKind kind) {

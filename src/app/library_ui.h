@@ -27,6 +27,9 @@ public:
     virtual std::vector<std::string> selectedNames() = 0;
     // Lists the folder of the kind chosen in the file-kind choice again.
     virtual void refreshLibrary() = 0;
+    // The same, but only when one stat of the folder says it may have changed since it
+    // was last listed (tonarix::ListedFolder).
+    virtual void followLibrary() = 0;
     // Chooses the kind in the file-kind choice and lists its folder.
     virtual void showLibrary(tonarix::LibraryKind kind) = 0;
     // Shows the kind's list (switching the file-kind choice if it lists another kind)
@@ -42,8 +45,9 @@ protected:
 
 // Follows the listed folder while the window is open, so that files copied in or
 // removed from outside show within a second: every half second one stat of the folder,
-// and a new listing only when folderMayHaveChanged says so. Quiet while the window is
-// hidden or a dialog is open over it (activation lists again when it comes back).
+// and a new listing only when it may have changed (LibraryView::followLibrary). Quiet
+// while the window is hidden or a dialog is open over it (activation follows it when it
+// comes back).
 class LibraryFollower : public wxTimer {
 public:
     static constexpr int PERIOD_MS = 500;
@@ -53,8 +57,6 @@ public:
 private:
     wxWindow& window_;
     LibraryView& library_;
-    std::string folder_;            // the folder of the last listing made here
-    tonarix::FolderStamp listed_;  // its stamp, taken just before that listing
 };
 
 class LibraryCommands {

@@ -108,6 +108,8 @@ private:
     // The file kind the library lists: 0 setting files, 1 firmware images (the
     // file-kind choice's selection at the last refresh).
     tonarix::LibraryKind libraryKind_ = tonarix::LibraryKind::Setting;
+    // The stamp of the list's last listing (library_ui.cpp).
+    tonarix::ListedFolder libraryListed_;
     // Filled by the list selection queries of the editor and the library.
     wxArrayInt selectionBuffer;
 
@@ -136,6 +138,7 @@ private:
     tonarix::LibraryKind libraryKind() const override { return libraryKind_; }
     std::vector<std::string> selectedNames() override;
     void refreshLibrary() override;
+    void followLibrary() override;
     void showLibrary(tonarix::LibraryKind kind) override;
     bool contextRequestAimsAtList(const wxPoint& screenPosition) const override;
     void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names) override;
