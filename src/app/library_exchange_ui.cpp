@@ -91,7 +91,7 @@ public:
                 "Tonarix", importingText(done, total), static_cast<int>(total), &parent_,
                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
         } else if (now - shown_ < std::chrono::milliseconds(50)) {
-            return true;
+            return !dialog_->WasCancelled();
         }
         shown_ = now;
         return dialog_->Update(static_cast<int>(done), importingText(done, total));

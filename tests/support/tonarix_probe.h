@@ -3,6 +3,7 @@
 // window's own member.
 #pragma once
 
+#include "app/library_exchange_ui.h"
 #include "app/tonarix_ui.h"
 #include "model/change_tracker.h"
 
@@ -49,6 +50,8 @@ public:
     // The name Save and Send write under; a test may set it as an earlier Save would.
     std::string& settingName;
 
+    // The library's import and export as the window's menu runs them.
+    LibraryExchange exchange() { return LibraryExchange(window_, window_, *window_.settingEditor); }
     // Lists the folder of the chosen kind again, as the window does after its commands.
     void refreshLibrary() { window_.refreshLibrary(); }
     const tonarix::ChangeTracker& changeTracker() const { return window_.changeTracker(); }
