@@ -19,7 +19,8 @@
 #include "app/desktop_open_ui.h"
 #include "app/differences_ui.h"
 #include "app/library_exchange.h"
-#include "app/tonarix_ui.h"
+#include "app/ids.h"
+#include "app/library_view.h"
 #include "model/setting_editor.h"
 #include "model/setting_listing.h"
 
@@ -42,25 +43,6 @@ std::string withoutExtension(const std::string& name, LibraryKind kind) {
 }
 
 }  // namespace
-
-void Tonarix::onLibraryExchange(wxCommandEvent& event) {
-    event.Skip();
-    LibraryExchange exchange(*this, *this, *settingEditor);
-    switch (event.GetId()) {
-        case ID_LIBRARY_IMPORT: exchange.importWithDialog(); break;
-        case ID_LIBRARY_EXPORT: exchange.exportSelected(); break;
-        case ID_LIBRARY_EXPORT_WORKING: exchange.exportWorkingSetting(); break;
-        case ID_LIBRARY_COMPARE: exchange.compareSelected(); break;
-        case ID_LIBRARY_RENAME: exchange.renameSelected(); break;
-        case ID_LIBRARY_OPEN_FOLDER: exchange.openFolder(); break;
-        default: break;
-    }
-}
-
-void Tonarix::importDroppedFiles(const std::vector<std::string>& paths) {
-    // The drop ends before the import asks anything: the file manager is not kept waiting.
-    CallAfter([this, paths] { LibraryExchange(*this, *this, *settingEditor).importFiles(paths); });
-}
 
 void LibraryExchange::importWithDialog() {
     wxFileDialog dialog(&window_, wxGetTranslation("Import into the library"), wxEmptyString, wxEmptyString,
@@ -100,6 +82,8 @@ public:
     void questionAnswered() {
         if (!dialog_) start_ = std::chrono::steady_clock::now();
     }
+    // The import is over: the window is the user's again before its result is told.
+    void close() { dialog_.reset(); }
     // The parent of a question: the progress dialog once it is shown (it holds the window modal).
     wxWindow* questionParent() { return dialog_ ? static_cast<wxWindow*>(dialog_.get()) : &parent_; }
 
@@ -145,6 +129,7 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
     };
     const ImportOutcome outcome =
         commitImport(plan, entries, askOnClash, [&](std::size_t done, std::size_t total) { return progress(done, total); });
+    progress.close();
     // The list shows the kind most of the new files are of, with them selected.
     std::vector<std::string> settings, firmware;
     for (const auto& [kind, name] : outcome.written) {
@@ -157,8 +142,12 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
         else
             library_.showLibraryEntries(LibraryKind::Firmware, firmware);
     }
-    if (const std::string problems = importProblemText(plan, outcome); !problems.empty())
-        tell(&window_, problems, wxICON_WARNING);
+    // One box tells what was not imported and what was imported under a shorter name.
+    const std::string problems = importProblemText(plan, outcome);
+    const std::string shortened = importShortenedText(outcome);
+    if (!problems.empty() || !shortened.empty())
+        tell(&window_, problems + (problems.empty() || shortened.empty() ? "" : "\n\n") + shortened,
+             problems.empty() ? wxICON_INFORMATION : wxICON_WARNING);
 }
 
 void LibraryExchange::exportSelected() {
@@ -225,9 +214,13 @@ void LibraryExchange::compareSelected() {
         applySettingImage(second, editor_.storeForWrite());
         title += "the working setting";
     }
-    const std::vector<AssignmentDifference> differences = compareSettings(first, second);
-    if (differences.empty()) return tell(&window_, comparisonHeading(title, 0));
-    DifferencesDialog box(&window_, fromUtf8(comparisonHeading(title, differences.size())),
+    showSettingComparison(window_, title, compareSettings(first, second));
+}
+
+void showSettingComparison(wxWindow& parent, const std::string& title,
+                           const std::vector<AssignmentDifference>& differences) {
+    if (differences.empty()) return tell(&parent, comparisonHeading(title, 0));
+    DifferencesDialog box(&parent, fromUtf8(comparisonHeading(title, differences.size())),
                           fromUtf8(differenceListing(differences)));
     box.ShowModal();
 }

@@ -9,6 +9,7 @@ const std::vector<Shortcut>& mainWindowShortcuts() {
         {"F1", WindowCommand::Help},
         {"Ctrl+S", WindowCommand::Send},
         {"Ctrl+O", WindowCommand::OpenLibraryFolder},
+        {"Ctrl+B", WindowCommand::Banks},
         {"Esc", WindowCommand::Close},
         {"Ctrl+Q", WindowCommand::Close},
         {"Ctrl+Z", WindowCommand::Undo},
