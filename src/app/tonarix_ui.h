@@ -9,6 +9,8 @@
 //   CommandRow        Send, V.Curve, Receive, Device, Homepage, Help, About
 //   ChangeGuard       the title, the unsaved-change question, undo and redo
 //   ListenUi          Listen, Learn, the monitor: the picture answers the instrument
+//   SettingCheckUi    the setting checker's signs on the picture, "Check", the question
+//                     before Send, "Export sheet…"
 // The frame itself keeps only the double-click menu and the start-up order.
 #pragma once
 
@@ -27,6 +29,7 @@ class LibraryPanel;
 class ListenUi;
 class ListenView;
 class PicturePanel;
+class SettingCheckUi;
 namespace tonarix {
 class SettingEditor;
 }
@@ -58,6 +61,7 @@ public:
     CommandRow& commandRow() { return *commands_; }
     ChangeGuard& changeGuard() { return *guard_; }
     ListenUi& listen() { return *listen_; }
+    SettingCheckUi& settingCheck() { return *check_; }
 
 private:
     // A double click on the window's own background: "&Open" (the library folder),
@@ -74,6 +78,7 @@ private:
     // Listening: the row under the picture, over the picture and the value fields.
     std::unique_ptr<ListenView> listenView_;
     std::unique_ptr<ListenUi> listen_;
+    std::unique_ptr<SettingCheckUi> check_;
 
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
 };

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "model/device_setting.h"
@@ -88,5 +89,17 @@ public:
 private:
     std::vector<std::pair<ControlLayer, MessageKey>> sent_;
 };
+// What an assignment sends, in the words a musician reads on the sheet and in the
+// checker's sentences: "Brightness" / "CC 74" / "ch 1".
+struct SentWords {
+    std::string name;     // "Brightness", "C3", "GrandPno", "Pitch Bend"; "" for nothing
+    std::string message;  // "CC 74", "Note 60", "Program 1", "NRPN", "SysEx", "nothing", ...
+    std::string channel;  // "ch 1"; "kbd ch" (follows the keyboard); "" without a channel;
+                          // "ch 42?" for a byte that is no MIDI channel
+};
+SentWords sentWords(const Assignment& assignment);
+
+// "CC 74 Brightness on ch 1", for a sentence.
+std::string sentPhrase(const Assignment& assignment);
 
 }  // namespace tonarix

@@ -104,6 +104,18 @@ void gtkStopQuietTimer(unsigned id) {
     if (id && sourceRemove) sourceRemove(id);
 }
 
+bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name) {
+    using GetAccessible = void* (*)(void* widget);
+    using SetName = void (*)(void* accessible, const char* name);
+    static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
+    static const auto setName = gtkFunction<SetName>("atk_object_set_name");
+    if (!getAccessible || !setName || !window || !window->GetHandle()) return false;
+    void* accessible = getAccessible(window->GetHandle());
+    if (!accessible) return false;
+    setName(accessible, utf8Name);
+    return true;
+}
+
 #else
 
 unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }
@@ -112,6 +124,7 @@ bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }
+bool gtkSetAccessibleName(wxWindow*, const char*) { return false; }
 
 #endif
 

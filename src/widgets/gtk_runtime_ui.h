@@ -32,5 +32,8 @@ bool gtkOwnWindowGroup(wxWindow* topLevel);
 // 0 when there is no such timer here (the caller then takes a wxTimer).
 unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data);
 void gtkStopQuietTimer(unsigned id);
+// Gives the window's widget a name for screen readers (its accessible object's name), for
+// a window that shows a sign rather than a text.
+bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name);
 
 }  // namespace tonarix
