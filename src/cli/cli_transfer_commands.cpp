@@ -175,10 +175,16 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
                                          " not touched");
         const FileSendResult r = sender.sendSettingFile(ports, row);
         if (!r.sent()) {
-            const std::string reason = r.status == FileSendStatus::OpenFailed
-                                           ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
-                                                 " (gone, or held by another program)"
-                                           : trimmed(r.reason);
+            const bool known = portOpenProblemIsKnown(ports.lastOpenError());
+            const std::string reason =
+                r.status == FileSendStatus::OpenFailed && known
+                    ? portOpenProblemText(PortSide::Output, session->outputName(), ports.lastOpenError())
+                : r.status == FileSendStatus::OpenFailed
+                    ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
+                          " (gone, or held by another program)"
+                : r.status == FileSendStatus::Lost
+                    ? trimmed(r.reason) + " Connect it again and send " + cliInputName(path) + " and the files after it again"
+                    : trimmed(r.reason);
             return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
@@ -242,6 +248,13 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     if (!session) return CLI_FAILED;
     const CurveSendResult r = sendCurve(session->ports(), table);
     if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
+    if (r.outcome == SendOutcome::Lost)
+        return failure(ctx, cmd,
+                       portWentAwayText(PortSide::Output, session->outputName()) +
+                           " while the curve was sent: it did not arrive whole; connect it again and send it again");
+    if (r.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(r.openError))
+        return failure(ctx, cmd, portOpenProblemText(PortSide::Output, session->outputName(), r.openError) +
+                                     "; nothing was sent");
     if (r.outcome != SendOutcome::Sent)
         return failure(ctx, cmd,
                        "cannot open the MIDI output " + inQuotes(session->outputName()) +
@@ -295,6 +308,10 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         const std::optional<int32_t> device = ports.resolveInputDevice();
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
+        if (!input && portOpenProblemIsKnown(input.openError()))
+            return failure(ctx, cmd,
+                           portOpenProblemText(PortSide::Input, session->inputName(), input.openError()) +
+                               "; nothing was received");
         if (!input)
             return failure(ctx, cmd,
                            "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
@@ -321,6 +338,11 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                       : "no setting dump arrived within ") +
                                seconds(timeout) + nothing);
         case ReceiveOutcome::InputLost:
+            if (got.lastDriverError == MIDI_PORT_GONE)
+                return failure(ctx, cmd,
+                               portWentAwayText(PortSide::Input, session->inputName()) +
+                                   (got.count ? " before the dump was complete" : "") + nothing +
+                                   "; connect it again and run the command again");
             return failure(ctx, cmd,
                            "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
                                describeMidiError(got.lastDriverError) + ")" + nothing);

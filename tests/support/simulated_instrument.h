@@ -68,6 +68,8 @@ struct SimDevice {
     bool output = false;
     bool instrument = false;  // wired to the instrument (its output feeds the instrument,
                               // its input carries what the instrument sends)
+    int openError = 0;        // opening it fails with this (MIDI_PORT_BUSY: another program
+                              // holds it; MIDI_PORT_NOT_PERMITTED); 0: it opens
 };
 
 // One SysEx message written to an output.
@@ -77,6 +79,8 @@ struct SimSysEx {
     int32_t bufferSize = 0;      // of the output it was written to
     int32_t latency = 0;
     int32_t when = 0;            // the timestamp passed to the write
+    std::vector<size_t> parts;   // a paced write: the length of each part, in order
+    bool cut = false;            // the instrument went away before the F7 (bytes: what came)
 };
 
 // One open call, successful or not.
@@ -126,8 +130,20 @@ public:
     static std::vector<SimDevice> defaultDevices();
 
     // --- Devices. The library sees a change only when it is (re)initialised, as PortMidi
-    // does: the device dialog's Refresh picks it up.
+    // does; every change is announced (portChanges()), as ALSA's sequencer announces ports
+    // that start and end, so the port layer knows when to re-scan.
     void setDevices(std::vector<SimDevice> devices);
+    // Ports that appear and go away as a USB device does on the ALSA sequencer. unplug()
+    // takes the instrument's ports off the system: their open streams stay open but go
+    // silent (nothing arrives, writes go nowhere, no call fails), devicePresent() says no,
+    // opening a listed id fails. plug() brings them back (the library lists them again
+    // once it is re-initialised). Both are announced.
+    void unplug();
+    void plug();
+    // Unplugs the instrument when n more bytes have crossed its line, in either direction
+    // (a message written to it, a dump it sends): the byte that reaches n is the last one
+    // that arrives. -1 (default): never.
+    void setUnplugAtByte(long n);
     // Unplugs the instrument now: its streams give MIDI_HOST_ERROR on every call, opening
     // its ports fails with MIDI_HOST_ERROR, and a re-initialised library no longer lists it.
     void vanish();
@@ -198,6 +214,8 @@ public:
     std::vector<std::chrono::microseconds> pauses() const;  // every whole pause after a write
     int pollSleeps() const;  // sleeps of at most LONGEST_POLL_INTERVAL (slices of pauses too)
     int openStreamCount() const;
+    // Only the streams open on the instrument's ports.
+    int instrumentStreamCount() const;
     int clockStarts() const;
     int initializeCalls() const;
     int terminateCalls() const;
@@ -215,7 +233,10 @@ public:
     int poll(MidiStream stream) override;
     int read(MidiStream stream, MidiEvent* events, int32_t length) override;
     int writeSysEx(MidiStream stream, int32_t when, const uint8_t* message, size_t length) override;
+    int writeSysExPart(MidiStream stream, int32_t when, const uint8_t* bytes, size_t length) override;
     int close(MidiStream stream) override;
+    uint64_t portChanges() override;
+    bool devicePresent(int deviceId) override;
     int startClock(int resolutionMs) override;
     std::chrono::microseconds now() override;
     void sleep(std::chrono::microseconds duration) override;
@@ -228,6 +249,7 @@ private:
     Stream* find(MidiStream stream);
     bool isInstrumentPort(int deviceId, bool input) const;
     bool deliverLocked(const std::vector<MidiEvent>& events, std::chrono::microseconds delay);
+    bool deliverBytesLocked(std::vector<uint8_t> bytes, std::chrono::microseconds delay);
     bool arriveLocked(const std::vector<Arrival>& arrivals);
     void pumpLocked(Stream& s);
     void passToLibraryLocked(Stream& s, const Arrival& a);
@@ -235,6 +257,12 @@ private:
     bool failing(const Stream& s) const;
     void checkCeilingLocked();
     void vanishLocked();
+    void unplugLocked();
+    // The bytes of what crosses the line that still arrive before the instrument goes
+    // (all of them when no unplug is due); unplugs it when the count is reached.
+    size_t bytesBeforeUnplugLocked(size_t length);
+    void writeToInstrumentLocked(Stream& s, std::vector<uint8_t> bytes, int32_t when, std::vector<size_t> parts);
+    bool presentLocked(int deviceId) const;
     void instrumentReceivesLocked(const std::vector<uint8_t>& message);
     std::chrono::microseconds nowLocked() const;
 
@@ -244,6 +272,9 @@ private:
     std::vector<int> listedIds_;  // plugged index of each listed device
     bool initialized_ = false;
     bool vanished_ = false;
+    uint64_t portChanges_ = 0;
+    std::vector<SimDevice> unplugged_;
+    long unplugAtByte_ = -1;
     std::string unavailableReason_;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point realStart_;
