@@ -449,9 +449,9 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
     // The instrument keeps no half update: it waits for a new header.
     static const std::string RESUME_TEXT =
         " The instrument waits for a new start: connect it again and send the image again to update it.";
-    const auto outputLostText = [&] {
+    const auto outputLostText = [&](bool inBlock) {
         return capitalised(portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output))) +
-               (blocksSent_ == 0 ? " before block 1 of " + std::to_string(blocksTotal_)
+               (!inBlock ? " before block 1 of " + std::to_string(blocksTotal_)
                                  : " during block " + std::to_string(blocksSent_ + 1) + " of " +
                                        std::to_string(blocksTotal_)) +
                ": the update did not finish." + RESUME_TEXT;
@@ -480,7 +480,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
                                   ". Nothing was sent.");
             return finish(HandshakeOutcome::OutputFailed, "The MIDI output could not be opened. Nothing was sent.");
         case SendOutcome::Lost:
-            return finish(HandshakeOutcome::OutputLost, outputLostText());
+            return finish(HandshakeOutcome::OutputLost, outputLostText(false));
     }
     if (listener) listener->headerSent(blocksTotal_);
 
@@ -532,14 +532,14 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
                     return finish(HandshakeOutcome::OutputFailed,
                                   "The MIDI output could not be opened for block 1 of " + std::to_string(blocksTotal_) +
                                       ": the update did not start.");
-                case SendOutcome::Lost: return finish(HandshakeOutcome::OutputLost, outputLostText());
+                case SendOutcome::Lost: return finish(HandshakeOutcome::OutputLost, outputLostText(false));
             }
         }
         const BlockView bytes = block(blocksSent_);
         frameTransferBlock(blocksSent_, bytes.data, bytes.size, frame);
         // Whole blocks only: pauses after the write. A block the port went away in did not
         // arrive whole, and the instrument throws it away.
-        if (!ports.writeTransferChunk(frame)) return finish(HandshakeOutcome::OutputLost, outputLostText());
+        if (!ports.writeTransferChunk(frame)) return finish(HandshakeOutcome::OutputLost, outputLostText(true));
         ++blocksSent_;
         if (last) ports.closeTransferOutput();
         if (listener) listener->blockSent(blocksSent_, blocksTotal_);

@@ -128,8 +128,14 @@ void SimulatedInstrument::unplug() {
     unplugLocked();
 }
 
+std::optional<std::chrono::microseconds> SimulatedInstrument::unpluggedAt() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unpluggedAt_;
+}
+
 void SimulatedInstrument::unplugLocked() {
     unplugAtByte_ = -1;
+    unpluggedAt_ = nowLocked();
     for (const SimDevice& d : plugged_)
         if (d.instrument) unplugged_.push_back(d);
     plugged_.erase(std::remove_if(plugged_.begin(), plugged_.end(), [](const SimDevice& d) { return d.instrument; }),
@@ -816,20 +822,21 @@ int SimulatedInstrument::writeSysEx(MidiStream stream, int32_t when, const uint8
     if (failing(*s)) return MIDI_HOST_ERROR;
     const size_t n = sysExWireLength(message, length);
     if (n == 0) return MIDI_BAD_DATA;
-    writeToInstrumentLocked(*s, std::vector<uint8_t>(message, message + n), when, {});
+    if (s->silent) return MIDI_NO_ERROR;  // the port left: the bytes go nowhere, nothing fails
+    writeToInstrumentLocked(*s, std::vector<uint8_t>(message, message + n), when, {}, false);
     return MIDI_NO_ERROR;
 }
 
 void SimulatedInstrument::writeToInstrumentLocked(Stream& s, std::vector<uint8_t> bytes, int32_t when,
-                                                  std::vector<size_t> parts) {
-    if (s.silent) return;  // the port left: the bytes go nowhere
+                                                  std::vector<size_t> parts, bool counted) {
     SimSysEx r;
     r.deviceId = s.deviceId;
-    if (s.instrument) {
+    if (s.instrument && !counted) {
         const size_t arrive = bytesBeforeUnplugLocked(bytes.size());
         r.cut = arrive < bytes.size();
         bytes.resize(arrive);
     }
+    r.cut = r.cut || bytes.empty() || bytes.back() != 0xF7;
     r.bytes = std::move(bytes);
     r.bufferSize = s.bufferSize;
     r.latency = s.latency;
@@ -850,14 +857,17 @@ int SimulatedInstrument::writeSysExPart(MidiStream stream, int32_t when, const u
     // PortMidi packs four bytes to an event: a part that is not the last must fill its events.
     if (!last && length % 4 != 0) return MIDI_BAD_DATA;
     if (last && end + 1 != bytes + length) return MIDI_BAD_DATA;
-    s->partial.insert(s->partial.end(), bytes, bytes + length);
-    s->parts.push_back(length);
-    if (!last) return MIDI_NO_ERROR;
+    if (s->silent) return MIDI_NO_ERROR;  // the port left: nothing arrives, nothing fails
+    // Each part crosses the line as it is written: the instrument may go in the middle.
+    const size_t arrive = s->instrument ? bytesBeforeUnplugLocked(length) : length;
+    s->partial.insert(s->partial.end(), bytes, bytes + arrive);
+    s->parts.push_back(arrive);
+    if (!last && arrive == length) return MIDI_NO_ERROR;
     std::vector<uint8_t> message;
     message.swap(s->partial);
     std::vector<size_t> parts;
     parts.swap(s->parts);
-    writeToInstrumentLocked(*s, std::move(message), when, std::move(parts));
+    writeToInstrumentLocked(*s, std::move(message), when, std::move(parts), true);
     return MIDI_NO_ERROR;
 }
 

@@ -144,6 +144,8 @@ public:
     // (a message written to it, a dump it sends): the byte that reaches n is the last one
     // that arrives. -1 (default): never.
     void setUnplugAtByte(long n);
+    // When the instrument was last unplugged (nothing: not yet).
+    std::optional<std::chrono::microseconds> unpluggedAt() const;
     // Unplugs the instrument now: its streams give MIDI_HOST_ERROR on every call, opening
     // its ports fails with MIDI_HOST_ERROR, and a re-initialised library no longer lists it.
     void vanish();
@@ -261,7 +263,8 @@ private:
     // The bytes of what crosses the line that still arrive before the instrument goes
     // (all of them when no unplug is due); unplugs it when the count is reached.
     size_t bytesBeforeUnplugLocked(size_t length);
-    void writeToInstrumentLocked(Stream& s, std::vector<uint8_t> bytes, int32_t when, std::vector<size_t> parts);
+    void writeToInstrumentLocked(Stream& s, std::vector<uint8_t> bytes, int32_t when, std::vector<size_t> parts,
+                                 bool counted);
     bool presentLocked(int deviceId) const;
     void instrumentReceivesLocked(const std::vector<uint8_t>& message);
     std::chrono::microseconds nowLocked() const;
@@ -275,6 +278,7 @@ private:
     uint64_t portChanges_ = 0;
     std::vector<SimDevice> unplugged_;
     long unplugAtByte_ = -1;
+    std::optional<std::chrono::microseconds> unpluggedAt_;
     std::string unavailableReason_;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point realStart_;
