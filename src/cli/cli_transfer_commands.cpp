@@ -22,6 +22,8 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
+#include "midi/interface_test.h"
+#include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
@@ -111,8 +113,10 @@ std::string seconds(std::chrono::milliseconds ms) {
 
 int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send";
-    const ParsedArgs p = parseArgs(args, {"--bank", "--out"});
+    const ParsedArgs p = parseArgs(args, {"--bank", "--out", "--pace"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
     if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
     if (!p.has("--bank"))
         return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
@@ -163,6 +167,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
     MidiPorts& ports = session->ports();
 
     for (int row = 0; row < sender.rowCount(); ++row) {
@@ -194,8 +199,10 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
 
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send-curve";
-    const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
+    const ParsedArgs p = parseArgs(args, {"--builtin", "--out", "--pace"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
     if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
 
@@ -246,6 +253,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
     const CurveSendResult r = sendCurve(session->ports(), table);
     if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
     if (r.outcome == SendOutcome::Lost)
@@ -456,8 +464,10 @@ private:
 
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "firmware";
-    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
+    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout", "--pace"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
     if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image");
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
     if (!inPort)
@@ -494,6 +504,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
     if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
     ctx.err << "tonarix-cli firmware: sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
@@ -516,6 +527,31 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     return failure(ctx, cmd,
                    cause + "; stopped " + where +
                        ". The update did not finish: the instrument waits for a new header, run the update again");
+}
+
+int cliSelftest(const std::vector<std::string>& args, CliContext& ctx) {
+    const char* cmd = "selftest";
+    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--pace"});
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+    if (!inPort) return usageError(ctx, cmd, kNoInputNamed);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
+    auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
+    if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
+    InterruptGuard interrupt;
+    WaitControl wait;
+    wait.stopRequested = &interrupt.flag();
+    const InterfaceTestResult r = testInterface(session->ports(), wait);
+    if (r.outcome == InterfaceTestResult::Outcome::Passed) {
+        ctx.out << r.message << "\n";
+        return CLI_OK;
+    }
+    return failure(ctx, cmd, r.message);
 }
 
 }  // namespace tonarix

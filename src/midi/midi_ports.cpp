@@ -366,9 +366,16 @@ void MidiPorts::pauseFor(std::chrono::microseconds length) {
     }
 }
 
+OutputPace MidiPorts::paceFor(const std::string& outputName) const {
+    if (paceOverride_) return *paceOverride_;
+    const auto it = paces_.find(outputName);
+    return it == paces_.end() ? OutputPace{} : it->second;
+}
+
 bool MidiPorts::writePaced(MidiStream stream, int32_t deviceId, const uint8_t* message, size_t length) {
     const size_t wire = sysExWireLength(message, length);
-    const size_t piece = pieceSizeFor(pace_.pieceBytes);
+    const OutputPace pace = paceFor(lastOutputName_);
+    const size_t piece = pieceSizeFor(pace.pieceBytes);
     // Without an F7 it is no message: the driver refuses it and nothing goes out (the
     // program builds none such).
     if (wire == 0) {
@@ -382,9 +389,9 @@ bool MidiPorts::writePaced(MidiStream stream, int32_t deviceId, const uint8_t* m
     for (size_t from = 0; from < wire; from += piece) {
         const size_t n = std::min(piece, wire - from);
         if (from > 0) {
-            // The pause lets a slow interface forward what it has; it keeps the bytes of the
-            // piece before it on the line as well.
-            pauseFor(std::max<std::chrono::microseconds>(pace_.pause, MIDI_BYTE_TIME * static_cast<int64_t>(piece)));
+            // The piece before goes over the line first (a slow interface forwards at the
+            // line's speed), then the pause the user asked for lets it catch up.
+            pauseFor(MIDI_BYTE_TIME * static_cast<int64_t>(piece) + pace.pause);
             // A port that went away between pieces gets no more of the message.
             if (outputGone(deviceId)) return false;
         }

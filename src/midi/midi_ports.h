@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -331,9 +332,18 @@ public:
     // The error of the last failed output open (MIDI_PORT_BUSY, MIDI_PORT_NOT_PERMITTED,
     // MIDI_PORT_GONE or the library's code).
     int lastOpenError() const { return lastOpenError_; }
-    // The pace every write to the output uses (default: whole messages).
-    void setOutputPace(const OutputPace& pace) { pace_ = pace; }
-    const OutputPace& outputPace() const { return pace_; }
+    // The pace of each output port by name (remembered with Device); a port without one
+    // writes whole messages. setOutputPace sets one pace for every port instead
+    // (tonarix-cli --pace); nothing goes back to the remembered ones.
+    void setRememberedPaces(std::map<std::string, OutputPace> paces) { paces_ = std::move(paces); }
+    const std::map<std::string, OutputPace>& rememberedPaces() const { return paces_; }
+    void setOutputPace(const std::optional<OutputPace>& pace) { paceOverride_ = pace; }
+    // The pace of the named output port.
+    OutputPace paceFor(const std::string& outputName) const;
+    // The name of the port the side's missing choice means ("" when nothing is missing).
+    const std::string& missingPortName(PortSide side) const {
+        return side == PortSide::Input ? missingInput_ : missingOutput_;
+    }
     // Lists the devices in device-id order: a device with output goes to the output list,
     // otherwise one with input to the input list; names as the library gives them. Writes
     // the ids at positions 0 .. count - 1 of the tables; later entries keep their values.
@@ -448,7 +458,8 @@ private:
     std::string lastInputName_;
     std::string lastOutputName_;
     int lastOpenError_ = 0;
-    OutputPace pace_;
+    std::map<std::string, OutputPace> paces_;
+    std::optional<OutputPace> paceOverride_;
     int32_t transferOutputId_ = -1;
     DeviceTable inputDeviceIds_;
     DeviceTable outputDeviceIds_;

@@ -225,3 +225,69 @@ TEST_F(PortChangesTest, APacedMessageStopsAtTheFirstPieceAfterThePortWentAway) {
 
 }  // namespace
 }  // namespace tonarix
+
+namespace tonarix {
+namespace {
+
+// Floods. ALSA's sequencer keeps 200 events for an input the program has not read; a USB
+// interface can deliver 20 000 real-time bytes a second, one event each, so the pool is
+// full after 10 ms. PortMidi drops real-time bytes only when the program reads, so the
+// reads must come more often than that, also while nothing the program wants arrives.
+TEST(Floods, ADumpUnder20000ClockBytesASecondArrivesWhole) {
+    for (const int run : {0, 1, 2}) {
+        SCOPED_TRACE(run);
+        SimulatedInstrument sim;
+        RecordingNotifier notifier;
+        MidiPorts ports(sim, notifier);
+        chooseDevices(ports);
+        sim.setInputPoolSize(200);
+        sim.setClockStream(microseconds(50));
+        const Bytes dump = settingDumpMessage(5, Bytes(SETTING_PAYLOAD_SIZE, static_cast<uint8_t>(0x11 * run)));
+        // The dump comes a while after the wait began, when the sleeps between polls have grown.
+        sim.whenInputOpens([&] { sim.sendLineBytes(dump, milliseconds(300 + 7 * run)); });
+        MidiInput in = ports.openReplyInput();
+        ASSERT_TRUE(in);
+        SysExReceiveBuffer buffer{};
+        const Reception r = ports.receiveSysEx(in, buffer, WaitControl{nullptr, {}, std::chrono::seconds(5)});
+        ASSERT_EQ(r.outcome, ReceiveOutcome::Complete);
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(r.count)), dump);
+        EXPECT_EQ(sim.poolDrops(), 0);
+    }
+}
+
+// The full line (a clock byte every 320 us) while a firmware update waits for each
+// acknowledgement: no acknowledgement is lost, the update goes through.
+TEST(Floods, AFirmwareHandshakeUnderAFullLineOfClock) {
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports(sim, notifier);
+    chooseDevices(ports);
+    sim.setInputPoolSize(200);
+    sim.setClockStream(MIDI_BYTE_TIME);
+    sim.setAckDelay(milliseconds(400));  // after the pause: the wait itself must read the pool
+    MidiInput in = ports.openReplyInput();
+    ASSERT_TRUE(in);
+    MidiPorts::ListeningDuringPauses listening(ports, in);
+    ASSERT_EQ(ports.sendSysExOnce(Bytes{0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x04, 0x00, 0x18, 0x00, 0x02, 0x29, 0xF7},
+                                  TRANSFER_HEADER_PROFILE),
+              SendOutcome::Sent);
+    for (int block = 0; block < 2; ++block) {
+        const Reply r = ports.waitForReply(in, WaitControl{nullptr, {}, std::chrono::seconds(5)});
+        ASSERT_EQ(r.outcome, ReplyOutcome::Received) << "block " << block;
+        EXPECT_EQ(r.text, "90 3c 64");
+        if (block == 0) {
+            ASSERT_EQ(ports.openTransferOutput(), SendOutcome::Sent);
+        }
+        Bytes frame(1014, 0x01);
+        frame.front() = 0xF0;
+        frame[7] = 0x7F;
+        frame.back() = 0xF7;
+        for (int i = 1; i < 7; ++i) frame[static_cast<size_t>(i)] = Bytes{0x00, 0x20, 0x63, 0x00, 0x03, 0x00}[static_cast<size_t>(i - 1)];
+        EXPECT_TRUE(ports.writeTransferChunk(frame));
+    }
+    ports.closeTransferOutput();
+    EXPECT_EQ(sim.poolDrops(), 0);
+}
+
+}  // namespace
+}  // namespace tonarix

@@ -153,6 +153,12 @@ void SimulatedInstrument::plug() {
     ++portChanges_;
 }
 
+void SimulatedInstrument::setLoopback(bool loop, int dropEvery) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loopback_ = loop;
+    loopDropEvery_ = dropEvery;
+}
+
 void SimulatedInstrument::setUnplugAtByte(long n) {
     std::lock_guard<std::mutex> lock(mutex_);
     unplugAtByte_ = n;
@@ -843,6 +849,13 @@ void SimulatedInstrument::writeToInstrumentLocked(Stream& s, std::vector<uint8_t
     r.when = when;
     r.parts = std::move(parts);
     received_.push_back(r);
+    if (s.instrument && loopback_) {
+        std::vector<uint8_t> back;
+        for (size_t i = 0; i < r.bytes.size(); ++i)
+            if (loopDropEvery_ <= 0 || (i + 1) % static_cast<size_t>(loopDropEvery_) != 0) back.push_back(r.bytes[i]);
+        deliverLocked(sysExEvents(back), MIDI_BYTE_TIME * static_cast<int64_t>(r.bytes.size()));
+        return;
+    }
     if (s.instrument && !r.cut) instrumentReceivesLocked(received_.back().bytes);
 }
 

@@ -144,6 +144,10 @@ public:
     // (a message written to it, a dump it sends): the byte that reaches n is the last one
     // that arrives. -1 (default): never.
     void setUnplugAtByte(long n);
+    // A cable from the interface's MIDI Out to its MIDI In instead of the instrument: what
+    // is written to the instrument's output comes back on its input (every dropEvery-th
+    // byte lost when dropEvery > 0, as a cheap interface loses bytes).
+    void setLoopback(bool loop, int dropEvery = 0);
     // When the instrument was last unplugged (nothing: not yet).
     std::optional<std::chrono::microseconds> unpluggedAt() const;
     // Unplugs the instrument now: its streams give MIDI_HOST_ERROR on every call, opening
@@ -278,6 +282,8 @@ private:
     uint64_t portChanges_ = 0;
     std::vector<SimDevice> unplugged_;
     long unplugAtByte_ = -1;
+    bool loopback_ = false;
+    int loopDropEvery_ = 0;
     std::optional<std::chrono::microseconds> unpluggedAt_;
     std::string unavailableReason_;
     bool realTime_ = false;
