@@ -3,6 +3,7 @@
 #include "midi/output_pace.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <ostream>
 
@@ -195,14 +196,30 @@ std::atomic<bool> interruptFlag{false};
 std::atomic<bool> terminateFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 
+// A termination asks the command to end in order, but it must end the process in any case:
+// a command that does not get back to its stop request in this time (a wait that hangs,
+// the test binary that runs commands in-process) is ended by the signal all the same. A
+// firmware block takes well under a second, so an orderly end always comes first.
+constexpr unsigned TERMINATION_GRACE_SECONDS = 2;
+
+extern "C" void onTerminationOverdue(int) {
+    // Only async-signal-safe calls: the default action back, then the signal again.
+    ::signal(SIGTERM, SIG_DFL);
+    ::raise(SIGTERM);
+}
+
 extern "C" void onInterrupt(int signal) {
     interruptFlag.store(true);
-    if (signal == SIGTERM) terminateFlag.store(true);
+    if (signal == SIGTERM) {
+        terminateFlag.store(true);
+        ::alarm(TERMINATION_GRACE_SECONDS);
+    }
 }
 
 struct SavedHandlers {
     struct sigaction interrupt;
     struct sigaction terminate;
+    struct sigaction overdue;
 };
 SavedHandlers saved;
 int guards = 0;
@@ -218,12 +235,19 @@ InterruptGuard::InterruptGuard() {
     action.sa_flags = 0;  // no SA_RESTART: a blocking call returns to the code that checks the flag
     sigaction(SIGINT, &action, &saved.interrupt);
     sigaction(SIGTERM, &action, &saved.terminate);
+    struct sigaction overdue {};
+    overdue.sa_handler = onTerminationOverdue;
+    sigemptyset(&overdue.sa_mask);
+    sigaction(SIGALRM, &overdue, &saved.overdue);
 }
 
 InterruptGuard::~InterruptGuard() {
     if (--guards > 0) return;
+    // The command ended in order: the process ends by SIGTERM itself (terminationRequested).
+    ::alarm(0);
     sigaction(SIGINT, &saved.interrupt, nullptr);
     sigaction(SIGTERM, &saved.terminate, nullptr);
+    sigaction(SIGALRM, &saved.overdue, nullptr);
 }
 
 const std::atomic<bool>& InterruptGuard::flag() const { return interruptFlag; }

@@ -39,7 +39,6 @@ namespace tonarix {
 
 namespace {
 
-constexpr long BANK_COUNT = 10;
 
 int usageError(CliContext& ctx, const char* command, const std::string& why) {
     ctx.err << "tonarix-cli " << command << ": " << why << "\n" << cliUsage(command);

@@ -73,7 +73,7 @@ FileResult writeStraight(const std::string& path, const std::vector<std::uint8_t
     // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for ever.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENXIO) return FileResult::failure("Cannot write \"" + path + "\": nothing reads from it");
+        if (errno == ENXIO) return FileResult::failure("Cannot write \"" + displayPath(path) + "\": nothing reads from it");
         return FileResult::failure(reason("Cannot write", path, errno));
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -106,9 +106,9 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (!exists && errno != ENOENT) return FileResult::failure(reason("Cannot write", path, errno));
     if (exists) {
         if (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)) return writeStraight(target, bytes);
-        if (S_ISDIR(old.st_mode)) return FileResult::failure("Cannot write \"" + path + "\": it is a folder");
+        if (S_ISDIR(old.st_mode)) return FileResult::failure("Cannot write \"" + displayPath(path) + "\": it is a folder");
         if (!S_ISREG(old.st_mode))
-            return FileResult::failure("Cannot write \"" + path + "\": it is neither a file nor a stream");
+            return FileResult::failure("Cannot write \"" + displayPath(path) + "\": it is neither a file nor a stream");
     }
 
     const std::string pattern = folderOf(target) + ".tonarix-XXXXXX";
@@ -153,14 +153,6 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail("Cannot replace", errno);
     forgetTemporary();
     return FileResult::success();
-}
-
-std::string displayPath(const std::string& path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path)
-        if (c != '/' || out.empty() || out.back() != '/') out += c;
-    return out;
 }
 
 }  // namespace tonarix

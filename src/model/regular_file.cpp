@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/file_names.h"
+
 namespace tonarix {
 
 namespace {
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+// As the user would type the path: the library's doubled separators written once.
+std::string quoted(const std::string& path) { return "\"" + displayPath(path) + "\""; }
 
 // Why a file of this type is not read, or "" for a regular file.
 std::string typeProblem(const std::string& path, mode_t mode) {
