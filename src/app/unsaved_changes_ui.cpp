@@ -14,6 +14,7 @@
 #include "app/tonarix_ui.h"
 #include "app/unsaved_changes.h"
 #include "midi/midi_ports.h"
+#include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
 #include "model/change_tracker.h"
 #include "model/setting_editor.h"
@@ -143,6 +144,7 @@ void Tonarix::chooseRememberedPorts() {
     config->Read(REMEMBERED_INPUT_KEY, &input);
     config->Read(REMEMBERED_OUTPUT_KEY, &output);
     midiPorts().chooseRemembered(input.utf8_string(), output.utf8_string());
+    midiPorts().setRememberedPaces(readRememberedPaces(path.utf8_string()));
 }
 
 void Tonarix::rememberChosenPorts() {
