@@ -164,15 +164,23 @@ std::string MidiPorts::chosenInputName() const { return chosenName(inputDeviceId
 std::string MidiPorts::chosenOutputName() const { return chosenName(outputDeviceIds_, outputSelection_); }
 
 void MidiPorts::restartPortMidi() {
+    restartChanges_ = driver_.portChanges();
     driver_.terminate();
     driver_.initialize();
+    listFresh_ = true;
 }
 
 DeviceCounts MidiPorts::enumerateDevices(std::vector<std::string>& inputNames,
                                          std::vector<std::string>& outputNames) {
     DeviceCounts counts;
-    // Counted before the library lists: a port announced while it lists is looked at again.
-    scannedChanges_ = driver_.portChanges();
+    // The list is as new as the library's last start: only the first listing after a start
+    // takes in the changes announced up to it. Counted before the library lists, so that
+    // a port announced while it lists is looked at again.
+    if (listFresh_) {
+        scannedChanges_ = restartChanges_ ? *restartChanges_ : driver_.portChanges();
+        restartChanges_.reset();
+        listFresh_ = false;
+    }
     inputNames_.clear();
     outputNames_.clear();
     const int n = driver_.countDevices();
@@ -203,7 +211,11 @@ void MidiPorts::setSelections(int32_t input, int32_t output) {
 
 DeviceSelections MidiPorts::getSelections() const { return {inputSelection_, outputSelection_}; }
 
-bool MidiPorts::portsMayHaveChanged() { return driver_.portChanges() != scannedChanges_; }
+bool MidiPorts::portsMayHaveChanged() {
+    // Not listed since the library started: its first list takes everything in.
+    if (listFresh_) return false;
+    return driver_.portChanges() != scannedChanges_;
+}
 
 bool MidiPorts::refreshIfChanged() { return portsMayHaveChanged() && rescan(); }
 

@@ -453,6 +453,9 @@ private:
     std::vector<std::string> inputNames_;
     std::vector<std::string> outputNames_;
     uint64_t scannedChanges_ = 0;
+    // The library started since the lists were last built (at first it starts itself).
+    bool listFresh_ = true;
+    std::optional<uint64_t> restartChanges_;  // the changes counted when it was restarted
     uint64_t outputChangesSeen_ = 0;
     int openStreams_ = 0;
     std::string lastInputName_;

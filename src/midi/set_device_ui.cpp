@@ -71,6 +71,8 @@ bool SetDevice::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     wantedInput_ = meant(tonarix::PortSide::Input, ports_->chosenInputName());
     wantedOutput_ = meant(tonarix::PortSide::Output, ports_->chosenOutputName());
     ports_->resetDeviceTables(DEVICE_NONE);
+    // Ports announced since the library last listed them are listed afresh.
+    if (ports_->portsMayHaveChanged()) ports_->restartPortMidi();
     const DeviceCounts counts = fillLists();
     // A stored position past the lists shows no selection; the copy keeps it for OK.
     if (chosenOutput >= 0 && chosenOutput < counts.outputs) midiOutCombo->SetSelection(chosenOutput);
