@@ -467,6 +467,58 @@ void receiveDumpFromAmidi(Rig& rig, bool clockInside) {
 }
 
 void caseDumpFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, false); }
+
+// A USB interface can deliver 20 000 clock bytes a second, one sequencer event each: more
+// than ALSA's 200 events for the program's input hold for 10 ms. The dump comes in the
+// middle of it, three times.
+void caseDumpUnder20000ClockBytes(Rig& rig) {
+    rig.chooseVirtualPort();
+    const Bytes dump = buildSettingMessage(settingImageOf(varietySetting()), 0x04);
+    for (int run = 0; run < 3; ++run) {
+        const int fd = open(RAW_DEVICE, O_WRONLY | O_NONBLOCK);
+        if (fd < 0) failCase(std::string("cannot open ") + RAW_DEVICE);
+        std::atomic<bool> done{false};
+        std::atomic<long> clocks{0};
+        std::remove(RECEIVED_DUMP);
+        std::thread line([&] {
+            const Bytes tick(20, 0xF8);
+            const auto start = Clock::now();
+            bool sent = false;
+            auto next = start;
+            while (!done && Clock::now() - start < std::chrono::seconds(10)) {
+                next += std::chrono::milliseconds(1);
+                std::this_thread::sleep_until(next);
+                // Behind schedule on a slow machine: the ticks of the missed milliseconds too.
+                const long due = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() * 20;
+                while (clocks < due && !done) {
+                    if (::write(fd, tick.data(), tick.size()) > 0) clocks += static_cast<long>(tick.size());
+                    else break;
+                }
+                if (!sent && Clock::now() - start > std::chrono::milliseconds(500 + 37 * run)) {
+                    const Bytes wire = withClockInside(dump);
+                    if (::write(fd, wire.data(), wire.size()) != static_cast<ssize_t>(wire.size()))
+                        std::cout << "  the dump was not written whole" << std::endl;
+                    sent = true;
+                }
+            }
+        });
+        std::atomic<bool> stop{false};
+        const auto start = Clock::now();
+        DumpResult r = receiveDump(rig.ports, rig.inputDevice(), stop, [&] {
+            if (Clock::now() - start > WAIT_LIMIT) stop = true;
+        });
+        const double took = secondsSince(start);
+        done = true;
+        line.join();
+        ::close(fd);
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "run %d: %ld clock bytes in %.2f s (%.0f a second)", run, clocks.load(), took,
+                      static_cast<double>(clocks.load()) / took);
+        note(buf);
+        if (!r.isDump()) failCase("no dump received under the clock: " + r.message);
+        expectEqual(dump, readFile(RECEIVED_DUMP), "the received dump");
+    }
+}
 // PortMidi packs a clock byte into the SysEx word it interrupts: the dump must still come whole.
 void caseDumpWithClockFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, true); }
 
@@ -746,7 +798,7 @@ void caseReplyHandshake(Rig& rig) {
 // How long the update took on a quiet line, for the one under a clock stream.
 double quietFirmwareSeconds = 0;
 
-void firmwareTransfer(Rig& rig, bool clock) {
+void firmwareTransfer(Rig& rig, bool clock, std::chrono::microseconds clockInterval = std::chrono::microseconds(2500)) {
     rig.chooseVirtualPort();
     // 4000 bytes pack to 4572: four full blocks and one of 572 bytes.
     Bytes image(4000);
@@ -783,7 +835,7 @@ void firmwareTransfer(Rig& rig, bool clock) {
     Responder responder(static_cast<int>(blocks));
     // A few hundred clock bytes a second: more than ALSA's pool for the program's input
     // holds during the pause after a block, were the input not read meanwhile.
-    if (clock) responder.sendClock(std::chrono::microseconds(2500));
+    if (clock) responder.sendClock(clockInterval);
     listener.start = Clock::now();
     FileSender sender(LibraryKind::Firmware, {"vm-firmware.bin"}, {sendSizeText(image.size())});
     HandshakeResult r = sender.runHandshakeTransfer(rig.ports, listener.stop, &listener);
@@ -808,6 +860,10 @@ void firmwareTransfer(Rig& rig, bool clock) {
 
 void caseFirmwareTransfer(Rig& rig) { firmwareTransfer(rig, false); }
 void caseFirmwareUnderClock(Rig& rig) { firmwareTransfer(rig, true); }
+// A clock that fills the line (a byte every 320 us, 3125 a second), three updates in a row.
+void caseFirmwareUnderFullLineClock(Rig& rig) {
+    for (int run = 0; run < 3; ++run) firmwareTransfer(rig, true, std::chrono::microseconds(320));
+}
 
 // The command-line companion on the same ports: it lists them, and a setting file given to
 // "send" arrives at the bank asked for.
@@ -1019,7 +1075,7 @@ void caseCliReceiveWhenThePortGoes(Rig&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const Bytes dump = buildSettingMessage(settingImageOf(varietySetting()), 0x02);
-    keyboard.send(Bytes(dump.begin(), dump.begin() + 200));
+    keyboard.send(Bytes(dump.begin(), dump.begin() + 300));  // a first chunk of 256 bytes goes
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     keyboard.end();
     const CliEnd e = waitForCli(receiver, said, Clock::now());
@@ -1027,7 +1083,8 @@ void caseCliReceiveWhenThePortGoes(Rig&) {
     std::snprintf(buf, sizeof buf, "ended %.3f s after the port went", e.secondsAfter);
     note(buf);
     if (e.status != 1) failCase("exit status " + std::to_string(e.status) + ", expected 1");
-    if (e.said.find("the MIDI input \"" + std::string(OWN_PORT) + "\" went away") == std::string::npos)
+    if (e.said.find("the MIDI input \"" + std::string(OWN_PORT) + "\" went away (unplugged or switched off) before the "
+                    "dump was complete") == std::string::npos)
         failCase("the message does not say that the port went away");
     if (access(out.c_str(), F_OK) == 0) failCase("a file was written");
     if (e.secondsAfter > 3) failCase("it took longer than a second (and a slow machine's margin)");
@@ -1084,10 +1141,12 @@ const Case kCases[] = {
     {"setting-to-amidi", caseSettingToAmidi},
     {"dump-from-amidi", caseDumpFromAmidi},
     {"dump-with-clock-from-amidi", caseDumpWithClockFromAmidi},
+    {"dump-under-20000-clock-bytes", caseDumpUnder20000ClockBytes},
     {"curve-to-amidi", caseCurveToAmidi},
     {"reply-handshake", caseReplyHandshake},
     {"firmware-transfer", caseFirmwareTransfer},
     {"firmware-under-clock", caseFirmwareUnderClock},
+    {"firmware-under-full-line-clock", caseFirmwareUnderFullLineClock},
     {"cli-send-to-amidi", caseCliSendToAmidi},
     {"cli-receive-with-clock", caseCliReceiveWithClock},
     {"long-sysex-to-amidi", caseLongToAmidi},
