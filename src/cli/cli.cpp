@@ -50,7 +50,8 @@ const std::vector<CliCommandEntry> kCommands = {
      "  FILE.crv        a curve file; - reads standard input\n"
      "  --message       print the curve's message in hexadecimal instead of the table\n",
      "tonarix-cli curve --builtin Hard1\n", cliCurve},
-    {"send", "send FILE... --bank N [--out PORT] [--pace BYTES:MS]", "send setting files to banks N, N+1, ... of the instrument",
+    {"send", "send FILE... --bank N [--out PORT] [--pace BYTES:MS] [--verify [--in PORT] [--timeout SECONDS]]",
+     "send setting files to banks N, N+1, ... of the instrument",
      "  FILE...     setting messages (.syx) or raw setting images; - reads one from\n"
      "              standard input\n"
      "  --bank N    the bank (1-10) the first file replaces; the next file goes to N+1\n"
@@ -60,8 +61,14 @@ const std::vector<CliCommandEntry> kCommands = {
      "              pieces of at most BYTES bytes, MS milliseconds apart, for an\n"
      "              interface that drops fast SysEx (0:0 whole messages); left out,\n"
      "              the pace remembered with the port in the Device dialog\n"
-     "\nEvery file is checked before anything is sent.\n",
-     "tonarix-cli send bank4.syx --bank 4 --out korvo\n", cliSend},
+     "  --verify    after each file, wait for the bank's dump (send it from the\n"
+     "              instrument) and compare it with what was sent\n"
+     "  --in PORT   the MIDI input the dump comes on (left out: the one chosen last)\n"
+     "  --timeout SECONDS  how long to wait for each dump (default 60)\n"
+     "\nEvery file is checked before anything is sent. With --verify the exit status is 0\n"
+     "only when every bank's dump matched; the differing assignments are listed.\n",
+     "tonarix-cli send bank4.syx --bank 4 --out korvo\n"
+     "tonarix-cli send bank4.syx --bank 4 --verify --timeout 30\n", cliSend},
     {"send-curve", "send-curve (--builtin NAME | FILE.crv|- | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) [--out PORT] [--pace BYTES:MS]",
      "send a velocity curve to the instrument",
      "  --builtin NAME  a built-in curve, in any case (normal, Hard1, ...)\n"
@@ -73,7 +80,8 @@ const std::vector<CliCommandEntry> kCommands = {
      "                  interface that drops fast SysEx (0:0 whole messages); left out,\n"
      "                  the pace remembered with the port in the Device dialog\n",
      "tonarix-cli send-curve --builtin Hard1 --out korvo\n", cliSendCurve},
-    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]",
+    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]\n"
+     "receive --all -o FOLDER [--replace] [--in PORT] [--timeout SECONDS]",
      "wait for one setting dump and write it (default: bankN.syx)",
      "  --in PORT          the MIDI input: a list position or part of a name; left out,\n"
      "                     the one chosen last with Device in the editor\n"
@@ -81,8 +89,13 @@ const std::vector<CliCommandEntry> kCommands = {
      "  -o FOLDER          write it into FOLDER as bankN.syx, after the bank it names\n"
      "                     (default: the working folder)\n"
      "  -o -               write it to standard output\n"
-     "  --timeout SECONDS  give up after this long (default: wait until Ctrl-C)\n",
-     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n", cliReceive},
+     "  --timeout SECONDS  give up after this long (default: wait until Ctrl-C)\n"
+     "  --all              back up every bank: keep receiving until the dumps of all ten\n"
+     "                     banks have come, in any order, each into FOLDER/bankN.syx\n"
+     "                     (--timeout: the longest silence between two dumps)\n"
+     "  --replace          with --all: replace bank files already in FOLDER\n",
+     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n"
+     "tonarix-cli receive --all -o backup/ --timeout 120\n", cliReceive},
     {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS] [--pace BYTES:MS]",
      "update the instrument's firmware, block by block",
      "  FILE.bin           the firmware image; - reads standard input\n"
@@ -103,6 +116,19 @@ const std::vector<CliCommandEntry> kCommands = {
      "\nSends a test SysEx of every 7-bit byte value and reads it back: exit status 0 when\n"
      "it came back whole, 1 when bytes were lost or changed or nothing came back.\n",
      "tonarix-cli selftest --in \"um-one\" --out \"um-one\" --pace 256:20\n", cliSelftest},
+    {"history", "history [--bank N] [--limit K]\nhistory --export ID -o FILE",
+     "list the settings sent to and dumps received from each bank",
+     "  --bank N        only the entries of bank N (1-10)\n"
+     "  --limit K       only the newest K entries\n"
+     "  --export ID     write the message of the entry ID (the last column) ...\n"
+     "  -o FILE         ... to FILE, replaced in one piece\n"
+     "\nOne line per entry, oldest first, tab-separated: time, sent or received, bank,\n"
+     "verified (yes, no, or - when never verified), port, file sent, entry ID. The history\n"
+     "is kept by the editor and tonarix-cli alike, in $XDG_DATA_HOME/tonarix/history\n"
+     "(else ~/.local/share/tonarix/history).\n",
+     "tonarix-cli history --bank 4 --limit 5\n"
+     "tonarix-cli history --export 20270103T210412.345Z-sent-bank04-p4711-1 -o old-bank4.syx\n",
+     cliHistory},
 };
 
 void printOverview(std::ostream& os) {

@@ -95,5 +95,6 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx);
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx);
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx);
 int cliSelftest(const std::vector<std::string>& args, CliContext& ctx);
+int cliHistory(const std::vector<std::string>& args, CliContext& ctx);
 
 }  // namespace tonarix

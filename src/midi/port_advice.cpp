@@ -28,8 +28,9 @@ std::string portAdvice(PortSide side, PortProblem problem, const std::string& cl
 
 namespace {
 
+// "the MIDI input "NAME": the closing quote belongs to the phrase that follows.
 std::string named(PortSide side, const std::string& name) {
-    return std::string(side == PortSide::Input ? "the MIDI input \"" : "the MIDI output \"") + name + "\"";
+    return std::string(side == PortSide::Input ? "the MIDI input \"" : "the MIDI output \"") + name;
 }
 
 }  // namespace
@@ -39,22 +40,26 @@ bool portOpenProblemIsKnown(int error) {
 }
 
 std::string portOpenProblemText(PortSide side, const std::string& name, int error) {
+    // Whole phrases around the name, so that the user guide can quote them as they stand.
+    const std::string port = named(side, name);
     switch (error) {
         case MIDI_PORT_BUSY:
-            return named(side, name) +
-                   " is in use by another program (close the port in that program, a sequencer, synthesizer "
+            return port +
+                   "\" is in use by another program (close the port in that program, a sequencer, synthesizer "
                    "or another editor, or choose another port)";
         case MIDI_PORT_NOT_PERMITTED:
-            return "no permission to open " + named(side, name) +
-                   " (check that your user may use the sound devices: a member of the group \"audio\", with read "
-                   "and write access to /dev/snd/seq)";
-        case MIDI_PORT_GONE: return named(side, name) + " is not connected any more";
-        default: return named(side, name) + " could not be opened (" + describeMidiError(error) + ")";
+            return std::string(side == PortSide::Input ? "no permission to open the MIDI input \""
+                                                       : "no permission to open the MIDI output \"") +
+                   name +
+                   "\" (check that your user may use the sound devices: a member of the group \"audio\", with "
+                   "read and write access to /dev/snd/seq)";
+        case MIDI_PORT_GONE: return port + "\" is not connected any more";
+        default: return port + "\" could not be opened (" + describeMidiError(error) + ")";
     }
 }
 
 std::string portWentAwayText(PortSide side, const std::string& name) {
-    return named(side, name) + " went away (unplugged or switched off)";
+    return named(side, name) + "\" went away (unplugged or switched off)";
 }
 
 std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,

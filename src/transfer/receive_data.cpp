@@ -7,6 +7,7 @@
 #include "model/library_files.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
+#include "transfer/bank_record.h"
 
 namespace tonarix {
 
@@ -58,8 +59,9 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
             result.outcome = DumpOutcome::InputLost;
             if (d.got.lastDriverError == MIDI_PORT_GONE) {
                 result.message = capitalised(portWentAwayText(PortSide::Input, input.portName())) +
-                                 (d.got.count ? " before the dump was complete" : "") +
-                                 ": nothing was kept. Connect the instrument again and receive again.";
+                                 (d.got.count ? " before the dump was complete: nothing was kept."
+                                              : ": nothing was kept.") +
+                                 " Connect the instrument again and receive again.";
                 return result;
             }
             result.message = "The MIDI input stopped working (" + describeMidiError(d.got.lastDriverError) +
@@ -88,6 +90,8 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
     }
     result.outcome = DumpOutcome::Dump;
     result.proposedName = bankNameFor(d.message[SETTING_BANK_OFFSET]);
+    const std::optional<MidiDeviceInfo> port = ports.driver().deviceInfo(deviceId);
+    result.historyProblem = recordReceivedDump(d.message, port ? port->name : std::string()).problem;
     return result;
 }
 

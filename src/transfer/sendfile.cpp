@@ -11,6 +11,7 @@
 #include "model/library_files.h"
 #include "model/file_kind.h"
 #include "model/setting_format.h"
+#include "transfer/bank_record.h"
 
 namespace tonarix {
 
@@ -229,6 +230,12 @@ FileSender::BlockView FileSender::block(int k) const {
     return {packedPayload_.data() + start, std::min(TRANSFER_BLOCK_SIZE, packedPayload_.size() - start)};
 }
 
+std::string FileSender::path(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    if (!paths_.empty()) return paths_[static_cast<std::size_t>(row)];
+    return sendFilePath(kind_, names_[static_cast<std::size_t>(row)]);
+}
+
 FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
     FileSendStatus local = FileSendStatus::Sent;
     FileSendStatus& why = problem ? *problem : local;
@@ -360,9 +367,13 @@ FileSendResult FileSender::sendSettingFile(MidiPorts& ports, int row) {
         settingPayload_.data(), settingPayload_.size(), static_cast<std::uint8_t>(number - 1));
     freePayloads();
     switch (ports.sendSysExOnce(message, SETTING_FILE_PROFILE)) {
-        case SendOutcome::Sent:
+        case SendOutcome::Sent: {
             result.status = FileSendStatus::Sent;
+            const HistoryNote note = recordSentSetting(number, message, ports.chosenOutputName(), result.name);
+            result.historyId = note.id;
+            result.historyProblem = note.problem;
             break;
+        }
         case SendOutcome::NoDevice:
             result.status = FileSendStatus::NoDevice;
             result.reason = std::string(MIDI_OUTPUT_NOT_OPENED_TEXT);
@@ -388,13 +399,13 @@ SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, SendListener* l
     SettingSendReport report;
     for (int row = 0; row < rowCount(); ++row) {
         if (fileNumber(row) == 0) {
-            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}});
+            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}, {}, {}});
             continue;
         }
         // Once the output went away the files after it are not tried: each would only say so again.
         if (!report.rows.empty() && report.rows.back().status == FileSendStatus::Lost) {
             report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Lost,
-                                                 "not sent: the MIDI output went away before it."});
+                                                 "not sent: the MIDI output went away before it.", {}, {}});
             continue;
         }
         if (listener) listener->fileStarting(row);

@@ -55,6 +55,7 @@ TEST_F(Unplugged, SettingSend) {
         ASSERT_EQ(report.rows.size(), 2u);
         EXPECT_EQ(report.rows[0].status, FileSendStatus::Lost);
         EXPECT_EQ(report.rows[1].status, FileSendStatus::Lost) << "the file after it is not tried";
+        EXPECT_TRUE(report.rows[0].historyId.empty()) << "the bank's history holds no entry marked sent";
         const std::string summary = settingSendSummary(report);
         EXPECT_NE(summary.find("the MIDI output \"Korvo USB MIDI\" went away"), std::string::npos) << summary;
         EXPECT_NE(summary.find("Connect the instrument again"), std::string::npos) << summary;
