@@ -99,17 +99,8 @@ void SetDevice::followPorts() {
     if (midiInCombo->GetSelection() != wxNOT_FOUND) wantedInput_ = midiInCombo->GetStringSelection().utf8_string();
     if (midiOutCombo->GetSelection() != wxNOT_FOUND) wantedOutput_ = midiOutCombo->GetStringSelection().utf8_string();
     if (!ports_->rescan()) return;
-    showLists();
-    if (noPortsNote->IsShown() && (!ports_->inputNames().empty() || !ports_->outputNames().empty()))
-        noPortsNote->Hide();
+    fillLists();
     showWanted();
-}
-
-void SetDevice::showLists() {
-    midiInCombo->Clear();
-    midiOutCombo->Clear();
-    for (const auto& name : ports_->inputNames()) midiInCombo->Append(wxString::FromUTF8(name.c_str()));
-    for (const auto& name : ports_->outputNames()) midiOutCombo->Append(wxString::FromUTF8(name.c_str()));
 }
 
 void SetDevice::showWanted() {
@@ -135,10 +126,16 @@ void SetDevice::showWanted() {
     follow(midiInCombo, ports_->inputNames(), wantedInput_, chosenInput, "Midi In");
     follow(midiOutCombo, ports_->outputNames(), wantedOutput_, chosenOutput, "Midi Out");
     if (note == portsNote->GetLabel() && portsNote->IsShown() == !note.empty()) return;
-    portsNote->SetLabel(note);
-    portsNote->Show(!note.empty());
-    if (!note.empty()) portsNote->Wrap(GetSizer()->GetMinSize().x - 20);
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    showNote(portsNote, note);
+}
+
+void SetDevice::showNote(wxStaticText* note, const wxString& text) {
+    note->SetLabel(text);
+    note->Show(!text.empty());
+    // Broken into lines as wide as the lists above it (the first row of the dialog),
+    // measured before the note counts: its unbroken line would widen the dialog.
+    if (!text.empty()) note->Wrap(GetSizer()->GetItem(static_cast<std::size_t>(0))->CalcMin().x - 20);
+    GetSizer()->SetSizeHints(this);
     Layout();
 }
 
@@ -255,16 +252,10 @@ tonarix::DeviceCounts SetDevice::fillLists() {
     for (wxComboBox* list : {midiInCombo, midiOutCombo}) list->SetMinSize(wxSize(width, -1));
     for (const auto& name : inputs) midiInCombo->Append(wxString::FromUTF8(name.c_str()));
     for (const auto& name : outputs) midiOutCombo->Append(wxString::FromUTF8(name.c_str()));
-    // Two empty lists alone leave the user guessing. The note breaks into lines as wide
-    // as the lists above it (the first row of the dialog), measured before the note
-    // counts: its unbroken line would make the dialog as wide as the screen.
+    // Two empty lists alone leave the user guessing.
     const bool none = counts.inputs == 0 && counts.outputs == 0;
-    noPortsNote->SetLabel(
-        none ? wxString::FromUTF8(tonarix::noMidiPortsText(ports_->driver().unavailableReason()).c_str()) : wxString());
-    noPortsNote->Show(none);
-    if (none) noPortsNote->Wrap(GetSizer()->GetItem(static_cast<std::size_t>(0))->CalcMin().x - 20);
-    GetSizer()->SetSizeHints(this);
-    Layout();
+    showNote(noPortsNote, none ? wxString::FromUTF8(tonarix::noMidiPortsText(ports_->driver().unavailableReason()).c_str())
+                               : wxString());
     return counts;
 }
 
@@ -352,9 +343,5 @@ void SetDevice::OnTestClick(wxCommandEvent&) {
     testing_ = false;
     testButton->SetLabel(wxGetTranslation(wxT("Test interface")));
     lastTestReport = result.message;
-    portsNote->SetLabel(wxString::FromUTF8(result.message.c_str()));
-    portsNote->Show();
-    portsNote->Wrap(GetSizer()->GetMinSize().x - 20);
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Layout();
+    showNote(portsNote, wxString::FromUTF8(result.message.c_str()));
 }

@@ -91,9 +91,10 @@ public:
 private:
     // Clears both lists and fills them from a fresh enumeration.
     tonarix::DeviceCounts fillLists();
-    // Fills both lists from the names the ports hold and shows the wanted ports.
-    void showLists();
+    // Shows the wanted ports in the lists, or says that they went away.
     void showWanted();
+    // Shows a note under the lists (hidden when text is empty), broken to their width.
+    void showNote(wxStaticText* note, const wxString& text);
     void showPaceOf(const std::string& outputName);
     tonarix::OutputPace shownPace() const;
     void onWatchTimer(wxTimerEvent& event);
