@@ -56,7 +56,7 @@ InterfaceTestResult testInterface(MidiPorts& ports, const WaitControl& control) 
     if (sent != SendOutcome::Sent) {
         r.message = sent == SendOutcome::NoDevice ? "No MIDI output is chosen."
                     : sent == SendOutcome::Lost
-                        ? capitalised(portWentAwayText(PortSide::Output, r.outputName)) + " during the test."
+                        ? portWentAwayText(PortSide::Output, r.outputName, true) + " during the test."
                         : capitalised(portOpenProblemText(PortSide::Output, r.outputName, ports.lastOpenError())) + ".";
         return r;
     }

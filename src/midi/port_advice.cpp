@@ -29,7 +29,9 @@ std::string portAdvice(PortSide side, PortProblem problem, const std::string& cl
 namespace {
 
 // "the MIDI input "NAME": the closing quote belongs to the phrase that follows.
-std::string named(PortSide side, const std::string& name) {
+std::string named(PortSide side, const std::string& name, bool sentenceStart = false) {
+    if (sentenceStart)
+        return std::string(side == PortSide::Input ? "The MIDI input \"" : "The MIDI output \"") + name;
     return std::string(side == PortSide::Input ? "the MIDI input \"" : "the MIDI output \"") + name;
 }
 
@@ -58,8 +60,8 @@ std::string portOpenProblemText(PortSide side, const std::string& name, int erro
     }
 }
 
-std::string portWentAwayText(PortSide side, const std::string& name) {
-    return named(side, name) + "\" went away (unplugged or switched off)";
+std::string portWentAwayText(PortSide side, const std::string& name, bool sentenceStart) {
+    return named(side, name, sentenceStart) + "\" went away (unplugged or switched off)";
 }
 
 std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,

@@ -40,6 +40,7 @@ std::string capitalised(std::string text);
 
 // A port that left the system while a transfer used it: "the MIDI input "X" went away
 // (unplugged or switched off)" (no full stop).
-std::string portWentAwayText(PortSide side, const std::string& name);
+// sentenceStart: "The MIDI input ...".
+std::string portWentAwayText(PortSide side, const std::string& name, bool sentenceStart = false);
 
 }  // namespace tonarix

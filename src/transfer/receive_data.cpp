@@ -58,7 +58,7 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
         case ReceiveOutcome::InputLost:
             result.outcome = DumpOutcome::InputLost;
             if (d.got.lastDriverError == MIDI_PORT_GONE) {
-                result.message = capitalised(portWentAwayText(PortSide::Input, input.portName())) +
+                result.message = portWentAwayText(PortSide::Input, input.portName(), true) +
                                  (d.got.count ? " before the dump was complete: nothing was kept."
                                               : ": nothing was kept.") +
                                  " Connect the instrument again and receive again.";

@@ -473,7 +473,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
     static const std::string RESUME_TEXT =
         " The instrument waits for a new start: connect it again and send the image again to update it.";
     const auto outputLostText = [&](bool inBlock) {
-        return capitalised(portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output))) +
+        return portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output), true) +
                (!inBlock ? " before block 1 of " + std::to_string(blocksTotal_)
                                  : " during block " + std::to_string(blocksSent_ + 1) + " of " +
                                        std::to_string(blocksTotal_)) +
@@ -521,7 +521,7 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
         if (reply.outcome == ReplyOutcome::Stopped) return finish(HandshakeOutcome::Cancelled, cancelledText());
         if (reply.outcome == ReplyOutcome::InputLost && reply.lastDriverError == MIDI_PORT_GONE)
             return finish(HandshakeOutcome::InputLost,
-                          capitalised(portWentAwayText(PortSide::Input, input.portName())) + " after block " +
+                          portWentAwayText(PortSide::Input, input.portName(), true) + " after block " +
                               std::to_string(blocksSent_) + " of " + std::to_string(blocksTotal_) +
                               ": the update did not finish." + RESUME_TEXT);
         if (reply.outcome == ReplyOutcome::NoInput || reply.outcome == ReplyOutcome::InputLost) {
