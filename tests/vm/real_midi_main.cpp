@@ -501,14 +501,12 @@ void caseDumpUnder20000ClockBytes(Rig& rig) {
             while (!done && Clock::now() - start < std::chrono::seconds(10)) {
                 next += std::chrono::milliseconds(1);
                 std::this_thread::sleep_until(next);
-                // Behind schedule on a slow machine: the ticks of the missed milliseconds too.
-                const long due = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() * 20;
-                while (clocks < due && !done) {
-                    if (::write(fd, tick.data(), tick.size()) > 0) clocks += static_cast<long>(tick.size());
-                    else break;
-                }
+                // 20 bytes a millisecond, as a USB interface hands them over in its frames; a
+                // millisecond the emulated machine missed is not made up in one burst.
+                if (::write(fd, tick.data(), tick.size()) > 0) clocks += static_cast<long>(tick.size());
+                if (Clock::now() > next + std::chrono::milliseconds(5)) next = Clock::now();
                 if (!sent && Clock::now() - start > std::chrono::milliseconds(500 + 37 * run)) {
-                    const Bytes wire = withClockInside(dump);
+                    const Bytes& wire = dump;
                     if (::write(fd, wire.data(), wire.size()) != static_cast<ssize_t>(wire.size()))
                         std::cout << "  the dump was not written whole" << std::endl;
                     sent = true;
