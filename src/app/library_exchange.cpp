@@ -32,6 +32,15 @@ std::string stemOf(const std::string& source) {
     return name.empty() ? std::string("imported") : name;
 }
 
+// An item named after stem (and suffix), within the name limit of its kind.
+ImportItem importItem(const std::string& source, LibraryKind kind, const std::string& stem,
+                      std::vector<std::uint8_t> bytes, const std::string& suffix = "") {
+    const std::string ext = libraryExtension(kind);
+    ImportItem item{source, kind, fitLibraryName(stem, kind, suffix) + ext, std::move(bytes), {}};
+    if (item.name != stem + suffix + ext) item.longName = stem + suffix + ext;
+    return item;
+}
+
 void refuse(ImportPlan& plan, const std::string& source, std::string reason) {
     plan.refused.push_back({source, std::move(reason)});
 }
@@ -46,7 +55,7 @@ void planSettings(const std::string& source, const FileVerdict& verdict, ImportP
     const std::string stem = stemOf(source);
     const auto& settings = verdict.settings;
     if (settings.size() == 1) {
-        plan.items.push_back({source, LibraryKind::Setting, stem + ".syx", libraryMessageOf(settings[0])});
+        plan.items.push_back(importItem(source, LibraryKind::Setting, stem, libraryMessageOf(settings[0])));
         return;
     }
     // Named after their banks when every setting has a bank of its own.
@@ -57,8 +66,9 @@ void planSettings(const std::string& source, const FileVerdict& verdict, ImportP
         if (isBankByte(v.bankByte)) seen |= 1u << v.bankByte;
     }
     for (std::size_t n = 0; n < settings.size(); ++n) {
-        const std::string name = byBank ? "bank" + std::to_string(settings[n].bankByte + 1) : stem + "-" + std::to_string(n + 1);
-        plan.items.push_back({source, LibraryKind::Setting, name + ".syx", libraryMessageOf(settings[n])});
+        const std::string bank = "bank" + std::to_string(settings[n].bankByte + 1);
+        plan.items.push_back(importItem(source, LibraryKind::Setting, byBank ? bank : stem, libraryMessageOf(settings[n]),
+                                        byBank ? "" : "-" + std::to_string(n + 1)));
     }
 }
 
@@ -90,10 +100,10 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
     switch (verdict.kind) {
         case FileKind::Setting: return planSettings(source, verdict, plan);
         case FileKind::Curve:
-            plan.items.push_back({source, LibraryKind::Curve, stem + ".crv", std::move(bytes)});
+            plan.items.push_back(importItem(source, LibraryKind::Curve, stem, std::move(bytes)));
             return;
         case FileKind::Firmware:
-            plan.items.push_back({source, LibraryKind::Firmware, stem + ".bin", std::move(bytes)});
+            plan.items.push_back(importItem(source, LibraryKind::Firmware, stem, std::move(bytes)));
             return;
         case FileKind::Unknown: break;
     }
@@ -119,11 +129,11 @@ std::string freeLibraryName(LibraryKind kind, const std::string& fileName) {
     const std::string ext = libraryExtension(kind);
     const std::string base = endsWith(fileName, ext) ? fileName.substr(0, fileName.size() - ext.size()) : fileName;
     const std::string folder = libraryFolder(kind);
-    std::string candidate = base + ext;
+    std::string candidate = fitLibraryName(base, kind) + ext;
     for (int n = 2; n < 100000; ++n) {
         const EntryLookup lookup = findLibraryEntry(folder, candidate);
         if (lookup.ok && !lookup.found) return candidate;
-        candidate = base + "-" + std::to_string(n) + ext;
+        candidate = fitLibraryName(base, kind, "-" + std::to_string(n)) + ext;
     }
     return candidate;
 }
@@ -163,6 +173,7 @@ ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoi
             continue;
         }
         outcome.written.emplace_back(item.kind, name);
+        if (!item.longName.empty()) outcome.shortened.emplace_back(item.longName, name);
     }
     return outcome;
 }
@@ -172,6 +183,15 @@ std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outco
     std::string text = "Not imported:";
     for (const auto& r : plan.refused) text += "\n" + fileNameOf(r.source) + ": " + r.reason;
     for (const auto& [source, why] : outcome.failed) text += "\n" + fileNameOf(source) + ": " + why;
+    return text;
+}
+
+std::string importShortenedText(const ImportOutcome& outcome) {
+    if (outcome.shortened.empty()) return {};
+    std::string text = "A setting name has at most " + std::to_string(MAX_SETTING_NAME_LENGTH) +
+                       " characters, so " + (outcome.shortened.size() == 1 ? "this file was" : "these files were") +
+                       " given a shorter name:";
+    for (const auto& [longName, written] : outcome.shortened) text += "\n\"" + longName + "\" as \"" + written + "\"";
     return text;
 }
 

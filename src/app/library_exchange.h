@@ -27,6 +27,9 @@ struct ImportItem {
     LibraryKind kind = LibraryKind::Setting;
     std::string name;                 // the entry name in the kind's folder, with its extension
     std::vector<std::uint8_t> bytes;  // what is written
+    // The name it would have had when that is longer than names of its kind may be (it
+    // was shortened by fitLibraryName), else "".
+    std::string longName;
 };
 
 struct ImportRefusal {
@@ -43,8 +46,9 @@ struct ImportPlan {
 // named after the source; a file of several setting messages (other SysEx messages
 // between them are passed over) gives one file per setting, named after its bank
 // ("bank4.syx") when every setting names a different bank, otherwise after the
-// source with a number ("backup-2.syx"). ".bin" is a firmware image, ".crv" (or the
-// bytes of one) a curve. A file with any damaged or unusable setting is refused as
+// source with a number ("backup-2.syx"). A setting's name longer than a setting name
+// may be is shortened (fitLibraryName) and the item says so. ".bin" is a firmware
+// image, ".crv" (or the bytes of one) a curve. A file with any damaged or unusable setting is refused as
 // a whole, with the reason.
 void planFileImport(const std::string& source, ImportPlan& plan);
 ImportPlan planImport(const std::vector<std::string>& sources);
@@ -53,12 +57,14 @@ ImportPlan planImport(const std::vector<std::string>& sources);
 enum class ClashChoice { Replace, KeepBoth, Skip };
 
 // A name for the kind's folder that no entry has: "name.syx", else "name-2.syx", ...
+// (each within the kind's name limit).
 std::string freeLibraryName(LibraryKind kind, const std::string& fileName);
 
 struct ImportOutcome {
     std::vector<std::pair<LibraryKind, std::string>> written;  // kind, entry name
     std::vector<std::pair<std::string, std::string>> failed;   // source, reason
     int skipped = 0;
+    std::vector<std::pair<std::string, std::string>> shortened;  // the long name, the entry written
 };
 
 // How many of the plan's items have the name of an entry that exists now: the import
@@ -71,6 +77,8 @@ ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoi
 
 // "" when everything was imported, otherwise the refused and failed files with reasons.
 std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outcome);
+// "" when every file kept its name, otherwise the names that were shortened and why.
+std::string importShortenedText(const ImportOutcome& outcome);
 
 // ---------------------------------------------------------------------------
 // Export

@@ -88,6 +88,21 @@ std::string checkLibraryName(const std::string& name, LibraryKind kind) {
     return {};
 }
 
+std::string fitLibraryName(const std::string& name, LibraryKind kind, const std::string& suffix) {
+    const std::size_t limit = nameLimitFor(kind);
+    const std::size_t room = limit > characterCount(suffix) ? limit - characterCount(suffix) : 1;
+    if (characterCount(name) <= room) return name + suffix;
+    // The first `room` characters: cut before the byte that starts character room + 1.
+    std::size_t characters = 0, cut = 0;
+    for (; cut < name.size(); ++cut) {
+        if ((static_cast<unsigned char>(name[cut]) & 0xC0) != 0x80 && characters++ == room) break;
+    }
+    std::string fitted = name.substr(0, cut);
+    const std::size_t end = fitted.find_last_not_of(" .-_");
+    if (end != std::string::npos) fitted.resize(end + 1);
+    return fitted + suffix;
+}
+
 namespace {
 
 FileResult ensureFolder(const std::string& folder) {

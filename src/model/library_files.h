@@ -74,6 +74,13 @@ std::string libraryNameProblem(const std::string& name, std::size_t maxCharacter
 // libraryNameProblem(name, nameLimitFor(kind)).
 std::string checkLibraryName(const std::string& name, LibraryKind kind);
 
+// The name a file of the kind gets when it comes in from elsewhere (an import) under a
+// name too long for the kind's limit: its first characters, as many as the limit leaves
+// room for beside suffix (a "-2" that keeps it apart from another), without blanks, dots,
+// dashes or underscores at the cut; then suffix. A name that fits keeps all of it.
+// (Names without their extension; UTF-8 is cut between characters.)
+std::string fitLibraryName(const std::string& name, LibraryKind kind, const std::string& suffix = "");
+
 // ---------------------------------------------------------------------------
 // Folders on disk.
 

@@ -300,3 +300,35 @@ TEST_F(Exchange, RenameFollowsTheNameRules) {
     EXPECT_EQ(read(syxPath("Live set.syx")), settingMessage(1));
     EXPECT_EQ(read(syxPath("taken.syx")), settingMessage(2));
 }
+
+// An imported setting keeps the name rule the Filename dialog and Rename apply: a name
+// too long is shortened, also when it is numbered or kept beside another, and the
+// import says so.
+TEST_F(Exchange, ImportShortensASettingNameTooLongAndSaysSo) {
+    put("Korvo Live Set January.syx", settingMessage(1, 1));
+    put("Rehearsal room takes.syx", settingMessage(1, 2) + settingMessage(1, 3));
+    put("A very long curve name.crv", curveBytes());
+    const ImportPlan plan =
+        planImport({"in/Korvo Live Set January.syx", "in/Rehearsal room takes.syx", "in/A very long curve name.crv"});
+    EXPECT_EQ(describe(plan), "syx:Korvo Live Se.syx syx:Rehearsal r-1.syx syx:Rehearsal r-2.syx "
+                              "crv:A very long curve name.crv ");
+    ImportOutcome outcome = commitImport(plan, [](const ImportItem&) { return ClashChoice::Skip; });
+    EXPECT_EQ(read("Korvo/syx/Korvo Live Se.syx"), settingMessage(1, 1));
+    EXPECT_EQ(importShortenedText(outcome),
+              "A setting name has at most 13 characters, so these files were given a shorter name:\n"
+              "\"Korvo Live Set January.syx\" as \"Korvo Live Se.syx\"\n"
+              "\"Rehearsal room takes-1.syx\" as \"Rehearsal r-1.syx\"\n"
+              "\"Rehearsal room takes-2.syx\" as \"Rehearsal r-2.syx\"");
+
+    // Kept beside the first one: numbered within the limit too.
+    outcome = commitImport(planImport({"in/Korvo Live Set January.syx"}),
+                           [](const ImportItem&) { return ClashChoice::KeepBoth; });
+    ASSERT_EQ(outcome.written.size(), 1u);
+    EXPECT_EQ(outcome.written[0].second, "Korvo Live-2.syx");
+    EXPECT_EQ(importShortenedText(outcome),
+              "A setting name has at most 13 characters, so this file was given a shorter name:\n"
+              "\"Korvo Live Set January.syx\" as \"Korvo Live-2.syx\"");
+    EXPECT_EQ(importShortenedText(commitImport(planImport({"in/A very long curve name.crv"}),
+                                               [](const ImportItem&) { return ClashChoice::Replace; })),
+              "");
+}

@@ -346,3 +346,30 @@ TEST(FolderStamps, TheRuleForListingAgain) {
     };
     for (const auto& c : cases) EXPECT_EQ(folderMayHaveChanged(c.listed, c.now), c.listAgain) << c.what;
 }
+
+// A name from elsewhere that is too long for a setting is cut to the limit, between
+// characters and without a blank or dot at the cut; a suffix keeps its place.
+TEST(LibraryNames, FittedToTheKindsLimit) {
+    const struct {
+        const char* name;
+        LibraryKind kind;
+        const char* suffix;
+        const char* fitted;
+    } cases[] = {
+        {"Korvo Live Set January", LibraryKind::Setting, "", "Korvo Live Se"},
+        {"Korvo Live Set January", LibraryKind::Setting, "-2", "Korvo Live-2"},
+        {"bank4", LibraryKind::Setting, "", "bank4"},
+        {"thirteen char", LibraryKind::Setting, "", "thirteen char"},
+        {"thirteen char", LibraryKind::Setting, "-12", "thirteen c-12"},
+        {"\xC3\x9C" "berraschungsmoment", LibraryKind::Setting, "", "\xC3\x9C" "berraschungs"},
+        {"a.b.c.d.e.f.g.h.i", LibraryKind::Setting, "", "a.b.c.d.e.f.g"},
+        {"Set 1 ........ end", LibraryKind::Setting, "", "Set 1"},
+        {"Korvo Live Set January", LibraryKind::Curve, "", "Korvo Live Set January"},
+        {"Korvo Live Set January", LibraryKind::Firmware, "-2", "Korvo Live Set January-2"},
+    };
+    for (const auto& c : cases) {
+        const std::string fitted = fitLibraryName(c.name, c.kind, c.suffix);
+        EXPECT_EQ(fitted, c.fitted) << c.name << c.suffix;
+        EXPECT_EQ(checkLibraryName(fitted, c.kind), "") << "the rule the name dialogs apply takes it";
+    }
+}
