@@ -110,9 +110,9 @@ void MidiListener::reconnect(std::vector<std::string>& notices) {
     const std::chrono::microseconds now = ports_.driver().now();
     if (now < nextLook_) return;
     nextLook_ = now + RECONNECT_INTERVAL;
-    // The library lists a port plugged in again only once it is started afresh.
-    ports_.restartPortMidi();
-    ports_.chooseRemembered(portName_, outputName_);
+    // The lists are read again (the library lists a port plugged in again only once it
+    // is started afresh); the choice is kept by name, and a port that is back is chosen.
+    ports_.rescan();
     if (ports_.chosenInputName() != portName_) return;
     std::string why;
     const std::string name = portName_;
@@ -135,7 +135,6 @@ void MidiListener::poll(std::vector<HeardMessage>& out, std::vector<std::string>
         if (!open(why)) {
             // The transfer's end found the port gone: looked for as after an unplugging.
             state_ = State::Gone;
-            outputName_ = ports_.chosenOutputName();
             nextLook_ = ports_.driver().now() + RECONNECT_INTERVAL;
             notices.push_back(listenWentAwayText(portName_));
             return;
@@ -145,10 +144,10 @@ void MidiListener::poll(std::vector<HeardMessage>& out, std::vector<std::string>
     events_.clear();
     const ReadOutcome got = ports_.readAvailable(input_, events_, LISTEN_EVENTS_PER_POLL);
     for (const MidiEvent& e : events_) decoder_.feedEvent(e, out);
-    if (got == ReadOutcome::Lost) {
+    // A USB keyboard unplugged leaves its stream open but silent: the port layer tells.
+    if (got == ReadOutcome::Lost || ports_.inputGone(input_)) {
         input_.close();
         state_ = State::Gone;
-        outputName_ = ports_.chosenOutputName();
         nextLook_ = ports_.driver().now() + RECONNECT_INTERVAL;
         notices.push_back(listenWentAwayText(portName_));
     }

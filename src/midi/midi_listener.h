@@ -90,7 +90,6 @@ private:
     MidiStreamDecoder decoder_;
     std::vector<MidiEvent> events_;
     std::string portName_;
-    std::string outputName_;  // kept across a reconnection's new choice
     std::chrono::microseconds nextLook_{0};
 };
 
