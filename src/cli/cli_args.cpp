@@ -91,35 +91,4 @@ bool parseSeconds(const std::string& text, std::chrono::milliseconds& value) {
     return true;
 }
 
-std::string quotedText(const std::string& text) {
-    // Escaped, so that a message stays one line whatever the name holds.
-    static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\x";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
-std::string shownPath(const std::string& path) {
-    bool plain = !path.empty();
-    for (unsigned char c : path)
-        if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') plain = false;
-    return plain ? path : quotedText(path);
-}
-
 }  // namespace tonarix

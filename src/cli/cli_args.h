@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/quoted_text.h"
+
 namespace tonarix {
 
 struct ParsedArgs {
@@ -34,12 +36,5 @@ bool parseWholeNumber(const std::string& text, long min, long max, long& value);
 
 // Seconds as given to --timeout: a positive decimal number ("5", "0.5") of at most a week.
 bool parseSeconds(const std::string& text, std::chrono::milliseconds& value);
-
-// A file name as a command prints it in a one-line verdict: as it is when it is plain,
-// else in double quotes with control characters, quotes and backslashes escaped
-// ("\"a\\nb\"").
-std::string shownPath(const std::string& path);
-// Always in double quotes, escaped the same way: "bank1.syx".
-std::string quotedText(const std::string& text);
 
 }  // namespace tonarix

@@ -1,5 +1,7 @@
 #include "model/library_files.h"
 
+#include "model/atomic_file.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -123,7 +125,10 @@ FileResult ensureLibraryFolders() {
     for (LibraryKind kind : {LibraryKind::Setting, LibraryKind::Firmware, LibraryKind::Curve}) {
         FileResult result = ensureLibraryFolder(kind);
         if (!result) return result;
+        removeLeftoverTemporaryFiles(libraryFolder(kind));
     }
+    // The received dump lives beside the library.
+    removeLeftoverTemporaryFiles(".");
     return FileResult::success();
 }
 
