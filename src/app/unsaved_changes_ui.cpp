@@ -2,13 +2,11 @@
 // and its changed mark, the question before unsaved changes are lost (closing, Load,
 // Default for all layers), undo and redo with their keys, and the MIDI ports remembered
 // from one run to the next.
-#include <wx/config.h>
-#include <wx/fileconf.h>
-#include <wx/filename.h>
+#include <cstdio>
+
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
-#include <wx/stdpaths.h>
 
 #include "app/flows_ui.h"
 #include "app/tonarix_ui.h"
@@ -113,52 +111,18 @@ void Tonarix::onCharHook(wxKeyEvent& event) {
 }
 
 // ---------------------------------------------------------------------------
-// Remembered MIDI ports
-
-namespace {
-
-wxString rememberedPortsFile() {
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    wxFileName file(paths.GetUserConfigDir(), REMEMBERED_PORTS_FILE_NAME);
-    file.AppendDir(REMEMBERED_PORTS_FOLDER);
-    return file.GetFullPath();
-}
-
-std::unique_ptr<wxFileConfig> openPortsConfig(const wxString& path) {
-    auto config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                                 wxCONFIG_USE_LOCAL_FILE);
-    // Port names are kept as they are, "$" and all.
-    config->SetExpandEnvVars(false);
-    return config;
-}
-
-}  // namespace
+// Remembered MIDI ports (read and written by the core, as tonarix-cli reads them)
 
 void Tonarix::chooseRememberedPorts() {
-    const wxString path = rememberedPortsFile();
-    if (!wxFileName::FileExists(path)) return;
-    const auto config = openPortsConfig(path);
-    wxString input, output;
-    config->Read(REMEMBERED_INPUT_KEY, &input);
-    config->Read(REMEMBERED_OUTPUT_KEY, &output);
-    midiPorts().chooseRemembered(input.utf8_string(), output.utf8_string());
+    const RememberedPortsFile remembered = loadRememberedPorts();
+    // Damage costs the user the remembered choice only: one line, and a normal start.
+    if (!remembered.problem.empty()) std::fprintf(stderr, "tonarix: %s\n", remembered.problem.c_str());
+    midiPorts().chooseRemembered(remembered.ports.input, remembered.ports.output);
 }
 
 void Tonarix::rememberChosenPorts() {
-    const wxString path = rememberedPortsFile();
-    const wxFileName file(path);
-    if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
-        wxLogWarning(wxGetTranslation("The chosen MIDI ports cannot be remembered: the folder %s cannot be created."),
-                     file.GetPath());
-        return;
-    }
-    const auto config = openPortsConfig(path);
-    // A side with no device to choose (the keyboard unplugged) keeps what was remembered.
-    const std::string input = midiPorts().chosenInputName();
-    const std::string output = midiPorts().chosenOutputName();
-    if (!input.empty()) config->Write(REMEMBERED_INPUT_KEY, fromUtf8(input));
-    if (!output.empty()) config->Write(REMEMBERED_OUTPUT_KEY, fromUtf8(output));
-    if (!config->Flush())
-        wxLogWarning(wxGetTranslation("The chosen MIDI ports cannot be remembered in %s."), path);
+    const FileResult saved = saveRememberedPorts(midiPorts().chosenInputName(), midiPorts().chosenOutputName());
+    if (!saved)
+        wxLogWarning(wxGetTranslation("The chosen MIDI ports cannot be remembered in %s."),
+                     fromUtf8(rememberedPortsPath() + ": " + saved.error));
 }
