@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "midi/remembered_ports.h"
 #include "model/file_names.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
@@ -42,7 +42,7 @@ std::string noneThere(PortSide side) {
 std::string describePort(const std::vector<std::string>& names, int32_t position) {
     const bool inList = position >= 0 && static_cast<size_t>(position) < names.size();
     const std::string& name = inList ? names[static_cast<size_t>(position)] : std::string();
-    return std::to_string(position) + " " + (name.empty() ? std::string("(no name)") : "\"" + name + "\"");
+    return std::to_string(position) + " " + (name.empty() ? std::string("(no name)") : quotedText(name));
 }
 
 PortMatch matchPort(const std::vector<std::string>& names, const std::string& spec, PortSide side) {
@@ -59,7 +59,7 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
     if (allDigits(spec)) {
         // A position is plain decimal, as every number the commands take: "07" is refused.
         if (spec.size() > 1 && spec[0] == '0') {
-            m.error = "\"" + spec + "\" is not a list position (no leading zeros); " + candidates;
+            m.error = quotedText(spec) + " is not a list position (no leading zeros); " + candidates;
             return m;
         }
         // More digits than any list can have are out of range, not an overflow.
@@ -88,20 +88,25 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
         return m;
     }
     if (found.empty()) {
-        m.error = std::string("no MIDI ") + sideWord(side) + " matches \"" + spec + "\"; " + candidates;
+        m.error = std::string("no MIDI ") + sideWord(side) + " matches " + quotedText(spec) + "; " + candidates;
     } else {
-        m.error = std::string("\"") + spec + "\" matches several MIDI " + sideWord(side) +
+        m.error = quotedText(spec) + " matches several MIDI " + sideWord(side) +
                   "s; name one by its position or by more of its name:" + listOf(names, found);
     }
     return m;
 }
 
-std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const std::string& rememberedPortsFile) {
+std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const RememberedPorts& remembered) {
     if (given) return PortSpec{*given, false};
-    const RememberedPorts remembered = readRememberedPorts(rememberedPortsFile);
     const std::string& name = side == PortSide::Input ? remembered.input : remembered.output;
     if (name.empty()) return std::nullopt;
     return PortSpec{name, true};
+}
+
+RememberedPorts rememberedPortsFor(const CliCall& call, CliContext& ctx) {
+    const RememberedPortsFile file = loadRememberedPorts();
+    if (!file.problem.empty()) ctx.err << call.prefix() << file.problem << "\n";
+    return file.ports;
 }
 
 // ---------------------------------------------------------------------------
@@ -142,12 +147,12 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
             for (size_t i = 0; i < names.size() && !m.ok; ++i)
                 if (names[i] == spec.text) m = {true, static_cast<int32_t>(i), {}};
             if (!m.ok) {
-                ctx.err << prefix << "the MIDI " << sideWord(side) << " \"" << spec.text
-                        << "\" chosen last time is not connected; connect it, or name one with " << option
+                ctx.err << prefix << "the MIDI " << sideWord(side) << " " << quotedText(spec.text)
+                        << " chosen last time is not connected; connect it, or name one with " << option
                         << " (tonarix-cli devices lists them)\n";
                 return false;
             }
-            ctx.err << prefix << "using the remembered MIDI " << sideWord(side) << " \"" << spec.text << "\"\n";
+            ctx.notes() << prefix << "using the remembered MIDI " << sideWord(side) << " " << quotedText(spec.text) << "\n";
         } else {
             m = matchPort(names, spec.text, side);
             if (!m.ok) {
@@ -170,17 +175,20 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
 namespace {
 
 std::atomic<bool> interruptFlag{false};
-std::atomic<bool> terminateFlag{false};
+std::atomic<int> endingSignal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 
 extern "C" void onInterrupt(int signal) {
     interruptFlag.store(true);
-    if (signal == SIGTERM) terminateFlag.store(true);
+    int none = 0;
+    endingSignal.compare_exchange_strong(none, signal);  // the first one tells how to end
 }
 
 struct SavedHandlers {
     struct sigaction interrupt;
     struct sigaction terminate;
+    struct sigaction hangup;
 };
 SavedHandlers saved;
 int guards = 0;
@@ -196,16 +204,21 @@ InterruptGuard::InterruptGuard() {
     action.sa_flags = 0;  // no SA_RESTART: a blocking call returns to the code that checks the flag
     sigaction(SIGINT, &action, &saved.interrupt);
     sigaction(SIGTERM, &action, &saved.terminate);
+    sigaction(SIGHUP, &action, &saved.hangup);
+    // A signal the caller ignores (nohup, a background job) stays ignored.
+    if (saved.interrupt.sa_handler == SIG_IGN) sigaction(SIGINT, &saved.interrupt, nullptr);
+    if (saved.hangup.sa_handler == SIG_IGN) sigaction(SIGHUP, &saved.hangup, nullptr);
 }
 
 InterruptGuard::~InterruptGuard() {
     if (--guards > 0) return;
     sigaction(SIGINT, &saved.interrupt, nullptr);
     sigaction(SIGTERM, &saved.terminate, nullptr);
+    sigaction(SIGHUP, &saved.hangup, nullptr);
 }
 
 const std::atomic<bool>& InterruptGuard::flag() const { return interruptFlag; }
 
-bool terminationRequested() { return terminateFlag.load(); }
+int requestedEndingSignal() { return endingSignal.load(); }
 
 }  // namespace tonarix

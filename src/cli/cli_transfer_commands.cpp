@@ -23,6 +23,7 @@
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
 #include "midi/remembered_ports.h"
+#include "model/quoted_text.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
@@ -38,16 +39,6 @@ namespace tonarix {
 namespace {
 
 constexpr long BANK_COUNT = 10;
-
-int usageError(CliContext& ctx, const char* command, const std::string& why) {
-    ctx.err << "tonarix-cli " << command << ": " << why << "\n" << cliUsage(command);
-    return CLI_USAGE;
-}
-
-int failure(CliContext& ctx, const char* command, const std::string& why) {
-    ctx.err << "tonarix-cli " << command << ": " << why << "\n";
-    return CLI_FAILED;
-}
 
 std::string inQuotes(const std::string& s) { return quotedText(s); }
 
@@ -78,16 +69,6 @@ std::string trimmed(std::string reason) {
 }
 
 // ---------------------------------------------------------------------------
-// send-curve
-
-
-std::string builtinNames() {
-    std::string names;
-    for (const auto& b : BuiltinCurves) names += std::string(names.empty() ? "" : ", ") + b.name;
-    return names;
-}
-
-// ---------------------------------------------------------------------------
 // receive
 
 
@@ -109,24 +90,21 @@ std::string seconds(std::chrono::milliseconds ms) {
 
 // ---------------------------------------------------------------------------
 
-int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "send";
-    const ParsedArgs p = parseArgs(args, {"--bank", "--out"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
-    if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
-    if (!p.has("--bank"))
-        return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
-    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
+int cliSend(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    if (!p.has("--bank")) return call.usageError(ctx, "--bank tells which bank (1-10) the first file replaces");
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
-        return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
+        return call.usageError(ctx, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
     const long lastBank = firstBank + static_cast<long>(p.plain.size()) - 1;
     if (lastBank > BANK_COUNT)
-        return usageError(ctx, cmd,
+        return call.usageError(ctx,
                           std::to_string(p.plain.size()) + " files from bank " + std::to_string(firstBank) +
                               " would need banks up to " + std::to_string(lastBank) +
                               "; the instrument has banks 1-10");
+    const std::optional<PortSpec> outPort =
+        portSpecFor(p.value("--out"), PortSide::Output, p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
 
     // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
     // command says which banks were not touched.
@@ -136,13 +114,14 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     // (standard input from a copy).
     std::vector<std::string> paths = p.plain;
     StandardInputFile standardInput;
-    if (FileResult r = standardInput.substitute(paths, MAX_SETTING_FILE_SIZE, ctx); !r) {
-        ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
-        return CLI_USAGE;
+    ReadFailure inputFailure = ReadFailure::None;
+    if (FileResult r = standardInput.substitute(paths, MAX_SETTING_FILE_SIZE, ctx, &inputFailure); !r) {
+        ctx.err << call.prefix() << r.error << "\n" << call.prefix() << "nothing was sent\n";
+        return readFailureStatus(inputFailure);
     }
     for (const auto& f : paths) {
         if (FileResult r = openable(f); !r) {
-            ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
+            ctx.err << call.prefix() << r.error << "\n" << call.prefix() << "nothing was sent\n";
             return CLI_USAGE;
         }
     }
@@ -151,17 +130,17 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
         if (!sender.setFileNumber(row, static_cast<int>(firstBank) + row))
-            return failure(ctx, cmd, "cannot number " + cliInputName(p.plain[static_cast<std::size_t>(row)]));
+            return call.failure(ctx, "cannot number " + cliInputName(p.plain[static_cast<std::size_t>(row)]));
         FileSendStatus problem = FileSendStatus::Sent;
         if (FileResult r = sender.prepareFile(row, &problem); !r) {
-            ctx.err << "tonarix-cli send: " << cliInputName(p.plain[static_cast<std::size_t>(row)]) << ": "
+            ctx.err << call.prefix() << cliInputName(p.plain[static_cast<std::size_t>(row)]) << ": "
                     << trimmed(r.error) << "\n"
-                    << "tonarix-cli send: nothing was sent\n";
+                    << call.prefix() << "nothing was sent\n";
             return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
         }
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
+    auto session = CliMidiSession::open(ctx, call.command.name, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     MidiPorts& ports = session->ports();
 
@@ -170,7 +149,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
         const int bank = sender.fileNumber(row);
         const std::string sentSoFar = std::to_string(row) + " of " + std::to_string(sender.rowCount()) + " files sent";
         if (interrupt.interrupted())
-            return failure(ctx, cmd, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
+            return call.failure(ctx, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
                                          (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
                                          " not touched");
         const FileSendResult r = sender.sendSettingFile(ports, row);
@@ -179,71 +158,35 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
                                            ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
                                                  " (gone, or held by another program)"
                                            : trimmed(r.reason);
-            return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
+            return call.failure(ctx, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
     }
     return CLI_OK;
 }
 
-int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "send-curve";
-    const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
-    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
-
-    // Entries no sample reaches stay 0, as `tonarix-cli curve` prints them.
-    ResponseTable table{};
-    std::string what;
-    if (p.has("--builtin")) {
-        if (!p.plain.empty())
-            return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values");
-        const BuiltinCurve* c = findBuiltinCurve(*p.value("--builtin"));
-        if (!c)
-            return usageError(ctx, cmd,
-                              "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")");
-        CurveKeyPoints points = c->points;
-        computeResponseTable(points, table);
-        what = std::string("built-in curve ") + c->name;
-    } else if (p.plain.size() == 2 * CURVE_KEY_POINT_COUNT) {
-        CurveKeyPoints points;
-        for (size_t i = 0; i < p.plain.size(); ++i) {
-            long v = 0;
-            if (!parseWholeNumber(p.plain[i], INT32_MIN, INT32_MAX, v))
-                return usageError(ctx, cmd, inQuotes(p.plain[i]) + " is not a whole number");
-            (i < CURVE_KEY_POINT_COUNT ? points.keyX[i] : points.keyY[i - CURVE_KEY_POINT_COUNT]) =
-                static_cast<std::int32_t>(v);
-        }
-        const std::string why = keyPointsProblem(points);
-        if (!why.empty()) return failure(ctx, cmd, why + "; nothing was sent");
-        computeResponseTable(points, table);
-        what = "curve";
-    } else if (p.plain.size() == 1) {
-        std::vector<std::uint8_t> bytes;
-        ReadFailure readFailure = ReadFailure::None;
-        FileResult r = readCliInput(p.plain[0], FileUse::Curve, bytes, ctx, &readFailure);
-        if (!r) {
-            ctx.err << "tonarix-cli send-curve: " << r.error << "; nothing was sent\n";
-            return readFailure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
-        }
-        CurveKeyPoints points;
-        r = decodeCurveFile(bytes, table, points);
-        if (!r) return failure(ctx, cmd, cliInputName(p.plain[0]) + " is not a usable curve file: " + r.error + "; nothing was sent");
-        what = "curve file " + cliInputName(p.plain[0]);
-    } else {
-        return usageError(ctx, cmd, "give --builtin NAME, one curve file or 14 key point values");
-    }
+int cliSendCurve(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    if (p.plain.empty() && !p.has("--builtin"))
+        return call.usageError(ctx, "give --builtin NAME, one curve file or 14 key point values");
+    CurveSource source;
+    int status = CLI_OK;
+    if (!readCurveSource(call, ctx, source, status, "; nothing was sent")) return status;
+    const ResponseTable& table = source.table;
+    const std::string& what = source.what;
+    const std::optional<PortSpec> outPort =
+        portSpecFor(p.value("--out"), PortSide::Output, p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
     // Checked before a port is opened: a refused curve sends nothing.
     const CurveMessage message = buildCurveMessage(table);
-    if (!message) return failure(ctx, cmd, message.error + "; nothing was sent");
+    if (!message) return call.failure(ctx, message.error + "; nothing was sent");
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
+    auto session = CliMidiSession::open(ctx, call.command.name, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     const CurveSendResult r = sendCurve(session->ports(), table);
-    if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
+    if (r.refused) return call.failure(ctx, r.error + "; nothing was sent");
     if (r.outcome != SendOutcome::Sent)
-        return failure(ctx, cmd,
+        return call.failure(ctx,
                        "cannot open the MIDI output " + inQuotes(session->outputName()) +
                            " (gone, or held by another program); nothing was sent");
     ctx.out << "sent " << what << " (" << message.bytes.size() << " bytes) to " << inQuotes(session->outputName())
@@ -251,25 +194,23 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     return CLI_OK;
 }
 
-int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "receive";
-    const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
-    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
-    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
-    if (!inPort) return usageError(ctx, cmd, kNoInputNamed);
+int cliReceive(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+        return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    const std::optional<PortSpec> inPort =
+        portSpecFor(p.value("--in"), PortSide::Input, p.has("--in") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
+    if (!inPort) return call.usageError(ctx, kNoInputNamed);
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
     DumpDestination dest;
-    const std::string* o = p.value("-o");
+    const std::string* o = p.value("--output");
     std::error_code ec;
     if (!o) {
         dest.folder = ".";
     } else if (o->empty()) {
-        return usageError(ctx, cmd, "-o needs a file or folder name");
+        return call.usageError(ctx, "-o needs a file or folder name");
     } else if (*o == "-") {
         dest.standardOutput = true;
     } else if (o->back() == '/' || std::filesystem::is_directory(*o, ec)) {
@@ -282,10 +223,10 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                                    : std::filesystem::path(dest.file).parent_path().string();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         // Refused like any other write that cannot be done (exit 1), only before the wait.
-        return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
+        return call.failure(ctx, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, &*inPort, nullptr);
+    auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, nullptr);
     if (!session) return CLI_FAILED;
     InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
@@ -296,10 +237,10 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
         if (!input)
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
                                describeMidiError(input.openError()) + "); nothing was received");
-        ctx.err << "tonarix-cli receive: waiting for a setting dump on " << inQuotes(session->inputName())
+        ctx.notes() << call.prefix() << "waiting for a setting dump on " << inQuotes(session->inputName())
                 << (timeout.count() ? " for up to " + seconds(timeout) : std::string()) << " (Ctrl-C stops)\n";
         WaitControl wait;
         wait.stopRequested = &interrupt.flag();
@@ -312,26 +253,26 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     switch (got.outcome) {
         case ReceiveOutcome::Complete: break;
         case ReceiveOutcome::TooLong:
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            "the message received is not a setting dump: it is longer than " +
                                std::to_string(SYSEX_RECEIVE_CAPACITY) + " bytes" + nothing);
         case ReceiveOutcome::TimedOut:
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            (got.count ? "the message received was still incomplete after "
                                       : "no setting dump arrived within ") +
                                seconds(timeout) + nothing);
         case ReceiveOutcome::InputLost:
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
                                describeMidiError(got.lastDriverError) + ")" + nothing);
         case ReceiveOutcome::Stopped:
-            return failure(ctx, cmd, std::string("interrupted") +
+            return call.failure(ctx, std::string("interrupted") +
                                          (got.count ? " before the message was complete" : "") + nothing);
         case ReceiveOutcome::NoInput:
-            return failure(ctx, cmd, "the MIDI input is not open" + nothing);
+            return call.failure(ctx, "the MIDI input is not open" + nothing);
     }
     if (!d.problem.empty())
-        return failure(ctx, cmd, "the message received is not a setting dump: " + d.problem + nothing);
+        return call.failure(ctx, "the message received is not a setting dump: " + d.problem + nothing);
 
     const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
@@ -342,8 +283,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (dest.standardOutput) {
         ctx.out.write(reinterpret_cast<const char*>(d.message.data()), static_cast<std::streamsize>(d.message.size()));
         ctx.out.flush();
-        if (!ctx.out) return failure(ctx, cmd, "a dump arrived but cannot be written to standard output");
-        ctx.err << "tonarix-cli receive: " << received << "\n";
+        if (!ctx.out) return call.failure(ctx, "a dump arrived but cannot be written to standard output");
+        ctx.notes() << call.prefix() << received << "\n";
         return CLI_OK;
     }
     std::string path = dest.file;
@@ -354,7 +295,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     }
     const FileResult written = writeFileAtomically(path, d.message);
     if (!written)
-        return failure(ctx, cmd, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
+        return call.failure(ctx, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
                                      written.error);
     ctx.out << received << " into " << shownPath(path) << "\n";
     return CLI_OK;
@@ -374,7 +315,7 @@ public:
           sender_(sender),
           interrupt_(interrupt),
           timeout_(timeout),
-          progress_(ctx.err, isTerminalStderr(ctx.err), isTerminalStderr(ctx.err) ? terminalWidth() : 80) {}
+          progress_(ctx.notes(), isTerminalStderr(ctx.notes()), isTerminalStderr(ctx.notes()) ? terminalWidth() : 80) {}
 
     std::atomic<bool> stop{false};
     bool timedOut = false;
@@ -395,7 +336,7 @@ public:
     }
     void instrumentSilent(int blocksSent, int blocksTotal) override {
         progress_.finish();
-        ctx_.err << "tonarix-cli firmware: the instrument has not answered for "
+        ctx_.notes() << "tonarix-cli firmware: the instrument has not answered for "
                  << seconds(std::chrono::duration_cast<std::chrono::milliseconds>(SILENCE_NOTICE_AFTER))
                  << " after " << (blocksSent ? "block " + std::to_string(blocksSent) : std::string("the header"))
                  << " of " << blocksTotal << "; still waiting ("
@@ -432,30 +373,30 @@ private:
 
 }  // namespace
 
-int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "firmware";
-    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
-    if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image");
-    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
-    if (!inPort)
-        return usageError(ctx, cmd,
-                          std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered);
-    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
+int cliFirmware(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+        return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    const RememberedPorts remembered =
+        p.has("--in") && p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
+    if (!inPort)
+        return call.usageError(ctx,
+                               std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
     const std::string& path = p.plain[0];
     std::vector<std::string> paths = p.plain;
     StandardInputFile standardInput;
-    if (FileResult r = standardInput.substitute(paths, MAX_FIRMWARE_IMAGE_SIZE, ctx); !r) {
-        ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
-        return CLI_USAGE;
+    ReadFailure inputFailure = ReadFailure::None;
+    if (FileResult r = standardInput.substitute(paths, MAX_FIRMWARE_IMAGE_SIZE, ctx, &inputFailure); !r) {
+        ctx.err << call.prefix() << r.error << "; nothing was sent\n";
+        return readFailureStatus(inputFailure);
     }
 
     if (FileResult r = openable(paths[0]); !r) {
-        ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
+        ctx.err << call.prefix() << r.error << "; nothing was sent\n";
         return CLI_USAGE;
     }
     // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
@@ -466,15 +407,15 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;
     if (FileResult r = sender.prepareFile(0, &problem); !r) {
-        ctx.err << "tonarix-cli firmware: " << trimmed(r.error) << "; nothing was sent\n";
+        ctx.err << call.prefix() << trimmed(r.error) << "; nothing was sent\n";
         return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
+    auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
-    if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
+    if (interrupt.interrupted()) return call.failure(ctx, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
-    ctx.err << "tonarix-cli firmware: sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
+    ctx.notes() << call.prefix() << "sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
             << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())
             << " (Ctrl-C stops between blocks)\n";
     const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), listener.stop, &listener);
@@ -484,14 +425,14 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
         ctx.out << "sent firmware " << cliInputName(path) << ": " << r.blocksTotal << " blocks\n";
         return CLI_OK;
     }
-    if (r.outcome != HandshakeOutcome::Cancelled) return failure(ctx, cmd, trimmed(r.message));
+    if (r.outcome != HandshakeOutcome::Cancelled) return call.failure(ctx, trimmed(r.message));
     // Stopped while waiting, never inside a block: the instrument waits for a new header.
     const std::string where = r.blocksSent == 0 ? "after the header, before block 1 of " + std::to_string(r.blocksTotal)
                                                 : "after block " + std::to_string(r.blocksSent) + " of " +
                                                       std::to_string(r.blocksTotal);
     const std::string cause = listener.timedOut ? "no acknowledgement from the instrument within " + seconds(timeout)
                                               : std::string("interrupted");
-    return failure(ctx, cmd,
+    return call.failure(ctx,
                    cause + "; stopped " + where +
                        ". The update did not finish: the instrument waits for a new header, run the update again");
 }

@@ -1,0 +1,163 @@
+// The command table: everything tonarix-cli knows about its commands' grammar. The help,
+// the usage errors, the parser's option lists and the shell completion are made from it,
+// and the manual page tonarix-cli(1) is held against it by a test.
+//
+// To add a command: write its function (int cliName(const CliCall&, CliContext&)) in a
+// cli_*_commands.cpp file, declare it in cli.h and add its entry below, where "help"
+// should list it. Its options are then parsed (--opt value, --opt=value, --), refused
+// with their reason, listed by "help COMMAND" and completed by the shell.
+#include "cli/cli.h"
+
+namespace tonarix {
+
+namespace {
+
+const std::vector<CliOption> kCommon = {
+    {{"--help", "-h"}, "print this help and exit"},
+    {{"--quiet", "-q"}, "no progress and no notes on standard error (errors are still told)"},
+};
+
+// Options several commands share, written once.
+const CliOption kInPort{{"--in", nullptr, "PORT"},
+                        "the MIDI input: a list position or part of a name (see devices);\n"
+                        "left out, the one chosen last with Device in the editor",
+                        CliCompletion::InputPort};
+const CliOption kOutPort{{"--out", nullptr, "PORT"},
+                         "the MIDI output: a list position or part of a name (see devices);\n"
+                         "left out, the one chosen last with Device in the editor",
+                         CliCompletion::OutputPort};
+const CliOption kBuiltin{{"--builtin", nullptr, "NAME"}, "a built-in curve, in any case (Normal, Hard1, ...)",
+                         CliCompletion::BuiltinCurve};
+
+const char* const kCurveOperands =
+    "  FILE.crv|-      a curve file; - reads standard input\n"
+    "  X0..X6 Y0..Y6   seven key points: the inputs, then the outputs, 0-127\n";
+
+const std::vector<CliCommandEntry> kCommands = {
+    {"help", "help [COMMAND]", "tell how to use tonarix-cli or one of its commands",
+     {0, 1, "", "  COMMAND     the command to tell about (without it: the list of commands)\n", CliCompletion::Command},
+     {},
+     "",
+     "tonarix-cli help send\n",
+     cliHelp},
+    {"defaults", "defaults [-o FILE|-]", "write the start-up default setting message",
+     {0, 0, "", "", CliCompletion::Nothing},
+     {{{"--output", "-o", "FILE"},
+       "write it to FILE, replaced in one piece; - writes it to standard output,\n"
+       "even when that is a terminal (without -o it goes to standard output unless\n"
+       "that is a terminal)",
+       CliCompletion::FileOrFolder}},
+     "",
+     "tonarix-cli defaults -o Default.syx\n",
+     cliDefaults},
+    {"show", "show FILE|-...", "list the assignments of setting files",
+     {1, CLI_ANY_NUMBER, "name the setting files to list",
+      "  FILE        a setting message (.syx) or a raw setting image; - reads standard input\n",
+      CliCompletion::SettingFile},
+     {},
+     "One line per control and layer, tab-separated: control, layer, data type, channel,\n"
+     "number, name. With several files each listing is headed by \"==> FILE <==\"; the\n"
+     "exit status is the worst of them.\n",
+     "tonarix-cli show Korvo/syx/Live1.syx\n"
+     "tonarix-cli defaults | tonarix-cli show -\n",
+     cliShow},
+    {"diff", "diff A B", "list the assignments in which two setting files differ",
+     {2, 2, "name the two setting files to compare", "  A, B        setting files (.syx messages or raw setting images)\n",
+      CliCompletion::SettingFile},
+     {},
+     "The differing assignments in the words of show, < for A and > for B. Exit status 0 when\n"
+     "the settings are equal, 1 when they differ, 2 when a file is unreadable or refused.\n",
+     "tonarix-cli diff Korvo/syx/Live1.syx Korvo/syx/Live2.syx\n",
+     cliDiff},
+    {"check", "check FILE|-...", "tell what files are and whether they are well-formed",
+     {1, CLI_ANY_NUMBER, "name the files to check",
+      "  FILE        a setting message, raw setting image, curve file or firmware image;\n"
+      "              - reads standard input\n",
+      CliCompletion::AnyFile},
+     {},
+     "One line per file. Exit status 0 when every file is well-formed, 1 when one is not,\n"
+     "2 when one cannot be read.\n",
+     "tonarix-cli check bank4.syx\n"
+     "tonarix-cli check Korvo/syx/*.syx\n",
+     cliCheck},
+    {"devices", "devices [--format human|tsv|json]", "list the MIDI inputs and outputs as the device dialog shows them",
+     {0, 0, "", "", CliCompletion::Nothing},
+     {{{"--format", nullptr, "FORMAT"},
+       "human (the default), tsv or json: one line per port with its direction\n"
+       "(in, out), its position, its name and whether it is the remembered one",
+       CliCompletion::Words, "human tsv json"}},
+     "The list positions and names are what --in and --out take.\n",
+     "tonarix-cli devices\n"
+     "tonarix-cli devices --format tsv | cut -f 3\n",
+     cliDevices},
+    {"curve",
+     "curve [--message] X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6\n"
+     "curve [--message] --builtin NAME\n"
+     "curve [--message] FILE.crv|-",
+     "print a velocity curve's 128 table entries (or its message)",
+     {0, 14, "", kCurveOperands, CliCompletion::CurveFile},
+     {kBuiltin, {{"--message"}, "print the curve's message in hexadecimal instead of the table"}},
+     "",
+     "tonarix-cli curve --builtin Hard1\n",
+     cliCurve},
+    {"send", "send FILE... --bank N [--out PORT]", "send setting files to banks N, N+1, ... of the instrument",
+     {1, CLI_ANY_NUMBER, "name the setting files to send",
+      "  FILE...     setting messages (.syx) or raw setting images; - reads one from\n"
+      "              standard input\n",
+      CliCompletion::SettingFile},
+     {{{"--bank", nullptr, "N"}, "the bank (1-10) the first file replaces; the next file goes to N+1",
+       CliCompletion::Words, "1 2 3 4 5 6 7 8 9 10"},
+      kOutPort},
+     "Every file is checked before anything is sent.\n",
+     "tonarix-cli send bank4.syx --bank 4 --out korvo\n",
+     cliSend},
+    {"send-curve",
+     "send-curve --builtin NAME [--out PORT]\n"
+     "send-curve FILE.crv|- [--out PORT]\n"
+     "send-curve X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6 [--out PORT]",
+     "send a velocity curve to the instrument",
+     {0, 14, "", kCurveOperands, CliCompletion::CurveFile},
+     {kBuiltin, kOutPort},
+     "",
+     "tonarix-cli send-curve --builtin Hard1 --out korvo\n",
+     cliSendCurve},
+    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]",
+     "wait for one setting dump and write it (default: bankN.syx)",
+     {0, 0, "", "", CliCompletion::Nothing},
+     {kInPort,
+      {{"--output", "-o", "FILE"},
+       "write the dump to FILE, replaced in one piece; into a FOLDER as bankN.syx,\n"
+       "after the bank it names (default: the working folder); - writes it to\n"
+       "standard output",
+       CliCompletion::FileOrFolder},
+      {{"--timeout", nullptr, "SECONDS"}, "give up after this long (default: wait until Ctrl-C)"}},
+     "",
+     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n",
+     cliReceive},
+    {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
+     "update the instrument's firmware, block by block",
+     {1, 1, "name the firmware image to send", "  FILE.bin    the firmware image; - reads standard input\n",
+      CliCompletion::FirmwareFile},
+     {{{"--in", nullptr, "PORT"},
+       "the MIDI input the instrument acknowledges on (left out: the one chosen\n"
+       "last with Device in the editor)",
+       CliCompletion::InputPort},
+      kOutPort,
+      {{"--timeout", nullptr, "SECONDS"}, "the longest wait for one acknowledgement (default: none)"}},
+     "Ctrl-C stops between blocks; the instrument then waits for a new start.\n",
+     "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n",
+     cliFirmware},
+    {"completion", "completion bash|zsh", "print the shell completion script for bash or zsh",
+     {1, 1, "name the shell: bash or zsh", "  SHELL       bash or zsh\n", CliCompletion::Words, "bash zsh"},
+     {},
+     "The install puts both where the shells find them; the script is for other set-ups.\n",
+     "source <(tonarix-cli completion bash)\n",
+     cliCompletion},
+};
+
+}  // namespace
+
+const std::vector<CliCommandEntry>& cliCommands() { return kCommands; }
+const std::vector<CliOption>& cliCommonOptions() { return kCommon; }
+
+}  // namespace tonarix
