@@ -42,7 +42,7 @@ bool parseSeconds(const std::string& text, std::chrono::milliseconds& value) {
 
 std::string builtinCurveList() {
     std::string names;
-    for (const std::string& name : builtinCurveNames()) names += (names.empty() ? "" : ", ") + name;
+    for (const auto& c : BuiltinCurves) names += std::string(names.empty() ? "" : ", ") + c.name;
     return names;
 }
 

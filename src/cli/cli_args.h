@@ -32,7 +32,7 @@ struct CurveSource {
 // ("; nothing was sent").
 bool readCurveSource(const CliCall& call, CliContext& ctx, CurveSource& source, int& status,
                      const std::string& tail = "");
-// "Soft2, Soft1, Normal, ..." for messages.
+// "Soft2.crv, Soft1.crv, Normal.crv, ..." for messages, as the editor lists them.
 std::string builtinCurveList();
 
 }  // namespace tonarix

@@ -198,6 +198,7 @@ int guards = 0;
 InterruptGuard::InterruptGuard() {
     interruptFlag.store(false);
     if (guards++ > 0) return;
+    endingSignal.store(0);
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);

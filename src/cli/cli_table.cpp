@@ -136,7 +136,7 @@ const std::vector<CliCommandEntry> kCommands = {
      cliReceive},
     {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
      "update the instrument's firmware, block by block",
-     {1, 1, "name the firmware image to send", "  FILE.bin    the firmware image; - reads standard input\n",
+     {1, 1, "name one firmware image", "  FILE.bin    the firmware image; - reads standard input\n",
       CliCompletion::FirmwareFile},
      {{{"--in", nullptr, "PORT"},
        "the MIDI input the instrument acknowledges on (left out: the one chosen\n"
@@ -151,7 +151,7 @@ const std::vector<CliCommandEntry> kCommands = {
      {1, 1, "name the shell: bash or zsh", "  SHELL       bash or zsh\n", CliCompletion::Words, "bash zsh"},
      {},
      "The install puts both where the shells find them; the script is for other set-ups.\n",
-     "source <(tonarix-cli completion bash)\n",
+     "tonarix-cli completion bash > ~/.local/share/bash-completion/completions/tonarix-cli\n",
      cliCompletion},
 };
 

@@ -169,14 +169,14 @@ int cliSendCurve(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
     if (p.plain.empty() && !p.has("--builtin"))
         return call.usageError(ctx, "give --builtin NAME, one curve file or 14 key point values");
+    const std::optional<PortSpec> outPort =
+        portSpecFor(p.value("--out"), PortSide::Output, p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
     CurveSource source;
     int status = CLI_OK;
     if (!readCurveSource(call, ctx, source, status, "; nothing was sent")) return status;
     const ResponseTable& table = source.table;
     const std::string& what = source.what;
-    const std::optional<PortSpec> outPort =
-        portSpecFor(p.value("--out"), PortSide::Output, p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
-    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
     // Checked before a port is opened: a refused curve sends nothing.
     const CurveMessage message = buildCurveMessage(table);
     if (!message) return call.failure(ctx, message.error + "; nothing was sent");

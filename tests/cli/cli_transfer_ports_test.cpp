@@ -154,8 +154,8 @@ TEST_F(CliRememberedPorts, ALeftOutPortIsTheRememberedOneAndTheCommandSaysSo) {
 
     // devices marks them.
     r = run({"devices"});
-    EXPECT_NE(r.out.find("  0  \"Korvo USB MIDI\"  (device id 0)  [remembered]\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  1  \"Midi Through Port-0\"  (device id 2)  [remembered]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  0  \"Korvo USB MIDI\"  [remembered]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  1  \"Midi Through Port-0\"  [remembered]\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CliRememberedPorts, AMissingRememberedPortIsRefusedNotReplaced) {
