@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "model/file_names.h"
+#include "model/quoted_text.h"
 
 namespace fs = std::filesystem;
 
@@ -73,8 +74,8 @@ std::string libraryNameProblem(const std::string& name, std::size_t maxCharacter
                    "line breaks.";
     const std::size_t characters = characterCount(name);
     if (characters > maxCharacters)
-        return "A setting name can have at most " + std::to_string(maxCharacters) + " characters; \"" + name +
-               "\" has " + std::to_string(characters) + ".";
+        return "A setting name can have at most " + std::to_string(maxCharacters) + " characters; " + quotedText(name) +
+               " has " + std::to_string(characters) + ".";
     return {};
 }
 
@@ -103,16 +104,16 @@ FileResult ensureFolder(const std::string& folder) {
     if (fs::is_directory(path, ec)) return FileResult::success();
     fs::create_directories(path, ec);
     if (ec)
-        return FileResult::failure("Cannot create the library folder \"" + shownFolder(folder) +
-                                   "\": " + ec.message());
+        return FileResult::failure("Cannot create the library folder " + quotedText(shownFolder(folder)) + ": " +
+                                   ec.message());
     if (!fs::is_directory(path, ec))
-        return FileResult::failure("Cannot create the library folder \"" + shownFolder(folder) +
-                                   "\": a file of that name is in the way");
+        return FileResult::failure("Cannot create the library folder " + quotedText(shownFolder(folder)) +
+                                   ": a file of that name is in the way");
     return FileResult::success();
 }
 
 std::string unreadable(const std::string& folder, const std::error_code& ec) {
-    return "Cannot read the library folder \"" + shownFolder(folder) + "\": " + ec.message();
+    return "Cannot read the library folder " + quotedText(shownFolder(folder)) + ": " + ec.message();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "model/library_files.h"
 #include "model/name_tables.h"
 #include "model/regular_file.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
@@ -366,11 +367,11 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
     if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (verdict.form != SettingFileForm::RawImage)
-        return FileResult::failure("\"" + displayPath(path) + "\" is not a setting image: it has " +
+        return FileResult::failure(quotedText(displayPath(path)) + " is not a setting image: it has " +
                                    std::to_string(bytes.size()) + " bytes, an image has " +
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
     if (!verdict.usable())
-        return FileResult::failure("\"" + displayPath(path) + "\" is not a usable setting image: " + verdict.problem + ".");
+        return FileResult::failure(quotedText(displayPath(path)) + " is not a usable setting image: " + verdict.problem + ".");
     header_ = settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
@@ -396,7 +397,7 @@ FileResult SettingEditor::loadSettingFile(const std::string& path) {
 FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (!verdict.usable())
-        return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
+        return FileResult::failure(quotedText(shownName) + " is not a setting file: " + verdict.problem + ".");
     header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(bytes.data()) : settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();

@@ -10,6 +10,7 @@
 #include "model/hex_text.h"
 #include "model/library_files.h"
 #include "model/setting_format.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
@@ -89,7 +90,7 @@ FileResult requestWorkImageSend(const std::string& name, SendRequest& request) {
     std::uint64_t length = 0;
     const std::string path = sendFilePath(LibraryKind::Setting, name);
     if (FileResult r = regularFileSize(path, length); !r)
-        return FileResult::failure("Cannot send the setting: \"" + displayPath(path) + "\" cannot be opened (" + r.error + ").");
+        return FileResult::failure("Cannot send the setting: " + quotedText(displayPath(path)) + " cannot be opened (" + r.error + ").");
     request.sizes.front() = sendSizeText(settingMessageSizeOf(length));
     return FileResult::success();
 }
