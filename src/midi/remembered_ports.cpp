@@ -79,24 +79,31 @@ std::string escapeConfigValue(const std::string& value) {
     const bool quote = value.front() == ' ' || value.front() == '\t' || value.front() == '"' ||
                        value.back() == ' ' || value.back() == '\t';
     std::string out = quote ? "\"" : "";
-    for (char ch : value) {
-        const unsigned char c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < value.size();) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
         switch (c) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             case '\\': out += "\\\\"; break;
             case '"': out += quote ? "\\\"" : "\""; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    // Kept out of the file, which must stay text.
+            default: {
+                // Control bytes and bytes that are not UTF-8 are kept out of the file,
+                // which must stay text.
+                const std::size_t n = c < 0x20 || c == 0x7F ? 0 : utf8Length(value, i);
+                if (n == 0) {
                     out += "\\x";
                     out += hex[c >> 4];
                     out += hex[c & 15];
+                    ++i;
                 } else {
-                    out += ch;
+                    out.append(value, i, n);
+                    i += n;
                 }
+                continue;
+            }
         }
+        ++i;
     }
     if (quote) out += '"';
     return out;
