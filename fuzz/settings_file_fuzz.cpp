@@ -20,6 +20,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "fuzz_support.h"
 #include "midi/remembered_ports.h"
 #include "support/simulated_instrument.h"
@@ -30,7 +31,6 @@ namespace {
 
 std::string configFolder;
 
-std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 }  // namespace
 
@@ -70,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // tonarix-cli on the same file.
     {
-        std::ostringstream out, err;
-        CliContext ctx{out, err, [] { return std::make_unique<SimulatedInstrument>(); }};
-        const int status = runCli({"devices", "--format", "tsv"}, ctx);
-        fuzz::check(status == CLI_OK, "devices failed on a settings file");
-        fuzz::check(lines(err.str()) == (sound ? 0u : 1u), "devices said " + err.str());
-        const bool marked = out.str().find("\tremembered\n") != std::string::npos;
+        const fuzz::CliOutcome r = fuzz::runCliCaptured({"devices", "--format", "tsv"}, [](CliContext& ctx) {
+            ctx.makeDriver = [] { return std::make_unique<SimulatedInstrument>(); };
+        });
+        fuzz::check(r.status == CLI_OK, "devices failed on a settings file");
+        fuzz::check(fuzz::lineCount(r.err) == (sound ? 0u : 1u), "devices said " + r.err);
+        const bool marked = r.out.find("\tremembered\n") != std::string::npos;
         fuzz::check(marked == (sound && (!file.ports.input.empty() || !file.ports.output.empty())),
                     "devices marks a port the file does not remember, or misses one");
     }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli_run.h"
 #include "fuzz_support.h"
 #include "model/regular_file.h"
 #include "support/simulated_instrument.h"
@@ -59,10 +60,8 @@ private:
     std::size_t at_ = 0;
 };
 
-struct Run {
-    int status = -1;
-    std::string out, err;
-};
+using Run = fuzz::CliOutcome;
+using fuzz::lineCount;
 
 struct Command {
     std::vector<std::string> args;  // "-" where the input goes
@@ -80,17 +79,12 @@ const Command kCommands[] = {
 };
 
 Run run(const std::vector<std::string>& args, std::istream* input, ChunkedInput* buffer) {
-    std::ostringstream out, err;
-    CliContext ctx{out, err, [] { return std::make_unique<SimulatedInstrument>(); }, input};
-    if (buffer) ctx.inErrno = [buffer] { return buffer->lastError(); };
-    Run r;
-    r.status = runCli(args, ctx);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return fuzz::runCliCaptured(args, [&](CliContext& ctx) {
+        ctx.makeDriver = [] { return std::make_unique<SimulatedInstrument>(); };
+        ctx.in = input;
+        if (buffer) ctx.inErrno = [buffer] { return buffer->lastError(); };
+    });
 }
-
-std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 // check's verdict without the name that heads it.
 std::string verdict(const std::string& out) {
@@ -155,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               " / " + std::to_string(ref.status) + "\n" + got.err + ref.err);
     if (name == "check" || name == "send" || name == "send-curve")
         // What was checked or sent, after the name it is given.
-        fuzz::check(verdict(got.out) == verdict(ref.out) || (name != "check" && lines(got.out) == lines(ref.out)),
+        fuzz::check(verdict(got.out) == verdict(ref.out) || (name != "check" && lineCount(got.out) == lineCount(ref.out)),
                     name + ": standard input and a file disagree: " + got.out + ref.out);
     else
         fuzz::check(got.out == ref.out, name + ": standard input and a file print differently");

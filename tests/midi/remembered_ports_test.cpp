@@ -125,7 +125,7 @@ TEST(RememberedPortsFile, DamageIsOneLineAndNothingRemembered) {
 TEST(RememberedPortsFile, ControlCharactersOfANameStayOutOfTheFile) {
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "ports.conf").string();
-    const std::string name = std::string("odd\x01\x7f name");
+    const std::string name = std::string("odd\x01\x7f name \xff\xc3");
     ASSERT_TRUE(writeRememberedPorts(path, {name, "b"}));
     EXPECT_EQ(loadRememberedPorts(path).problem, "");
     EXPECT_EQ(readRememberedPorts(path).input, name);
