@@ -139,13 +139,14 @@ int checkSend(const std::string& path, const fuzz::Bytes& file) {
     SimulatedInstrument sim;
     const Run send = run({"send", path, "--bank", "3", "--out", "0"}, &sim);
     checkStatus(send, "send");
-    const bool message = !file.empty() && file[0] == 0xF0;
-    const bool framed = message ? completeSettingMessage(file) && !statusByteInPayload(file) && !spareFlagBits(file)
+    const bool message = fuzz::beginsWithF0(file);
+    const fuzz::Bytes setting = message ? fuzz::settingMessageIn(file) : file;
+    const bool framed = message ? completeSettingMessage(setting) && !statusByteInPayload(setting) && !spareFlagBits(setting)
                                 : file.size() == SETTING_IMAGE_SIZE;
-    const bool sendable = framed && imageProblem(file, message).empty();
+    const bool sendable = framed && imageProblem(setting, message).empty();
     // A status byte in the file's header never reaches the line (the sender frames the
     // payload anew): refusing such a file as damaged and sending its payload are both sound.
-    if (sendable && message && statusByteInHeader(file)) {
+    if (sendable && message && statusByteInHeader(setting)) {
         if (send.status != CLI_OK) {
             fuzz::check(sim.received().empty(), "send refused the file but sent something");
             return send.status;
@@ -161,7 +162,7 @@ int checkSend(const std::string& path, const fuzz::Bytes& file) {
         fuzz::check(!send.err.empty(), "send refused the file without a reason");
         return send.status;
     }
-    const fuzz::Bytes payload = message ? fuzz::Bytes(file.begin() + 13, file.end() - 1) : packSevenInEight(file);
+    const fuzz::Bytes payload = message ? fuzz::Bytes(setting.begin() + 13, setting.end() - 1) : packSevenInEight(file);
     fuzz::check(sent.size() == 1 && sent[0].bytes == frameSettingMessage(payload.data(), payload.size(), 2),
                 "send did not send the file's setting to bank 3");
     return send.status;
@@ -309,11 +310,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     std::string("show ") + (show.status == CLI_OK ? "lists" : "refuses") + " a file check calls: " +
                         check.out);
     if (wellFormed && settingVerdict) {
-        const bool message = file[0] == 0xF0;
-        fuzz::check(!message || !statusByteInPayload(file), "check calls a file with a status byte in its payload well-formed");
-        fuzz::check(!message || !spareFlagBits(file), "check calls a file well-formed whose flag bits a Save would drop");
-        fuzz::check(imageProblem(file, message).empty(), "check calls a setting the program refuses well-formed: " +
-                                                             imageProblem(file, message));
+        const bool message = fuzz::beginsWithF0(file);
+        const fuzz::Bytes setting = message ? fuzz::settingMessageIn(file) : file;
+        fuzz::check(!message || !statusByteInPayload(setting), "check calls a file with a status byte in its payload well-formed");
+        fuzz::check(!message || !spareFlagBits(setting), "check calls a file well-formed whose flag bits a Save would drop");
+        fuzz::check(imageProblem(setting, message).empty(), "check calls a setting the program refuses well-formed: " +
+                                                                imageProblem(setting, message));
     }
 
     const Run curve = run({"curve", path});

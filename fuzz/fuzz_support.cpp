@@ -120,4 +120,28 @@ std::string hex(const Bytes& b, std::size_t max) {
     return out;
 }
 
+Bytes settingMessageIn(const Bytes& file) {
+    Bytes clean;
+    for (std::uint8_t b : file)
+        if (b < 0xF8) clean.push_back(b);
+    std::vector<Bytes> settings;
+    std::size_t i = 0;
+    while (i < clean.size()) {
+        if (clean[i] != 0xF0) return clean;
+        std::size_t end = i + 1;
+        while (end < clean.size() && clean[end] < 0x80) ++end;
+        if (end == clean.size() || clean[end] != 0xF7) return clean;
+        const Bytes m(clean.begin() + static_cast<long>(i), clean.begin() + static_cast<long>(end + 1));
+        if (m.size() > 7 && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x63 && m[7] == 0x03) settings.push_back(m);
+        i = end + 1;
+    }
+    return settings.size() == 1 ? settings[0] : clean;
+}
+
+bool beginsWithF0(const Bytes& file) {
+    for (std::uint8_t b : file)
+        if (b < 0xF8) return b == 0xF0;
+    return false;
+}
+
 }  // namespace fuzz

@@ -86,4 +86,12 @@ private:
     std::size_t at_ = 0;
 };
 
+// The setting message a file holds, found on the fuzz targets' own terms: without its
+// real-time bytes (F8-FF) the file must be a run of F0 ... F7 messages with data bytes
+// between; when exactly one of them is a setting message of the instrument, that one.
+// Otherwise the file without its real-time bytes, for the targets to judge as one message.
+Bytes settingMessageIn(const Bytes& file);
+// Whether the first byte that is not a real-time byte is F0.
+bool beginsWithF0(const Bytes& file);
+
 }  // namespace fuzz

@@ -5,8 +5,10 @@
 // - loading never changes or removes the file it reads;
 // - a refused file gives a reason and leaves the working copy and the editor (values,
 //   records, field texts and modes) exactly as they were;
-// - an accepted file is a complete setting message, and the working copy afterwards is
-//   the image it carries, byte for byte (nothing else written);
+// - an accepted file holds one complete setting message (real-time bytes F8-FF skipped
+//   wherever they stand, other SysEx messages beside it passed over) or is a raw image,
+//   and the working copy afterwards is the image it carries, byte for byte (nothing else
+//   written);
 // - after a successful load every channel is one the value fields show as it is (0-99,
 //   17 as "--"), and every channel of every layer survives a save and a reload unchanged,
 //   as does what the editor shows;
@@ -17,16 +19,18 @@
 //   hold channels and button kinds the editor can show;
 // - Load, Send and judgeSettingFile agree in both directions: each takes a file exactly
 //   when the verdict calls it usable, whatever the file is named;
-// - the full byte round trip: a loaded file saved again is the same file, byte for byte,
-//   but for the bank byte, which Save writes as 01; a loaded raw image written again as
-//   Send writes it is the same 324 bytes.
+// - the full byte round trip: a loaded file saved again is its setting message, byte for
+//   byte, but for the bank byte, which Save writes as 01; a loaded raw image written again
+//   as Send writes it is the same 324 bytes.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "model/setting_editor.h"
+#include "model/file_kind.h"
 #include "model/setting_format.h"
 #include "transfer/sendfile.h"
 #include "widgets/value_field_core.h"
@@ -155,7 +159,7 @@ void checkRawImage(const fuzz::Bytes& file) {
     fuzz::check(r.ok == image, "a raw image of " + std::to_string(file.size()) + " bytes was " +
                                    (r.ok ? "taken" : "refused: " + r.error));
     const SettingFileVerdict verdict = judgeSettingFile(file);
-    if (file.empty() || file[0] != 0xF0)
+    if (!fuzz::beginsWithF0(file))
         fuzz::check(verdict.usable() == image, "the verdict on a raw image disagrees with the editor");
     if (image) {
         const SettingImage held = settingImageOf(e.editor->setting());
@@ -193,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const FileResult r = e.editor->loadSettingSyx("fuzz.syx");
     const SettingFileVerdict verdict = judgeSettingFile(file);
+    const fuzz::Bytes message = fuzz::settingMessageIn(file);
     fuzz::check(r.ok == verdict.usable(), std::string("Load ") + (r.ok ? "takes" : "refuses") +
                                               " a file the verdict " + (verdict.usable() ? "takes" : "refuses"));
     fuzz::check(prepared.ok == verdict.usable(), std::string("Send ") + (prepared.ok ? "takes" : "refuses") +
@@ -202,15 +207,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(fuzz::getFile("Korvo//syx//fuzz.syx", after) && after == file, "loading changed the file it read");
 
     // The send dialog takes exactly what the library loads.
-    const bool sendOnly = prepared.ok && !r.ok && isCompleteSettingMessage(file) &&
-                          !imageProblem(imageOfBytes(file)).empty();
+    const bool sendOnly = prepared.ok && !r.ok && isCompleteSettingMessage(message) &&
+                          !imageProblem(imageOfBytes(message)).empty();
     if (!(sendOnly && fuzz::knownFault("send-unloadable-setting")))
         fuzz::check(prepared.ok == r.ok, std::string("the library ") + (r.ok ? "loads" : "refuses") +
                                              " a file that the send dialog " + (prepared.ok ? "sends" : "refuses") +
                                              ": " + (prepared.ok ? r.error : prepared.error));
     if (prepared.ok)
-        fuzz::check(sender.settingPayload() == (file[0] == 0xF0 ? fuzz::Bytes(file.begin() + 13, file.end() - 1)
-                                                                : packSevenInEight(file)),
+        fuzz::check(sender.settingPayload() == (fuzz::beginsWithF0(file) ? fuzz::Bytes(message.begin() + 13, message.end() - 1)
+                                                                   : packSevenInEight(file)),
                     "the send dialog does not send the file's payload");
 
     if (!r.ok) {
@@ -219,11 +224,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const bool raw = file[0] != 0xF0;
-    fuzz::check(raw ? file.size() == SETTING_IMAGE_SIZE : isCompleteSettingMessage(file),
+    const bool raw = !fuzz::beginsWithF0(file);
+    fuzz::check(raw ? file.size() == SETTING_IMAGE_SIZE : isCompleteSettingMessage(message),
                 "accepted a file that is neither a setting message nor a raw image: " + fuzz::hex(file));
-    if (!raw) fuzz::check(!statusByteInPayload(file), "accepted a setting file with a status byte in its payload");
-    const SettingImage carried = raw ? SettingImage{} : imageOf(file);
+    if (!raw) fuzz::check(!statusByteInPayload(message), "accepted a setting file with a status byte in its payload");
+    const SettingImage carried = raw ? SettingImage{} : imageOf(message);
     fuzz::check(raw ? fuzz::Bytes(verdict.image.begin(), verdict.image.end()) == file
                     : settingImageOf(e.editor->setting()) == carried,
                 "the working copy is not the image the file carries");
@@ -245,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // byte Save writes (01); a raw image comes back as the message that carries it.
     fuzz::Bytes written;
     fuzz::check(fuzz::getFile("Korvo//syx//back.syx", written), "the saved file cannot be read");
-    fuzz::Bytes expected = raw ? buildSettingMessage(verdict.image, FILE_BANK_BYTE) : file;
+    fuzz::Bytes expected = raw ? buildSettingMessage(verdict.image, FILE_BANK_BYTE) : message;
     expected[SETTING_BANK_OFFSET] = FILE_BANK_BYTE;
     if (written != expected) {
         std::size_t at = 0;

@@ -6,6 +6,7 @@
 
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
+#include "model/file_kind.h"
 #include "model/file_names.h"
 #include "model/setting_format.h"
 #include "model/size_caps.h"
@@ -32,68 +33,33 @@ std::string stemOf(const std::string& source) {
     return name.empty() ? std::string("imported") : name;
 }
 
-// One SysEx message of a file: where it starts and its bytes.
-struct Message {
-    std::size_t offset;
-    std::vector<std::uint8_t> bytes;
-};
-
-// Splits a file into its SysEx messages; "" or why the file is damaged.
-std::string splitMessages(const std::vector<std::uint8_t>& b, std::vector<Message>& out) {
-    std::size_t i = 0;
-    while (i < b.size()) {
-        if (b[i] != 0xF0)
-            return "byte " + std::to_string(i) + " lies outside any system exclusive message";
-        std::size_t end = i + 1;
-        while (end < b.size() && b[end] < 0x80) ++end;
-        if (end == b.size() || b[end] != 0xF7)
-            return "the message at byte " + std::to_string(i) + " is cut short (it does not end with F7)";
-        out.push_back({i, {b.begin() + static_cast<std::ptrdiff_t>(i), b.begin() + static_cast<std::ptrdiff_t>(end + 1)}});
-        i = end + 1;
-    }
-    return {};
-}
-
-bool isOurSettingMessage(const std::vector<std::uint8_t>& m) {
-    return m.size() > SETTING_TYPE_OFFSET && m[1] == 0x00 && m[2] == 0x20 && m[3] == 0x63 &&
-           m[SETTING_TYPE_OFFSET] == SETTING_MESSAGE_TYPE;
-}
-
 void refuse(ImportPlan& plan, const std::string& source, std::string reason) {
     plan.refused.push_back({source, std::move(reason)});
 }
 
-void planSettingMessages(const std::string& source, const std::vector<std::uint8_t>& bytes, ImportPlan& plan) {
-    std::vector<Message> messages;
-    if (std::string damaged = splitMessages(bytes, messages); !damaged.empty()) return refuse(plan, source, damaged);
-    std::vector<Message> settings;
-    for (auto& m : messages) {
-        if (!isOurSettingMessage(m.bytes)) continue;  // another device's message, or not a setting
-        SettingImage image{};
-        if (std::string why = settingFileProblem(m.bytes, image, false); !why.empty()) {
-            std::string where = messages.size() == 1 ? std::string() : "the message at byte " + std::to_string(m.offset) + ": ";
-            return refuse(plan, source, where + why);
-        }
-        settings.push_back(std::move(m));
-    }
-    if (settings.empty()) return refuse(plan, source, "it holds no Korvo setting message");
+// The message each setting of a file becomes in the library: its own header and image,
+// without real-time bytes that stood in it, and a raw image as the message Save writes.
+std::vector<std::uint8_t> libraryMessageOf(const SettingFileVerdict& v) {
+    return v.form == SettingFileForm::Message ? buildSettingMessage(v.image, v.header) : buildSettingMessage(v.image);
+}
+
+void planSettings(const std::string& source, const FileVerdict& verdict, ImportPlan& plan) {
     const std::string stem = stemOf(source);
+    const auto& settings = verdict.settings;
     if (settings.size() == 1) {
-        plan.items.push_back({source, LibraryKind::Setting, stem + ".syx", std::move(settings[0].bytes)});
+        plan.items.push_back({source, LibraryKind::Setting, stem + ".syx", libraryMessageOf(settings[0])});
         return;
     }
     // Named after their banks when every setting has a bank of its own.
     bool byBank = true;
     unsigned seen = 0;
-    for (const auto& s : settings) {
-        const unsigned bank = s.bytes[SETTING_BANK_OFFSET];
-        if (bank > 9 || (seen & (1u << bank))) byBank = false;
-        if (bank <= 9) seen |= 1u << bank;
+    for (const auto& v : settings) {
+        if (!isBankByte(v.bankByte) || (seen & (1u << v.bankByte))) byBank = false;
+        if (isBankByte(v.bankByte)) seen |= 1u << v.bankByte;
     }
     for (std::size_t n = 0; n < settings.size(); ++n) {
-        const std::string name = byBank ? "bank" + std::to_string(settings[n].bytes[SETTING_BANK_OFFSET] + 1)
-                                        : stem + "-" + std::to_string(n + 1);
-        plan.items.push_back({source, LibraryKind::Setting, name + ".syx", std::move(settings[n].bytes)});
+        const std::string name = byBank ? "bank" + std::to_string(settings[n].bankByte + 1) : stem + "-" + std::to_string(n + 1);
+        plan.items.push_back({source, LibraryKind::Setting, name + ".syx", libraryMessageOf(settings[n])});
     }
 }
 
@@ -106,33 +72,31 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
     if (ec) return refuse(plan, source, ec.message());
     // Reading a FIFO or a device would wait for a writer; only plain files are taken.
     if (!fs::is_regular_file(status)) return refuse(plan, source, "it is not a regular file");
-    const bool firmware = endsWith(lowerAscii(source), ".bin");
+    // Only a name tells a firmware image (any bytes can be one); no other file is larger
+    // than a setting file may be.
+    const bool firmwareName = endsWith(lowerAscii(source), ".bin");
     std::vector<std::uint8_t> bytes;
-    const FileResult read = readWholeFile(source, bytes, firmware ? MAX_FIRMWARE_IMAGE_SIZE : MAX_SETTING_FILE_SIZE);
+    const FileResult read =
+        readWholeFile(source, bytes, firmwareName ? MAX_FIRMWARE_IMAGE_SIZE : MAX_SETTING_FILE_SIZE);
     if (!read) {
         // readWholeFile names the path; the list names the file already.
         return refuse(plan, source, read.error.find("too large") != std::string::npos
                                         ? std::string("it is larger than any file it could be")
                                         : read.error);
     }
+    // The one verdict on what a file is, the same as tonarix-cli check's, Load's and Send's.
+    const FileVerdict verdict = judgeFile(bytes, source);
+    if (!verdict.usable()) return refuse(plan, source, verdict.problem);
     const std::string stem = stemOf(source);
-    if (firmware) {
-        if (bytes.empty()) return refuse(plan, source, "the firmware image is empty");
-        plan.items.push_back({source, LibraryKind::Firmware, stem + ".bin", std::move(bytes)});
-        return;
-    }
-    if (endsWith(lowerAscii(source), ".crv") || (bytes.size() == CURVE_FILE_SIZE && checkCurveFile(bytes).ok)) {
-        if (FileResult curve = checkCurveFile(bytes); !curve) return refuse(plan, source, curve.error);
-        plan.items.push_back({source, LibraryKind::Curve, stem + ".crv", std::move(bytes)});
-        return;
-    }
-    if (bytes.empty()) return refuse(plan, source, "the file is empty");
-    if (bytes[0] == 0xF0) return planSettingMessages(source, bytes, plan);
-    if (bytes.size() == SETTING_IMAGE_SIZE) {
-        SettingImage image{};
-        if (std::string why = settingFileProblem(bytes, image, true); !why.empty()) return refuse(plan, source, why);
-        plan.items.push_back({source, LibraryKind::Setting, stem + ".syx", buildSettingMessage(image)});
-        return;
+    switch (verdict.kind) {
+        case FileKind::Setting: return planSettings(source, verdict, plan);
+        case FileKind::Curve:
+            plan.items.push_back({source, LibraryKind::Curve, stem + ".crv", std::move(bytes)});
+            return;
+        case FileKind::Firmware:
+            plan.items.push_back({source, LibraryKind::Firmware, stem + ".bin", std::move(bytes)});
+            return;
+        case FileKind::Unknown: break;
     }
     refuse(plan, source, "it is neither a setting message, a raw setting image, a curve file nor a firmware image");
 }
@@ -248,9 +212,10 @@ FileResult exportSettingsAsOne(const std::vector<std::string>& names, const std:
         std::vector<std::uint8_t> bytes;
         if (FileResult r = readWholeFile(syxPath(name), bytes, MAX_SETTING_FILE_SIZE); !r) return r;
         SettingImage image{};
-        if (std::string why = settingFileProblem(bytes, image, false); !why.empty())
+        if (std::string why = settingFileProblem(bytes, image, false, name); !why.empty())
             return FileResult::failure(quotedText(name) + " is not a setting file: " + why + ".");
-        all.insert(all.end(), bytes.begin(), bytes.end());
+        const std::vector<std::uint8_t> message = libraryMessageOf(judgeSettingFile(bytes, name));
+        all.insert(all.end(), message.begin(), message.end());
     }
     return writeFileAtomically(path, all);
 }
@@ -276,12 +241,18 @@ FileResult renameLibraryFile(LibraryKind kind, const std::string& fileName, cons
     return FileResult::success();
 }
 
+std::string comparisonHeading(const std::string& title, std::size_t differences) {
+    if (differences == 0) return title + ": identical";
+    return title + ": " + std::to_string(differences) +
+           (differences == 1 ? " assignment differs" : " assignments differ") + " (< the first, > the second)";
+}
+
 FileResult readLibrarySetting(const std::string& fileName, DeviceSetting& setting) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty()) return FileResult::failure(bad);
     std::vector<std::uint8_t> bytes;
     if (FileResult r = readWholeFile(syxPath(fileName), bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     SettingImage image{};
-    if (std::string why = settingFileProblem(bytes, image, false); !why.empty())
+    if (std::string why = settingFileProblem(bytes, image, false, fileName); !why.empty())
         return FileResult::failure(quotedText(fileName) + " is not a setting file: " + why + ".");
     applySettingImage(setting, image);
     return FileResult::success();

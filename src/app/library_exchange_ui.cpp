@@ -14,6 +14,7 @@
 
 #include "app/desktop_open.h"
 #include "app/desktop_open_ui.h"
+#include "app/differences_ui.h"
 #include "app/library_exchange.h"
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
@@ -37,9 +38,6 @@ std::string withoutExtension(const std::string& name, LibraryKind kind) {
                ? name.substr(0, name.size() - ext.size())
                : name;
 }
-
-// At most this many differing assignments are listed in the box; the rest are counted.
-constexpr std::size_t MAX_SHOWN_DIFFERENCES = 30;
 
 }  // namespace
 
@@ -180,16 +178,10 @@ void LibraryExchange::compareSelected() {
         applySettingImage(second, editor_.storeForWrite());
         title += "the working setting";
     }
-    std::vector<AssignmentDifference> differences = compareSettings(first, second);
-    if (differences.empty()) return tell(&window_, title + ": identical");
-    const std::size_t hidden = differences.size() > MAX_SHOWN_DIFFERENCES ? differences.size() - MAX_SHOWN_DIFFERENCES : 0;
-    differences.resize(differences.size() - hidden);
-    std::string listing = differenceListing(differences);
-    if (hidden) listing += "… and " + std::to_string(hidden) + " more (tonarix-cli diff lists them all)\n";
-    wxMessageDialog box(&window_, fromUtf8(title + ": " + std::to_string(differences.size() + hidden) +
-                                           " assignments differ (< the first, > the second)"),
-                        "Tonarix", wxOK | wxICON_INFORMATION);
-    box.SetExtendedMessage(fromUtf8(listing));
+    const std::vector<AssignmentDifference> differences = compareSettings(first, second);
+    if (differences.empty()) return tell(&window_, comparisonHeading(title, 0));
+    DifferencesDialog box(&window_, fromUtf8(comparisonHeading(title, differences.size())),
+                          fromUtf8(differenceListing(differences)));
     box.ShowModal();
 }
 

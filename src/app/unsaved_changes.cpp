@@ -1,8 +1,5 @@
 #include "app/unsaved_changes.h"
 
-#include <cstdio>
-
-#include "model/setting_format.h"
 #include "model/quoted_text.h"
 
 namespace tonarix {
@@ -17,7 +14,5 @@ std::string unsavedChangesQuestion(const std::string& displayName, LosingChanges
     }
     return asked + " before closing?";
 }
-
-bool discardReceivedHandOver() { return std::remove(syxPath(RECEIVED_COPY).c_str()) == 0; }
 
 }  // namespace tonarix

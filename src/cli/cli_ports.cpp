@@ -1,6 +1,7 @@
 #include "cli/cli_ports.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <ostream>
 
@@ -179,15 +180,29 @@ std::atomic<int> endingSignal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 
+// A termination asks the command to end in order, but it must end the process in any case:
+// a command that does not get back to its stop request in this time (a wait that hangs,
+// the test binary that runs commands in-process) is ended by the signal all the same. A
+// firmware block takes well under a second, so an orderly end always comes first.
+constexpr unsigned TERMINATION_GRACE_SECONDS = 2;
+
+extern "C" void onTerminationOverdue(int) {
+    // Only async-signal-safe calls: the default action back, then the signal again.
+    ::signal(SIGTERM, SIG_DFL);
+    ::raise(SIGTERM);
+}
+
 extern "C" void onInterrupt(int signal) {
     interruptFlag.store(true);
     int none = 0;
     endingSignal.compare_exchange_strong(none, signal);  // the first one tells how to end
+    if (signal == SIGTERM) ::alarm(TERMINATION_GRACE_SECONDS);
 }
 
 struct SavedHandlers {
     struct sigaction interrupt;
     struct sigaction terminate;
+    struct sigaction overdue;
     struct sigaction hangup;
 };
 SavedHandlers saved;
@@ -205,6 +220,10 @@ InterruptGuard::InterruptGuard() {
     action.sa_flags = 0;  // no SA_RESTART: a blocking call returns to the code that checks the flag
     sigaction(SIGINT, &action, &saved.interrupt);
     sigaction(SIGTERM, &action, &saved.terminate);
+    struct sigaction overdue {};
+    overdue.sa_handler = onTerminationOverdue;
+    sigemptyset(&overdue.sa_mask);
+    sigaction(SIGALRM, &overdue, &saved.overdue);
     sigaction(SIGHUP, &action, &saved.hangup);
     // A signal the caller ignores (nohup, a background job) stays ignored.
     if (saved.interrupt.sa_handler == SIG_IGN) sigaction(SIGINT, &saved.interrupt, nullptr);
@@ -213,8 +232,11 @@ InterruptGuard::InterruptGuard() {
 
 InterruptGuard::~InterruptGuard() {
     if (--guards > 0) return;
+    // The command ended in order: the process ends by the signal itself (requestedEndingSignal).
+    ::alarm(0);
     sigaction(SIGINT, &saved.interrupt, nullptr);
     sigaction(SIGTERM, &saved.terminate, nullptr);
+    sigaction(SIGALRM, &saved.overdue, nullptr);
     sigaction(SIGHUP, &saved.hangup, nullptr);
 }
 

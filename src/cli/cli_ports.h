@@ -80,7 +80,8 @@ private:
 // Ctrl-C while a command talks to the instrument. For its lifetime SIGINT, SIGTERM and
 // SIGHUP only raise a flag (the handler does nothing else); the waits read the flag as their
 // stop request and the command ends in order, closing its streams and writing nothing
-// half-done. The previous handlers come back afterwards.
+// half-done. The previous handlers come back afterwards. A command that has not ended a
+// few seconds after SIGTERM is ended by it all the same: a termination always terminates.
 class InterruptGuard {
 public:
     InterruptGuard();

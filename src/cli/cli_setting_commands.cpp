@@ -14,13 +14,13 @@
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
+#include "model/file_kind.h"
 #include "model/file_names.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "model/setting_listing.h"
-#include "transfer/sendfile.h"
 
 namespace tonarix {
 
@@ -39,53 +39,18 @@ bool readInput(const CliCall& call, const std::string& path, FileUse use, std::v
     return r.ok;
 }
 
-// ---------------------------------------------------------------------------
-// check
-
-struct Verdict {
-    std::string what;
-    std::string problem;  // empty when well-formed
-};
-
-Verdict checkSetting(const std::vector<std::uint8_t>& b) {
-    const SettingFileVerdict v = judgeSettingFile(b);
-    return {v.form == SettingFileForm::None ? std::string("setting file") : settingFileFormText(v), v.problem};
-}
-
-Verdict checkCurve(const std::vector<std::uint8_t>& b) {
-    const FileResult r = checkCurveFile(b);
-    return {"curve file", r.ok ? std::string() : r.error};
-}
-
-Verdict checkFirmware(std::uintmax_t size) {
-    Verdict v{"firmware image", {}};
-    if (size == 0) {
-        v.problem = "it is empty";
-        return v;
-    }
-    const std::uintmax_t blocks = (packedSize(size) + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE;
-    if (blocks > static_cast<std::uintmax_t>(MAX_TRANSFER_BLOCKS))
-        v.problem = "it is too large to send (" + std::to_string(blocks) + " blocks, at most " +
-                    std::to_string(static_cast<std::uintmax_t>(MAX_TRANSFER_BLOCKS)) + ")";
-    return v;
-}
-
-bool looksLikeCurve(const std::vector<std::uint8_t>& b) {
-    return b.size() == CURVE_FILE_SIZE && checkCurveFile(b).ok;
-}
-
 // How show and check name what they read: standard input has no name of its own.
 std::string inputShown(const std::string& path) {
     return isStandardInput(path) ? std::string("standard input") : shownPath(path);
 }
 
-int printVerdict(CliContext& ctx, const std::string& shownName, const Verdict& v) {
-    ctx.out << shownName << ": " << v.what;
-    if (v.problem.empty()) {
+int printVerdict(CliContext& ctx, const std::string& shownName, const std::string& what, const std::string& problem) {
+    ctx.out << shownName << ": " << what;
+    if (problem.empty()) {
         ctx.out << ", well-formed\n";
         return CLI_OK;
     }
-    ctx.out << ", not well-formed: " << v.problem << "\n";
+    ctx.out << ", not well-formed: " << problem << "\n";
     return CLI_FAILED;
 }
 
@@ -118,7 +83,7 @@ int showOne(const CliCall& call, const std::string& path, CliContext& ctx) {
     int status = CLI_OK;
     if (!readInput(call, path, FileUse::Setting, bytes, ctx, status)) return status;
     // What the editor would not load is not listed either: show, check and send agree.
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
     if (!verdict.usable())
         return call.failure(ctx, inputShown(path) + " is not a usable setting file: " + verdict.problem);
     DeviceSetting setting;
@@ -160,7 +125,9 @@ int cliDiff(const CliCall& call, CliContext& ctx) {
         int status = CLI_USAGE;
         if (!readInput(call, path, FileUse::Setting, bytes, ctx, status)) return CLI_USAGE;
         SettingImage image{};
-        if (const std::string why = settingFileProblem(bytes, image, true); !why.empty()) {
+        if (const std::string why =
+                settingFileProblem(bytes, image, true, isStandardInput(path) ? std::string() : path);
+            !why.empty()) {
             ctx.err << call.prefix() << cliInputName(path) << " is not a usable setting file: " << why << "\n";
             return CLI_USAGE;
         }
@@ -181,34 +148,25 @@ int checkOne(const CliCall& call, const std::string& path, CliContext& ctx) {
     std::vector<std::uint8_t> bytes;
     ReadFailure failure = ReadFailure::None;
     const FileResult read = readCliInput(path, FileUse::Firmware, bytes, ctx, &failure);
-    Verdict v;
     if (!read && failure != ReadFailure::TooLarge) {
         ctx.err << call.prefix() << read.error << "\n";
         return CLI_USAGE;
     }
-    if (!read && isStandardInput(path)) {
-        v = {"unknown", "it holds more than " + std::to_string(fileSizeCap(FileUse::Firmware)) +
-                            " bytes, more than any Tonarix file"};
-    } else if (!read) {
+    if (!read && isStandardInput(path))
+        return printVerdict(ctx, inputShown(path), "unknown",
+                            "it holds more than " + std::to_string(fileSizeCap(FileUse::Firmware)) +
+                                " bytes, more than any Tonarix file");
+    if (!read) {
         std::uint64_t size = 0;
         regularFileSize(path, size);
-        v = endsWith(name, ".bin") ? checkFirmware(size)
-                                   : Verdict{"unknown", "it has " + std::to_string(size) +
-                                                            " bytes, more than any Tonarix file"};
-    } else if (endsWith(name, ".bin")) {
-        // A firmware image is any bytes: only its name tells it.
-        v = checkFirmware(bytes.size());
-    } else if ((!bytes.empty() && bytes[0] == 0xF0) || bytes.size() == SETTING_IMAGE_SIZE) {
-        // A setting is told by its bytes, as Load, Send, show and send tell it.
-        v = checkSetting(bytes);
-    } else if (endsWith(name, ".crv") || looksLikeCurve(bytes)) {
-        v = checkCurve(bytes);
-    } else if (endsWith(name, ".syx")) {
-        v = checkSetting(bytes);
-    } else {
-        v = {"unknown", "neither a setting message, a raw setting image, a curve file nor a firmware image"};
+        if (endsWith(name, ".bin")) return printVerdict(ctx, inputShown(path), "firmware image", firmwareImageProblem(size));
+        return printVerdict(ctx, inputShown(path), "unknown",
+                            "it has " + std::to_string(size) + " bytes, more than any Tonarix file");
     }
-    return printVerdict(ctx, inputShown(path), v);
+    // The one verdict on what a file is: by its bytes, then by its name (import, Load and
+    // Send judge alike). Standard input has no name: its content tells what it is.
+    const FileVerdict verdict = judgeFile(bytes, isStandardInput(path) ? std::string() : path);
+    return printVerdict(ctx, inputShown(path), fileKindText(verdict), verdict.problem);
 }
 
 }  // namespace

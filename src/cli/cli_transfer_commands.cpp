@@ -38,7 +38,6 @@ namespace tonarix {
 
 namespace {
 
-constexpr long BANK_COUNT = 10;
 
 std::string inQuotes(const std::string& s) { return quotedText(s); }
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "curve/curve_model.h"
+#include "model/sysex.h"
 
 namespace tonarix {
 
 constexpr std::size_t CURVE_MESSAGE_LENGTH = 142;
-inline constexpr std::array<std::uint8_t, 13> CURVE_MESSAGE_HEADER{0xF0, 0x00, 0x20, 0x63, 0x00, 0x02, 0x00,
-                                                                   0x05, 0x01, 0x18, 0x00, 0x01, 0x29};
+inline constexpr std::array<std::uint8_t, 13> CURVE_MESSAGE_HEADER{
+    SYSEX_START, KORVO_MANUFACTURER[0], KORVO_MANUFACTURER[1], KORVO_MANUFACTURER[2], 0x00, 0x02, 0x00,
+    0x05,        0x01,                  0x18,                  0x00,                  0x01, 0x29};
 
 struct CurveMessage {
     std::vector<std::uint8_t> bytes;  // CURVE_MESSAGE_LENGTH bytes when built, empty when refused

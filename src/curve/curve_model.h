@@ -8,26 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "model/curve_values.h"
+
 namespace tonarix {
-
-constexpr int CURVE_KEY_POINT_COUNT = 7;
-constexpr int RESPONSE_TABLE_SIZE = 128;
-constexpr int CURVE_VALUE_MAX = 127;
-
-// P0 ... P6: segment 1 runs through P0-P3, segment 2 through P3-P6. keyX is the
-// input velocity of each point, keyY the output velocity; both 0-127.
-struct CurveKeyPoints {
-    std::array<std::int32_t, CURVE_KEY_POINT_COUNT> keyX{};
-    std::array<std::int32_t, CURVE_KEY_POINT_COUNT> keyY{};
-};
-
-inline bool operator==(const CurveKeyPoints& a, const CurveKeyPoints& b) {
-    return a.keyX == b.keyX && a.keyY == b.keyY;
-}
-inline bool operator!=(const CurveKeyPoints& a, const CurveKeyPoints& b) { return !(a == b); }
-
-// Entry i is the output velocity for input velocity i.
-using ResponseTable = std::array<std::int32_t, RESPONSE_TABLE_SIZE>;
 
 // All seven points on the diagonal: the table computed from it is the identity.
 inline constexpr CurveKeyPoints StartCurve{{0, 20, 40, 58, 73, 97, 127}, {0, 20, 40, 58, 73, 97, 127}};
@@ -74,13 +57,5 @@ std::vector<std::string> builtinCurveNames();
 // written is 0-127 and the work stays bounded. Points the editor produces are
 // always in range, and files with other points are refused when read.
 void computeResponseTable(CurveKeyPoints& points, ResponseTable& table);
-
-// Why key points cannot be used as a curve: a coordinate outside 0-127 or inputs
-// that go backwards from one point to the next (equal inputs are allowed). Empty
-// when they can. keyX[0] need not be 0; the computation resets it.
-std::string keyPointsProblem(const CurveKeyPoints& points);
-
-// Why a table cannot be stored or sent: an entry outside 0-127. Empty when it can.
-std::string responseTableProblem(const ResponseTable& table);
 
 }  // namespace tonarix

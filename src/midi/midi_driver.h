@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "model/sysex.h"
+
 namespace tonarix {
 
 // Results as PortMidi returns them: 0 or a positive count for success, negative for errors.
@@ -64,8 +66,8 @@ constexpr uint8_t messageStatus(uint32_t message) { return eventByte(message, 0)
 constexpr uint8_t messageData1(uint32_t message) { return eventByte(message, 1); }
 constexpr uint8_t messageData2(uint32_t message) { return eventByte(message, 2); }
 // A real-time byte (F8-FF) may stand anywhere in the MIDI stream, even inside a SysEx
-// message or between the bytes of a note; it belongs to no other message.
-constexpr bool isRealTimeByte(uint8_t b) { return b >= 0xF8; }
+// message or between the bytes of a note; it belongs to no other message
+// (isRealTimeByte, model/sysex.h: the one framing rule, for the line and for files).
 constexpr uint32_t makeMessage(uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0) {
     return uint32_t(status) | (uint32_t(data1) << 8) | (uint32_t(data2) << 16);
 }

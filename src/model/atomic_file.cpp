@@ -78,7 +78,7 @@ FileResult writeStraight(const std::string& path, const std::vector<std::uint8_t
     // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for ever.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENXIO) return FileResult::failure("Cannot write " + quotedText(path) + ": nothing reads from it");
+        if (errno == ENXIO) return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": nothing reads from it");
         return FileResult::failure(reason("Cannot write", path, errno));
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -164,9 +164,9 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (!exists && errno != ENOENT) return FileResult::failure(reason("Cannot write", path, errno));
     if (exists) {
         if (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)) return writeStraight(target, bytes);
-        if (S_ISDIR(old.st_mode)) return FileResult::failure("Cannot write " + quotedText(path) + ": it is a folder");
+        if (S_ISDIR(old.st_mode)) return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": it is a folder");
         if (!S_ISREG(old.st_mode))
-            return FileResult::failure("Cannot write " + quotedText(path) + ": it is neither a file nor a stream");
+            return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": it is neither a file nor a stream");
     }
 
     const std::string folder = folderOf(target);
@@ -222,14 +222,6 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
 int removeLeftoverTemporaryFiles(const std::string& folder) {
     std::lock_guard<std::mutex> one(writeInProgress);
     return removeLeftoversLocked(folder.empty() || folder.back() == '/' ? folder : folder + "/");
-}
-
-std::string displayPath(const std::string& path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path)
-        if (c != '/' || out.empty() || out.back() != '/') out += c;
-    return out;
 }
 
 }  // namespace tonarix

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/file_names.h"  // displayPath, for the messages of writes
 #include "model/file_result.h"
 
 namespace tonarix {
@@ -33,9 +34,5 @@ int removeLeftoverTemporaryFiles(const std::string& folder);
 // For a signal handler that ends the process: removes the temporary file of a write
 // under way, if any. Async-signal-safe (one unlink of a path kept ready in advance).
 void removePendingTemporaryFile();
-
-// A path as the user reads it in a message: the library's doubled separators
-// ("Korvo//syx//a.syx") written once ("Korvo/syx/a.syx").
-std::string displayPath(const std::string& path);
 
 }  // namespace tonarix

@@ -11,4 +11,9 @@ std::string lowerAscii(std::string text);
 
 bool endsWith(const std::string& text, const std::string& tail);
 
+// A path as the user would type it, for every message that names a file or a folder:
+// the library's doubled separators ("Korvo//syx//a.syx", "Korvo//syx") written once
+// ("Korvo/syx/a.syx"). The files themselves keep their paths as they are built.
+std::string displayPath(const std::string& path);
+
 }  // namespace tonarix

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include "model/file_names.h"
 #include "model/quoted_text.h"
 
@@ -90,30 +93,22 @@ std::string checkLibraryName(const std::string& name, LibraryKind kind) {
 
 namespace {
 
-// The folder as the user knows it: "Korvo/syx".
-std::string shownFolder(const std::string& folder) {
-    std::string shown;
-    for (char c : folder)
-        if (!(c == '/' && !shown.empty() && shown.back() == '/')) shown += c;
-    return shown;
-}
-
 FileResult ensureFolder(const std::string& folder) {
     std::error_code ec;
     const fs::path path(folder);
     if (fs::is_directory(path, ec)) return FileResult::success();
     fs::create_directories(path, ec);
     if (ec)
-        return FileResult::failure("Cannot create the library folder " + quotedText(shownFolder(folder)) + ": " +
+        return FileResult::failure("Cannot create the library folder " + quotedText(displayPath(folder)) + ": " +
                                    ec.message());
     if (!fs::is_directory(path, ec))
-        return FileResult::failure("Cannot create the library folder " + quotedText(shownFolder(folder)) +
+        return FileResult::failure("Cannot create the library folder " + quotedText(displayPath(folder)) +
                                    ": a file of that name is in the way");
     return FileResult::success();
 }
 
 std::string unreadable(const std::string& folder, const std::error_code& ec) {
-    return "Cannot read the library folder " + quotedText(shownFolder(folder)) + ": " + ec.message();
+    return "Cannot read the library folder " + quotedText(displayPath(folder)) + ": " + ec.message();
 }
 
 }  // namespace
@@ -152,6 +147,9 @@ LibraryListing listLibraryFolder(const std::string& folder, const std::string& e
         if (ec) break;
         std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || !endsWith(name, extension)) continue;
+        // Only what Load and Send can read (a link is judged by what it leads to).
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) continue;
         std::error_code timeError;
         const fs::file_time_type time = fs::last_write_time(it->path(), timeError);
         entries.push_back({std::move(name), time, !timeError});
@@ -177,6 +175,30 @@ LibraryListing listLibraryFolder(const std::string& folder, const std::string& e
 
 LibraryListing listLibrary(LibraryKind kind, std::size_t maxEntries) {
     return listLibraryFolder(libraryFolder(kind), libraryExtension(kind), maxEntries);
+}
+
+FolderStamp stampFolder(const std::string& folder) {
+    FolderStamp stamp;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    stamp.takenNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return stamp;
+    stamp.taken = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool folderMayHaveChanged(const FolderStamp& listed, const FolderStamp& now) {
+    if (!listed.taken || !now.taken) return true;
+    if (listed.device != now.device || listed.inode != now.inode || listed.modifiedNs != now.modifiedNs ||
+        listed.changedNs != now.changedNs)
+        return true;
+    const std::int64_t lastChange = std::max(listed.modifiedNs, listed.changedNs);
+    return listed.takenNs - lastChange <= FOLDER_TIME_RESOLUTION_NS;
 }
 
 EntryLookup findLibraryEntry(const std::string& folder, const std::string& fileName) {

@@ -7,13 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/file_names.h"
 #include "model/quoted_text.h"
 
 namespace tonarix {
 
 namespace {
 
-std::string quoted(const std::string& path) { return quotedText(path); }
+// As the user would type the path: the library's doubled separators written once.
+std::string quoted(const std::string& path) { return quotedText(displayPath(path)); }
 
 // Why a file of this type is not read, or "" for a regular file.
 std::string typeProblem(const std::string& path, mode_t mode) {

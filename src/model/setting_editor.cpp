@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/atomic_file.h"
+#include "model/file_kind.h"
 #include "model/library_files.h"
 #include "model/name_tables.h"
 #include "model/regular_file.h"
@@ -377,15 +378,34 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
     return FileResult::success();
 }
 
-FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
+namespace {
+
+// A library setting file's bytes, read as Load reads them.
+FileResult readLibrarySyx(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
     if (std::string problem = libraryNameProblem(fileName); !problem.empty())
         return FileResult::failure("Cannot load the setting: " + problem);
-    const std::string path = syxPath(fileName);
+    return readRegularFile(syxPath(fileName), FileUse::Setting, bytes);
+}
+
+FileResult refusalOf(const SettingFileVerdict& verdict, const std::string& shownName) {
+    return FileResult::failure(quotedText(shownName) + " is not a setting file: " + verdict.problem + ".");
+}
+
+}  // namespace
+
+FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
-    if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
+    if (auto r = readLibrarySyx(fileName, bytes); !r) return r;
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
-    if (fileName == RECEIVED_COPY) std::remove(path.c_str());
+    if (fileName == RECEIVED_COPY) std::remove(syxPath(fileName).c_str());
     return loadSettingMessage(bytes, fileName);
+}
+
+FileResult SettingEditor::checkSettingSyx(const std::string& fileName) {
+    std::vector<std::uint8_t> bytes;
+    if (auto r = readLibrarySyx(fileName, bytes); !r) return r;
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, fileName);
+    return verdict.usable() ? FileResult::success() : refusalOf(verdict, fileName);
 }
 
 FileResult SettingEditor::loadSettingFile(const std::string& path) {
@@ -395,10 +415,10 @@ FileResult SettingEditor::loadSettingFile(const std::string& path) {
 }
 
 FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
-    if (!verdict.usable())
-        return FileResult::failure(quotedText(shownName) + " is not a setting file: " + verdict.problem + ".");
-    header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(bytes.data()) : settingHeader(FILE_BANK_BYTE);
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, shownName);
+    if (!verdict.usable()) return refusalOf(verdict, shownName);
+    header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(verdict.header.data())
+                                                       : settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
 }

@@ -98,7 +98,8 @@ std::vector<std::uint8_t> unpackEightInSeven(const std::uint8_t* packed, std::si
 }
 
 SettingHeader settingHeader(std::uint8_t bankByte) {
-    return {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, SETTING_MESSAGE_TYPE, 0x00,
+    return {SYSEX_START, KORVO_MANUFACTURER[0], KORVO_MANUFACTURER[1], KORVO_MANUFACTURER[2], 0x00, 0x03, 0x00,
+            SETTING_MESSAGE_TYPE, 0x00,
             static_cast<std::uint8_t>(bankByte & 0x7F), 0x00, 0x01, 0x00};
 }
 
@@ -136,23 +137,33 @@ std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image, const S
     return frameWithHeader(packed.data(), packed.size(), header);
 }
 
-std::string settingMessageProblem(const std::uint8_t* b, std::size_t n) {
-    if (n == 0) return "the file is empty";
-    if (b[0] != 0xF0) return "it does not begin with F0 (it is not a system exclusive message)";
-    if (n < 4 || b[1] != 0x00 || b[2] != 0x20 || b[3] != 0x63)
-        return "it is not a Korvo message (the manufacturer bytes are not 00 20 63)";
+std::string settingMessageProblem(const std::uint8_t* bytes, std::size_t count) {
+    if (count == 0) return "the file is empty";
+    // The message's own bytes, by where they stand: real-time bytes are none of them.
+    std::vector<std::size_t> at;
+    at.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!isRealTimeByte(bytes[i])) at.push_back(i);
+    const std::size_t n = at.size();
+    const auto b = [&](std::size_t k) { return bytes[at[k]]; };
+    if (n == 0 || b(0) != SYSEX_START) return "it does not begin with F0 (it is not a system exclusive message)";
+    const std::size_t manufacturerEnd = MANUFACTURER_OFFSET + KORVO_MANUFACTURER.size();
+    bool korvo = n >= manufacturerEnd;
+    for (std::size_t k = MANUFACTURER_OFFSET; korvo && k < manufacturerEnd; ++k)
+        korvo = b(k) == KORVO_MANUFACTURER[k - MANUFACTURER_OFFSET];
+    if (!korvo) return "it is not a Korvo message (the manufacturer bytes are not 00 20 63)";
     if (n <= SETTING_TYPE_OFFSET) return "it is cut short after " + std::to_string(n) + " bytes";
-    if (b[SETTING_TYPE_OFFSET] != SETTING_MESSAGE_TYPE)
-        return "it is not a setting message (message type " + hexByte(b[SETTING_TYPE_OFFSET]) +
+    if (b(SETTING_TYPE_OFFSET) != SETTING_MESSAGE_TYPE)
+        return "it is not a setting message (message type " + hexByte(b(SETTING_TYPE_OFFSET)) +
                ", a setting has 03)";
     if (n != SETTING_MESSAGE_SIZE)
         return "it has " + std::to_string(n) + " bytes; a complete setting message has " +
                std::to_string(SETTING_MESSAGE_SIZE);
-    if (b[n - 1] != 0xF7) return "it does not end with F7 (the message is not complete)";
+    if (b(n - 1) != SYSEX_END) return "it does not end with F7 (the message is not complete)";
     // Between F0 and F7 only data bytes: the line would end the message at a status byte.
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        if (b[i] >= 0x80)
-            return "byte " + std::to_string(i) + " is " + hexByte(b[i]) + ", which no setting message can carry";
+    for (std::size_t k = 1; k + 1 < n; ++k)
+        if (b(k) >= 0x80)
+            return "byte " + std::to_string(at[k]) + " is " + hexByte(b(k)) + ", which no setting message can carry";
     return {};
 }
 
@@ -162,7 +173,8 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
         if (why) *why = std::move(problem);
         return false;
     }
-    const auto image = unpackEightInSeven(message.data() + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
+    const auto clean = withoutRealTimeBytes(message.data(), message.size());
+    const auto image = unpackEightInSeven(clean.data() + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
     std::copy(image.begin(), image.begin() + SETTING_IMAGE_SIZE, out.begin());
     return true;
 }
@@ -190,39 +202,36 @@ std::string settingImageProblem(const SettingImage& image) {
     return {};
 }
 
-SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count) {
+SettingFileVerdict judgeSettingMessage(const std::uint8_t* bytes, std::size_t count) {
     SettingFileVerdict v;
-    if (count > 0 && bytes[0] == 0xF0) {
-        v.form = SettingFileForm::Message;
-        v.problem = settingMessageProblem(bytes, count);
-        v.framing = !v.problem.empty();
-        if (v.framing) return v;
-        v.bankByte = bytes[SETTING_BANK_OFFSET];
-        const auto image = unpackEightInSeven(bytes + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
-        std::copy(image.begin(), image.begin() + SETTING_IMAGE_SIZE, v.image.begin());
-        // Flag bits for bytes the payload does not carry (the last group holds two) are
-        // lost by unpacking: such a file would not come back from a Save as it was.
-        const auto repacked = packSevenInEight(v.image.data(), v.image.size());
-        for (std::size_t i = 0; i < SETTING_PAYLOAD_SIZE; ++i)
-            if (repacked[i] != bytes[SETTING_HEADER_SIZE + i]) {
-                v.problem = "byte " + std::to_string(SETTING_HEADER_SIZE + i) + " is " +
-                            hexByte(bytes[SETTING_HEADER_SIZE + i]) + " where a setting message has " +
-                            hexByte(repacked[i]) + " (flag bits for bytes it does not carry)";
-                v.framing = true;
-                return v;
-            }
-    } else if (count == SETTING_IMAGE_SIZE) {
-        v.form = SettingFileForm::RawImage;
-        std::copy(bytes, bytes + count, v.image.begin());
-    } else {
-        v.framing = true;
-        v.problem = count == 0 ? std::string("the file is empty")
-                               : "it is neither a setting message (it does not begin with F0) nor a raw setting "
-                                 "image (it has " +
-                                     std::to_string(count) + " bytes, an image has " +
-                                     std::to_string(SETTING_IMAGE_SIZE) + ")";
-        return v;
-    }
+    v.form = SettingFileForm::Message;
+    v.problem = settingMessageProblem(bytes, count);
+    v.framing = !v.problem.empty();
+    if (v.framing) return v;
+    const std::vector<std::uint8_t> clean = withoutRealTimeBytes(bytes, count);
+    std::copy(clean.begin(), clean.begin() + SETTING_HEADER_SIZE, v.header.begin());
+    v.bankByte = clean[SETTING_BANK_OFFSET];
+    const auto image = unpackEightInSeven(clean.data() + SETTING_HEADER_SIZE, SETTING_PAYLOAD_SIZE);
+    std::copy(image.begin(), image.begin() + SETTING_IMAGE_SIZE, v.image.begin());
+    // Flag bits for bytes the payload does not carry (the last group holds two) are
+    // lost by unpacking: such a file would not come back from a Save as it was.
+    const auto repacked = packSevenInEight(v.image.data(), v.image.size());
+    for (std::size_t i = 0; i < SETTING_PAYLOAD_SIZE; ++i)
+        if (repacked[i] != clean[SETTING_HEADER_SIZE + i]) {
+            v.problem = "byte " + std::to_string(SETTING_HEADER_SIZE + i) + " is " +
+                        hexByte(clean[SETTING_HEADER_SIZE + i]) + " where a setting message has " +
+                        hexByte(repacked[i]) + " (flag bits for bytes it does not carry)";
+            v.framing = true;
+            return v;
+        }
+    v.problem = settingImageProblem(v.image);
+    return v;
+}
+
+SettingFileVerdict judgeRawSettingImage(const std::uint8_t* bytes) {
+    SettingFileVerdict v;
+    v.form = SettingFileForm::RawImage;
+    std::copy(bytes, bytes + SETTING_IMAGE_SIZE, v.image.begin());
     v.problem = settingImageProblem(v.image);
     return v;
 }
@@ -231,23 +240,13 @@ std::string settingFileFormText(const SettingFileVerdict& v) {
     switch (v.form) {
         case SettingFileForm::Message:
             if (!v.usable()) return "setting message";
-            return v.bankByte <= 9 ? "setting message for bank " + std::to_string(v.bankByte + 1)
+            return isBankByte(v.bankByte) ? "setting message for bank " + std::to_string(v.bankByte + 1)
                                    : "setting message with bank byte " + std::to_string(v.bankByte);
         case SettingFileForm::RawImage: return "raw setting image";
         case SettingFileForm::None: break;
     }
     return "unknown";
 
-}
-
-std::string settingFileProblem(const std::vector<std::uint8_t>& bytes, SettingImage& out, bool acceptRawImage) {
-    // The one verdict on a setting file; callers that want a message only say so.
-    const SettingFileVerdict v = judgeSettingFile(bytes);
-    if (v.form == SettingFileForm::RawImage && !acceptRawImage)
-        return "it is a raw setting image, not a setting message (it does not begin with F0)";
-    if (!v.usable()) return v.problem;
-    out = v.image;
-    return {};
 }
 
 std::string syxPath(const std::string& name) { return libraryFilePath(LibraryKind::Setting, name); }
@@ -257,7 +256,7 @@ FileResult ensureFolderOf(const std::string& path) {
     if (folder.empty()) return FileResult::success();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("Cannot create the folder " + quotedText(folder.string()) + ": " + ec.message());
+    if (ec) return FileResult::failure("Cannot create the folder " + quotedText(displayPath(folder.string())) + ": " + ec.message());
     return FileResult::success();
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/device_setting.h"
 #include "model/file_result.h"
+#include "model/sysex.h"
 
 namespace tonarix {
 
@@ -56,6 +57,10 @@ constexpr std::size_t SETTING_TYPE_OFFSET = 7;
 constexpr std::uint8_t SETTING_MESSAGE_TYPE = 0x03;
 // The bank byte of a file written by the editor (bank 2 on the instrument's count).
 constexpr std::uint8_t FILE_BANK_BYTE = 0x01;
+// The instrument keeps ten settings, banks 1-10, addressed by the bank bytes 0-9.
+constexpr int BANK_COUNT = 10;
+// Whether a bank byte addresses one of the banks (bank = byte + 1).
+constexpr bool isBankByte(std::uint8_t bankByte) { return bankByte < BANK_COUNT; }
 
 using SettingHeader = std::array<std::uint8_t, SETTING_HEADER_SIZE>;
 
@@ -76,8 +81,9 @@ std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image, const S
 
 // Why these bytes are not a complete setting message, or "" when they are one:
 // F0, manufacturer 00 20 63, message type 03 at offset 7, 385 bytes, F7 last,
-// nothing but data bytes in between; the bank byte may be anything. A dump
-// received from the instrument passes.
+// nothing but data bytes in between; the bank byte may be anything. Real-time bytes
+// are no part of the message wherever they stand (model/sysex.h), and byte positions
+// in the reason count them as they stand. A dump received from the instrument passes.
 std::string settingMessageProblem(const std::uint8_t* bytes, std::size_t count);
 inline std::string settingMessageProblem(const std::vector<std::uint8_t>& b) {
     return settingMessageProblem(b.data(), b.size());
@@ -97,18 +103,11 @@ bool settingImageFromMessage(const std::vector<std::uint8_t>& message, SettingIm
 // kept as they are, so they may hold anything.
 std::string settingImageProblem(const SettingImage& image);
 
-// The verdict on the bytes of one setting file, the same as Load's: a complete
-// setting message (or, with acceptRawImage, a raw 324-byte image that does not
-// begin with F0) whose image the editor can take. "" and the image in out when
-// the file is usable, otherwise the reason (out untouched).
-std::string settingFileProblem(const std::vector<std::uint8_t>& bytes, SettingImage& out, bool acceptRawImage);
-
 // ---------------------------------------------------------------------------
-// Setting files. What a file is follows from its bytes alone, never from its name: a
-// file that begins with F0 is a setting message (the .syx form, any bank byte);
-// anything else of exactly 324 bytes is a raw image (what Send writes for the current
-// setting). Every reader (Load, Send, the library, tonarix-cli check/show/send) takes
-// the verdict of judgeSettingFile, so no two of them can disagree about a file.
+// Settings in files: a setting message (the .syx form, any bank byte) or a raw 324-byte
+// image (what Send writes for the current setting). Which of them a file holds, if any,
+// is the one verdict of model/file_kind.h (judgeFile, judgeSettingFile), which every
+// reader takes, so that no two of them can disagree about a file.
 enum class SettingFileForm {
     None,      // neither form: not a setting file
     Message,   // a setting message
@@ -118,9 +117,11 @@ enum class SettingFileForm {
 struct SettingFileVerdict {
     SettingFileForm form = SettingFileForm::None;
     std::uint8_t bankByte = 0;  // of a message
+    SettingHeader header{};     // of a message: its first 13 bytes (real-time bytes taken out)
     SettingImage image{};       // what the file carries, when problem is ""
     // "" when the editor can take the file: it shows every byte of it as it is, and a
-    // Save of it writes the same bytes back (a message with the bank byte Save writes).
+    // Save of it writes the same message back (with the bank byte Save writes, and
+    // without real-time bytes that stood in it).
     // Otherwise why not, as a clause ("it has 12 bytes ...").
     std::string problem;
     // The problem lies in the bytes around the image (a message's frame or packing), not
@@ -129,10 +130,11 @@ struct SettingFileVerdict {
     bool usable() const { return problem.empty(); }
 };
 
-SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count);
-inline SettingFileVerdict judgeSettingFile(const std::vector<std::uint8_t>& b) {
-    return judgeSettingFile(b.data(), b.size());
-}
+// One setting message, from its F0 (real-time bytes in it are skipped): its frame, its
+// packing and the setting it carries.
+SettingFileVerdict judgeSettingMessage(const std::uint8_t* bytes, std::size_t count);
+// A raw image of SETTING_IMAGE_SIZE bytes.
+SettingFileVerdict judgeRawSettingImage(const std::uint8_t* bytes);
 // "setting message for bank 4", "setting message with bank byte 12", "raw setting image".
 std::string settingFileFormText(const SettingFileVerdict& verdict);
 

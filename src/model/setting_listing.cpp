@@ -5,17 +5,11 @@
 #include "model/controls.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
+#include "model/value_field.h"
 
 namespace tonarix {
 
 namespace {
-
-std::string channelText(std::uint8_t channel) {
-    if (channel == CHANNEL_NONE) return "--";
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02u", static_cast<unsigned>(channel));
-    return buf;
-}
 
 int layerCount(int control) { return isLayered(control) ? LAYER_COUNT : 1; }
 

@@ -11,10 +11,14 @@ namespace tonarix {
 constexpr std::size_t MAX_SETTING_FILE_SIZE = 64 * 1024;
 // Curve files (a few hundred bytes).
 constexpr std::size_t MAX_CURVE_FILE_SIZE = 64 * 1024;
-// Firmware images: the largest image whose packed form (8 bytes for every 7) still fits
-// the 16383 blocks of 1000 bytes a transfer can count (transfer/sendfile.h checks that it
-// agrees). Also the largest file read at all (tonarix-cli's check reads files of every
+// A firmware image travels packed (8 bytes for every 7) in blocks of this many bytes.
+constexpr std::size_t TRANSFER_BLOCK_SIZE = 1000;
+// Block counts and indexes travel in two 7-bit bytes: at most this many blocks.
+constexpr int MAX_TRANSFER_BLOCKS = 0x3FFF;
+// Firmware images: the largest image whose packed form still fits MAX_TRANSFER_BLOCKS
+// blocks. Also the largest file read at all (tonarix-cli's check reads files of every
 // kind; a bigger one is judged by its size alone).
-constexpr std::size_t MAX_FIRMWARE_FILE_SIZE = std::size_t{0x3FFF} * 1000 / 8 * 7;
+constexpr std::size_t MAX_FIRMWARE_FILE_SIZE =
+    static_cast<std::size_t>(MAX_TRANSFER_BLOCKS) * TRANSFER_BLOCK_SIZE / 8 * 7;
 
 }  // namespace tonarix

@@ -7,6 +7,18 @@
 
 namespace tonarix {
 
+// The channel as the editor and every listing show it (a value field's channel half, the
+// channel column of tonarix-cli show and diff, Compare): 17, no channel, as "--"; any
+// other channel as it stands in the working copy, at least two digits ("01", "16").
+// A foreign file may hold channels outside 1-16: they show as they are ("00", "42") and
+// a save stores what is shown, so nothing changes unseen. Empty for a negative value.
+inline std::string channelText(int channel) {
+    if (channel < 0) return {};
+    if (channel == 17) return "--";
+    std::string digits = std::to_string(channel);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
 // A field's mode; also the data type of the editor's data list.
 enum FieldMode : int {
     MODE_PLAIN = 0,

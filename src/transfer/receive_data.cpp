@@ -12,7 +12,7 @@ namespace tonarix {
 
 
 std::string bankNameFor(std::uint8_t bankByte) {
-    return bankByte <= 9 ? "bank" + std::to_string(bankByte + 1) : std::string();
+    return isBankByte(bankByte) ? "bank" + std::to_string(bankByte + 1) : std::string();
 }
 
 DumpReception receiveSettingDump(MidiPorts& ports, MidiInput& input, const WaitControl& control) {

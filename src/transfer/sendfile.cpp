@@ -9,6 +9,7 @@
 #include "model/atomic_file.h"
 #include "model/hex_text.h"
 #include "model/library_files.h"
+#include "model/file_kind.h"
 #include "model/setting_format.h"
 #include "model/quoted_text.h"
 
@@ -99,13 +100,15 @@ FileResult requestWorkImageSend(const std::string& name, SendRequest& request) {
 // Messages
 
 std::vector<std::uint8_t> transferHeaderMessage(int blocksTotal) {
-    return {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x04, 0x00, 0x18,
+    return {SYSEX_START, KORVO_MANUFACTURER[0], KORVO_MANUFACTURER[1], KORVO_MANUFACTURER[2], 0x00, 0x03, 0x00, 0x04,
+            0x00, 0x18,
             static_cast<std::uint8_t>((blocksTotal >> 7) & 0x7F), static_cast<std::uint8_t>(blocksTotal & 0x7F),
             0x29, 0xF7};
 }
 
 void frameTransferBlock(int index, const std::uint8_t* bytes, std::size_t length, std::vector<std::uint8_t>& frame) {
-    static constexpr std::uint8_t head[] = {0xF0, 0x00, 0x20, 0x63, 0x00, 0x03, 0x00, 0x7F, 0x00, 0x18};
+    static constexpr std::uint8_t head[] = {SYSEX_START, KORVO_MANUFACTURER[0], KORVO_MANUFACTURER[1],
+                                            KORVO_MANUFACTURER[2], 0x00, 0x03, 0x00, 0x7F, 0x00, 0x18};
     frame.resize(length + TRANSFER_FRAME_SIZE);
     std::uint8_t* out = frame.data();
     out = std::copy(std::begin(head), std::end(head), out);
@@ -200,7 +203,7 @@ int FileSender::fileNumber(int row) const {
 }
 
 bool FileSender::setFileNumber(int row, int number) {
-    if (kind_ != LibraryKind::Setting || row < 0 || row >= rowCount() || number < 0 || number > 10) return false;
+    if (kind_ != LibraryKind::Setting || row < 0 || row >= rowCount() || number < 0 || number > BANK_COUNT) return false;
     fileNumbers_[static_cast<std::size_t>(row)] = number;
     return true;
 }
@@ -259,9 +262,15 @@ FileResult FileSender::prepareSettingFile(const std::string& path, FileSendStatu
         return FileResult::failure("the file is empty, there is nothing to send.");
     }
     // What the library would not load does not go to a bank either: one verdict for both.
-    const SettingFileVerdict verdict = judgeSettingFile(bytes);
+    const FileVerdict file = judgeFile(bytes, path);
+    if (file.kind == FileKind::Curve || file.kind == FileKind::Firmware) {
+        why = FileSendStatus::NotSetting;
+        return FileResult::failure(judgeSettingFile(bytes, path).problem + ".");
+    }
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, path);
     if (!verdict.usable()) {
         why = FileSendStatus::NotSetting;
+        if (file.kind == FileKind::Setting && file.settings.size() > 1) return FileResult::failure(verdict.problem + ".");
         switch (verdict.form) {
             case SettingFileForm::Message:
                 return FileResult::failure(std::string(verdict.framing ? "it is not a complete setting message: "
@@ -274,13 +283,10 @@ FileResult FileSender::prepareSettingFile(const std::string& path, FileSendStatu
         return FileResult::failure("it is not a setting image: it has " + std::to_string(bytes.size()) +
                                    " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ".");
     }
-    if (verdict.form == SettingFileForm::Message) {
-        // A setting file is the setting message itself: send its packed image.
-        settingPayload_.assign(bytes.begin() + SETTING_HEADER_SIZE, bytes.end() - 1);
-    } else {
-        // A raw image, such as the one Send wrote for the current setting.
-        settingPayload_ = packSevenInEight(bytes);
-    }
+    // The packed image: for a setting message the payload it carries (the verdict holds only
+    // messages that pack back to their own bytes), without real-time bytes that stood in it;
+    // for a raw image, such as the one Send wrote for the current setting, its packing.
+    settingPayload_ = packSevenInEight(verdict.image.data(), verdict.image.size());
     return FileResult::success();
 }
 
@@ -316,6 +322,12 @@ FileResult FileSender::prepareFirmware(const std::string& path, FileSendStatus& 
     if (bytes.empty()) {
         why = FileSendStatus::EmptyPayload;
         return FileResult::failure("The file " + fileName + " is empty.");
+    }
+    // Its bytes may say it is no firmware at all (a setting saved under .bin): the update
+    // would hand the instrument's loader a setting.
+    if (const FileVerdict file = judgeFile(bytes, path); file.kind != FileKind::Firmware) {
+        why = FileSendStatus::NotSetting;
+        return FileResult::failure("The file " + fileName + " is a " + fileKindText(file) + ", not a firmware image.");
     }
     // Packed once; the blocks are views into it.
     packedPayload_ = packSevenInEight(bytes);
@@ -462,15 +474,21 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
                           "The MIDI input stopped working (" + why + ") after block " + std::to_string(blocksSent_) +
                               " of " + std::to_string(blocksTotal_) + ": the update did not finish.");
         }
-        if (reply.outcome == ReplyOutcome::TimedOut) {
+        // The silence is counted from the last acknowledgement on every round, whatever the
+        // wait brought: a line that keeps sending other messages holds no wait of its own
+        // open, and must not keep the notice (and the command line's time limit, which the
+        // listener keeps) from coming.
+        const bool acknowledged =
+            reply.outcome == ReplyOutcome::Received && isTransferAcknowledgement(reply.text);
+        if (!acknowledged) {
+            if (reply.outcome == ReplyOutcome::Received) ++result.repliesIgnored;
             if (!silenceReported && ports.driver().now() - lastAnswer >= SILENCE_NOTICE_AFTER) {
                 silenceReported = true;
                 if (listener) listener->instrumentSilent(blocksSent_, blocksTotal_);
             }
-            continue;
-        }
-        if (!isTransferAcknowledgement(reply.text)) {
-            ++result.repliesIgnored;
+            // The wait returns at once for each message: the window and the stop request
+            // get their turn all the same.
+            if (reply.outcome == ReplyOutcome::Received && listener) listener->idle();
             continue;
         }
         ++result.repliesAccepted;

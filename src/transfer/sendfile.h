@@ -29,6 +29,7 @@
 #include "model/file_result.h"
 #include "model/library_files.h"
 #include "model/regular_file.h"
+#include "model/setting_format.h"
 
 namespace tonarix {
 
@@ -81,15 +82,13 @@ std::string fileNotOpenedText(LibraryKind kind, const std::string& name);
 // ---------------------------------------------------------------------------
 // Messages of the firmware transfer (all start F0 00 20 63 00 03 00).
 
-constexpr std::size_t TRANSFER_BLOCK_SIZE = 1000;
+// The block size TRANSFER_BLOCK_SIZE and the block count MAX_TRANSFER_BLOCKS are in
+// model/size_caps.h, beside the cap of every firmware read that follows from them.
 constexpr std::size_t TRANSFER_FRAME_SIZE = 14;  // 13 header bytes and F7 around a block
-// Block counts and indexes travel in two 7-bit bytes.
-constexpr int MAX_TRANSFER_BLOCKS = 0x3FFF;
-// The largest image whose packed form still fits MAX_TRANSFER_BLOCKS blocks: the cap of
-// every firmware read (model/size_caps.h).
+// The largest image whose packed form still fits MAX_TRANSFER_BLOCKS blocks.
 constexpr std::size_t MAX_FIRMWARE_IMAGE_SIZE = MAX_FIRMWARE_FILE_SIZE;
-static_assert(MAX_FIRMWARE_IMAGE_SIZE == MAX_TRANSFER_BLOCKS * TRANSFER_BLOCK_SIZE / 8 * 7,
-              "the firmware read cap follows the transfer's block count");
+static_assert(packedSize(MAX_FIRMWARE_IMAGE_SIZE) <= MAX_TRANSFER_BLOCKS * TRANSFER_BLOCK_SIZE,
+              "the largest firmware image fits the blocks a transfer can count");
 
 // F0 00 20 63 00 03 00 04 00 18, blocks >> 7 & 7F, blocks & 7F, 29, F7 (14 bytes).
 std::vector<std::uint8_t> transferHeaderMessage(int blocksTotal);

@@ -112,7 +112,7 @@ void Sendfile::onItemActivated(wxListEvent& event) {
     const long row = event.GetIndex();
     if (row < 0 || row >= sender_->rowCount()) return;
     wxNumberEntryDialog ask(this, wxGetTranslation(SENDFILE_NUMBER_MESSAGE), wxGetTranslation("Enter a number:"),
-                            wxGetTranslation("Song-Numeric"), 1, 0, 10, wxDefaultPosition);
+                            wxGetTranslation("Song-Numeric"), 1, 0, BANK_COUNT, wxDefaultPosition);
     if (ask.ShowModal() != wxID_OK) return;
     if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue())))
         list_->SetItem(row, 2, wxString::Format("%d", sender_->fileNumber(static_cast<int>(row))));
@@ -123,10 +123,16 @@ void Sendfile::onSendClicked(wxCommandEvent& event) {
     if (transferRunning_) return;
     // One send per dialog: a second one needs a new dialog.
     send_->Disable();
+    // The disabled Send had the focus, and a dialog without one takes no key at all:
+    // Cancel takes it, so that Escape stops the transfer or closes, and once the send is
+    // over Enter presses it ("OK") too.
+    cancel_->SetFocus();
     if (sender_->kind() == LibraryKind::Firmware)
         runFirmwareTransfer();
     else
         sendSettingRows();
+    cancel_->SetDefault();
+    cancel_->SetFocus();
 }
 
 void Sendfile::onCancel(wxCommandEvent& event) {

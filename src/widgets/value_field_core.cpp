@@ -22,14 +22,6 @@ int wrapStep(int value, int step, int low, int high) {
 
 }  // namespace
 
-std::string channelText(int channel) {
-    if (channel == CHANNEL_NO_CHANNEL) return "--";
-    if (channel == 0) return "01";
-    if (channel >= 1 && channel <= 9) return "0" + std::to_string(channel);
-    if (channel >= 10 && channel <= CHANNEL_MAX) return std::to_string(channel);
-    return {};
-}
-
 std::string numberText(int number) {
     if (number == 0) return "000";
     if (number >= 1 && number <= 9) return "00" + std::to_string(number);
@@ -119,7 +111,7 @@ WheelResult ValueFieldCore::wheel(long selectionEnd, int rotation) {
     // A half whose value cannot be written (a field never filled, a note not yet
     // set) keeps the characters it shows.
     std::string channelPart = channelText(channel);
-    if (channelPart.empty()) channelPart = input.substr(0, 2);
+    if (channelPart.size() != 2) channelPart = input.substr(0, 2);
     std::string numberPart;
     if (mode_ == MODE_NOTE)
         numberPart = noteName(number);

@@ -37,9 +37,7 @@ struct WheelResult {
     long selectTo = 0;
 };
 
-// Channel text: 0 and 1 -> "01", 2–9 -> "0n", 10–16 -> "nn", 17 -> "--";
-// empty for anything else.
-std::string channelText(int channel);
+// Channel text: channelText of model/value_field.h, the one for the fields and the listings.
 // Number text outside mode 2: 0 -> "000", 1–9 -> "00n", 10–99 -> "0nn ",
 // 100–201 -> "nnn "; empty for anything else.
 std::string numberText(int number);

@@ -7,8 +7,13 @@
 
 #include <filesystem>
 
+#include <sstream>
+
+#include "cli/cli.h"
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
+#include "model/setting_editor.h"
+#include "support/plain_value_field.h"
 #include "model/setting_format.h"
 #include "support/temp_dir.h"
 #include "model/regular_file.h"
@@ -95,13 +100,13 @@ TEST_F(Exchange, ImportSplitsNamesAndRefuses) {
         {"fw.bin", Bytes{1, 2, 3}, "bin:fw.bin "},
         {"curve.crv", curveBytes(), "crv:curve.crv "},
         {"unnamed", curveBytes(), "crv:unnamed.crv "},
-        {"cut.syx", Bytes(one.begin(), one.end() - 1), "refused:the message at byte 0 is cut short (it does not end with F7) "},
+        {"cut.syx", Bytes(one.begin(), one.end() - 1), "refused:it has 384 bytes; a complete setting message has 385 "},
         {"noise.syx", one + Bytes{0x12} + one, "refused:byte 385 lies outside any system exclusive message "},
         {"damaged.syx", settingMessage(0) + badChannel(),
          "refused:the message at byte 385: it gives K1 (layer 1) the channel byte 200, which no setting can have "},
-        {"foreign.syx", kForeign, "refused:it holds no Korvo setting message "},
+        {"foreign.syx", kForeign, "refused:it is not a Korvo message (the manufacturer bytes are not 00 20 63) "},
         {"empty.syx", {}, "refused:the file is empty "},
-        {"empty.bin", {}, "refused:the firmware image is empty "},
+        {"empty.bin", {}, "refused:it is empty "},
         {"bad.crv", Bytes{1, 2}, "refused:a curve file has 568 bytes, this one has 2 "},
         {"notes.txt", Bytes{'h', 'i'},
          "refused:it is neither a setting message, a raw setting image, a curve file nor a firmware image "},
@@ -116,6 +121,61 @@ TEST_F(Exchange, ImportSplitsNamesAndRefuses) {
     ASSERT_EQ(mixed.items.size(), 2u);
     EXPECT_EQ(mixed.items[1].bytes, settingMessage(1));
     EXPECT_EQ(planImport({"in/live"}).items.at(0).bytes, buildSettingMessage(defaults));
+}
+
+// What a file is has one answer: import takes a file exactly when tonarix-cli check calls
+// it well-formed, as the same kind, and Load takes the files of one setting of those.
+TEST_F(Exchange, ImportCheckAndLoadGiveOneVerdict) {
+    const Bytes one = settingMessage(1);
+    const SettingImage image = settingImageOf(startupDefaultSetting());
+    const Bytes raw(image.begin(), image.end());
+    Bytes clocked = one;
+    clocked.insert(clocked.begin() + 100, 0xF8);  // a timing clock recorded inside the message
+    const struct {
+        const char* file;
+        Bytes bytes;
+        const char* kind;  // what check calls it, "" when refused
+    } cases[] = {
+        {"s.syx", one, "setting message"},
+        {"s.crv", one, "setting message"},  // a setting under a curve's name
+        {"s.bin", one, "setting message"},
+        {"clocked.syx", clocked, "setting message"},
+        {"backup.syx", settingMessage(0) + settingMessage(1) + settingMessage(2), "3 setting messages"},
+        {"wrapped.syx", kForeign + one, "setting message"},
+        {"live", raw, "raw setting image"},
+        {"raw.crv", raw, ""},
+        {"curve.syx", curveBytes(), "curve file"},
+        {"fw.bin", Bytes{1, 2, 3}, "firmware image"},
+        {"foreign.syx", kForeign, ""},
+        {"cut.syx", Bytes(one.begin(), one.end() - 1), ""},
+        {"empty.syx", {}, ""},
+        {"notes.txt", Bytes{'h', 'i'}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = put(c.file, c.bytes);
+        const ImportPlan plan = planImport({path});
+        std::ostringstream out, err;
+        CliContext ctx{out, err, nullptr};
+        const int checked = runCli({"check", path}, ctx);
+        const bool usable = *c.kind != '\0';
+        EXPECT_EQ(plan.refused.empty(), usable) << describe(plan);
+        EXPECT_EQ(checked == CLI_OK, usable) << out.str();
+        if (usable) {
+            EXPECT_NE(out.str().find(": " + std::string(c.kind)), std::string::npos) << out.str();
+        } else {
+            // Both give the same reason.
+            ASSERT_EQ(plan.refused.size(), 1u);
+            EXPECT_NE(out.str().find(plan.refused[0].reason), std::string::npos) << out.str();
+        }
+        std::array<testsupport::PlainValueField, CONTROL_COUNT> fields;
+        SettingEditor::Fields f{};
+        for (int i = 0; i < CONTROL_COUNT; ++i) f[static_cast<std::size_t>(i)] = &fields[static_cast<std::size_t>(i)];
+        SettingEditor editor(f);
+        editor.startUp();
+        const bool oneSetting = usable && plan.items.size() == 1 && plan.items[0].kind == LibraryKind::Setting;
+        EXPECT_EQ(editor.loadSettingFile(path).ok, oneSetting);
+    }
 }
 
 TEST_F(Exchange, ImportRefusesWhatIsNoPlainFile) {

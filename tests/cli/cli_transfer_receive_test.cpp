@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "cli_transfer_test_util.h"
 
@@ -188,6 +189,23 @@ TEST_F(CliReceive, SigtermEndsTheCommandAndThenTheProcess) {
     EXPECT_EXIT(
         {
             run({"receive", "--in", "korvo"});  // no time limit: only the signal ends it
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// A command that hangs where it cannot see its stop request (a regression, or a test binary
+// that runs commands in-process) is still ended by SIGTERM, a moment later: a termination
+// must terminate.
+TEST_F(CliReceive, SigtermEndsAHungCommandAfterAGrace) {
+    hooks.onSleep = [](int n) {
+        if (n != 5) return;
+        raise(SIGTERM);
+        for (;;) pause();  // never returns to the wait that would read the stop request
+    };
+    EXPECT_EXIT(
+        {
+            run({"receive", "--in", "korvo"});
             std::_Exit(0);
         },
         ::testing::KilledBySignal(SIGTERM), "");

@@ -106,7 +106,7 @@ TEST_F(CliSend, RefusalsSendNothing) {
         const char* err;  // a part of the message
     } cases[] = {
         {{"send", "saved.syx", "short.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"short.syx\": it is not a complete setting message: it has 200 bytes"},
-        {{"send", "saved.syx", "curve.crv", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"curve.crv\": it is not a setting image: it has 568 bytes"},
+        {{"send", "saved.syx", "curve.crv", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"curve.crv\": it is a curve file, not a setting"},
         {{"send", "foreign.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"foreign.syx\": it is not a complete setting message: it is not a setting message (message type 02"},
         {{"send", "empty.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"empty.syx\": the file is empty"},
         {{"send", "saved.syx", "missing.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "Cannot open \"missing.syx\": No such file"},

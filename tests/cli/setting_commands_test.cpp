@@ -35,6 +35,22 @@ CliRun cli(const std::vector<std::string>& args) {
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes cutTo(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); }
+
+// A timing clock before the message and in it, and active sensing at its end, as a
+// recording of the line holds them.
+Bytes withRealTimeBytes(Bytes m) {
+    m.insert(m.begin() + 200, 0xF8);
+    m.insert(m.begin() + 384, 0xFE);
+    m.insert(m.begin(), 0xF8);
+    return m;
+}
+
 std::vector<std::string> linesOf(const std::string& s) {
     std::vector<std::string> lines;
     std::istringstream in(s);
@@ -204,6 +220,20 @@ TEST_F(CliFiles, CheckTellsWhatAFileIs) {
         {"none.bin", {}, CLI_FAILED, "none.bin: firmware image, not well-formed: it is empty"},
         {"notes.txt", bytesOf("hello"), CLI_FAILED, "notes.txt: unknown, not well-formed"},
         {"zero", {}, CLI_FAILED, "zero: unknown, not well-formed"},
+        // The bytes first, then the name: a setting saved under another name stays a setting.
+        {"s.crv", good, CLI_OK, "s.crv: setting message for bank 2, well-formed"},
+        {"s.bin", good, CLI_OK, "s.bin: setting message for bank 2, well-formed"},
+        {"raw.crv", Bytes(img.begin(), img.end()), CLI_FAILED, "raw.crv: curve file, not well-formed: a curve file has 568"},
+        // Real-time bytes in a file are skipped, as on the line.
+        {"clock.syx", withRealTimeBytes(good), CLI_OK, "clock.syx: setting message for bank 2, well-formed"},
+        // A backup of several banks is what import splits: well-formed.
+        {"backup.syx", buildSettingMessage(img, 0) + buildSettingMessage(img, 4) + buildSettingMessage(img, 9), CLI_OK,
+         "backup.syx: 3 setting messages (banks 1, 5, 10), well-formed"},
+        {"beside.syx", Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0xF7} + good, CLI_OK,
+         "beside.syx: setting message for bank 2 and 1 other message, well-formed"},
+        {"damaged-backup.syx", good + cutTo(good, 200), CLI_FAILED,
+         "damaged-backup.syx: setting message, not well-formed: the message at byte 385 is cut short (it does not "
+         "end with F7)"},
     };
     for (const auto& c : cases) {
         write(c.name, c.bytes);

@@ -26,6 +26,7 @@ constexpr int K1 = FIRST_KNOB, K4 = FIRST_KNOB + 3, F1 = FIRST_BUTTON, F2 = FIRS
 
 // The editor runs on the test double and on the value field's own core alike.
 enum class FieldKind { Plain, Core };
+void PrintTo(FieldKind kind, std::ostream* os) { *os << (kind == FieldKind::Plain ? "plain fields" : "value field cores"); }
 
 // Counts the texts shown, to prove that a refused load touches no field.
 class CountingField : public ValueField {

@@ -9,6 +9,7 @@
 #include "model/atomic_file.h"
 #include "model/regular_file.h"
 #include "model/setting_editor.h"
+#include "model/file_kind.h"
 #include "model/setting_format.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"

@@ -21,6 +21,10 @@ constexpr int BANKS = 10;
 constexpr std::chrono::microseconds VIRTUAL_TIME_CEILING = std::chrono::minutes(10);
 constexpr std::chrono::microseconds REAL_TIME_CEILING = std::chrono::minutes(2);
 constexpr std::chrono::microseconds ABORT_AFTER_CEILING = std::chrono::minutes(1);
+// Calls of the clock, poll and read while the virtual clock stands still: a wait that asks
+// this often without sleeping spins, and would spin for ever, since only its own sleeps move
+// the clock. A real wait sleeps after at most a buffer's worth of reads.
+constexpr long STANDING_CALL_LIMIT = 100'000;
 // ALSA's sequencer hands SysEx on in chunks of at most this many bytes.
 constexpr size_t ALSA_SYSEX_CHUNK = 256;
 
@@ -699,6 +703,7 @@ int SimulatedInstrument::setFilter(MidiStream stream, int32_t filters) {
 
 int SimulatedInstrument::poll(MidiStream stream) {
     std::lock_guard<std::mutex> lock(mutex_);
+    standingStillLocked("poll");
     Stream* s = find(stream);
     if (!s || !s->input) return MIDI_BAD_PTR;
     if (failing(*s)) return MIDI_HOST_ERROR;
@@ -709,6 +714,7 @@ int SimulatedInstrument::poll(MidiStream stream) {
 
 int SimulatedInstrument::read(MidiStream stream, MidiEvent* events, int32_t length) {
     std::lock_guard<std::mutex> lock(mutex_);
+    standingStillLocked("read");
     Stream* s = find(stream);
     if (!s || !s->input) return MIDI_BAD_PTR;
     if (failing(*s)) return MIDI_HOST_ERROR;
@@ -760,7 +766,22 @@ int SimulatedInstrument::startClock(int) {
 
 std::chrono::microseconds SimulatedInstrument::now() {
     std::lock_guard<std::mutex> lock(mutex_);
+    standingStillLocked("now");
     return nowLocked();
+}
+
+// A wait on the virtual clock ends only because its own sleeps move the clock; one that
+// asks for nothing (a sleep of 0) or polls without end spins for ever. That is a fault of
+// the code under test: end the test at once, with the reason, instead of leaving it to a
+// time limit minutes away.
+void SimulatedInstrument::standingStillLocked(const char* call) {
+    if (realTime_) return;
+    if (++standingCalls_ < STANDING_CALL_LIMIT) return;
+    std::fprintf(stderr,
+                 "simulated instrument: %ld calls (the last one %s) while the virtual clock stood still at %lld us: "
+                 "the code under test spins without sleeping; aborting the test\n",
+                 standingCalls_, call, static_cast<long long>(virtualNow_.count()));
+    std::abort();
 }
 
 void SimulatedInstrument::sleep(std::chrono::microseconds duration) {
@@ -769,7 +790,17 @@ void SimulatedInstrument::sleep(std::chrono::microseconds duration) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (duration <= LONGEST_POLL_INTERVAL) ++pollSleeps_;
         real = realTime_;
-        if (!real) virtualNow_ += duration;
+        if (!real) {
+            if (duration.count() <= 0) {
+                std::fprintf(stderr,
+                             "simulated instrument: asked to sleep for %lld us at %lld us: a wait that does not wait "
+                             "spins on a clock that stands still; aborting the test\n",
+                             static_cast<long long>(duration.count()), static_cast<long long>(virtualNow_.count()));
+                std::abort();
+            }
+            virtualNow_ += duration;
+            standingCalls_ = 0;
+        }
         checkCeilingLocked();
     }
     if (real) std::this_thread::sleep_for(duration);

@@ -21,7 +21,9 @@
 // Time: by default the simulator runs a virtual clock. sleep() advances it at once, so
 // pauses and polls cost no real time and a timeout of 5 s passes in microseconds. Call
 // setRealTime(true) when real time must pass (GUI tests that click while a wait runs, the
-// CPU benchmark).
+// CPU benchmark). A wait that spins on the virtual clock (a sleep of nothing, or 100000
+// calls without a sleep) aborts the test with the reason: a hung regression fails at once
+// instead of running into ctest's time limit.
 //
 // Acknowledgements: every firmware header (F0 00 20 63 00 03 00 04 ...) and block
 // (... 00 7F ...) written to the instrument's output is answered on its input with
@@ -234,6 +236,7 @@ private:
     void enqueueLocked(Stream& s, MidiEvent e, std::chrono::microseconds at);
     bool failing(const Stream& s) const;
     void checkCeilingLocked();
+    void standingStillLocked(const char* call);
     void vanishLocked();
     void instrumentReceivesLocked(const std::vector<uint8_t>& message);
     std::chrono::microseconds nowLocked() const;
@@ -258,6 +261,7 @@ private:
     int poolDrops_ = 0;
     std::optional<std::chrono::microseconds> ceiling_;
     bool ceilingReached_ = false;
+    long standingCalls_ = 0;  // clock, poll and read calls since the virtual clock last moved
 
     uint32_t ackMessage_;
     std::chrono::microseconds ackDelay_{0};

@@ -423,6 +423,8 @@ struct HandshakeCase {
     std::vector<size_t> blockSizes;
 };
 
+void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.packed << " packed bytes"; }
+
 class Handshake : public SendFixture, public ::testing::WithParamInterface<HandshakeCase> {
 protected:
     // A firmware file fw.bin of n bytes, and the sender for it.
@@ -551,6 +553,26 @@ TEST_F(Handshake, WrongAnswersNeverReleaseABlock) {
               "update it.");
 }
 
+// Messages that are no acknowledgement do not count as an answer, however many come:
+// a line busy with a keyboard's notes still lets the silence notice come (and with it
+// the user's way out), and the window gets its turn between them.
+TEST_F(Handshake, ALineBusyWithOtherNotesStillFallsSilent) {
+    firmware(imageSizeForPacked(2500));
+    sim.setSilentAfter(1);  // the header is answered, then only the keyboard plays
+    sim.whenInputOpens([this] {
+        for (int k = 1; k <= 1000; ++k)
+            sim.sendShortMessage(0x90, 0x40, 0x50, std::chrono::milliseconds(5 * k));  // 5 s of notes
+    });
+    listener.stopWhenSilent = true;
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::Cancelled);
+    EXPECT_EQ(r.blocksSent, 1);
+    EXPECT_LT(r.repliesIgnored, 1000) << "the notice came while the notes still played";
+    EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), "silent 1/3"), listener.events.end());
+    EXPECT_GE(listener.idles, r.repliesIgnored);
+}
+
 TEST_F(Handshake, SilentInstrumentIsCancelledBetweenBlocks) {
     firmware(imageSizeForPacked(2500));
     sim.setSilentAfter(2);  // answers the header and block 0, then nothing
@@ -589,6 +611,8 @@ TEST_F(Handshake, CancelWhileTheWindowWaitsStopsAtOnce) {
 TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
     writeBytes(bin("empty.bin"), {});
     fs::create_directories(bin("folder.bin"));
+    // A setting dump saved under a firmware name: its bytes say what it is.
+    writeBytes(bin("setting.bin"), buildSettingMessage(patternSetting(2)));
     const struct {
         const char* name;
         FileSendStatus problem;
@@ -598,6 +622,7 @@ TEST_F(Handshake, ImageThatCannotBeSentStartsNothing) {
         {"empty.bin", FileSendStatus::EmptyPayload, "is empty"},
         {"folder.bin", FileSendStatus::Unreadable, "is a folder, not a file"},
         {"../x.bin", FileSendStatus::Unreadable, "folder separator"},
+        {"setting.bin", FileSendStatus::NotSetting, "is a setting message for bank 2, not a firmware image"},
     };
     for (const auto& c : cases) {
         FileSender s(LibraryKind::Firmware, {c.name}, {"x"});

@@ -255,6 +255,47 @@ TEST_F(SendfileDialog, PortsThatAreNotThereAreToldWithTheWayOut) {
     ports.setNotifier(notifier);
 }
 
+// After a send, sent or failed, the keyboard works without a click: Escape and Enter
+// close the dialog (Enter presses "OK" once the send is done).
+TEST_F(SendfileDialog, TheKeyboardWorksAfterASend) {
+    writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
+    writeBytes("Korvo/bin/fw.bin", firmwareBytes());
+    const struct Case {
+        const char* name;
+        LibraryKind kind;
+        const char* file;
+        bool outputThere;
+        int key;
+    } cases[] = {
+        {"settings sent, Escape", LibraryKind::Setting, "a.syx", true, WXK_ESCAPE},
+        {"settings sent, Enter", LibraryKind::Setting, "a.syx", true, WXK_RETURN},
+        {"settings not sent, Escape", LibraryKind::Setting, "a.syx", false, WXK_ESCAPE},
+        {"firmware sent, Enter", LibraryKind::Firmware, "fw.bin", true, WXK_RETURN},
+    };
+    wxUIActionSimulator ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.outputThere)
+            chooseDevices(ports);
+        else
+            chooseDevices(ports, 5, 7);  // positions no device fills
+        table(c.kind, {c.file});
+        open();
+        const wxString before = status();
+        click(ui, dlg->sendButton());
+        ASSERT_TRUE(guitest::waitFor([&] { return !dlg->sendButton()->IsEnabled() && status() != before &&
+                                                  !dlg->transferRunning() && status() != wxGetTranslation(SENDFILE_SETTINGS_TEXT) &&
+                                                  status() != wxGetTranslation(SENDFILE_FIRMWARE_TEXT); },
+                                      10000));
+        guitest::pump(50);
+        ui.Char(c.key);
+        EXPECT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); })) << status();
+        dlg->Destroy();
+        dlg = nullptr;
+        guitest::pump(30);
+    }
+}
+
 TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {
     writeBytes("Korvo/bin/fw.bin", firmwareBytes());
     table(LibraryKind::Firmware, {"fw.bin"});

@@ -1,6 +1,10 @@
 #include "widgets/mask_engine.h"
 
+#include "support/test_names.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -41,6 +45,8 @@ struct ParseCase {
     const char* text;        // getText of a fresh engine, prompt '_'
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << "mask \"" << c.mask << "\""; }
+
 class MaskParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(MaskParse, KindsRolesAndFreshText) {
@@ -74,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"y yyy", {11, 11, 4, 4, 4}, {0, 0, 3, 3, 3}, "y ___"},
         // An escaped letter is no neighbour.
         ParseCase{"\\dd", {10, 11}, {}, "dd"},
-        ParseCase{"", {}, {}, ""}));
+        ParseCase{"", {}, {}, ""}),
+    [](const auto& info) { return tonarix::testnames::identifierOf(info.param.mask); });
 
 TEST(MaskEngine, EmptyMaskLeavesNoPositions) {
     MaskEngine e = engineWith("##");
@@ -104,6 +111,8 @@ struct InputCase {
     bool result;
     const char* shown;
 };
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 
 class SetInputData : public ::testing::TestWithParam<InputCase> {};
 
@@ -167,6 +176,8 @@ struct DeleteCase {
     const char* shown;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
 class DeleteRange : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteRange, RemovesAndClosesTheGap) {
@@ -197,6 +208,10 @@ struct MoveCase {
     int previous;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << "mask \"" << c.mask << "\" at " << c.pos << (c.stepBackAdjust ? "" : " without step-back adjust");
+}
+
 class CursorMoves : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(CursorMoves, NextAndPreviousInputPosition) {
@@ -222,7 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Leading literals: nothing behind, so the next input ahead.
         MoveCase{"(##)", true, 0, 1, 1}, MoveCase{"(##)", true, 3, 4, 3},
         // No input at all.
-        MoveCase{"ab", true, 0, 2, 2}, MoveCase{"", true, 0, 0, 0}));
+        MoveCase{"ab", true, 0, 2, 2}, MoveCase{"", true, 0, 0, 0}),
+    [](const auto& info) {
+        return tonarix::testnames::identifierOf(info.param.mask) + "At" + tonarix::testnames::numberName(info.param.pos) +
+               (info.param.stepBackAdjust ? "" : "NoStepBack");
+    });
 
 TEST(MaskEngine, FlagsStartAsTheControlsUseThem) {
     const MaskEngine e;

@@ -160,6 +160,8 @@ struct WheelCase {
     std::vector<int> hook;  // numbers handed to onNumberWheeled
 };
 
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
 class FieldWheel : public FieldTest, public ::testing::WithParamInterface<WheelCase> {};
 
 TEST_P(FieldWheel, StepsTheHalfUnderTheCursor) {

@@ -69,7 +69,7 @@ TEST(ValueFieldCore, ClearDeletesOnlyTheSelectedInput) {
 
 TEST(ValueFieldCore, ChannelAndNumberTexts) {
     const std::vector<std::pair<int, std::string>> channels = {
-        {0, "01"}, {1, "01"}, {9, "09"}, {10, "10"}, {16, "16"}, {17, "--"}, {18, ""}, {-1, ""}};
+        {0, "00"}, {1, "01"}, {9, "09"}, {10, "10"}, {16, "16"}, {17, "--"}, {18, "18"}, {99, "99"}, {-1, ""}};
     for (const auto& [value, text] : channels) EXPECT_EQ(tonarix::channelText(value), text) << value;
     const std::vector<std::pair<int, std::string>> numbers = {
         {0, "000"}, {9, "009"}, {10, "010 "}, {99, "099 "}, {100, "100 "}, {201, "201 "}, {202, ""}, {-1, ""}};
@@ -89,6 +89,8 @@ struct WheelCase {
     bool changed;
     int number;  // after the step (the note in mode 2); -1: the hook must not run
 };
+
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
 
 class Wheel : public ::testing::TestWithParam<WheelCase> {};
 
@@ -138,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         WheelCase{"NoChannelNeverChangesDown", NOTE, "--/G8", 127, 0, -120, "--/G8" + P + P, false, -1},
         // Controller numbers 0–201.
         WheelCase{"ControllerUp", CTL, "01/074", 0, 3, 120, "01/075" + P, true, 75},
+        // A channel outside 1-16 (a foreign file's) stays as it is shown when the number steps.
+        WheelCase{"NumberStepKeepsChannelZero", CTL, "00/074", 0, 3, 120, "00/075" + P, true, 75},
+        WheelCase{"NumberStepKeepsChannel42", PGM, "42/128", 0, 4, -120, "42/127" + P, true, 127},
         WheelCase{"Controller201UpWraps", CTL, "01/201 ", 0, 6, 120, "01/000" + P, true, 0},
         WheelCase{"Controller0DownWraps", CTL, "01/000", 0, 7, -120, "01/201" + P, true, 201},
         WheelCase{"ControllerTo2Digits", CTL, "01/009", 0, 4, 120, "01/010" + P, true, 10},
