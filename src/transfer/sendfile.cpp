@@ -63,8 +63,8 @@ std::string tooManyFilesText(std::size_t selected) {
 }
 
 std::string fileNotOpenedText(LibraryKind kind, const std::string& name) {
-    return kind == LibraryKind::Firmware ? "ERROR, The input file " + name + " is not a MIDI file!"
-                                      : "ERROR, The input file " + name + " is not a syx file!";
+    return kind == LibraryKind::Firmware ? "ERROR, The input file " + shownPath(name) + " is not a MIDI file!"
+                                      : "ERROR, The input file " + shownPath(name) + " is not a syx file!";
 }
 
 FileResult requestLibrarySend(LibraryKind kind, const std::vector<std::string>& names, SendRequest& request) {
