@@ -35,8 +35,8 @@ struct CliContext {
     bool outIsTerminal = false;
     // The errno of the last failed read of in and write of out, where the streams know it
     // (the program's streams over the file descriptors do); 0 when unknown.
-    std::function<int()> inErrno;
-    std::function<int()> outErrno;
+    std::function<int()> inErrno = nullptr;
+    std::function<int()> outErrno = nullptr;
     // -q/--quiet: no progress and no notes on err (errors are always told).
     bool quiet = false;
 

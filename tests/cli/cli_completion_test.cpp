@@ -66,7 +66,9 @@ TEST(CliCompletion, BashOffersEveryCommandAndOption) {
         for (const auto* list : {&c.options, &cliCommonOptions()})
             for (const CliOption& o : *list) {
                 EXPECT_EQ(options.count(o.spec.name), 1u) << c.name << " " << o.spec.name;
-                if (o.spec.alias) EXPECT_EQ(options.count(o.spec.alias), 1u) << c.name << " " << o.spec.alias;
+                if (o.spec.alias) {
+                    EXPECT_EQ(options.count(o.spec.alias), 1u) << c.name << " " << o.spec.alias;
+                }
             }
     }
     EXPECT_EQ(got[0].count("--version"), 1u);

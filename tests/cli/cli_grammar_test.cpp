@@ -177,10 +177,8 @@ TEST_F(CliGrammar, AWriteThatFailsIsAFailure) {
             std::ostringstream err;
             CliContext ctx{out, err, nullptr, nullptr, false, nullptr, [&buffer] { return buffer.lastError(); }};
             EXPECT_EQ(runCli(args, ctx), CLI_FAILED) << args[0];
-            if (c.said)
-                EXPECT_EQ(err.str(), std::string("tonarix-cli: ") + c.said + "\n") << args[0];
-            else
-                EXPECT_EQ(err.str(), "") << args[0];
+            const std::string said = c.said ? std::string("tonarix-cli: ") + c.said + "\n" : std::string();
+            EXPECT_EQ(err.str(), said) << args[0];
         }
         ::close(c.fd);
     }
