@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "app/banks_window_ui.h"
 #include "app/desktop_open.h"
 #include "app/desktop_open_ui.h"
 #include "app/differences_ui.h"
@@ -51,6 +52,11 @@ void Tonarix::onLibraryExchange(wxCommandEvent& event) {
         case ID_LIBRARY_COMPARE: exchange.compareSelected(); break;
         case ID_LIBRARY_RENAME: exchange.renameSelected(); break;
         case ID_LIBRARY_OPEN_FOLDER: exchange.openFolder(); break;
+        case ID_LIBRARY_BANKS: {
+            BanksWindow banks(this, *settingEditor, *this, *this);
+            banks.ShowModal();
+            break;
+        }
         default: break;
     }
 }
@@ -178,9 +184,13 @@ void LibraryExchange::compareSelected() {
         applySettingImage(second, editor_.storeForWrite());
         title += "the working setting";
     }
-    const std::vector<AssignmentDifference> differences = compareSettings(first, second);
-    if (differences.empty()) return tell(&window_, comparisonHeading(title, 0));
-    DifferencesDialog box(&window_, fromUtf8(comparisonHeading(title, differences.size())),
+    showSettingComparison(window_, title, compareSettings(first, second));
+}
+
+void showSettingComparison(wxWindow& parent, const std::string& title,
+                           const std::vector<AssignmentDifference>& differences) {
+    if (differences.empty()) return tell(&parent, comparisonHeading(title, 0));
+    DifferencesDialog box(&parent, fromUtf8(comparisonHeading(title, differences.size())),
                           fromUtf8(differenceListing(differences)));
     box.ShowModal();
 }

@@ -177,5 +177,6 @@ int cliSend(const CliCall& call, CliContext& ctx);
 int cliSendCurve(const CliCall& call, CliContext& ctx);
 int cliReceive(const CliCall& call, CliContext& ctx);
 int cliFirmware(const CliCall& call, CliContext& ctx);
+int cliHistory(const CliCall& call, CliContext& ctx);
 
 }  // namespace tonarix

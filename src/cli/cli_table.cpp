@@ -26,6 +26,8 @@ const CliOption kOutPort{{"--out", nullptr, "PORT"},
                          "the MIDI output: a list position or part of a name (see devices);\n"
                          "left out, the one chosen last with Device in the editor",
                          CliCompletion::OutputPort};
+const CliOption kBank{{"--bank", nullptr, "N"}, "the bank (1-10) the first file replaces; the next file goes to N+1",
+                      CliCompletion::Words, "1 2 3 4 5 6 7 8 9 10"};
 const CliOption kBuiltin{{"--builtin", nullptr, "NAME"}, "a built-in curve, in any case (Normal, Hard1, ...)",
                          CliCompletion::BuiltinCurve};
 
@@ -100,16 +102,22 @@ const std::vector<CliCommandEntry> kCommands = {
      "",
      "tonarix-cli curve --builtin Hard1\n",
      cliCurve},
-    {"send", "send FILE... --bank N [--out PORT]", "send setting files to banks N, N+1, ... of the instrument",
+    {"send", "send FILE... --bank N [--out PORT] [--verify [--in PORT] [--timeout SECONDS]]",
+     "send setting files to banks N, N+1, ... of the instrument",
      {1, CLI_ANY_NUMBER, "name the setting files to send",
       "  FILE...     setting messages (.syx) or raw setting images; - reads one from\n"
       "              standard input\n",
       CliCompletion::SettingFile},
-     {{{"--bank", nullptr, "N"}, "the bank (1-10) the first file replaces; the next file goes to N+1",
-       CliCompletion::Words, "1 2 3 4 5 6 7 8 9 10"},
-      kOutPort},
-     "Every file is checked before anything is sent.\n",
-     "tonarix-cli send bank4.syx --bank 4 --out korvo\n",
+     {kBank,
+      kOutPort,
+      {{"--verify"}, "after each file, wait for the bank's dump (send it from the\ninstrument) and compare it with what was sent"},
+      {{"--in", nullptr, "PORT"}, "with --verify: the MIDI input the dump comes on (left out: the one\nchosen last)",
+       CliCompletion::InputPort},
+      {{"--timeout", nullptr, "SECONDS"}, "with --verify: how long to wait for each dump (default 60)"}},
+     "Every file is checked before anything is sent. With --verify the exit status is 0\n"
+     "only when every bank's dump matched; the differing assignments are listed.\n",
+     "tonarix-cli send bank4.syx --bank 4 --out korvo\n"
+     "tonarix-cli send bank4.syx --bank 4 --verify --timeout 30\n",
      cliSend},
     {"send-curve",
      "send-curve --builtin NAME [--out PORT]\n"
@@ -121,7 +129,9 @@ const std::vector<CliCommandEntry> kCommands = {
      "",
      "tonarix-cli send-curve --builtin Hard1 --out korvo\n",
      cliSendCurve},
-    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]",
+    {"receive",
+     "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]\n"
+     "receive --all -o FOLDER [--replace] [--in PORT] [--timeout SECONDS]",
      "wait for one setting dump and write it (default: bankN.syx)",
      {0, 0, "", "", CliCompletion::Nothing},
      {kInPort,
@@ -130,9 +140,13 @@ const std::vector<CliCommandEntry> kCommands = {
        "after the bank it names (default: the working folder); - writes it to\n"
        "standard output",
        CliCompletion::FileOrFolder},
-      {{"--timeout", nullptr, "SECONDS"}, "give up after this long (default: wait until Ctrl-C)"}},
+      {{"--timeout", nullptr, "SECONDS"},
+       "give up after this long (default: wait until Ctrl-C); with --all: the\nlongest silence between two dumps"},
+      {{"--all"}, "back up every bank: keep receiving until the dumps of all ten banks\nhave come, in any order, each into FOLDER/bankN.syx"},
+      {{"--replace"}, "with --all: replace bank files already in FOLDER"}},
      "",
-     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n",
+     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n"
+     "tonarix-cli receive --all -o backup/ --timeout 120\n",
      cliReceive},
     {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
      "update the instrument's firmware, block by block",
@@ -147,6 +161,20 @@ const std::vector<CliCommandEntry> kCommands = {
      "Ctrl-C stops between blocks; the instrument then waits for a new start.\n",
      "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n",
      cliFirmware},
+    {"history", "history [--bank N] [--limit K]\nhistory --export ID -o FILE",
+     "list the settings sent to and dumps received from each bank",
+     {0, 0, "", "", CliCompletion::Nothing},
+     {{{"--bank", nullptr, "N"}, "only the entries of bank N (1-10)", CliCompletion::Words, "1 2 3 4 5 6 7 8 9 10"},
+      {{"--limit", nullptr, "K"}, "only the newest K entries"},
+      {{"--export", nullptr, "ID"}, "write the message of the entry ID (the last column) to -o FILE"},
+      {{"--output", "-o", "FILE"}, "with --export: the file, replaced in one piece", CliCompletion::FileOrFolder}},
+     "One line per entry, oldest first, tab-separated: time, sent or received, bank,\n"
+     "verified (yes, no, or - when never verified), port, file sent, entry ID. The history\n"
+     "is kept by the editor and tonarix-cli alike, in $XDG_DATA_HOME/tonarix/history\n"
+     "(else ~/.local/share/tonarix/history).\n",
+     "tonarix-cli history --bank 4 --limit 5\n"
+     "tonarix-cli history --export 20270103T210412.345Z-sent-bank04-p4711-1 -o old-bank4.syx\n",
+     cliHistory},
     {"completion", "completion bash|zsh", "print the shell completion script for bash or zsh",
      {1, 1, "name the shell: bash or zsh", "  SHELL       bash or zsh\n", CliCompletion::Words, "bash zsh"},
      {},

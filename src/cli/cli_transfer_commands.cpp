@@ -2,6 +2,7 @@
 // editor's dialogs, for scripts (backups, restores, updates). Each command checks its
 // arguments and files before it opens a port, so a refused command has sent nothing.
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -30,7 +31,10 @@
 #include "curve/curve_send.h"
 #include "model/atomic_file.h"
 #include "model/regular_file.h"
+#include "model/file_kind.h"
 #include "model/setting_format.h"
+#include "model/setting_listing.h"
+#include "transfer/bank_record.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
 
@@ -85,12 +89,131 @@ std::string seconds(std::chrono::milliseconds ms) {
     return std::string(text) + " s";
 }
 
+// send --verify: how long the user has to make the instrument send the bank's dump.
+constexpr std::chrono::milliseconds DEFAULT_VERIFY_TIMEOUT{60'000};
+
+// Waits for the dump of the bank just sent and compares; false when it does not match or
+// none came (what differs, or why, went to the streams).
+bool verifySent(const CliCall& call, CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::string& file, int bank,
+                const std::string& historyId, std::chrono::milliseconds timeout, InterruptGuard& interrupt) {
+    std::vector<std::uint8_t> bytes;
+    const SettingFileVerdict sent = readRegularFile(file, FileUse::Setting, bytes)
+                                        ? judgeSettingFile(bytes)
+                                        : SettingFileVerdict{};
+    if (!sent.usable()) {
+        ctx.err << call.prefix() << "bank " << bank << " cannot be verified: the file sent cannot be read again\n";
+        return false;
+    }
+    ctx.notes() << call.prefix() << "now send the dump of bank " << bank << " from the instrument (waiting up to "
+            << seconds(timeout) << "; Ctrl-C stops)\n";
+    WaitControl wait;
+    wait.stopRequested = &interrupt.flag();
+    wait.timeout = timeout;
+    const VerifyResult v = verifyBank(ports, input, bank, sent.image, wait, historyId);
+    input.close();
+    if (v.outcome == VerifyOutcome::Matches) {
+        ctx.out << "verified bank " << bank << "\n";
+        return true;
+    }
+    std::string why;
+    if (v.outcome == VerifyOutcome::NoDump) {
+        why = "no dump arrived within " + seconds(timeout);
+    } else if (v.outcome == VerifyOutcome::Differs) {
+        const std::size_t n = v.differences.size();
+        why = std::to_string(n) + (n == 1 ? " assignment differs" : " assignments differ") + " from what was sent";
+    } else {
+        why = trimmed(v.message);
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    }
+    ctx.err << call.prefix() << "bank " << bank << " not verified: " << why << "\n";
+    if (v.outcome == VerifyOutcome::Differs) ctx.out << differenceListing(v.differences);
+    return false;
+}
+
+// receive --all: dumps until ten distinct banks have come (or Ctrl-C, or --timeout of
+// silence), each into FOLDER/bankN.syx. Files already there are not replaced unless
+// --replace says so: a backup never overwrites an older one by surprise.
+int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort, std::chrono::milliseconds timeout) {
+    const ParsedArgs& p = call.args;
+    const std::string* o = p.value("--output");
+    if (!o || o->empty() || *o == "-")
+        return call.usageError(ctx, "--all needs -o FOLDER, the folder the ten bank files go to");
+    std::error_code ec;
+    const std::string folder = *o;
+    if (!std::filesystem::is_directory(folder, ec))
+        return call.failure(ctx, "there is no folder " + inQuotes(folder) + " to write the dumps into; nothing was received");
+    auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
+    if (!p.flag("--replace")) {
+        std::string there;
+        for (int b = 1; b <= 10; ++b)
+            if (std::filesystem::exists(pathOf(b), ec)) there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
+        if (!there.empty())
+            return call.failure(ctx, there + " already there; give --replace to replace them, or another folder");
+    }
+
+    auto session = CliMidiSession::open(ctx, call.command.name, &inPort, nullptr);
+    if (!session) return CLI_FAILED;
+    InterruptGuard interrupt;
+    MidiPorts& ports = session->ports();
+    const std::optional<int32_t> device = ports.resolveInputDevice();
+    if (!device) return CLI_FAILED;
+    MidiInput input = ports.openDumpInput(*device);
+    if (!input)
+        return call.failure(ctx, "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+                                     describeMidiError(input.openError()) + "); nothing was received");
+    ctx.notes() << call.prefix() << "waiting for the dumps of banks 1-10 on " << inQuotes(session->inputName())
+            << " (send them from the instrument in any order; Ctrl-C stops)\n";
+    BankCollection banks;
+    std::string ended;
+    while (!banks.complete()) {
+        WaitControl wait;
+        wait.stopRequested = &interrupt.flag();
+        wait.timeout = timeout;
+        const DumpReception d = receiveSettingDump(ports, input, wait);
+        if (d.got.outcome == ReceiveOutcome::Stopped) { ended = "interrupted"; break; }
+        if (d.got.outcome == ReceiveOutcome::TimedOut) { ended = "no further dump within " + seconds(timeout); break; }
+        if (d.got.outcome == ReceiveOutcome::InputLost || d.got.outcome == ReceiveOutcome::NoInput) {
+            ended = "the MIDI input " + inQuotes(session->inputName()) + " stopped working";
+            break;
+        }
+        if (!d.isSettingDump()) {
+            ctx.err << call.prefix() << "a message that is not a setting dump was ignored" <<
+                (d.problem.empty() ? std::string() : ": " + d.problem) << "\n";
+            continue;
+        }
+        if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
+            ctx.err << call.prefix() << note.problem << "\n";
+        const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
+        if (bankByte > 9) {
+            ctx.err << call.prefix() << "a dump with bank byte " << int(bankByte)
+                    << " names no bank; it is in the history only\n";
+            continue;
+        }
+        const int bank = bankByte + 1;
+        const bool first = banks.arrived(bank);
+        const std::string path = pathOf(bank);
+        if (const FileResult w = writeFileAtomically(path, d.message); !w) {
+            ended = "the dump of bank " + std::to_string(bank) + " cannot be written: " + w.error;
+            break;
+        }
+        ctx.out << "received bank " << bank << (first ? "" : " again") << " into " << shownPath(path) << " ("
+                << banks.count() << " of 10"
+                << (banks.complete() ? std::string() : "; missing " + banks.missingText()) << ")\n";
+    }
+    if (banks.complete()) return CLI_OK;
+    return call.failure(ctx, (ended.empty() ? std::string("stopped") : ended) + "; " + std::to_string(banks.count()) +
+                                 " of 10 banks received, missing " + banks.missingText());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
 int cliSend(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
+    const bool verify = p.flag("--verify");
+    if (!verify && (p.has("--in") || p.has("--timeout")))
+        return call.usageError(ctx, std::string(p.has("--in") ? "--in" : "--timeout") + " goes with --verify");
     if (!p.has("--bank")) return call.usageError(ctx, "--bank tells which bank (1-10) the first file replaces");
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
@@ -101,9 +224,18 @@ int cliSend(const CliCall& call, CliContext& ctx) {
                           std::to_string(p.plain.size()) + " files from bank " + std::to_string(firstBank) +
                               " would need banks up to " + std::to_string(lastBank) +
                               "; the instrument has banks 1-10");
-    const std::optional<PortSpec> outPort =
-        portSpecFor(p.value("--out"), PortSide::Output, p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
+    const RememberedPorts remembered = p.has("--out") && (!verify || p.has("--in")) ? RememberedPorts{}
+                                                                                 : rememberedPortsFor(call, ctx);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
     if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    std::optional<PortSpec> inPort;
+    std::chrono::milliseconds verifyTimeout = DEFAULT_VERIFY_TIMEOUT;
+    if (verify) {
+        inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
+        if (!inPort) return call.usageError(ctx, std::string(kNoInputNamed) + " for --verify");
+        if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), verifyTimeout))
+            return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    }
 
     // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
     // command says which banks were not touched.
@@ -139,9 +271,10 @@ int cliSend(const CliCall& call, CliContext& ctx) {
         }
     }
 
-    auto session = CliMidiSession::open(ctx, call.command.name, nullptr, &*outPort);
+    auto session = CliMidiSession::open(ctx, call.command.name, verify ? &*inPort : nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     MidiPorts& ports = session->ports();
+    bool allVerified = true;
 
     for (int row = 0; row < sender.rowCount(); ++row) {
         const std::string& path = p.plain[static_cast<std::size_t>(row)];
@@ -151,7 +284,19 @@ int cliSend(const CliCall& call, CliContext& ctx) {
             return call.failure(ctx, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
                                          (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
                                          " not touched");
+        // The dump may come as soon as the setting went: the input is open before.
+        MidiInput verifyInput;
+        if (verify) {
+            const std::optional<int32_t> device = ports.resolveInputDevice();
+            if (!device) return CLI_FAILED;  // the "not opened" message went to err
+            verifyInput = ports.openDumpInput(*device);
+            if (!verifyInput)
+                return call.failure(ctx,
+                               "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+                                   describeMidiError(verifyInput.openError()) + ") to verify; " + sentSoFar);
+        }
         const FileSendResult r = sender.sendSettingFile(ports, row);
+        if (!r.historyProblem.empty()) ctx.err << call.prefix() << r.historyProblem << "\n";
         if (!r.sent()) {
             const std::string reason = r.status == FileSendStatus::OpenFailed
                                            ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
@@ -160,8 +305,11 @@ int cliSend(const CliCall& call, CliContext& ctx) {
             return call.failure(ctx, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
+        if (verify && !verifySent(call, ctx, ports, verifyInput, paths[static_cast<std::size_t>(row)], bank,
+                                  r.historyId, verifyTimeout, interrupt))
+            allVerified = false;
     }
-    return CLI_OK;
+    return allVerified ? CLI_OK : CLI_FAILED;
 }
 
 int cliSendCurve(const CliCall& call, CliContext& ctx) {
@@ -198,9 +346,11 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    if (p.flag("--replace") && !p.flag("--all")) return call.usageError(ctx, "--replace goes with --all");
     const std::optional<PortSpec> inPort =
         portSpecFor(p.value("--in"), PortSide::Input, p.has("--in") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
     if (!inPort) return call.usageError(ctx, kNoInputNamed);
+    if (p.flag("--all")) return receiveAllBanks(call, ctx, *inPort, timeout);
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
     DumpDestination dest;
@@ -273,6 +423,9 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     if (!d.problem.empty())
         return call.failure(ctx, "the message received is not a setting dump: " + d.problem + nothing);
 
+    // Kept in the history before anything else can fail: the dump is safe there.
+    if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
+        ctx.err << call.prefix() << note.problem << "\n";
     const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
     const std::string received =

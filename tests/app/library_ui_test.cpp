@@ -134,7 +134,7 @@ protected:
 const std::vector<std::string> kSettingMenu{
     "103:&Load",   "101:&Send",         "-", "100:&Delete", "-", "104:&Import…", "105:&Export…",
     "109:Export &working setting…", "106:C&ompare", "107:&Rename…", "108:Open &folder", "-",
-    std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "};
+    "110:&Banks…", "-", std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "};
 
 }  // namespace
 

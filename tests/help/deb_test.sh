@@ -82,6 +82,12 @@ lintian --fail-on error,warning "$editor_deb" "$cli_deb" >"$work/lintian.log" 2>
   fail "lintian: $(cat "$work/lintian.log") $(grep -v 'root privileges' "$work/lintian.err")"
 grep -E '^(E|W):' "$work/lintian.log" && fail "lintian found errors or warnings"
 
+# --- The README's install command, simulated: apt finds every dependency.
+if command -v apt-get >/dev/null; then
+  apt-get -s install "$editor_deb" "$cli_deb" >"$work/apt.log" 2>&1 ||
+    fail "apt cannot install the packages: $(grep -E '^E:|Depends' "$work/apt.log" | head -n 5)"
+fi
+
 # --- Unpacked, the programs run and the launcher finds the editor and the guide
 root="$work/root"
 dpkg-deb -x "$editor_deb" "$root"

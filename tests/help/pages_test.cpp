@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/library.h"
+#include "app/shortcuts.h"
 #include "app/unsaved_changes.h"
 #include "midi/remembered_ports.h"
 
@@ -462,6 +463,19 @@ TEST_F(HelpPages, TheRememberedPortsAreNamedWhereTheProgramKeepsThem) {
         EXPECT_EQ(page.html.find("not remembered"), std::string::npos) << page.name;
         EXPECT_EQ(page.html.find("does not ask before it closes"), std::string::npos) << page.name;
     }
+}
+
+// The window page names each shortcut of the main window, and no other key combination.
+TEST_F(HelpPages, TheWindowPageDescribesTheWindowsShortcuts) {
+    const Page* window = findPage(pages(), "window.htm");
+    ASSERT_TRUE(window);
+    static const std::regex combination(R"re(<kbd>[^<]*</kbd>(\+<kbd>[^<]*</kbd>)*)re");
+    std::set<std::string> described;
+    for (std::sregex_iterator it(window->html.begin(), window->html.end(), combination), stop; it != stop; ++it)
+        described.insert(std::regex_replace(std::string((*it)[0]), std::regex("</?kbd>"), ""));
+    std::set<std::string> table;
+    for (const Shortcut& shortcut : mainWindowShortcuts()) table.insert(shortcut.keys);
+    EXPECT_EQ(described, table);
 }
 
 }  // namespace
