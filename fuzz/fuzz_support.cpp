@@ -41,6 +41,10 @@ const std::string& workDir() {
         folder() = pattern;
         std::filesystem::current_path(folder());
         for (const char* sub : {"Korvo/syx", "Korvo/bin", "Korvo/crv"}) std::filesystem::create_directories(sub);
+        // The user's own settings (remembered ports) and data (the bank history a send
+        // records) are never read or written by a fuzz run: both live in the folder too.
+        setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
         std::atexit(removeFolder);
     }
     return folder();

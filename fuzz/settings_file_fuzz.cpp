@@ -36,9 +36,8 @@ std::string configFolder;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::initialize(argc, argv);
-    configFolder = fuzz::workDir() + "/config";
+    configFolder = fuzz::workDir() + "/config";  // XDG_CONFIG_HOME of every target
     std::filesystem::create_directories(configFolder + "/tonarix");
-    setenv("XDG_CONFIG_HOME", configFolder.c_str(), 1);
     return 0;
 }
 
