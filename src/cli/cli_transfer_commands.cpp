@@ -237,10 +237,6 @@ int cliSend(const CliCall& call, CliContext& ctx) {
             return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
     }
 
-    // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
-    // command says which banks were not touched.
-    InterruptGuard interrupt;
-
     // The send dialog's code does the sending, reading the user's files where they lie
     // (standard input from a copy).
     std::vector<std::string> paths = p.plain;
@@ -271,6 +267,10 @@ int cliSend(const CliCall& call, CliContext& ctx) {
         }
     }
 
+    // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
+    // command says which banks were not touched. (Before, while standard input is read, it
+    // ends the command at once: nothing has been sent.)
+    InterruptGuard interrupt;
     auto session = CliMidiSession::open(ctx, call.command.name, verify ? &*inPort : nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     MidiPorts& ports = session->ports();
