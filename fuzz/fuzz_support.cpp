@@ -41,10 +41,9 @@ const std::string& workDir() {
         folder() = pattern;
         std::filesystem::current_path(folder());
         for (const char* sub : {"Korvo/syx", "Korvo/bin", "Korvo/crv"}) std::filesystem::create_directories(sub);
-        // The user's own settings (remembered ports) and data (the bank history a send
-        // records) are never read or written by a fuzz run: both live in the folder too.
+        // The user's own remembered ports are never read or written by a fuzz run: its
+        // settings folder is in the working folder too.
         setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
         std::atexit(removeFolder);
     }
     return folder();
@@ -72,6 +71,10 @@ void initialize(int* argc, char*** argv) {
         }
     }
     workDir();
+    // Sends and receives keep the user's history of the banks; a fuzz run must neither
+    // fill the user's with thousands of inputs nor spend its time writing one. A data
+    // folder that cannot exist makes the history a cheap refusal, told once.
+    setenv("XDG_DATA_HOME", "/nonexistent/tonarix-fuzz-data", 1);
 }
 
 void putFile(const std::string& path, const std::uint8_t* data, std::size_t size) {

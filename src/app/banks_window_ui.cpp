@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/library_exchange_ui.h"
-#include "app/library_ui.h"
+#include "app/library_view.h"
 #include "app/unsaved_changes.h"
 #include "midi/midi_notifier_ui.h"
 #include "model/atomic_file.h"
@@ -76,8 +76,9 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
 
     auto* buttons = new wxGridSizer(0, 4, 4, 4);
     auto add = [&](int id, const char* label, const char* tip) {
-        auto* b = new wxButton(this, id, wxGetTranslation(label));
-        b->SetToolTip(wxGetTranslation(tip));
+        // The labels hold an ellipsis: UTF-8, whatever the locale.
+        auto* b = new wxButton(this, id, wxGetTranslation(wxString::FromUTF8(label)));
+        b->SetToolTip(wxGetTranslation(wxString::FromUTF8(tip)));
         buttons->Add(b, 0, wxGROW);
         return b;
     };
@@ -115,9 +116,12 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
 
     fillRows();
     for (int c = 0; c < 4; ++c) list_->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
-    // Room for every row without a scroll bar, at the desktop's font.
-    const int rowHeight = list_->GetCharHeight() + 8;
-    list_->SetMinSize(wxSize(-1, rowHeight * (BANKS_SHOWN + 2)));
+    // Room for every row and the header without a scroll bar, at the desktop's font.
+    wxRect row;
+    const int rowHeight = list_->GetItemRect(0, row) && row.height > 0 ? row.height : list_->GetCharHeight() + 10;
+    int width = 0;
+    for (int c = 0; c < 4; ++c) width += list_->GetColumnWidth(c);
+    list_->SetMinSize(wxSize(width + 8, rowHeight * (BANKS_SHOWN + 1) + rowHeight / 2 + 8));
     top->SetSizeHints(this);
     selectRow(0);
     setStatus("");

@@ -12,12 +12,12 @@
 
 #include <optional>
 
-#include "app/banks_window_ui.h"
 #include "app/desktop_open.h"
 #include "app/desktop_open_ui.h"
 #include "app/differences_ui.h"
 #include "app/library_exchange.h"
-#include "app/tonarix_ui.h"
+#include "app/ids.h"
+#include "app/library_view.h"
 #include "model/setting_editor.h"
 #include "model/setting_listing.h"
 #include "model/quoted_text.h"
@@ -41,30 +41,6 @@ std::string withoutExtension(const std::string& name, LibraryKind kind) {
 }
 
 }  // namespace
-
-void Tonarix::onLibraryExchange(wxCommandEvent& event) {
-    event.Skip();
-    LibraryExchange exchange(*this, *this, *settingEditor);
-    switch (event.GetId()) {
-        case ID_LIBRARY_IMPORT: exchange.importWithDialog(); break;
-        case ID_LIBRARY_EXPORT: exchange.exportSelected(); break;
-        case ID_LIBRARY_EXPORT_WORKING: exchange.exportWorkingSetting(); break;
-        case ID_LIBRARY_COMPARE: exchange.compareSelected(); break;
-        case ID_LIBRARY_RENAME: exchange.renameSelected(); break;
-        case ID_LIBRARY_OPEN_FOLDER: exchange.openFolder(); break;
-        case ID_LIBRARY_BANKS: {
-            BanksWindow banks(this, *settingEditor, *this, *this);
-            banks.ShowModal();
-            break;
-        }
-        default: break;
-    }
-}
-
-void Tonarix::importDroppedFiles(const std::vector<std::string>& paths) {
-    // The drop ends before the import asks anything: the file manager is not kept waiting.
-    CallAfter([this, paths] { LibraryExchange(*this, *this, *settingEditor).importFiles(paths); });
-}
 
 void LibraryExchange::importWithDialog() {
     wxFileDialog dialog(&window_, wxGetTranslation("Import into the library"), wxEmptyString, wxEmptyString,

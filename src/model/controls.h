@@ -1,6 +1,6 @@
 // The 35 assignable controls of the instrument and the ways the program numbers them.
 //
-// The setting model, the editor records and the value fields use one order
+// The setting model, the editor and the value fields use one order
 // ("control order"): knobs K1–K8, buttons F1–F6, sliders S1–S9, transport RTZ…PLAY,
 // then the other controllers Pitch Bend, Modulation, B.C, Pedal A, Pedal B, Touch.
 // The picture and the drop use their own numbering (the picture index); the

@@ -14,9 +14,15 @@
 #include <memory>
 
 #include "app/ids.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "app/unsaved_changes.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "midi/remembered_ports.h"
 #include "midi/set_device_ui.h"
 #include "model/change_tracker.h"
@@ -26,7 +32,6 @@
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
-#include "support/tonarix_probe.h"
 
 using namespace tonarix;
 using guitest::DialogScript;
@@ -74,12 +79,12 @@ protected:
     }
 
     std::string title() const { return window->GetTitle().utf8_string(); }
-    std::string k3() const { return inside(window).valueFields[K3]->text().substr(0, 6); }
+    std::string k3() const { return window->assignmentPanel().valueField(K3)->text().substr(0, 6); }
 
     // One turn of the wheel over K3's number: a change of the working setting.
     void wheelK3() {
         const std::string before = k3();
-        MyTextCtrl* field = inside(window).valueFields[K3];
+        MyTextCtrl* field = window->assignmentPanel().valueField(K3);
         field->SetSelection(4, 4);
         sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
         guitest::pump(50);
@@ -89,7 +94,7 @@ protected:
 
     // A key pressed while the window has the focus (on a layer button) and the pointer.
     void key(int keyCode, int modifiers = wxMOD_NONE) {
-        wxWindow* target = inside(window).layerRadio[inside(window).settingEditor->currentLayer() - 1];
+        wxWindow* target = window->assignmentPanel().layerRadio(window->settingEditor().currentLayer() - 1);
         sim->MouseMove(target->GetScreenRect().GetPosition() + wxPoint(5, 5));
         target->SetFocus();
         ASSERT_TRUE(guitest::waitFor([&] { return target->HasFocus(); }));
@@ -163,7 +168,7 @@ TEST_F(UnsavedChanges, ClosingAsksAndEachAnswerDoesWhatItSays) {
         EXPECT_EQ(!window->IsShown(), c.closed);
         EXPECT_EQ(fs::exists("Korvo/syx/kept.syx"), c.saved);
         if (c.saved) {
-            EXPECT_FALSE(inside(window).changeTracker().isChanged());
+            EXPECT_FALSE(window->changeGuard().tracker().isChanged());
             EXPECT_EQ(title(), "Tonarix \u2014 kept");
         }
     }
@@ -186,7 +191,7 @@ TEST_F(UnsavedChanges, AFailedSaveKeepsTheWindowOpenAndSaysWhy) {
     EXPECT_TRUE(window->IsShown());
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("The setting was not saved"), std::string::npos) << log.errors[0];
-    EXPECT_TRUE(inside(window).changeTracker().isChanged());
+    EXPECT_TRUE(window->changeGuard().tracker().isChanged());
 }
 
 TEST_F(UnsavedChanges, EscapeAndCtrlQCloseAtOnceWithoutChangesAndAskWithThem) {
@@ -213,8 +218,8 @@ TEST_F(UnsavedChanges, EscapeAndCtrlQCloseAtOnceWithoutChangesAndAskWithThem) {
 }
 
 TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
-    inside(window).refreshLibrary();
-    const int bank5 = inside(window).fileList->FindString("bank5.syx");
+    window->libraryPanel().refreshLibrary();
+    const int bank5 = window->libraryPanel().list()->FindString("bank5.syx");
     ASSERT_NE(bank5, wxNOT_FOUND);
     wheelK3();
     const std::string edited = k3();
@@ -227,7 +232,7 @@ TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
     for (const Case& c : {Case{wxID_CANCEL, edited, "Tonarix \u2014 untitled *"},
                           Case{wxID_NO, "01/099", "Tonarix \u2014 bank5"}}) {
         SCOPED_TRACE(c.answer);
-        inside(window).fileList->SetSelection(bank5);
+        window->libraryPanel().list()->SetSelection(bank5);
         DialogScript dialogs;
         dialogs.box(question(LosingChanges::Load), c.answer, "Tonarix", CLOSE_QUESTION_STYLE);
         command(wxEVT_MENU, ID_LIBRARY_LOAD);
@@ -240,7 +245,7 @@ TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == edited; })) << k3();
     EXPECT_EQ(title(), "Tonarix \u2014 bank5 *");
     // Without changes a Load asks nothing.
-    inside(window).fileList->SetSelection(bank5);
+    window->libraryPanel().list()->SetSelection(bank5);
     key('y', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == "01/099"; })) << k3();
     guitest::NoDialogs none;

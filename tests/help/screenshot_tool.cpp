@@ -36,11 +36,20 @@
 #include <vector>
 
 #include "app/about_ui.h"
+#include "app/banks_window_ui.h"
+#include "app/library_ui.h"
+#include "app/unsaved_changes.h"
 #include "app/ids.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "curve/ccurve_ui.h"
-#include "curve/filename_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/filename_ui.h"
+#include "widgets/mylist_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
@@ -49,7 +58,8 @@
 #include "screenshot_x11.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
-#include "support/tonarix_probe.h"
+#include "model/setting_format.h"
+#include "transfer/bank_record.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
 #include "transfer/sendfile_ui.h"
@@ -148,42 +158,42 @@ private:
 void mainWindowPictures(Tonarix& window, tonarix::SimulatedInstrument&) {
     // Start-up state, with "007 Channel Volume" picked in the data list (which has the
     // focus, so that no value field shows a text cursor).
-    inside(window).dataList->SetSelection(7);
-    inside(window).dataList->SetFocus();
-    inside(window).pictureBook->SetSelection(0);
+    window.assignmentPanel().dataList()->SetSelection(7);
+    window.assignmentPanel().dataList()->SetFocus();
+    window.picturePanel().book()->SetSelection(0);
     shoot(&window, "main-window");
 
-    inside(window).pictureBook->SetSelection(1);
+    window.picturePanel().book()->SetSelection(1);
     shoot(&window, "page-transport-button");
-    inside(window).pictureBook->SetSelection(2);
+    window.picturePanel().book()->SetSelection(2);
     shoot(&window, "page-other");
 
     // Data type Note: the list turns red, the picture shows the F-buttons' page and
     // every other value field is grey.
-    inside(window).dataTypeRadio[1]->SetValue(true);
-    click(inside(window).dataTypeRadio[1], wxEVT_RADIOBUTTON);
-    inside(window).dataList->SetSelection(60);
-    inside(window).dataList->SetFirstItem(56);
-    inside(window).dataList->SetFocus();  // no blinking text cursor in a value field
+    window.assignmentPanel().dataTypeRadio(1)->SetValue(true);
+    click(window.assignmentPanel().dataTypeRadio(1), wxEVT_RADIOBUTTON);
+    window.assignmentPanel().dataList()->SetSelection(60);
+    window.assignmentPanel().dataList()->SetFirstItem(56);
+    window.assignmentPanel().dataList()->SetFocus();  // no blinking text cursor in a value field
     shoot(&window, "data-type-note");
 
     // Back to controllers; layer 2 shown.
-    inside(window).dataTypeRadio[0]->SetValue(true);
-    click(inside(window).dataTypeRadio[0], wxEVT_RADIOBUTTON);
-    inside(window).pictureBook->SetSelection(0);
+    window.assignmentPanel().dataTypeRadio(0)->SetValue(true);
+    click(window.assignmentPanel().dataTypeRadio(0), wxEVT_RADIOBUTTON);
+    window.picturePanel().book()->SetSelection(0);
 }
 
 // Drags "007 Channel Volume" onto K4 with the real mouse and photographs the window
 // while the button is still held: K4 shows its highlight image.
 void dragPicture(Tonarix& window) {
-    inside(window).pictureBook->SetSelection(0);
-    inside(window).channelBox->SetSelection(2);  // channel 03
-    inside(window).dataList->SetSelection(7);
-    inside(window).dataList->SetFirstItem(4);
+    window.picturePanel().book()->SetSelection(0);
+    window.assignmentPanel().channelBox()->SetSelection(2);  // channel 03
+    window.assignmentPanel().dataList()->SetSelection(7);
+    window.assignmentPanel().dataList()->SetFirstItem(4);
     settle(&window);
 
     // The middle of the entry's row, found by asking the list what lies where.
-    wxListBox* list = inside(window).dataList;
+    wxListBox* list = window.assignmentPanel().dataList();
     int top = -1, bottom = -1;
     for (int y = 0; y < list->GetClientSize().y; ++y) {
         if (list->HitTest(wxPoint(40, y)) == 7) {
@@ -196,7 +206,7 @@ void dragPicture(Tonarix& window) {
         return;
     }
     const wxPoint start = list->ClientToScreen(wxPoint(40, (top + bottom) / 2));
-    const wxStaticBitmap* k4 = inside(window).pictureControls[4];  // picture index 4 is K4
+    const wxStaticBitmap* k4 = window.picturePanel().pictureControl(4);  // picture index 4 is K4
     const wxRect target = k4->GetScreenRect();
     const wxPoint end(target.x + target.width / 2, target.y + target.height / 2);
 
@@ -210,11 +220,11 @@ void dragPicture(Tonarix& window) {
         guitest::pump(30);
     }
     // A busy machine may deliver the motion late: the picture waits for the highlight.
-    if (!guitest::waitFor([&] { return inside(window).picture.highlightShown && inside(window).picture.highlightedIndex == 4; }, 5000))
+    if (!guitest::waitFor([&] { return window.picturePanel().dragState().highlightShown && window.picturePanel().dragState().highlightedIndex == 4; }, 5000))
         fail("assign-drag: K4 did not light up under the pointer");
     shoot(&window, "assign-drag");
     sim.MouseUp();
-    if (!guitest::waitFor([&] { return !inside(window).picture.highlightShown; }, 3000))
+    if (!guitest::waitFor([&] { return !window.picturePanel().dragState().highlightShown; }, 3000))
         fail("assign-drag: the drop did not end the drag");
     // Move the pointer away so that nothing else is highlighted in later pictures.
     sim.MouseMove(0, 0);
@@ -297,6 +307,49 @@ void filenamePicture(Tonarix& window) {
     guitest::pump(50);
 }
 
+// The Banks window over a history of an evening's sends: banks 1-4 sent (bank 4 verified),
+// a dump received from bank 7, the rest unknown.
+void banksPicture(Tonarix& window) {
+    using namespace tonarix;
+    // The working folder is a throw-away one; the user's own history is never touched.
+    char here[4096];
+    if (getcwd(here, sizeof here)) setenv("XDG_DATA_HOME", (std::string(here) + "/data").c_str(), 1);
+    const char* names[] = {"Studio.syx", "Live1.syx", "Live2.syx", "Organ.syx"};
+    std::string lastId;
+    for (int bank = 1; bank <= 4; ++bank) {
+        DeviceSetting s = startupDefaultSetting();
+        s.at(0, 1).number = static_cast<std::uint8_t>(20 + bank);
+        const HistoryNote note = recordSentSetting(bank, buildSettingMessage(settingImageOf(s), std::uint8_t(bank - 1)),
+                                                   "Korvo 61 MIDI 1", names[bank - 1]);
+        if (!note.problem.empty()) fail("banks: " + note.problem);
+        lastId = note.id;
+    }
+    userBankHistory().markVerified(lastId, true);
+    recordReceivedDump(buildSettingMessage(settingImageOf(startupDefaultSetting()), 6), "Korvo 61 MIDI 1");
+
+    struct NoChanges : ChangeNotes {
+        void noteChange(int) override {}
+        void noteLayerSwitched() override {}
+        bool settleUnsavedChanges(LosingChanges) override { return true; }
+        void noteLoaded(const std::string&) override {}
+        void noteSaved(const std::string&) override {}
+    } changes;
+    struct NoLibrary : LibraryView {
+        LibraryKind libraryKind() const override { return LibraryKind::Setting; }
+        std::vector<std::string> selectedNames() override { return {}; }
+        void refreshLibrary() override {}
+        void showLibrary(LibraryKind) override {}
+        void showLibraryEntries(LibraryKind, const std::vector<std::string>&) override {}
+        bool contextRequestAimsAtList(const wxPoint&) const override { return false; }
+    } library;
+    auto* dialog = new BanksWindow(&window, window.settingEditor(), changes, library);
+    dialog->Show();
+    dialog->selectRow(3);
+    shoot(dialog, "banks");
+    dialog->Destroy();
+    guitest::pump(50);
+}
+
 void aboutPicture(Tonarix& window) {
     auto* about = new About(&window);
     about->Show();
@@ -356,8 +409,8 @@ int main(int argc, char** argv) {
         settle(window, 600);
 
         if (darkOnly) {
-            inside(window).dataList->SetSelection(7);
-            inside(window).dataList->SetFocus();
+            window->assignmentPanel().dataList()->SetSelection(7);
+            window->assignmentPanel().dataList()->SetFocus();
             shoot(window, "main-window-dark");
         } else {
             mainWindowPictures(*window, sim);
@@ -368,6 +421,7 @@ int main(int argc, char** argv) {
             sendFilePictures(*window);
             receivePicture(*window, sim);
             filenamePicture(*window);
+            banksPicture(*window);
             aboutPicture(*window);
         }
         window->Destroy();

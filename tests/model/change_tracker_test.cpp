@@ -32,6 +32,7 @@ public:
         editor->startUp();
         for (int c = 0; c < CONTROL_COUNT; ++c) {
             fields_[static_cast<std::size_t>(c)]->onNumberWheeled = [this, c](int n) { editor->onFieldNumberWheeled(c, n); };
+            fields_[static_cast<std::size_t>(c)]->onChannelWheeled = [this, c](int n) { editor->onFieldChannelWheeled(c, n); };
             fields_[static_cast<std::size_t>(c)]->onWheeled = [this, c] { tracker->changed(c); };
         }
         tracker = std::make_unique<ChangeTracker>(*editor);
@@ -40,13 +41,9 @@ public:
     // The number the shown layer holds for a control, as the user sees it.
     int number(int control) const { return editor->workingSetting().at(control, editor->currentLayer()).number; }
 
-    // What a drop of a controller number does: the field's text and the record.
+    // What a drop of a controller number does.
     void drop(int control, int number) {
-        ValueFieldCore& f = field(control);
-        f.clearField();
-        f.setMode(MODE_CONTROLLER);
-        f.setDisplayValue("01/" + numberText(number));
-        editor->setRecordNumber(control, number);
+        ASSERT_TRUE(editor->assign(control, KIND_CONTROLLER, 1, number));
         tracker->changed();
     }
     void wheel(int control, int steps) {
