@@ -3,6 +3,7 @@
 // holds can never reach the user as a toolkit assertion.
 #include "app/remembered_ports_ui.h"
 
+#include <wx/intl.h>
 #include <wx/log.h>
 
 #include <cstdio>
