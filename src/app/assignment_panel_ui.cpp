@@ -103,7 +103,21 @@ void AssignmentPanel::startUp() {
     dataType_ = MODE_CONTROLLER;
     fillList(MODE_CONTROLLER);
     editor_.startUp();
+    describeFields();
+}
+
+void AssignmentPanel::describeFields() {
     for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->SetToolTip(describeField(c));
+}
+
+void AssignmentPanel::showControl(int control, int layer) {
+    if (control < 0 || control >= CONTROL_COUNT) return;
+    if (layer >= 1 && layer <= LAYER_COUNT && layer != editor_.currentLayer()) {
+        layerRadio(layer - 1)->SetValue(true);
+        switchLayer(layer);
+    }
+    picture_.showPage(pictureInfo(pictureIndexForControl(control)).page);
+    valueField(control)->SetFocus();
 }
 
 void AssignmentPanel::showEditorLayer() {
@@ -173,7 +187,9 @@ void AssignmentPanel::onFieldApproached(Event& event) {
 
 wxString AssignmentPanel::describeField(int control) const {
     const int layer = editor_.currentLayer();
-    return wxString::FromUTF8(describeValueField(control, layer, editor_.shown(control)).c_str());
+    std::string text = describeValueField(control, layer, editor_.shown(control));
+    if (fieldNote_) text += fieldNote_(control);
+    return wxString::FromUTF8(text.c_str());
 }
 
 void AssignmentPanel::onAssignRequest(wxCommandEvent& event) {
@@ -186,6 +202,17 @@ void AssignmentPanel::onAssignRequest(wxCommandEvent& event) {
 void AssignmentPanel::setUpTypeAhead() {
     auto typing = std::make_shared<TypeAhead>();
     Mylist* list = controls_.dataList;
+    // Escape while a prefix is being typed ends the typing, and only that: it must not
+    // go on to the window, where it would close it. The key reaches the focused list
+    // before the window.
+    list->Bind(wxEVT_CHAR_HOOK, [typing](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() &&
+            typing->typing(wxGetLocalTimeMillis().GetValue())) {
+            typing->cancel();
+            return;
+        }
+        event.Skip();
+    });
     list->Bind(wxEVT_CHAR, [list, typing](wxKeyEvent& event) {
         const wxChar typed = event.GetUnicodeKey();
         // A space counts only inside a name being typed ("channel v").

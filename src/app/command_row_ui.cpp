@@ -93,6 +93,7 @@ bool CommandRow::saveUnderAskedName() {
 
 void CommandRow::onSend(wxCommandEvent& event) {
     event.Skip();
+    if (askBeforeSend_ && !askBeforeSend_()) return;
     SettingFlows(frame_, editor_, library_, changes_, settingName_).onSendButton();
 }
 
@@ -119,7 +120,7 @@ void CommandRow::onDevice(wxCommandEvent& event) {
                                  wxDefaultPosition, wxSize(400, 300), SetDevice::STYLE);
     const int answer = dialog->ShowModal();
     dialog->Destroy();
-    if (answer == wxID_OK) rememberChosenPorts();
+    if (answer == wxID_OK) rememberChosenPorts(&frame_);
 }
 
 void CommandRow::onAbout(wxCommandEvent& event) {

@@ -440,6 +440,8 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     atCurveButton->Show(false);
     commands->Add(atCurveButton, 0, CV, 2);
     button(ID_RECEIVE, wxT("Receive"), cmdSize, L | R | CV, 2);
+    button(ID_CHECK, wxT("Check"), cmdSize, L | R | CV, 2);
+    button(ID_EXPORT_SHEET, wxT("Export sheet\u2026"), wxDefaultSize, L | R | CV, 2);
     button(ID_DEFAULT, wxT("Default"), cmdSize, ALL | CV, 2);
     button(ID_DEVICE, wxT("Device"), cmdSize, L | R | CV, 2);
     button(ID_HOMEPAGE, wxT("Homepage"), cmdSize, L | R | CV, 2);

@@ -1,10 +1,9 @@
-// The MIDI ports remembered from one run to the next (remembered_ports_ui.h). The file is
-// read and written by the core (midi/remembered_ports.h), as tonarix-cli reads it: what it
+// The MIDI ports remembered from one run to the next (remembered_ports_ui.h), through
+// the same reader and writer tonarix-cli uses (midi/remembered_ports.h): what the file
 // holds can never reach the user as a toolkit assertion.
 #include "app/remembered_ports_ui.h"
 
-#include <wx/intl.h>
-#include <wx/log.h>
+#include <wx/msgdlg.h>
 
 #include <cstdio>
 
@@ -20,9 +19,12 @@ void chooseRememberedPorts() {
     midiPorts().chooseRemembered(remembered.ports.input, remembered.ports.output);
 }
 
-void rememberChosenPorts() {
-    const FileResult saved = saveRememberedPorts(midiPorts().chosenInputName(), midiPorts().chosenOutputName());
-    if (!saved)
-        wxLogWarning(wxGetTranslation("The chosen MIDI ports cannot be remembered in %s."),
-                     wxString::FromUTF8((rememberedPortsPath() + ": " + saved.error).c_str()));
+void rememberChosenPorts(wxWindow* parent) {
+    const FileResult kept =
+        rememberPortChoice(rememberedPortsPath(), {midiPorts().chosenInputName(), midiPorts().chosenOutputName()});
+    if (kept) return;
+    // A box of its own: its text wraps, and the whole reason is there to read.
+    wxMessageDialog box(parent, wxString::FromUTF8(portsNotRememberedText(kept.error)), "Tonarix",
+                        wxOK | wxICON_WARNING);
+    box.ShowModal();
 }

@@ -178,5 +178,13 @@ int cliSendCurve(const CliCall& call, CliContext& ctx);
 int cliReceive(const CliCall& call, CliContext& ctx);
 int cliFirmware(const CliCall& call, CliContext& ctx);
 int cliHistory(const CliCall& call, CliContext& ctx);
+int cliLint(const CliCall& call, CliContext& ctx);
+int cliSheet(const CliCall& call, CliContext& ctx);
+
+struct DeviceSetting;
+// Reads a setting file named on the command line ("-" standard input) as show, lint and
+// sheet read it: CLI_OK and the setting, or the exit status with the reason on err (2:
+// the file cannot be read; 1: it is no usable setting, or too large to be one).
+int readCliSetting(const CliCall& call, const std::string& path, DeviceSetting& setting, CliContext& ctx);
 
 }  // namespace tonarix

@@ -76,18 +76,23 @@ int cliDefaults(const CliCall& call, CliContext& ctx) {
     return CLI_OK;
 }
 
-namespace {
-
-int showOne(const CliCall& call, const std::string& path, CliContext& ctx) {
+int readCliSetting(const CliCall& call, const std::string& path, DeviceSetting& setting, CliContext& ctx) {
     std::vector<std::uint8_t> bytes;
     int status = CLI_OK;
     if (!readInput(call, path, FileUse::Setting, bytes, ctx, status)) return status;
-    // What the editor would not load is not listed either: show, check and send agree.
+    // What the editor would not load is not listed or judged either: every command agrees.
     const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
     if (!verdict.usable())
         return call.failure(ctx, inputShown(path) + " is not a usable setting file: " + verdict.problem);
-    DeviceSetting setting;
     applySettingImage(setting, verdict.image);
+    return CLI_OK;
+}
+
+namespace {
+
+int showOne(const CliCall& call, const std::string& path, CliContext& ctx) {
+    DeviceSetting setting;
+    if (const int status = readCliSetting(call, path, setting, ctx); status != CLI_OK) return status;
     ctx.out << settingListing(setting);
     return CLI_OK;
 }

@@ -561,9 +561,10 @@ void Ccurve::showSendStatus(const std::string& text) {
     sendStatus_->SetLabelText(label);
     sendStatus_->Wrap(STATUS_WIDTH);
     // A longer text takes more lines: grow to show it, never shrink what the user made
-    // of the window.
+    // of the window, and let it not be made smaller than the text needs either.
     if (wxSizer* sizer = GetSizer()) {
         const wxSize need = sizer->ComputeFittingWindowSize(this);
+        SetMinSize(need);
         const wxSize have = GetSize();
         if (need.x > have.x || need.y > have.y) SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
     }

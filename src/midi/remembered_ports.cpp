@@ -57,7 +57,9 @@ std::string nothingRemembered(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-std::string rememberedPortsPath(std::string* note) {
+std::string rememberedPortsPath(std::string* note) { return configFilePath(REMEMBERED_PORTS_FILE_NAME, note); }
+
+std::string configFilePath(const std::string& fileName, std::string* note) {
     if (note) note->clear();
     std::string base;
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -70,7 +72,7 @@ std::string rememberedPortsPath(std::string* note) {
         if (!home || !*home) return {};
         base = std::string(home) + "/.config";
     }
-    return base + "/" + REMEMBERED_PORTS_FOLDER + "/" + REMEMBERED_PORTS_FILE_NAME;
+    return base + "/" + REMEMBERED_PORTS_FOLDER + "/" + fileName;
 }
 
 std::string escapeConfigValue(const std::string& value) {
@@ -204,7 +206,7 @@ FileResult writeKeyValueFile(const std::string& path, const KeyValues& values) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("cannot create the folder " + quotedText(folder.string()) + ": " + ec.message());
+    if (ec) return FileResult::failure("the folder " + quotedText(folder.string()) + " cannot be created (" + ec.message() + ")");
     std::string text;
     for (const auto& [key, value] : values) text += key + "=" + escapeConfigValue(value) + "\n";
     return writeFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -243,11 +245,22 @@ FileResult writeRememberedPorts(const std::string& path, const RememberedPorts& 
     return writeKeyValueFile(path, values);
 }
 
-FileResult saveRememberedPorts(const std::string& input, const std::string& output) {
-    const std::string path = rememberedPortsPath();
-    if (path.empty()) return FileResult::failure("neither XDG_CONFIG_HOME nor HOME names a configuration folder");
-    const RememberedPorts kept = readRememberedPorts(path);
-    return writeRememberedPorts(path, {input.empty() ? kept.input : input, output.empty() ? kept.output : output});
+FileResult rememberPortChoice(const std::string& path, const RememberedPorts& chosen) {
+    if (path.empty())
+        return FileResult::failure("there is no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)");
+    RememberedPorts kept = readRememberedPorts(path);
+    if (!chosen.input.empty()) kept.input = chosen.input;
+    if (!chosen.output.empty()) kept.output = chosen.output;
+    return writeRememberedPorts(path, kept);
+}
+
+std::string portsNotRememberedText(const std::string& reason) {
+    // The reason continues the sentence: "Cannot write …" reads "cannot write …".
+    std::string clause = reason;
+    if (clause.size() > 1 && clause[0] >= 'A' && clause[0] <= 'Z' && clause[1] >= 'a' && clause[1] <= 'z')
+        clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
+    return "The chosen MIDI ports cannot be remembered for the next start: " + clause +
+           ".\nThey stay chosen until Tonarix is closed.";
 }
 
 std::string missingRememberedPortText(bool input, const std::string& name) {

@@ -36,6 +36,9 @@ struct RememberedPorts {
 // unset, empty or relative (the XDG rules say to ignore a relative one); "" when there
 // is no such folder either. note, when given, tells why XDG_CONFIG_HOME was ignored.
 std::string rememberedPortsPath(std::string* note = nullptr);
+// A file of the program's own in the same folder ("$XDG_CONFIG_HOME/tonarix/NAME"), by the
+// same rules.
+std::string configFilePath(const std::string& fileName, std::string* note = nullptr);
 
 using KeyValues = std::map<std::string, std::string>;
 // The top-level keys of the file's text; on damage false, with one line saying why
@@ -63,9 +66,12 @@ RememberedPorts readRememberedPorts(const std::string& path);
 
 // Writes both ports as given (keeping the file's other keys), atomically.
 FileResult writeRememberedPorts(const std::string& path, const RememberedPorts& ports);
-// After the Device dialog: remembers the chosen ports at rememberedPortsPath(). A side
-// left empty (no device to choose, the keyboard unplugged) keeps what was remembered.
-FileResult saveRememberedPorts(const std::string& input, const std::string& output);
+// What Device's OK keeps for the next start: the chosen names, where a side without one
+// (nothing there to choose) keeps the name remembered before. The result says why not.
+FileResult rememberPortChoice(const std::string& path, const RememberedPorts& chosen);
+// What the user reads when that failed: the reason, and that the ports stay chosen for
+// this run all the same.
+std::string portsNotRememberedText(const std::string& reason);
 
 // What the user reads when a remembered port is not there.
 std::string missingRememberedPortText(bool input, const std::string& name);

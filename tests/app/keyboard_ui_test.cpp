@@ -256,3 +256,100 @@ TEST_F(Keyboard, TabGoesThroughTheWindowFromTopToBottom) {
     EXPECT_EQ(std::count(known.begin(), known.end(), window->assignmentPanel().dataList()), 1);
     EXPECT_EQ(reached.back(), fieldOf(1)) << "the first value field after " << reached.size() << " stops";
 }
+
+// Escape closes an unchanged main window at once; but Escape that closes a pop-up menu or
+// a drop-down list, or ends a type-ahead in the data list, is theirs and never reaches
+// the window.
+TEST_F(Keyboard, EscapeInAPopUpOrATypeAheadStaysThere) {
+    std::filesystem::create_directories("Korvo/syx");
+    std::ofstream("Korvo/syx/a.syx") << "x";  // an entry for the library's menu
+    window->libraryPanel().refreshLibrary();
+    int menusClosed = 0;
+    for (wxWindow* w : {static_cast<wxWindow*>(window), static_cast<wxWindow*>(fieldOf(K4))}) {
+        w->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+            ++menusClosed;
+            e.Skip();
+        });
+    }
+    fieldOf(K4)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        ++menusOpened;
+        e.Skip();
+    });
+    guitest::NoDialogs noQuestion;  // nothing is changed: a close would come without one
+    // Opens a menu, presses Escape in it once it is open, and waits for it to close.
+    const auto escapeMenu = [&](const std::function<void()>& open) {
+        const int opened = menusOpened, closed = menusClosed;
+        guitest::Script script;
+        script.when([&] { return menusOpened > opened; }, [&] { sim->Char(WXK_ESCAPE); });
+        script.start();
+        open();
+        EXPECT_TRUE(guitest::waitFor([&] { return script.finished() && menusClosed > closed; }, 5000));
+        guitest::pump(300);
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"the background menu",
+         [&] {
+             escapeMenu([&] {
+                 const wxSize client = window->GetClientSize();
+                 sim->MouseMove(window->ClientToScreen(wxPoint(client.x / 2, client.y - 8)));
+                 guitest::pump(600);
+                 sim->MouseDblClick();
+             });
+         }},
+        {"the library's menu",
+         [&] {
+             escapeMenu([&] {
+                 window->libraryPanel().list()->SetSelection(0);
+                 window->libraryPanel().list()->SetFocus();
+                 ASSERT_TRUE(guitest::waitFor([&] { return window->libraryPanel().list()->HasFocus(); }));
+                 sim->Char(WXK_MENU);
+             });
+         }},
+        {"a value field's menu",
+         [&] {
+             escapeMenu([&] {
+                 focusField(K4, 0);
+                 sim->Char(WXK_MENU);
+             });
+         }},
+        {"the channel's drop-down",
+         [&] {
+             window->assignmentPanel().channelBox()->SetFocus();
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().channelBox()->HasFocus(); }));
+             window->assignmentPanel().channelBox()->Popup();
+             guitest::pump(300);
+             sim->Char(WXK_ESCAPE);
+             guitest::pump(300);
+         }},
+        {"the file kind's drop-down",
+         [&] {
+             guitest::click(*sim, window->libraryPanel().kindChoice());
+             guitest::pump(400);
+             sim->Char(WXK_ESCAPE);
+             guitest::pump(300);
+         }},
+        {"the data list's type-ahead",
+         [&] {
+             window->assignmentPanel().dataList()->SetFocus();
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->HasFocus(); }));
+             sim->Text("cha");
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->GetSelection() == 7; }));
+             sim->Char(WXK_ESCAPE);
+             guitest::pump(200);
+             EXPECT_EQ(window->assignmentPanel().dataList()->GetSelection(), 7) << "the entry found stays chosen";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_TRUE(window->IsShown());
+        if (!window->IsShown()) return;
+    }
+    // Outside them, Escape still closes the unchanged window, also in the data list once
+    // its type-ahead has ended.
+    sim->Char(WXK_ESCAPE);
+    EXPECT_TRUE(guitest::waitFor([&] { return !window->IsShown(); }));
+}

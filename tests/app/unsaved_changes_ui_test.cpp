@@ -240,14 +240,16 @@ TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
         EXPECT_EQ(k3(), c.k3);
         EXPECT_EQ(title(), c.title);
     }
-    // The Load is a step to undo: the edited setting comes back, changed against bank5.
+    // The Load is a step to undo: the edited setting comes back, and the title with it,
+    // still marked as changed; redo brings back bank5 and its name.
     key('z', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == edited; })) << k3();
-    EXPECT_EQ(title(), "Tonarix \u2014 bank5 *");
+    EXPECT_EQ(title(), "Tonarix \u2014 untitled *");
     // Without changes a Load asks nothing.
     window->libraryPanel().list()->SetSelection(bank5);
     key('y', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == "01/099"; })) << k3();
+    EXPECT_EQ(title(), "Tonarix \u2014 bank5");
     guitest::NoDialogs none;
     command(wxEVT_MENU, ID_LIBRARY_LOAD);
     EXPECT_EQ(title(), "Tonarix \u2014 bank5");
@@ -285,6 +287,19 @@ protected:
     }
     int instrumentOut() const { return 3; }  // device id of the instrument's output
 
+    // The Device dialog answered with the instrument's ports (second in both lists) and OK.
+    static int chooseTheInstrument(SetDevice* d) {
+        EXPECT_EQ(d->midiOutCombo->GetString(1), "Korvo USB MIDI");
+        d->midiInCombo->SetSelection(1);
+        d->chosenInput = 1;
+        d->midiOutCombo->SetSelection(1);
+        d->chosenOutput = 1;
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(d->FindWindow(wxID_OK));
+        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        return static_cast<int>(wxID_OK);
+    }
+
     testsupport::TempDir dir_;
     testsupport::ScopedCwd cwd_;
     apptest::ScopedEnv config_;
@@ -301,17 +316,7 @@ TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
     notifier.messages.clear();
 
     DialogScript dialogs;
-    dialogs.dialog<SetDevice>("Set device", [](SetDevice* d) {
-        EXPECT_EQ(d->midiOutCombo->GetString(1), "Korvo USB MIDI");
-        d->midiInCombo->SetSelection(1);
-        d->chosenInput = 1;
-        d->midiOutCombo->SetSelection(1);
-        d->chosenOutput = 1;
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(d->FindWindow(wxID_OK));
-        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-        return static_cast<int>(wxID_OK);
-    });
+    dialogs.dialog<SetDevice>("Set device", chooseTheInstrument);
     {
         wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
         window->ProcessWindowEvent(device);
@@ -359,7 +364,7 @@ TEST_F(RememberedPortsTest, ADamagedSettingsFileStartsTheWindowWithNothingRememb
         EXPECT_FALSE(ports.resolveOutputDevice()) << "nothing remembered";
         EXPECT_NE(loadRememberedPorts().problem.find("no MIDI port is remembered"), std::string::npos);
     }
-    ASSERT_TRUE(saveRememberedPorts("Korvo USB MIDI", "Korvo USB MIDI"));
+    ASSERT_TRUE(rememberPortChoice(rememberedPortsPath(), {"Korvo USB MIDI", "Korvo USB MIDI"}));
     EXPECT_EQ(loadRememberedPorts().problem, "");
     newWindow();
     EXPECT_EQ(ports.getSelections().output, 1);
@@ -425,4 +430,36 @@ TEST_F(UnsavedChanges, ExitFromTheBackgroundMenuAsksAndEachAnswerEndsCleanly) {
         EXPECT_TRUE(guitest::waitFor([&] { return !window->IsShown(); }));
         EXPECT_EQ(fs::exists("Korvo/syx/kept.syx"), c.save);
     }
+}
+
+// A configuration folder that cannot be made: OK says so in a box of its own whose text
+// is all there (no Details to open), and the ports stay chosen for this run.
+TEST_F(RememberedPortsTest, PortsThatCannotBeRememberedStayChosenAndTheBoxSaysWhy) {
+    // A file stands where the folder would go (permissions would not stop the superuser).
+    fs::create_directories(dir_.path() / "config");
+    std::ofstream(dir_.path() / "config" / "tonarix") << "not a folder";
+    newWindow();
+    DialogScript dialogs;
+    dialogs
+        .dialog<SetDevice>("Set device", chooseTheInstrument)
+        .dialog<wxMessageDialog>("the box", [&](wxMessageDialog* box) {
+            const wxString text = box->GetMessage();
+            EXPECT_TRUE(text.StartsWith("The chosen MIDI ports cannot be remembered for the next start: the folder \""))
+                << text;
+            EXPECT_TRUE(text.Contains((dir_.path() / "config" / "tonarix").string())) << text;
+            EXPECT_TRUE(text.EndsWith("They stay chosen until Tonarix is closed.")) << text;
+            EXPECT_EQ(box->GetExtendedMessage(), "") << "nothing hidden under Details";
+            EXPECT_EQ(box->GetCaption(), "Tonarix");
+            EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_WARNING);
+            return static_cast<int>(wxID_OK);
+        });
+    guitest::LogRecorder log;
+    wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
+    window->ProcessWindowEvent(device);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_TRUE(log.messages.empty()) << log.messages;
+    // Chosen for this run all the same: a transfer reaches the instrument.
+    const std::vector<uint8_t> message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    EXPECT_EQ(ports.sendSysExOnce(message, SETTING_FILE_PROFILE), SendOutcome::Sent);
+    EXPECT_EQ(sim.receivedOn(instrumentOut()).size(), 1u);
 }

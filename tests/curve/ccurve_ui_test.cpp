@@ -789,6 +789,14 @@ TEST_F(CurveEditorDialog, FailedSendsAreToldInTheStatusLineNotInBoxes) {
         EXPECT_GE(lines, 2) << line->GetLabel();
         EXPECT_GE(line->GetSize().y, lines * line->GetCharHeight()) << line->GetLabel();
         EXPECT_LE(line->GetRect().GetBottom(), dlg->GetClientSize().y);
+        // Nor can the window be made so small that they are cut.
+        const wxSize before = dlg->GetSize();
+        dlg->SetSize(wxSize(200, 200));
+        guitest::pump(50);
+        EXPECT_GE(line->GetSize().y, lines * line->GetCharHeight());
+        EXPECT_LE(line->GetRect().GetBottom(), dlg->GetClientSize().y);
+        dlg->SetSize(before);
+        guitest::pump(50);
     }
     drag(mouse, {kP3.x, kP3.y - 30}, kP3);
     guitest::pump(50);

@@ -159,19 +159,32 @@ TEST(RememberedPortsFile, LivesInTheConfigurationFolder) {
     unsetenv("HOME");
     EXPECT_EQ(rememberedPortsPath(), "") << "no folder at all";
     EXPECT_NE(loadRememberedPorts().problem.find("no MIDI port is remembered"), std::string::npos);
-    EXPECT_FALSE(saveRememberedPorts("a", "b"));
+    EXPECT_FALSE(rememberPortChoice(rememberedPortsPath(), {"a", "b"}));
     setenv("HOME", savedHome.c_str(), 1);
     setenv("XDG_CONFIG_HOME", own.c_str(), 1);
 }
 
-// After the Device dialog: a side without a device to choose keeps what was remembered.
-TEST(RememberedPortsFile, SavingKeepsASideLeftEmpty) {
-    ASSERT_TRUE(saveRememberedPorts("In 1", "Out 1"));
-    ASSERT_TRUE(saveRememberedPorts("", "Out 2"));
-    const RememberedPorts kept = readRememberedPorts(rememberedPortsPath());
-    EXPECT_EQ(kept.input, "In 1");
-    EXPECT_EQ(kept.output, "Out 2");
-    std::remove(rememberedPortsPath().c_str());
+// Device's OK keeps a side without a name as it was remembered, and a failure gives the
+// reason in words that continue the sentence.
+TEST(RememberedPortsFile, TheChoiceIsKeptSideBySide) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "tonarix" / "ports.conf").string();
+    ASSERT_TRUE(rememberPortChoice(path, {"Korvo USB MIDI", "Korvo USB MIDI"}));
+    ASSERT_TRUE(rememberPortChoice(path, {"", "Midi Through Port-0"}));
+    const RememberedPorts kept = readRememberedPorts(path);
+    EXPECT_EQ(kept.input, "Korvo USB MIDI");
+    EXPECT_EQ(kept.output, "Midi Through Port-0");
+
+    std::ofstream(dir.path() / "file") << "x";
+    const FileResult refused = rememberPortChoice((dir.path() / "file" / "ports.conf").string(), kept);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(portsNotRememberedText(refused.error),
+              "The chosen MIDI ports cannot be remembered for the next start: " + refused.error +
+                  ".\nThey stay chosen until Tonarix is closed.");
+    EXPECT_FALSE(rememberPortChoice("", kept));
+    EXPECT_EQ(portsNotRememberedText("Cannot write \"p\": Read-only file system"),
+              "The chosen MIDI ports cannot be remembered for the next start: cannot write \"p\": Read-only file "
+              "system.\nThey stay chosen until Tonarix is closed.");
 }
 
 TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
