@@ -102,7 +102,7 @@ TEST(CliCompletion, BashOffersValuesAndFiles) {
     EXPECT_EQ(got[6], (std::set<std::string>{"c.bin", "backup"}));
     EXPECT_EQ(got[7], (std::set<std::string>{"0", "1", "Korvo\\ USB\\ MIDI", "Midi\\ Through\\ Port-0"}));
     EXPECT_EQ(got[8], (std::set<std::string>{"0", "Korvo\\ USB\\ MIDI"}));
-    EXPECT_EQ(got[9], (std::set<std::string>{"show"}));
+    EXPECT_EQ(got[9], (std::set<std::string>{"sheet", "show"}));
     EXPECT_EQ(got[10], (std::set<std::string>{"bash", "zsh"}));
 }
 
