@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "midi/midi_ports.h"
+#include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
 
 using namespace tonarix;
@@ -17,6 +18,8 @@ void chooseRememberedPorts() {
     // Damage costs the user the remembered choice only: one line, and a normal start.
     if (!remembered.problem.empty()) std::fprintf(stderr, "tonarix: %s\n", remembered.problem.c_str());
     midiPorts().chooseRemembered(remembered.ports.input, remembered.ports.output);
+    // The pace of each output port set in the Device dialog comes back with the ports.
+    midiPorts().setRememberedPaces(readRememberedPaces(rememberedPortsPath()));
 }
 
 void rememberChosenPorts(wxWindow* parent) {

@@ -180,6 +180,7 @@ int cliFirmware(const CliCall& call, CliContext& ctx);
 int cliHistory(const CliCall& call, CliContext& ctx);
 int cliLint(const CliCall& call, CliContext& ctx);
 int cliSheet(const CliCall& call, CliContext& ctx);
+int cliSelftest(const CliCall& call, CliContext& ctx);
 
 struct DeviceSetting;
 // Reads a setting file named on the command line ("-" standard input) as show, lint and

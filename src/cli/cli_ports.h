@@ -47,6 +47,10 @@ std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, con
 // is damaged, one line on ctx.err says so (and nothing is remembered).
 RememberedPorts rememberedPortsFor(const CliCall& call, CliContext& ctx);
 
+// --pace BYTES:MS: false (error says why) when the value is malformed; pace stays empty
+// when the option is not given.
+bool paceOption(const std::string* value, std::optional<OutputPace>& pace, std::string& error);
+
 // How a port is shown in the messages: 1 "Midi Through Port-0" (or (no name)).
 std::string describePort(const std::vector<std::string>& names, int32_t position);
 
@@ -63,6 +67,9 @@ public:
     ~CliMidiSession();
 
     MidiPorts& ports() { return *ports_; }
+    // The output's pace: given (--pace) for this run, else the one remembered with the
+    // port. Says on ctx.err which pace is used when it is not whole messages.
+    void usePace(const std::optional<OutputPace>& given, CliContext& ctx, const std::string& command);
     MidiDriver& driver() { return *driver_; }
     const std::string& inputName() const { return inputName_; }
     const std::string& outputName() const { return outputName_; }

@@ -26,6 +26,10 @@ const CliOption kOutPort{{"--out", nullptr, "PORT"},
                          "the MIDI output: a list position or part of a name (see devices);\n"
                          "left out, the one chosen last with Device in the editor",
                          CliCompletion::OutputPort};
+const CliOption kPace{{"--pace", nullptr, "BYTES:MS"},
+                      "pieces of at most BYTES bytes, MS milliseconds apart, for an interface\n"
+                      "that drops fast SysEx (0:0 whole messages); left out, the pace\n"
+                      "remembered with the port in the Device dialog"};
 const CliOption kBank{{"--bank", nullptr, "N"}, "the bank (1-10) the first file replaces; the next file goes to N+1",
                       CliCompletion::Words, "1 2 3 4 5 6 7 8 9 10"};
 const CliOption kBuiltin{{"--builtin", nullptr, "NAME"}, "a built-in curve, in any case (Normal, Hard1, ...)",
@@ -126,7 +130,7 @@ const std::vector<CliCommandEntry> kCommands = {
      "",
      "tonarix-cli curve --builtin Hard1\n",
      cliCurve},
-    {"send", "send FILE... --bank N [--out PORT] [--verify [--in PORT] [--timeout SECONDS]]",
+    {"send", "send FILE... --bank N [--out PORT] [--pace BYTES:MS] [--verify [--in PORT] [--timeout SECONDS]]",
      "send setting files to banks N, N+1, ... of the instrument",
      {1, CLI_ANY_NUMBER, "name the setting files to send",
       "  FILE...     setting messages (.syx) or raw setting images; - reads one from\n"
@@ -134,6 +138,7 @@ const std::vector<CliCommandEntry> kCommands = {
       CliCompletion::SettingFile},
      {kBank,
       kOutPort,
+      kPace,
       {{"--verify"}, "after each file, wait for the bank's dump (send it from the\ninstrument) and compare it with what was sent"},
       {{"--in", nullptr, "PORT"}, "with --verify: the MIDI input the dump comes on (left out: the one\nchosen last)",
        CliCompletion::InputPort},
@@ -144,12 +149,12 @@ const std::vector<CliCommandEntry> kCommands = {
      "tonarix-cli send bank4.syx --bank 4 --verify --timeout 30\n",
      cliSend},
     {"send-curve",
-     "send-curve --builtin NAME [--out PORT]\n"
-     "send-curve FILE.crv|- [--out PORT]\n"
-     "send-curve X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6 [--out PORT]",
+     "send-curve --builtin NAME [--out PORT] [--pace BYTES:MS]\n"
+     "send-curve FILE.crv|- [--out PORT] [--pace BYTES:MS]\n"
+     "send-curve X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6 [--out PORT] [--pace BYTES:MS]",
      "send a velocity curve to the instrument",
      {0, 14, "", kCurveOperands, CliCompletion::CurveFile},
-     {kBuiltin, kOutPort},
+     {kBuiltin, kOutPort, kPace},
      "",
      "tonarix-cli send-curve --builtin Hard1 --out korvo\n",
      cliSendCurve},
@@ -172,7 +177,7 @@ const std::vector<CliCommandEntry> kCommands = {
      "tonarix-cli receive --in korvo -o backup/ --timeout 60\n"
      "tonarix-cli receive --all -o backup/ --timeout 120\n",
      cliReceive},
-    {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
+    {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS] [--pace BYTES:MS]",
      "update the instrument's firmware, block by block",
      {1, 1, "name one firmware image", "  FILE.bin    the firmware image; - reads standard input\n",
       CliCompletion::FirmwareFile},
@@ -181,10 +186,24 @@ const std::vector<CliCommandEntry> kCommands = {
        "last with Device in the editor)",
        CliCompletion::InputPort},
       kOutPort,
-      {{"--timeout", nullptr, "SECONDS"}, "the longest wait for one acknowledgement (default: none)"}},
+      {{"--timeout", nullptr, "SECONDS"}, "the longest wait for one acknowledgement (default: none)"},
+      {{"--pace", nullptr, "BYTES:MS"},
+       "pieces of at most BYTES bytes, MS milliseconds apart (0:0 whole blocks);\nleft out, the pace remembered with the port"}},
      "Ctrl-C stops between blocks; the instrument then waits for a new start.\n",
      "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n",
      cliFirmware},
+    {"selftest", "selftest [--in PORT] [--out PORT] [--pace BYTES:MS]",
+     "test the MIDI interface with its output looped back to its input",
+     {0, 0, "", "", CliCompletion::Nothing},
+     {{{"--in", nullptr, "PORT"},
+       "the input the output is looped back to (a cable from MIDI Out to MIDI In,\nor a loopback port); left out, the remembered one",
+       CliCompletion::InputPort},
+      {{"--out", nullptr, "PORT"}, "the output to test; left out, the remembered one", CliCompletion::OutputPort},
+      {{"--pace", nullptr, "BYTES:MS"}, "the pace to test (left out: the one remembered with the port)"}},
+     "Sends a test SysEx of every 7-bit byte value and reads it back: exit status 0 when\n"
+     "it came back whole, 1 when bytes were lost or changed or nothing came back.\n",
+     "tonarix-cli selftest --in \"um-one\" --out \"um-one\" --pace 256:20\n",
+     cliSelftest},
     {"history", "history [--bank N] [--limit K]\nhistory --export ID -o FILE",
      "list the settings sent to and dumps received from each bank",
      {0, 0, "", "", CliCompletion::Nothing},

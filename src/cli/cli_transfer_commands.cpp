@@ -23,6 +23,8 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
+#include "midi/interface_test.h"
+#include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
 #include "model/quoted_text.h"
 #include "curve/curve_file.h"
@@ -212,6 +214,8 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
 int cliSend(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
     const bool verify = p.flag("--verify");
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     if (!verify && (p.has("--in") || p.has("--timeout")))
         return call.usageError(ctx, std::string(p.has("--in") ? "--in" : "--timeout") + " goes with --verify");
     if (!p.has("--bank")) return call.usageError(ctx, "--bank tells which bank (1-10) the first file replaces");
@@ -273,6 +277,7 @@ int cliSend(const CliCall& call, CliContext& ctx) {
     InterruptGuard interrupt;
     auto session = CliMidiSession::open(ctx, call.command.name, verify ? &*inPort : nullptr, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, call.command.name);
     MidiPorts& ports = session->ports();
     bool allVerified = true;
 
@@ -298,10 +303,16 @@ int cliSend(const CliCall& call, CliContext& ctx) {
         const FileSendResult r = sender.sendSettingFile(ports, row);
         if (!r.historyProblem.empty()) ctx.err << call.prefix() << r.historyProblem << "\n";
         if (!r.sent()) {
-            const std::string reason = r.status == FileSendStatus::OpenFailed
-                                           ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
-                                                 " (gone, or held by another program)"
-                                           : trimmed(r.reason);
+            const bool known = portOpenProblemIsKnown(ports.lastOpenError());
+            const std::string reason =
+                r.status == FileSendStatus::OpenFailed && known
+                    ? portOpenProblemText(PortSide::Output, session->outputName(), ports.lastOpenError())
+                : r.status == FileSendStatus::OpenFailed
+                    ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
+                          " (gone, or held by another program)"
+                : r.status == FileSendStatus::Lost
+                    ? trimmed(r.reason) + " Connect it again and send " + cliInputName(path) + " and the files after it again"
+                    : trimmed(r.reason);
             return call.failure(ctx, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
@@ -314,6 +325,8 @@ int cliSend(const CliCall& call, CliContext& ctx) {
 
 int cliSendCurve(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     if (p.plain.empty() && !p.has("--builtin"))
         return call.usageError(ctx, "give --builtin NAME, one curve file or 14 key point values");
     const std::optional<PortSpec> outPort =
@@ -330,8 +343,16 @@ int cliSendCurve(const CliCall& call, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, call.command.name, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, call.command.name);
     const CurveSendResult r = sendCurve(session->ports(), table);
     if (r.refused) return call.failure(ctx, r.error + "; nothing was sent");
+    if (r.outcome == SendOutcome::Lost)
+        return call.failure(ctx,
+                       portWentAwayText(PortSide::Output, session->outputName()) +
+                           " while the curve was sent: it did not arrive whole; connect it again and send it again");
+    if (r.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(r.openError))
+        return call.failure(ctx, portOpenProblemText(PortSide::Output, session->outputName(), r.openError) +
+                                     "; nothing was sent");
     if (r.outcome != SendOutcome::Sent)
         return call.failure(ctx,
                        "cannot open the MIDI output " + inQuotes(session->outputName()) +
@@ -385,6 +406,10 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
         const std::optional<int32_t> device = ports.resolveInputDevice();
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
+        if (!input && portOpenProblemIsKnown(input.openError()))
+            return call.failure(ctx,
+                           portOpenProblemText(PortSide::Input, session->inputName(), input.openError()) +
+                               "; nothing was received");
         if (!input)
             return call.failure(ctx,
                            "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
@@ -411,6 +436,11 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
                                       : "no setting dump arrived within ") +
                                seconds(timeout) + nothing);
         case ReceiveOutcome::InputLost:
+            if (got.lastDriverError == MIDI_PORT_GONE)
+                return call.failure(ctx,
+                               portWentAwayText(PortSide::Input, session->inputName()) +
+                                   (got.count ? " before the dump was complete" : "") + nothing +
+                                   "; connect it again and run the command again");
             return call.failure(ctx,
                            "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
                                describeMidiError(got.lastDriverError) + ")" + nothing);
@@ -527,6 +557,8 @@ private:
 
 int cliFirmware(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
@@ -565,6 +597,7 @@ int cliFirmware(const CliCall& call, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, call.command.name);
     if (interrupt.interrupted()) return call.failure(ctx, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
     ctx.notes() << call.prefix() << "sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
@@ -587,6 +620,30 @@ int cliFirmware(const CliCall& call, CliContext& ctx) {
     return call.failure(ctx,
                    cause + "; stopped " + where +
                        ". The update did not finish: the instrument waits for a new header, run the update again");
+}
+
+int cliSelftest(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
+    const RememberedPorts remembered =
+        p.has("--in") && p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
+    if (!inPort) return call.usageError(ctx, kNoInputNamed);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, &*outPort);
+    if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, call.command.name);
+    InterruptGuard interrupt;
+    WaitControl wait;
+    wait.stopRequested = &interrupt.flag();
+    const InterfaceTestResult r = testInterface(session->ports(), wait);
+    if (r.outcome == InterfaceTestResult::Outcome::Passed) {
+        ctx.out << r.message << "\n";
+        return CLI_OK;
+    }
+    return call.failure(ctx, r.message);
 }
 
 }  // namespace tonarix
