@@ -96,13 +96,22 @@ TEST(CliCompletion, BashOffersValuesAndFiles) {
     for (const std::string& n : builtinCurveNames())
         if (n[0] == 'H') hard.insert(n);
     EXPECT_EQ(got[2], hard);
-    EXPECT_EQ(got[3], (std::set<std::string>{"send", "send-curve"}));
+    // Commands are the table's: new ones join without the test knowing them.
+    const auto commandsFrom = [](const std::string& start) {
+        std::set<std::string> names;
+        for (const CliCommandEntry& c : cliCommands())
+            if (std::string(c.name).rfind(start, 0) == 0) names.insert(c.name);
+        return names;
+    };
+    EXPECT_EQ(got[3], commandsFrom("se"));
+    EXPECT_EQ(got[3].count("send-curve"), 1u);
     EXPECT_EQ(got[4], (std::set<std::string>{"a.syx", "backup"}));
     EXPECT_EQ(got[5], (std::set<std::string>{"b.crv", "backup"}));
     EXPECT_EQ(got[6], (std::set<std::string>{"c.bin", "backup"}));
     EXPECT_EQ(got[7], (std::set<std::string>{"0", "1", "Korvo\\ USB\\ MIDI", "Midi\\ Through\\ Port-0"}));
     EXPECT_EQ(got[8], (std::set<std::string>{"0", "Korvo\\ USB\\ MIDI"}));
-    EXPECT_EQ(got[9], (std::set<std::string>{"sheet", "show"}));
+    EXPECT_EQ(got[9], commandsFrom("sh"));
+    EXPECT_EQ(got[9].count("show"), 1u);
     EXPECT_EQ(got[10], (std::set<std::string>{"bash", "zsh"}));
 }
 
