@@ -185,7 +185,8 @@ TEST_F(CliFirmware, RefusalsSendNothing) {
         {{"firmware", "update.bin", "--out", "0"}, CLI_USAGE, "--in names the MIDI input"},
         {{"firmware", "update.bin", "--in", "0"}, CLI_USAGE, "--out names the MIDI output"},
         {{"firmware", "--in", "0", "--out", "0"}, CLI_USAGE, "name one firmware image"},
-        {{"firmware", "update.bin", "update.bin", "--in", "0", "--out", "0"}, CLI_USAGE, "name one firmware image"},
+        {{"firmware", "update.bin", "update.bin", "--in", "0", "--out", "0"}, CLI_USAGE,
+         "too many arguments (from \"update.bin\" on)"},
         {{"firmware", "update.bin", "--in", "0", "--out", "0", "--timeout", "x"}, CLI_USAGE, "--timeout takes"},
         {{"firmware", "update.bin", "--in", "0", "--out", "midi"}, CLI_FAILED, "matches several MIDI outputs"},
     };

@@ -78,6 +78,14 @@ TEST_F(CliSend, EachFileGoesAsTheSendDialogSendsItToConsecutiveBanks) {
     EXPECT_EQ(filesHere(), (std::vector<std::string>{"bank8.dump", "current", "saved.syx"}));
 }
 
+// The grammar of every command: "--opt=value", and options before, between or after files.
+TEST_F(CliSend, OptionsTakeTheirValueEitherWay) {
+    const CliRun r = run({"send", "--bank=4", "saved.syx", "--out=korvo", "--", "current"});
+    ASSERT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.out, "sent \"saved.syx\" to bank 4\nsent \"current\" to bank 5\n");
+    EXPECT_EQ(sim.received().size(), 2u);
+}
+
 TEST_F(CliSend, TheLastBankIsTen) {
     ASSERT_EQ(run({"send", "saved.syx", "--bank=10", "--out", "0"}).status, CLI_OK);
     ASSERT_EQ(sim.received().size(), 1u);
