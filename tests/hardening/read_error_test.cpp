@@ -21,6 +21,7 @@
 #include "curve/curve_file.h"
 #include "model/regular_file.h"
 #include "hardening_util.h"
+#include "support/temp_dir.h"
 #include "model/atomic_file.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
@@ -164,3 +165,18 @@ TEST(ReadError, IsNotTakenForTheEndOfTheFile) {
 }
 
 }  // namespace
+
+// The cap is the largest size still read: a file of exactly that many bytes is taken, one
+// byte more is refused as too large, before anything is read.
+TEST(ReadCap, AFileOfExactlyTheCapIsRead) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "cap.syx").string();
+    ASSERT_TRUE(tonarix::writeFileAtomically(path, std::vector<std::uint8_t>(10, 1)));
+    std::vector<std::uint8_t> bytes;
+    tonarix::ReadFailure failure = tonarix::ReadFailure::None;
+    EXPECT_TRUE(tonarix::readWholeFile(path, bytes, 10, &failure));
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_FALSE(tonarix::readWholeFile(path, bytes, 9, &failure));
+    EXPECT_EQ(failure, tonarix::ReadFailure::TooLarge);
+    EXPECT_EQ(bytes.size(), 10u) << "a refused read leaves the bytes alone";
+}

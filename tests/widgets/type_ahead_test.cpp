@@ -40,6 +40,17 @@ TEST(TypeAheadTest, QuickTypingBuildsAPrefixAndAPauseStartsAnew) {
     EXPECT_EQ(typing.prefix(), "0");
 }
 
+// A pause of exactly PAUSE_MS still continues the prefix; one millisecond more starts anew.
+TEST(TypeAheadTest, APauseOfExactlyTheLimitKeepsThePrefix) {
+    const auto list = functions();
+    TypeAhead typing;
+    typing.feed('1', 0, list);
+    EXPECT_EQ(typing.feed('4', TypeAhead::PAUSE_MS, list), 140);
+    EXPECT_EQ(typing.prefix(), "14");
+    EXPECT_EQ(typing.feed('0', 2 * TypeAhead::PAUSE_MS + 1, list), 0);
+    EXPECT_EQ(typing.prefix(), "0");
+}
+
 TEST(TypeAheadTest, ACharacterWithoutMatchStartsAgainOrIsDropped) {
     const auto list = functions();
     TypeAhead typing;
