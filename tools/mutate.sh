@@ -10,6 +10,8 @@
 #   tools/mutate.sh -j N             build and test jobs (default 4)
 #   tools/mutate.sh --check-list     only checks the list: every mutant's text stands exactly
 #                                    once in its file and the mutant changes it (a second)
+#   --list FILE, --root DIR          another list, another source tree (the script's own test,
+#                                    tests/structure/mutate_check_test.sh, plants both)
 #
 # The copy and its build live in $TONARIX_MUTATION_DIR (default: build-mutation beside the
 # tree); the working tree itself is never changed. A line of the list:
@@ -20,7 +22,7 @@
 # Blank lines and lines starting with "#" are comments.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-list=$root/tools/mutants.txt
+list=""
 jobs=4
 pattern=""
 check_only=0
@@ -30,10 +32,12 @@ while [ $# -gt 0 ]; do
         -j) jobs=$2; shift 2 ;;
         --check-list) check_only=1; shift ;;
         --list) list=$2; shift 2 ;;
-        -h | --help) sed -n '2,20p' "$0"; exit 0 ;;
+        --root) root=$(cd "$2" && pwd); shift 2 ;;
+        -h | --help) sed -n '2,24p' "$0"; exit 0 ;;
         *) echo "tools/mutate.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
+[ -n "$list" ] || list=$root/tools/mutants.txt
 
 # apply SOURCE_ROOT FILE ORIGINAL REPLACEMENT [--dry]: replaces the one occurrence, or
 # fails (status 3: not found, 4: found more than once, 5: the mutant changes nothing).
@@ -73,11 +77,14 @@ for number, line in enumerate(open(path, encoding="utf-8"), 1):
     original, arrow, replacement = rest.partition(" => ")
     # "\n" stands for a line break; the tab-separated output carries it on as it is.
     if not sep or not arrow:
-        print(f"tools/mutants.txt:{number}: not FILE: ORIGINAL => REPLACEMENT", file=sys.stderr)
+        print(f"{path}:{number}: not FILE: ORIGINAL => REPLACEMENT", file=sys.stderr)
         sys.exit(2)
     print(f"{number}\t{file}\t{original}\t{replacement}")
 PY
 }
+
+entries=$(mutants) || exit 2
+name=$(basename "$list")
 
 if [ "$check_only" = 1 ]; then
     faults=0
@@ -88,13 +95,13 @@ if [ "$check_only" = 1 ]; then
         count=$((count + 1))
         case $file in
             src/*_ui.cpp | src/*_pm.cpp | src/*_main.cpp)
-                echo "tools/mutants.txt:$number: $file is not core code (the core tests do not build it)"
+                echo "$name:$number: $file is not core code (the core tests do not build it)"
                 faults=$((faults + 1)); continue ;;
             src/*) ;;
-            *) echo "tools/mutants.txt:$number: $file is not a source file"; faults=$((faults + 1)); continue ;;
+            *) echo "$name:$number: $file is not a source file"; faults=$((faults + 1)); continue ;;
         esac
         if grep -qxF "$file	$original" "$seen"; then
-            echo "tools/mutants.txt:$number: the same text of $file is mutated twice"
+            echo "$name:$number: the same text of $file is mutated twice"
             faults=$((faults + 1))
         fi
         printf '%s\t%s\n' "$file" "$original" >>"$seen"
@@ -104,12 +111,12 @@ if [ "$check_only" = 1 ]; then
         set -e
         case $status in
             0) ;;
-            3) echo "tools/mutants.txt:$number: not found in $file: $original"; faults=$((faults + 1)) ;;
-            4) echo "tools/mutants.txt:$number: found more than once in $file: $original"; faults=$((faults + 1)) ;;
-            5) echo "tools/mutants.txt:$number: the mutant changes nothing"; faults=$((faults + 1)) ;;
-            *) echo "tools/mutants.txt:$number: cannot read $file"; faults=$((faults + 1)) ;;
+            3) echo "$name:$number: not found in $file: $original"; faults=$((faults + 1)) ;;
+            4) echo "$name:$number: found more than once in $file: $original"; faults=$((faults + 1)) ;;
+            5) echo "$name:$number: the mutant changes nothing"; faults=$((faults + 1)) ;;
+            *) echo "$name:$number: cannot read $file"; faults=$((faults + 1)) ;;
         esac
-    done < <(mutants)
+    done <<<"$entries"
     [ "$faults" -eq 0 ] && echo "$count mutants, each text found once in its file"
     [ "$faults" -eq 0 ]
     exit
@@ -138,7 +145,7 @@ survivors=()
 while IFS=$'\t' read -r number file original replacement; do
     cp "$root/$file" "$copy/$file"
     if ! apply "$copy" "$file" "$original" "$replacement"; then
-        echo "tools/mutants.txt:$number: cannot be applied (run tools/mutate.sh --check-list)" >&2
+        echo "$name:$number: cannot be applied (run tools/mutate.sh --check-list)" >&2
         exit 1
     fi
     started=$(date +%s)
@@ -155,7 +162,7 @@ while IFS=$'\t' read -r number file original replacement; do
     fi
     printf '%-9s %3ss  %s:%s  %s => %s\n' "$verdict" $(($(date +%s) - started)) "$file" "$number" "$original" "$replacement"
     cp "$root/$file" "$copy/$file"
-done < <(mutants)
+done <<<"$entries"
 # The tree as it was, so that the next run starts from a clean build.
 cmake --build "$build" -j "$jobs" --target core_tests >"$work/build.log" 2>&1 || true
 
