@@ -6,7 +6,7 @@
 # docs/hardening.md. Slow (a rebuild and a run per mutant): not part of tools/test.sh.
 #
 #   tools/mutate.sh                  every mutant; prints one line each and the figure
-#   tools/mutate.sh -k PATTERN       only mutants whose line contains PATTERN
+#   tools/mutate.sh -k PATTERN ...   only mutants whose line contains a PATTERN (-k again for more)
 #   tools/mutate.sh -j N             build and test jobs (default 4)
 #   tools/mutate.sh --check-list     only checks the list: every mutant's text stands exactly
 #                                    once in its file and the mutant changes it (a second)
@@ -28,7 +28,7 @@ pattern=""
 check_only=0
 while [ $# -gt 0 ]; do
     case $1 in
-        -k) pattern=$2; shift 2 ;;
+        -k) pattern=${pattern:+$pattern$'\n'}$2; shift 2 ;;
         -j) jobs=$2; shift 2 ;;
         --check-list) check_only=1; shift ;;
         --list) list=$2; shift 2 ;;
@@ -66,12 +66,12 @@ PY
 mutants() {
     python3 - "$list" "$pattern" <<'PY'
 import sys
-path, pattern = sys.argv[1], sys.argv[2]
+path, patterns = sys.argv[1], [p for p in sys.argv[2].split("\n") if p]
 for number, line in enumerate(open(path, encoding="utf-8"), 1):
     line = line.rstrip("\n")
     if not line.strip() or line.lstrip().startswith("#"):
         continue
-    if pattern and pattern not in line:
+    if patterns and not any(p in line for p in patterns):
         continue
     file, sep, rest = line.partition(": ")
     original, arrow, replacement = rest.partition(" => ")
@@ -85,6 +85,11 @@ PY
 
 entries=$(mutants) || exit 2
 name=$(basename "$list")
+if [ -z "$entries" ]; then
+    echo "no mutant in $name${pattern:+ matches $pattern}"
+    [ "$check_only" = 1 ]
+    exit
+fi
 
 if [ "$check_only" = 1 ]; then
     faults=0

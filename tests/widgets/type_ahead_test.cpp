@@ -40,6 +40,15 @@ TEST(TypeAheadTest, QuickTypingBuildsAPrefixAndAPauseStartsAnew) {
     EXPECT_EQ(typing.prefix(), "0");
 }
 
+// An entry no longer than what was typed still matches it whole.
+TEST(TypeAheadTest, AnEntryJustAsLongAsThePrefixMatches) {
+    const std::vector<std::string> list{"ab", "abc", "x yz"};
+    EXPECT_EQ(findTypeAhead(list, "abc"), 1);
+    EXPECT_EQ(findTypeAhead(list, "AB"), 0);
+    EXPECT_EQ(findTypeAhead(list, "yz"), 2);
+    EXPECT_EQ(findTypeAhead(list, "abcd"), -1);
+}
+
 // A pause of exactly PAUSE_MS still continues the prefix; one millisecond more starts anew.
 TEST(TypeAheadTest, APauseOfExactlyTheLimitKeepsThePrefix) {
     const auto list = functions();
