@@ -132,7 +132,9 @@ copy=$work/tree
 build=$work/build
 mkdir -p "$copy"
 # A copy of the tree as it is now (uncommitted changes included), without build folders.
-(cd "$root" && tar --exclude='./build*' --exclude='./.git' -cf - .) | (cd "$copy" && tar -xf -)
+# Every file gets the time of the copy (tar -m): a source older than the object a mutant
+# left in the build would not be compiled again.
+(cd "$root" && tar --exclude='./build*' --exclude='./.git' -cf - .) | (cd "$copy" && tar -xmf -)
 cmake -S "$copy" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONARIX_BUILD_TESTS=ON \
       -DTONARIX_BUILD_BENCHMARKS=OFF >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
 
