@@ -202,6 +202,9 @@ TEST_F(CliReceive, ATimeLimitBelowAMillisecondStillEndsTheWait) {
     EXPECT_NE(r.err.find("for up to 0.001 s"), std::string::npos) << r.err;
     EXPECT_LT(sim.now(), std::chrono::microseconds(std::chrono::seconds(1)));
     EXPECT_TRUE(filesHere().empty());
+    // A part of a millisecond is rounded up, never down: the wait is at least as long as asked.
+    const CliRun longer = run({"receive", "--in", "korvo", "--timeout", "1.0005"});
+    EXPECT_NE(longer.err.find("for up to 1.001 s"), std::string::npos) << longer.err;
 }
 
 TEST_F(CliReceive, RefusalsBeforeListening) {
