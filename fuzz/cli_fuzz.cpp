@@ -149,7 +149,14 @@ int checkSend(const std::string& path, const fuzz::Bytes& file) {
     const fuzz::Bytes setting = message ? fuzz::settingMessageIn(file) : file;
     const bool framed = message ? completeSettingMessage(setting) && !statusByteInPayload(setting) && !spareFlagBits(setting)
                                 : file.size() == SETTING_IMAGE_SIZE;
-    const bool sendable = framed && imageProblem(setting, message).empty();
+    // A raw image is told by its size only where the name tells nothing else: under a curve's
+    // or a firmware image's name it is that kind's (a setting message is told by its bytes).
+    const auto named = [&](const char* ext) {
+        const std::string e(ext);
+        return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
+    };
+    const bool otherKindsName = named(".crv") || named(".bin");
+    const bool sendable = framed && imageProblem(setting, message).empty() && (message || !otherKindsName);
     // A status byte in the file's header never reaches the line (the sender frames the
     // payload anew): refusing such a file as damaged and sending its payload are both sound.
     if (sendable && message && statusByteInHeader(setting)) {

@@ -68,6 +68,10 @@ void initialize(int* argc, char*** argv) {
         }
     }
     workDir();
+    // Sends and receives keep the user's history of the banks; a fuzz run must neither
+    // fill the user's with thousands of inputs nor spend its time writing one. A data
+    // folder that cannot exist makes the history a cheap refusal, told once.
+    setenv("XDG_DATA_HOME", "/nonexistent/tonarix-fuzz-data", 1);
 }
 
 void putFile(const std::string& path, const std::uint8_t* data, std::size_t size) {

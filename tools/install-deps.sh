@@ -11,12 +11,38 @@
 # Works as root, or as a normal user through sudo.
 set -euo pipefail
 what=${1:-test}
-run_packages=(cmake g++ make pkg-config libwxgtk3.2-dev libportmidi-dev libasound2-dev x11-utils)
-# The editor's picture without a display: a private Xvfb and a screenshot.
-headless_packages=(xvfb xauth xdotool imagemagick)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev
-               desktop-file-utils appstream groff-base shared-mime-info
-               clang-14 libclang-rt-14-dev)
+# Each mode installs only what its command needs; each package is there for the reason
+# beside it.
+run_packages=(
+  cmake             # the build
+  g++               # the compiler
+  make              # the build tool CMake writes for
+  libwxgtk3.2-dev   # the toolkit of the editor's windows
+  libportmidi-dev   # MIDI input and output
+  libasound2-dev    # ALSA: the MIDI driver replaces ALSA's own error printing
+  x11-utils         # xdpyinfo: run.sh asks whether the display works before it starts the editor
+)
+# The editor's picture without a display (tools/run.sh): a private X server, the search
+# for the editor's window, the screenshot.
+headless_packages=(
+  xvfb              # the private X server
+  xdotool           # finds the editor's window by its process
+  imagemagick       # import: the screenshot; identify: the tests check pictures
+)
+test_packages=(
+  libgtest-dev libgmock-dev   # the test suite
+  libbenchmark-dev            # the benchmarks
+  libxtst-dev                 # the GUI tests' wheel turns (XTest)
+  xauth                       # xvfb-run, which the desktop-look tests start their displays with
+  desktop-file-utils          # desktop-file-validate, update-desktop-database: the desktop entry
+  appstream                   # appstreamcli: the metainfo
+  groff-base                  # the manual pages render without a warning
+  shared-mime-info            # update-mime-database: the .syx file type
+  libglib2.0-bin              # gio: the type the desktop gives a file
+  dpkg-dev file               # cpack -G DEB: dpkg-shlibdeps finds the packages' dependencies
+  lintian                     # the Debian packages pass lintian
+  clang-14 libclang-rt-14-dev # the fuzz targets (libFuzzer)
+)
 case "$what" in
   run) packages=("${run_packages[@]}") ;;
   headless) packages=("${headless_packages[@]}") ;;

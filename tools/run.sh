@@ -52,13 +52,29 @@ export DISPLAY=":$(head -n1 "$fdfile")"
 "$build/tonarix" >"$log" 2>&1 &
 editor_pid=$!
 
-if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tonarix$' | head -n1) ||
-   [ -z "$window" ]; then
+# The editor's windows are found by its process: their titles carry the setting's name,
+# and under the C locale (no LANG, as over SSH or in a container) GTK gives a title with
+# a character outside Latin-1 no WM_NAME at all. Of several windows (a message box over
+# the main window), the largest is the main window.
+if ! timeout 30 xdotool search --sync --onlyvisible --pid "$editor_pid" >/dev/null 2>&1; then
   echo "run.sh: the main window did not appear within 30 s; the editor said:" >&2
   cat "$log" >&2
   exit 1
 fi
+window=""
+largest=0
+for w in $(xdotool search --onlyvisible --pid "$editor_pid"); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  if [ $((WIDTH * HEIGHT)) -gt "$largest" ]; then
+    largest=$((WIDTH * HEIGHT))
+    window=$w
+  fi
+done
 # Let the window paint its pictures before the shot.
 sleep 1
-import -window "$window" "$shot"
+if ! import -window "$window" "$shot" 2>>"$log"; then
+  echo "run.sh: the screenshot of the main window failed:" >&2
+  cat "$log" >&2
+  exit 1
+fi
 echo "$shot"

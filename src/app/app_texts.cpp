@@ -7,8 +7,7 @@
 namespace tonarix {
 
 std::string aboutText() {
-    return std::string(PROGRAM_TITLE) + std::string(23, ' ') +
-           "\n\nCopyright (C) the Tonarix authors. MIT licence.\n";
+    return std::string(PROGRAM_TITLE) + std::string(23, ' ') + "\n\n" + COPYRIGHT_LINE + " MIT licence.\n";
 }
 
 std::vector<std::string> fileKindItems() {

@@ -4,35 +4,29 @@
 #include "curve/ccurve_ui.h"
 
 #include <functional>
-#include <string>
 #include <utility>
 
 namespace {
 
 constexpr const char* CURVE_GUIDE_PAGE = "curve.htm";
 
-// The name of the curve saved last in the editor, "" when none was saved. F1 in the
-// editor shows the guide's page on curves.
-std::string openCurveEditor(wxWindow* mainWindow, std::function<void()> showHelp) {
+// F1 in the editor shows the guide's page on curves. A curve's name stays the curve's:
+// Save and Send of the main window never take it for the setting.
+void openCurveEditor(wxWindow* mainWindow, std::function<void()> showHelp) {
     Ccurve editor(mainWindow, ID_CURVE_DIALOG, wxGetTranslation(wxT("V.Curve")), wxDefaultPosition,
                   wxSize(400, 300), Ccurve::STYLE);
     editor.setHelp(std::move(showHelp));
     editor.ShowModal();
-    return editor.savedName();
 }
 
 }  // namespace
 
 void Tonarix::onVCurveClick(wxCommandEvent& event) {
     event.Skip();
-    nameConfirmed(openCurveEditor(this, [this] { showGuide(CURVE_GUIDE_PAGE); }));
+    openCurveEditor(this, [this] { showGuide(CURVE_GUIDE_PAGE); });
 }
 
 void Tonarix::onATCurveClick(wxCommandEvent& event) {
     event.Skip();
-    nameConfirmed(openCurveEditor(this, [this] { showGuide(CURVE_GUIDE_PAGE); }));
-}
-
-void Tonarix::nameConfirmed(const std::string& name) {
-    if (!name.empty()) settingName_ = name;
+    openCurveEditor(this, [this] { showGuide(CURVE_GUIDE_PAGE); });
 }

@@ -52,26 +52,29 @@ std::string guidePage(const std::string& guide, const std::string& page) {
 HelpLocation locateHelp(const std::string& workingFolder, const std::string& programPath) {
     HelpLocation where;
     std::error_code ec;
-    where.guide = (fs::path(workingFolder) / HELP_FILE_PATH).lexically_normal().string();
-    where.found = fs::is_regular_file(where.guide, ec);
-    if (!programPath.empty()) {
-        const fs::path installed =
+    where.localGuide = (fs::path(workingFolder) / HELP_FILE_PATH).lexically_normal().string();
+    if (!programPath.empty())
+        where.installedGuide =
             (fs::path(programPath).parent_path() / TONARIX_HELP_FROM_BIN / fs::path(HELP_FILE_PATH).filename())
-                .lexically_normal();
-        if (fs::is_regular_file(installed, ec)) where.installedGuide = installed.string();
+                .lexically_normal()
+                .string();
+    where.guide = where.localGuide;
+    if (fs::is_regular_file(where.localGuide, ec)) {
+        where.found = true;
+    } else if (!where.installedGuide.empty() && fs::is_regular_file(where.installedGuide, ec)) {
+        where.guide = where.installedGuide;
+        where.found = true;
     }
     return where;
 }
 
 std::string helpMissingText(const HelpLocation& where) {
     std::string text = "The user guide was not found. Help looks for it in the folder Tonarix was started in:\n" +
-                       where.guide + "\n\n";
-    if (!where.installedGuide.empty())
-        return text + "The installed guide is here; open it in a web browser:\n" + where.installedGuide +
-               "\n\nStarted with tonarix-launcher (as the desktop menu does), Tonarix finds the guide itself.";
+                       where.localGuide + "\n";
+    if (!where.installedGuide.empty()) text += "and where it is installed:\n" + where.installedGuide + "\n";
     return text +
-           "Start Tonarix with tonarix-launcher (as the desktop menu does), which puts the installed guide "
-           "there; a build from the sources puts it there with tools/run.sh.";
+           "\nInstall Tonarix with its guide (cmake --install, or its package); a build from the sources puts "
+           "the guide beside the library with tools/run.sh.";
 }
 
 std::string helpNotShownText(const std::string& guide) {

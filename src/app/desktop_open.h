@@ -16,11 +16,14 @@ inline constexpr const char* DESKTOP_OPENER = "xdg-open";
 // nothing.
 std::string findProgramInPath(const std::string& program, const char* searchPath);
 
-// Where Help looks for the user guide: HELP_FILE_PATH in the working folder.
+// Where Help finds the user guide: HELP_FILE_PATH in the working folder (the copy the
+// launcher and tools/run.sh keep beside the library), else the guide installed with the
+// program, opened where it lies: a start from a terminal needs no copy in the user's folders.
 struct HelpLocation {
-    std::string guide;           // the guide's absolute path in the working folder
-    bool found = false;          // whether it is there
-    std::string installedGuide;  // the guide installed with the program; "" when there is none
+    std::string guide;           // the index Help opens: the working folder's or the installed one
+    bool found = false;          // whether either is there; when not, guide is the working folder's
+    std::string localGuide;      // the index's absolute path in the working folder
+    std::string installedGuide;  // where the installed guide's index lies; "" when the program's place is unknown
 };
 
 // workingFolder is the folder the editor runs in, programPath the running program's file.
@@ -29,8 +32,8 @@ HelpLocation locateHelp(const std::string& workingFolder, const std::string& pro
 // A page of the guide, beside its index (guide); page "" is the index itself.
 std::string guidePage(const std::string& guide, const std::string& page);
 
-// When the guide is not in the working folder: where it was looked for, and how to get it
-// there (the launcher) or where the installed one lies.
+// When the guide is neither in the working folder nor installed: where it was looked for,
+// and how to get it.
 std::string helpMissingText(const HelpLocation& where);
 // When no program could be started to show the guide: the file to open by hand.
 std::string helpNotShownText(const std::string& guide);

@@ -113,19 +113,18 @@ void SettingFlows::sendCurrentSetting() {
 void SettingFlows::onReceiveButton() {
     auto* dialog = new ReceiveData(&window_, ID_RECEIVE_DATA_DIALOG, wxGetTranslation("Receive data"),
                                    wxDefaultPosition, wxSize(400, 300), ReceiveData::STYLE);
+    // The question about unsaved changes comes while the dump is still in the dialog:
+    // Cancel keeps both the working setting and the dump.
+    dialog->askBeforeLoading([this] { return changes_.settleUnsavedChanges(LosingChanges::LoadReceived); });
     dialog->ShowModal();
     const ReceiveData::Outcome outcome = dialog->outcome();
     dialog->Destroy();
     if (outcome.loadDump) {
-        if (!changes_.settleUnsavedChanges(LosingChanges::LoadReceived)) {
-            discardReceivedHandOver();
-        } else {
-            const FileResult loaded = editor_.loadSettingSyx(RECEIVED_COPY);
-            if (!loaded)
-                wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
-            else
-                changes_.noteLoaded("");
-        }
+        const FileResult loaded = editor_.loadSettingSyx(RECEIVED_COPY);
+        if (!loaded)
+            wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
+        else
+            changes_.noteLoaded("");
     }
     if (outcome.copySaved) library_.showLibrary(LibraryKind::Setting);
 }

@@ -116,6 +116,7 @@ enum MainWindowId : int {
     ID_LIBRARY_RENAME = 107,
     ID_LIBRARY_OPEN_FOLDER = 108,
     ID_LIBRARY_EXPORT_WORKING = 109,
+    ID_LIBRARY_BANKS = 110,
 
     // Dialogs the main window opens (the same number may serve two dialogs)
     ID_ABOUT_DIALOG = 10070,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/picture_rules.h"
+#include "app/shortcuts.h"
 #include "app/tonarix_ui.h"
 #include "curve/mylist_ui.h"
 #include "model/controls.h"
@@ -43,15 +44,23 @@ std::vector<std::string> listEntries(const wxListBox& list) {
 }  // namespace
 
 void Tonarix::setUpKeyboard() {
-    // F1 help, Ctrl+S "Send", Ctrl+O the library folder (also the double-click
-    // menu's "&Open"). The accelerators arrive as menu commands with the ids of the
-    // buttons they stand for.
-    wxAcceleratorEntry keys[] = {
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_HELP),
-        wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_SEND),
-        wxAcceleratorEntry(wxACCEL_CTRL, 'O', wxID_OPEN),
-    };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(WXSIZEOF(keys)), keys));
+    // Help, "Send" and the library folder (also the double-click menu's "&Open") from
+    // the shortcut table. The accelerators arrive as menu commands with the ids of the
+    // buttons they stand for; closing, undo and redo are read as typed (onCharHook).
+    std::vector<wxAcceleratorEntry> keys;
+    for (const Shortcut& shortcut : mainWindowShortcuts()) {
+        int id = 0;
+        switch (shortcut.command) {
+            case WindowCommand::Help: id = ID_HELP; break;
+            case WindowCommand::Send: id = ID_SEND; break;
+            case WindowCommand::OpenLibraryFolder: id = wxID_OPEN; break;
+            case WindowCommand::Banks: id = ID_LIBRARY_BANKS; break;
+            default: continue;
+        }
+        wxAcceleratorEntry entry;
+        if (entry.FromString(shortcut.keys)) keys.emplace_back(entry.GetFlags(), entry.GetKeyCode(), id);
+    }
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
     // The command is done here: a shortcut's event that went on would be offered to
     // the window a second time.
     const auto done = [this](void (Tonarix::*handler)(wxCommandEvent&)) {

@@ -35,6 +35,10 @@ std::vector<LibraryMenuEntry> libraryMenuEntries(LibraryKind kind) {
     }
     entries.push_back({107, "&Rename…"});
     entries.push_back({108, "Open &folder"});
+    if (kind != LibraryKind::Firmware) {
+        entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
+        entries.push_back({110, "&Banks…"});
+    }
     entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
     entries.push_back({LIBRARY_MENU_CANCEL, "&Cancel  "});
     return entries;

@@ -240,6 +240,12 @@ FileResult renameLibraryFile(LibraryKind kind, const std::string& fileName, cons
     return FileResult::success();
 }
 
+std::string comparisonHeading(const std::string& title, std::size_t differences) {
+    if (differences == 0) return title + ": identical";
+    return title + ": " + std::to_string(differences) +
+           (differences == 1 ? " assignment differs" : " assignments differ") + " (< the first, > the second)";
+}
+
 FileResult readLibrarySetting(const std::string& fileName, DeviceSetting& setting) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty()) return FileResult::failure(bad);
     std::vector<std::uint8_t> bytes;

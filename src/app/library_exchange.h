@@ -5,6 +5,7 @@
 // so that a failed write leaves the file it replaces intact.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -98,6 +99,11 @@ std::string exportFailureText(const ExportReport& report);
 // Renames an entry of the kind's folder to newName (typed without extension) under the
 // name rule of the kind; an existing entry of the new name is never replaced.
 FileResult renameLibraryFile(LibraryKind kind, const std::string& fileName, const std::string& newName);
+
+// The heading of a comparison of the settings named in title ("a.syx and b.syx"):
+// "…: identical", "…: 1 assignment differs (< the first, > the second)", or
+// "…: 24 assignments differ (< the first, > the second)".
+std::string comparisonHeading(const std::string& title, std::size_t differences);
 
 // The setting of a library setting file, judged as Load judges it.
 FileResult readLibrarySetting(const std::string& fileName, DeviceSetting& setting);

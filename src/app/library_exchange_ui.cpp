@@ -12,8 +12,10 @@
 
 #include <optional>
 
+#include "app/banks_window_ui.h"
 #include "app/desktop_open.h"
 #include "app/desktop_open_ui.h"
+#include "app/differences_ui.h"
 #include "app/library_exchange.h"
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
@@ -37,9 +39,6 @@ std::string withoutExtension(const std::string& name, LibraryKind kind) {
                : name;
 }
 
-// At most this many differing assignments are listed in the box; the rest are counted.
-constexpr std::size_t MAX_SHOWN_DIFFERENCES = 30;
-
 }  // namespace
 
 void Tonarix::onLibraryExchange(wxCommandEvent& event) {
@@ -52,6 +51,11 @@ void Tonarix::onLibraryExchange(wxCommandEvent& event) {
         case ID_LIBRARY_COMPARE: exchange.compareSelected(); break;
         case ID_LIBRARY_RENAME: exchange.renameSelected(); break;
         case ID_LIBRARY_OPEN_FOLDER: exchange.openFolder(); break;
+        case ID_LIBRARY_BANKS: {
+            BanksWindow banks(this, *settingEditor, *this, *this);
+            banks.ShowModal();
+            break;
+        }
         default: break;
     }
 }
@@ -179,16 +183,14 @@ void LibraryExchange::compareSelected() {
         applySettingImage(second, editor_.storeForWrite());
         title += "the working setting";
     }
-    std::vector<AssignmentDifference> differences = compareSettings(first, second);
-    if (differences.empty()) return tell(&window_, title + ": identical");
-    const std::size_t hidden = differences.size() > MAX_SHOWN_DIFFERENCES ? differences.size() - MAX_SHOWN_DIFFERENCES : 0;
-    differences.resize(differences.size() - hidden);
-    std::string listing = differenceListing(differences);
-    if (hidden) listing += "… and " + std::to_string(hidden) + " more (tonarix-cli diff lists them all)\n";
-    wxMessageDialog box(&window_, fromUtf8(title + ": " + std::to_string(differences.size() + hidden) +
-                                           " assignments differ (< the first, > the second)"),
-                        "Tonarix", wxOK | wxICON_INFORMATION);
-    box.SetExtendedMessage(fromUtf8(listing));
+    showSettingComparison(window_, title, compareSettings(first, second));
+}
+
+void showSettingComparison(wxWindow& parent, const std::string& title,
+                           const std::vector<AssignmentDifference>& differences) {
+    if (differences.empty()) return tell(&parent, comparisonHeading(title, 0));
+    DifferencesDialog box(&parent, fromUtf8(comparisonHeading(title, differences.size())),
+                          fromUtf8(differenceListing(differences)));
     box.ShowModal();
 }
 

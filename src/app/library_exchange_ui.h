@@ -14,6 +14,7 @@ class LibraryView;
 class wxWindow;
 namespace tonarix {
 class SettingEditor;
+struct AssignmentDifference;
 }
 
 class LibraryExchange {
@@ -40,6 +41,11 @@ private:
     LibraryView& library_;
     tonarix::SettingEditor& editor_;
 };
+
+// The assignments in which two settings differ, in the differences box under the heading
+// comparisonHeading gives; a plain box when none does. Compare and the Banks window show it.
+void showSettingComparison(wxWindow& parent, const std::string& title,
+                           const std::vector<tonarix::AssignmentDifference>& differences);
 
 // Hands the paths of files dropped from the file manager to the importer.
 class LibraryDropTarget : public wxFileDropTarget {

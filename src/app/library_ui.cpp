@@ -54,6 +54,16 @@ void Tonarix::refreshLibrary() {
     fileList->Thaw();
 }
 
+void LibraryFollower::Notify() {
+    if (!window_.IsShown() || !window_.IsEnabled()) return;
+    const std::string folder = libraryFolder(library_.libraryKind());
+    const FolderStamp now = stampFolder(folder);
+    if (folder == folder_ && !folderMayHaveChanged(listed_, now)) return;
+    folder_ = folder;
+    listed_ = now;
+    library_.refreshLibrary();
+}
+
 void Tonarix::showLibraryEntries(LibraryKind kind, const std::vector<std::string>& names) {
     if (kind == LibraryKind::Curve) return;  // the curve folder has its own list, in the curve window
     fileKindChoice->SetSelection(choiceEntryFor(kind));
@@ -153,6 +163,13 @@ void LibraryCommands::showLibraryMenu(const wxPoint* contextPosition) {
 void LibraryCommands::loadSelectedFile() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.empty() || names.back().empty()) return;
+    // A file that went away or is no setting is told first: the question about the
+    // working setting would be asked for nothing.
+    if (const FileResult usable = SettingEditor::checkSettingSyx(names.back()); !usable) {
+        library_.refreshLibrary();
+        wxLogError("%s", fromUtf8(usable.error));
+        return;
+    }
     if (!changes_.settleUnsavedChanges(LosingChanges::Load)) return;
     const FileResult loaded = editor_.loadSettingSyx(names.back());
     if (!loaded) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/gdicmn.h>
+#include <wx/timer.h>
 
 #include <string>
 #include <vector>
@@ -37,6 +38,23 @@ public:
 
 protected:
     ~LibraryView() = default;
+};
+
+// Follows the listed folder while the window is open, so that files copied in or
+// removed from outside show within a second: every half second one stat of the folder,
+// and a new listing only when folderMayHaveChanged says so. Quiet while the window is
+// hidden or a dialog is open over it (activation lists again when it comes back).
+class LibraryFollower : public wxTimer {
+public:
+    static constexpr int PERIOD_MS = 500;
+    LibraryFollower(wxWindow& window, LibraryView& library) : window_(window), library_(library) {}
+    void Notify() override;
+
+private:
+    wxWindow& window_;
+    LibraryView& library_;
+    std::string folder_;            // the folder of the last listing made here
+    tonarix::FolderStamp listed_;  // its stamp, taken just before that listing
 };
 
 class LibraryCommands {

@@ -31,6 +31,14 @@ std::string startFile;
 
 class TonarixApp : public wxApp {
 public:
+    // The toolkit is started under the application id (main() below); wx would take its
+    // names from that, but they are the program's file name and "Tonarix" (the captions of
+    // its message boxes, the windows' class name beside the id).
+    TonarixApp() {
+        SetAppName(wxT("tonarix"));
+        SetAppDisplayName(wxT("Tonarix"));
+    }
+
     // The toolkit starts here (it opens the display and reads its environment).
     bool Initialize(int& argc, wxChar** argv) override {
         const tonarix::ToolkitWithoutGl withoutGl;
@@ -90,8 +98,11 @@ int main(int argc, char** argv) {
     }
 
     startFile = line.file;
-    // The toolkit sees only its own options.
-    std::vector<char*> toolkitArgv{argv[0]};
+    // The toolkit sees only its own options, and the application id as the program's name:
+    // GTK names the windows' class (WM_CLASS) and the Wayland app id after it, by which a
+    // desktop ties the windows to the entry APP_ID.desktop, with its name and icon.
+    std::string toolkitName = tonarix::APP_ID;
+    std::vector<char*> toolkitArgv{toolkitName.data()};
     std::vector<std::string> kept = line.toolkitArgs;
     for (std::string& a : kept) toolkitArgv.push_back(a.data());
     toolkitArgv.push_back(nullptr);

@@ -47,6 +47,7 @@ wxBEGIN_EVENT_TABLE(Tonarix, wxDialog)
     EVT_MENU(ID_LIBRARY_RENAME, Tonarix::onLibraryExchange)
     EVT_MENU(ID_LIBRARY_OPEN_FOLDER, Tonarix::onLibraryExchange)
     EVT_MENU(ID_LIBRARY_EXPORT_WORKING, Tonarix::onLibraryExchange)
+    EVT_MENU(ID_LIBRARY_BANKS, Tonarix::onLibraryExchange)
     EVT_ACTIVATE(Tonarix::onActivate)
     EVT_LEFT_DOWN(Tonarix::onLeftDown)
     EVT_LEFT_UP(Tonarix::onLeftUp)
@@ -100,8 +101,11 @@ void Tonarix::initialiseWindowState() {
     buildPictureTables();
     // 5.
     fillFunctionList();
-    // 6. The library list for the kind chosen in the file-kind choice.
+    // 6. The library list for the kind chosen in the file-kind choice, which then
+    // follows its folder.
     refreshLibrary();
+    libraryFollower_ = std::make_unique<LibraryFollower>(*this, static_cast<LibraryView&>(*this));
+    libraryFollower_->Start(LibraryFollower::PERIOD_MS);
     // 7. The pictures' rectangles, now that the window is laid out.
     computeHitRects();
     // 8. Start-up defaults for layers 3, 2 and 1; the editor ends on layer 1.
@@ -111,10 +115,13 @@ void Tonarix::initialiseWindowState() {
     midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
 }
 
-// A double click on the window's own background shows a small menu: "&Open" has no
-// command behind it; undo, redo and "E&xit" do what their keys do. The choice is read
-// here, not through the window's menu events, where the library menu's "&Cancel  "
-// carries the same id as "E&xit".
+// A double click on the window's own background shows a small menu: "&Open" opens the
+// library folder as Ctrl+O does; undo, redo and "E&xit" do what their keys do. The choice
+// is caught by the menu itself and acted on once the menu is gone: it never reaches the
+// window's menu events, where the library menu's "&Cancel  " carries the same id as
+// "E&xit", and nothing is bound to the window and unbound again around the menu (the
+// toolkit's lazy clean-up of such a binding tripped over the question that closing asks
+// in its own event loop).
 void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     wxMenu menu;
     menu.Append(wxID_OPEN, wxGetTranslation(wxT("&Open")));
@@ -123,7 +130,15 @@ void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     menu.Append(wxID_REDO, wxGetTranslation(wxT("&Redo")) + wxT("\tCtrl+Shift+Z"))->Enable(changes_->canRedo());
     menu.AppendSeparator();
     menu.Append(wxID_EXIT, wxGetTranslation(wxT("E&xit")) + wxT("\tCtrl+Q"));
-    switch (GetPopupMenuSelectionFromUser(menu, 100, 100)) {
+    int chosen = wxID_NONE;
+    menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& choice) { chosen = choice.GetId(); });
+    PopupMenu(&menu, 100, 100);
+    switch (chosen) {
+        case wxID_OPEN: {
+            wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+            onOpenLibraryFolder(open);
+            break;
+        }
         case wxID_UNDO: undoChange(); break;
         case wxID_REDO: redoChange(); break;
         case wxID_EXIT: Close(); break;

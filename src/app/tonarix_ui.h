@@ -141,6 +141,8 @@ private:
     void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names) override;
     // Files dropped from the file manager, imported as the menu's Import does.
     void importDroppedFiles(const std::vector<std::string>& paths);
+    // Lists the folder again while the window is open, when it changes from outside.
+    std::unique_ptr<LibraryFollower> libraryFollower_;
 
     // --- Start-up steps, each in the file of its concern ------------------------
     void showNeutralTexts();    // editor_ui.cpp
@@ -184,11 +186,9 @@ private:
     void onMotion(wxMouseEvent& event);                  // picture_ui.cpp
     void onSetCursor(wxSetCursorEvent& event);           // picture_ui.cpp
 
-    // The name the user last confirmed in a Filename dialog, here or in the curve editor,
+    // The setting name the user last confirmed in a Filename dialog of this window,
     // without folder and extension; Save and Send write under it. Starts empty.
     std::string settingName_;
-    // A name confirmed in the curve editor ("" for none) becomes the current one.
-    void nameConfirmed(const std::string& name);
 
     // --- Unsaved changes, undo and redo (unsaved_changes_ui.cpp) ----------------
     // Asks "Save the changes …?" when the working setting has unsaved changes. True when

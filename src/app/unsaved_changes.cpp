@@ -1,9 +1,5 @@
 #include "app/unsaved_changes.h"
 
-#include <cstdio>
-
-#include "model/setting_format.h"
-
 namespace tonarix {
 
 std::string unsavedChangesQuestion(const std::string& displayName, LosingChanges why) {
@@ -16,7 +12,5 @@ std::string unsavedChangesQuestion(const std::string& displayName, LosingChanges
     }
     return asked + "\" before closing?";
 }
-
-bool discardReceivedHandOver() { return std::remove(syxPath(RECEIVED_COPY).c_str()) == 0; }
 
 }  // namespace tonarix

@@ -30,8 +30,4 @@ protected:
     ~ChangeNotes() = default;
 };
 
-// A load the user cancelled leaves the received dump's hand-over copy behind in the
-// library folder; this removes it (the dump itself stays where Receive keeps it).
-bool discardReceivedHandOver();
-
 }  // namespace tonarix

@@ -2,6 +2,7 @@
 // and its changed mark, the question before unsaved changes are lost (closing, Load,
 // Default for all layers), undo and redo with their keys, and the MIDI ports remembered
 // from one run to the next.
+#include <wx/accel.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -11,6 +12,7 @@
 #include <wx/stdpaths.h>
 
 #include "app/flows_ui.h"
+#include "app/shortcuts.h"
 #include "app/tonarix_ui.h"
 #include "app/unsaved_changes.h"
 #include "midi/midi_ports.h"
@@ -96,20 +98,25 @@ void Tonarix::onCloseWindow(wxCloseEvent& event) {
     event.Skip();
 }
 
+// Closing, undo and redo from the shortcut table, read as the toolkit reads an
+// accelerator's name; the key code of a letter is its capital.
 void Tonarix::onCharHook(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const int modifiers = event.GetModifiers();
-    if (key == WXK_ESCAPE && modifiers == wxMOD_NONE) {
-        Close();
-    } else if (key == 'Q' && modifiers == wxMOD_CONTROL) {
-        Close();
-    } else if (key == 'Z' && modifiers == wxMOD_CONTROL) {
-        undoChange();
-    } else if ((key == 'Z' && modifiers == (wxMOD_CONTROL | wxMOD_SHIFT)) || (key == 'Y' && modifiers == wxMOD_CONTROL)) {
-        redoChange();
-    } else {
-        event.Skip();
+    static_assert(int(wxMOD_ALT) == int(wxACCEL_ALT) && int(wxMOD_CONTROL) == int(wxACCEL_CTRL) &&
+                      int(wxMOD_SHIFT) == int(wxACCEL_SHIFT),
+                  "a key event's modifiers are compared with an accelerator's flags");
+    for (const Shortcut& shortcut : mainWindowShortcuts()) {
+        wxAcceleratorEntry keys;
+        if (!keys.FromString(shortcut.keys) || keys.GetKeyCode() != event.GetKeyCode() ||
+            keys.GetFlags() != event.GetModifiers())
+            continue;
+        switch (shortcut.command) {
+            case WindowCommand::Close: Close(); return;
+            case WindowCommand::Undo: undoChange(); return;
+            case WindowCommand::Redo: redoChange(); return;
+            default: break;  // the accelerators' commands arrive as menu commands
+        }
     }
+    event.Skip();
 }
 
 // ---------------------------------------------------------------------------

@@ -50,14 +50,21 @@ const std::vector<CliCommandEntry> kCommands = {
      "  FILE.crv        a curve file; - reads standard input\n"
      "  --message       print the curve's message in hexadecimal instead of the table\n",
      "tonarix-cli curve --builtin Hard1\n", cliCurve},
-    {"send", "send FILE... --bank N [--out PORT]", "send setting files to banks N, N+1, ... of the instrument",
+    {"send", "send FILE... --bank N [--out PORT] [--verify [--in PORT] [--timeout SECONDS]]",
+     "send setting files to banks N, N+1, ... of the instrument",
      "  FILE...     setting messages (.syx) or raw setting images; - reads one from\n"
      "              standard input\n"
      "  --bank N    the bank (1-10) the first file replaces; the next file goes to N+1\n"
      "  --out PORT  the MIDI output: a list position or part of a name (see devices);\n"
      "              left out, the one chosen last with Device in the editor\n"
-     "\nEvery file is checked before anything is sent.\n",
-     "tonarix-cli send bank4.syx --bank 4 --out korvo\n", cliSend},
+     "  --verify    after each file, wait for the bank's dump (send it from the\n"
+     "              instrument) and compare it with what was sent\n"
+     "  --in PORT   the MIDI input the dump comes on (left out: the one chosen last)\n"
+     "  --timeout SECONDS  how long to wait for each dump (default 60)\n"
+     "\nEvery file is checked before anything is sent. With --verify the exit status is 0\n"
+     "only when every bank's dump matched; the differing assignments are listed.\n",
+     "tonarix-cli send bank4.syx --bank 4 --out korvo\n"
+     "tonarix-cli send bank4.syx --bank 4 --verify --timeout 30\n", cliSend},
     {"send-curve", "send-curve (--builtin NAME | FILE.crv|- | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) [--out PORT]",
      "send a velocity curve to the instrument",
      "  --builtin NAME  a built-in curve, in any case (normal, Hard1, ...)\n"
@@ -66,7 +73,8 @@ const std::vector<CliCommandEntry> kCommands = {
      "  --out PORT      the MIDI output: a list position or part of a name; left out,\n"
      "                  the one chosen last with Device in the editor\n",
      "tonarix-cli send-curve --builtin Hard1 --out korvo\n", cliSendCurve},
-    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]",
+    {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]\n"
+     "receive --all -o FOLDER [--replace] [--in PORT] [--timeout SECONDS]",
      "wait for one setting dump and write it (default: bankN.syx)",
      "  --in PORT          the MIDI input: a list position or part of a name; left out,\n"
      "                     the one chosen last with Device in the editor\n"
@@ -74,8 +82,13 @@ const std::vector<CliCommandEntry> kCommands = {
      "  -o FOLDER          write it into FOLDER as bankN.syx, after the bank it names\n"
      "                     (default: the working folder)\n"
      "  -o -               write it to standard output\n"
-     "  --timeout SECONDS  give up after this long (default: wait until Ctrl-C)\n",
-     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n", cliReceive},
+     "  --timeout SECONDS  give up after this long (default: wait until Ctrl-C)\n"
+     "  --all              back up every bank: keep receiving until the dumps of all ten\n"
+     "                     banks have come, in any order, each into FOLDER/bankN.syx\n"
+     "                     (--timeout: the longest silence between two dumps)\n"
+     "  --replace          with --all: replace bank files already in FOLDER\n",
+     "tonarix-cli receive --in korvo -o backup/ --timeout 60\n"
+     "tonarix-cli receive --all -o backup/ --timeout 120\n", cliReceive},
     {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
      "update the instrument's firmware, block by block",
      "  FILE.bin           the firmware image; - reads standard input\n"
@@ -85,6 +98,19 @@ const std::vector<CliCommandEntry> kCommands = {
      "  --timeout SECONDS  the longest wait for one acknowledgement (default: none)\n"
      "\nCtrl-C stops between blocks; the instrument then waits for a new start.\n",
      "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n", cliFirmware},
+    {"history", "history [--bank N] [--limit K]\nhistory --export ID -o FILE",
+     "list the settings sent to and dumps received from each bank",
+     "  --bank N        only the entries of bank N (1-10)\n"
+     "  --limit K       only the newest K entries\n"
+     "  --export ID     write the message of the entry ID (the last column) ...\n"
+     "  -o FILE         ... to FILE, replaced in one piece\n"
+     "\nOne line per entry, oldest first, tab-separated: time, sent or received, bank,\n"
+     "verified (yes, no, or - when never verified), port, file sent, entry ID. The history\n"
+     "is kept by the editor and tonarix-cli alike, in $XDG_DATA_HOME/tonarix/history\n"
+     "(else ~/.local/share/tonarix/history).\n",
+     "tonarix-cli history --bank 4 --limit 5\n"
+     "tonarix-cli history --export 20270103T210412.345Z-sent-bank04-p4711-1 -o old-bank4.syx\n",
+     cliHistory},
 };
 
 void printOverview(std::ostream& os) {

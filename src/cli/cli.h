@@ -94,5 +94,6 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx);
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx);
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx);
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx);
+int cliHistory(const std::vector<std::string>& args, CliContext& ctx);
 
 }  // namespace tonarix

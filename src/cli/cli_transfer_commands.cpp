@@ -2,6 +2,7 @@
 // editor's dialogs, for scripts (backups, restores, updates). Each command checks its
 // arguments and files before it opens a port, so a refused command has sent nothing.
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -29,7 +30,10 @@
 #include "curve/curve_send.h"
 #include "model/atomic_file.h"
 #include "model/regular_file.h"
+#include "model/file_kind.h"
 #include "model/setting_format.h"
+#include "model/setting_listing.h"
+#include "transfer/bank_record.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
 
@@ -104,15 +108,142 @@ std::string seconds(std::chrono::milliseconds ms) {
     return std::string(text) + " s";
 }
 
+// send --verify: how long the user has to make the instrument send the bank's dump.
+constexpr std::chrono::milliseconds DEFAULT_VERIFY_TIMEOUT{60'000};
+
+// Waits for the dump of the bank just sent and compares; false when it does not match or
+// none came (what differs, or why, went to the streams).
+bool verifySent(CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::string& file, int bank,
+                const std::string& historyId, std::chrono::milliseconds timeout, InterruptGuard& interrupt) {
+    std::vector<std::uint8_t> bytes;
+    const SettingFileVerdict sent = readRegularFile(file, FileUse::Setting, bytes)
+                                        ? judgeSettingFile(bytes)
+                                        : SettingFileVerdict{};
+    if (!sent.usable()) {
+        ctx.err << "tonarix-cli send: bank " << bank << " cannot be verified: the file sent cannot be read again\n";
+        return false;
+    }
+    ctx.err << "tonarix-cli send: now send the dump of bank " << bank << " from the instrument (waiting up to "
+            << seconds(timeout) << "; Ctrl-C stops)\n";
+    WaitControl wait;
+    wait.stopRequested = &interrupt.flag();
+    wait.timeout = timeout;
+    const VerifyResult v = verifyBank(ports, input, bank, sent.image, wait, historyId);
+    input.close();
+    if (v.outcome == VerifyOutcome::Matches) {
+        ctx.out << "verified bank " << bank << "\n";
+        return true;
+    }
+    std::string why;
+    if (v.outcome == VerifyOutcome::NoDump) {
+        why = "no dump arrived within " + seconds(timeout);
+    } else if (v.outcome == VerifyOutcome::Differs) {
+        const std::size_t n = v.differences.size();
+        why = std::to_string(n) + (n == 1 ? " assignment differs" : " assignments differ") + " from what was sent";
+    } else {
+        why = trimmed(v.message);
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    }
+    ctx.err << "tonarix-cli send: bank " << bank << " not verified: " << why << "\n";
+    if (v.outcome == VerifyOutcome::Differs) ctx.out << differenceListing(v.differences);
+    return false;
+}
+
+// receive --all: dumps until ten distinct banks have come (or Ctrl-C, or --timeout of
+// silence), each into FOLDER/bankN.syx. Files already there are not replaced unless
+// --replace says so: a backup never overwrites an older one by surprise.
+int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort, std::chrono::milliseconds timeout) {
+    const char* cmd = "receive";
+    const std::string* o = p.value("-o");
+    if (!o || o->empty() || *o == "-")
+        return usageError(ctx, cmd, "--all needs -o FOLDER, the folder the ten bank files go to");
+    std::error_code ec;
+    const std::string folder = *o;
+    if (!std::filesystem::is_directory(folder, ec))
+        return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dumps into; nothing was received");
+    auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
+    if (!p.flags.count("--replace")) {
+        std::string there;
+        for (int b = 1; b <= 10; ++b)
+            if (std::filesystem::exists(pathOf(b), ec)) there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
+        if (!there.empty())
+            return failure(ctx, cmd, there + " already there; give --replace to replace them, or another folder");
+    }
+
+    auto session = CliMidiSession::open(ctx, cmd, &inPort, nullptr);
+    if (!session) return CLI_FAILED;
+    InterruptGuard interrupt;
+    MidiPorts& ports = session->ports();
+    const std::optional<int32_t> device = ports.resolveInputDevice();
+    if (!device) return CLI_FAILED;
+    MidiInput input = ports.openDumpInput(*device);
+    if (!input)
+        return failure(ctx, cmd, "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+                                     describeMidiError(input.openError()) + "); nothing was received");
+    ctx.err << "tonarix-cli receive: waiting for the dumps of banks 1-10 on " << inQuotes(session->inputName())
+            << " (send them from the instrument in any order; Ctrl-C stops)\n";
+    BankCollection banks;
+    std::string ended;
+    while (!banks.complete()) {
+        WaitControl wait;
+        wait.stopRequested = &interrupt.flag();
+        wait.timeout = timeout;
+        const DumpReception d = receiveSettingDump(ports, input, wait);
+        if (d.got.outcome == ReceiveOutcome::Stopped) { ended = "interrupted"; break; }
+        if (d.got.outcome == ReceiveOutcome::TimedOut) { ended = "no further dump within " + seconds(timeout); break; }
+        if (d.got.outcome == ReceiveOutcome::InputLost || d.got.outcome == ReceiveOutcome::NoInput) {
+            ended = "the MIDI input " + inQuotes(session->inputName()) + " stopped working";
+            break;
+        }
+        if (!d.isSettingDump()) {
+            ctx.err << "tonarix-cli receive: a message that is not a setting dump was ignored" <<
+                (d.problem.empty() ? std::string() : ": " + d.problem) << "\n";
+            continue;
+        }
+        if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
+            ctx.err << "tonarix-cli receive: " << note.problem << "\n";
+        const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
+        if (bankByte > 9) {
+            ctx.err << "tonarix-cli receive: a dump with bank byte " << int(bankByte)
+                    << " names no bank; it is in the history only\n";
+            continue;
+        }
+        const int bank = bankByte + 1;
+        const bool first = banks.arrived(bank);
+        const std::string path = pathOf(bank);
+        if (const FileResult w = writeFileAtomically(path, d.message); !w) {
+            ended = "the dump of bank " + std::to_string(bank) + " cannot be written: " + w.error;
+            break;
+        }
+        ctx.out << "received bank " << bank << (first ? "" : " again") << " into " << shownPath(path) << " ("
+                << banks.count() << " of 10"
+                << (banks.complete() ? std::string() : "; missing " + banks.missingText()) << ")\n";
+    }
+    if (banks.complete()) return CLI_OK;
+    return failure(ctx, cmd, (ended.empty() ? std::string("stopped") : ended) + "; " + std::to_string(banks.count()) +
+                                 " of 10 banks received, missing " + banks.missingText());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
 int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send";
-    const ParsedArgs p = parseArgs(args, {"--bank", "--out"});
+    const ParsedArgs p = parseArgs(args, {"--bank", "--out", "--in", "--timeout"}, {"--verify"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
     if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
+    const bool verify = p.flags.count("--verify") != 0;
+    if (!verify && (p.has("--in") || p.has("--timeout")))
+        return usageError(ctx, cmd, std::string(p.has("--in") ? "--in" : "--timeout") + " goes with --verify");
+    std::optional<PortSpec> inPort;
+    std::chrono::milliseconds verifyTimeout = DEFAULT_VERIFY_TIMEOUT;
+    if (verify) {
+        inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+        if (!inPort) return usageError(ctx, cmd, std::string(kNoInputNamed) + " for --verify");
+        if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), verifyTimeout))
+            return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    }
     if (!p.has("--bank"))
         return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
@@ -160,9 +291,10 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
         }
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
+    auto session = CliMidiSession::open(ctx, cmd, verify ? &*inPort : nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     MidiPorts& ports = session->ports();
+    bool allVerified = true;
 
     for (int row = 0; row < sender.rowCount(); ++row) {
         const std::string& path = p.plain[static_cast<std::size_t>(row)];
@@ -172,7 +304,19 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             return failure(ctx, cmd, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
                                          (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
                                          " not touched");
+        // The dump may come as soon as the setting went: the input is open before.
+        MidiInput verifyInput;
+        if (verify) {
+            const std::optional<int32_t> device = ports.resolveInputDevice();
+            if (!device) return CLI_FAILED;  // the "not opened" message went to err
+            verifyInput = ports.openDumpInput(*device);
+            if (!verifyInput)
+                return failure(ctx, cmd,
+                               "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+                                   describeMidiError(verifyInput.openError()) + ") to verify; " + sentSoFar);
+        }
         const FileSendResult r = sender.sendSettingFile(ports, row);
+        if (!r.historyProblem.empty()) ctx.err << "tonarix-cli send: " << r.historyProblem << "\n";
         if (!r.sent()) {
             const std::string reason = r.status == FileSendStatus::OpenFailed
                                            ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
@@ -181,8 +325,11 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
+        if (verify && !verifySent(ctx, ports, verifyInput, paths[static_cast<std::size_t>(row)], bank,
+                                  r.historyId, verifyTimeout, interrupt))
+            allVerified = false;
     }
-    return CLI_OK;
+    return allVerified ? CLI_OK : CLI_FAILED;
 }
 
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
@@ -252,7 +399,7 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
 
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "receive";
-    const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"});
+    const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"}, {"--all", "--replace"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
     if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
@@ -260,6 +407,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
         return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    if (p.flags.count("--all")) return receiveAllBanks(ctx, p, *inPort, timeout);
+    if (p.flags.count("--replace")) return usageError(ctx, cmd, "--replace goes with --all");
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
     DumpDestination dest;
@@ -332,6 +481,9 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (!d.problem.empty())
         return failure(ctx, cmd, "the message received is not a setting dump: " + d.problem + nothing);
 
+    // Kept in the history before anything else can fail: the dump is safe there.
+    if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
+        ctx.err << "tonarix-cli receive: " << note.problem << "\n";
     const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
     const std::string received =

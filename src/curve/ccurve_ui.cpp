@@ -339,6 +339,10 @@ void Ccurve::CreateControls() {
     }
     hintLine_->Wrap(760);
     growLabelledControls(this);
+    // The send status keeps its width; its height follows the lines of the text on show,
+    // so that the advice under the reason is not cut off (the height of the empty text,
+    // taken above, would hold for good).
+    sendStatus_->SetMinSize(wxSize(sendStatus_->GetMinSize().x, -1));
     // The file column as wide as the longest built-in name needs, with the list's scroll bar.
     int widestName = 0;
     for (const BuiltinCurve& curve : BuiltinCurves)
@@ -749,9 +753,6 @@ void Ccurve::onSave(wxCommandEvent& event) {
         if (ask.ShowModal() != wxID_OK) return;
         name = ask.chosenName();
     }
-    // The confirmed name is the program's current name, for the main window's Send too.
-    savedName_ = name;
-
     // The file stores the table its key points give, as a file is sent with its table.
     CurveKeyPoints points = editor_.points;
     ResponseTable table = editor_.table;

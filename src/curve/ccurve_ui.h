@@ -147,10 +147,6 @@ public:
     void onSendSlot(wxCommandEvent& event);
     void onDeleteSlot(wxCommandEvent& event);
 
-    // The name the last Save wrote the curve under ("" when nothing was saved): the
-    // opener makes it the program's current name, which Save and Send of the main
-    // window propose.
-    const std::string& savedName() const { return savedName_; }
     // What F1 does: the opener knows where the guide is. Without it F1 does nothing.
     void setHelp(std::function<void()> showHelp) { showHelp_ = std::move(showHelp); }
 
@@ -180,7 +176,6 @@ public:
 private:
     friend class CurveCanvas;
 
-    std::string savedName_;
     std::function<void()> showHelp_;
 
     void sendProgress(int percent) override;

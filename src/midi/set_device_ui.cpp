@@ -8,9 +8,16 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 using tonarix::DEVICE_NONE;
 using tonarix::DeviceCounts;
 using tonarix::DeviceSelections;
+
+namespace {
+// The lists' width as created, the least they take.
+constexpr int LIST_WIDTH = 170;
+}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(SetDevice, wxDialog);
 
@@ -71,7 +78,7 @@ void SetDevice::CreateControls() {
     auto* inLabel = new wxStaticText(box, wxID_STATIC,
                                      wxGetTranslation(wxT("Midi In                          ")));
     inColumn->Add(inLabel, 0, wxALIGN_LEFT | wxLEFT | wxBOTTOM, 5);
-    midiInCombo = new wxComboBox(box, ID_MIDI_IN_COMBO, wxEmptyString, wxDefaultPosition, wxSize(170, -1), 0,
+    midiInCombo = new wxComboBox(box, ID_MIDI_IN_COMBO, wxEmptyString, wxDefaultPosition, wxSize(LIST_WIDTH, -1), 0,
                                  nullptr, wxCB_DROPDOWN);
     inColumn->Add(midiInCombo, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
@@ -83,7 +90,7 @@ void SetDevice::CreateControls() {
     auto* outLabel = new wxStaticText(box, wxID_STATIC,
                                       wxGetTranslation(wxT("Midi Out                       ")));
     outColumn->Add(outLabel, 0, wxALIGN_LEFT | wxLEFT | wxBOTTOM, 5);
-    midiOutCombo = new wxComboBox(box, ID_MIDI_OUT_COMBO, wxEmptyString, wxDefaultPosition, wxSize(170, -1),
+    midiOutCombo = new wxComboBox(box, ID_MIDI_OUT_COMBO, wxEmptyString, wxDefaultPosition, wxSize(LIST_WIDTH, -1),
                                   0, nullptr, wxCB_DROPDOWN);
     outColumn->Add(midiOutCombo, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
 
@@ -114,19 +121,29 @@ tonarix::DeviceCounts SetDevice::fillLists() {
     midiOutCombo->Clear();
     std::vector<std::string> inputs, outputs;
     const DeviceCounts counts = ports_->enumerateDevices(inputs, outputs);
+    // Both lists as wide as the longest name either holds needs ("Midi Through Port-0"
+    // and longer), never narrower than created, and together within the screen.
+    int widest = 0;
+    for (const auto* names : {&inputs, &outputs})
+        for (const auto& name : *names) widest = std::max(widest, midiInCombo->GetTextExtent(wxString::FromUTF8(name)).x);
+    const int screenShare = wxGetDisplaySize().x / 3;
+    // Two characters to spare: before the dialog is first shown the toolkit measures
+    // the list's frame a little narrower than it draws it.
+    const int needed = midiInCombo->GetSizeFromTextSize(widest + 2 * midiInCombo->GetCharWidth()).x;
+    const int width = std::max(LIST_WIDTH, std::min(needed, screenShare));
+    for (wxComboBox* list : {midiInCombo, midiOutCombo}) list->SetMinSize(wxSize(width, -1));
     for (const auto& name : inputs) midiInCombo->Append(wxString::FromUTF8(name.c_str()));
     for (const auto& name : outputs) midiOutCombo->Append(wxString::FromUTF8(name.c_str()));
-    // Two empty lists alone leave the user guessing.
+    // Two empty lists alone leave the user guessing. The note breaks into lines as wide
+    // as the lists above it (the first row of the dialog), measured before the note
+    // counts: its unbroken line would make the dialog as wide as the screen.
     const bool none = counts.inputs == 0 && counts.outputs == 0;
-    if (none || noPortsNote->IsShown()) {
-        noPortsNote->SetLabel(
-            none ? wxString::FromUTF8(tonarix::noMidiPortsText(ports_->driver().unavailableReason()).c_str())
-                 : wxString());
-        noPortsNote->Show(none);
-        if (none) noPortsNote->Wrap(GetSizer()->GetMinSize().x - 20);
-        if (GetSizer()) GetSizer()->SetSizeHints(this);
-        Layout();
-    }
+    noPortsNote->SetLabel(
+        none ? wxString::FromUTF8(tonarix::noMidiPortsText(ports_->driver().unavailableReason()).c_str()) : wxString());
+    noPortsNote->Show(none);
+    if (none) noPortsNote->Wrap(GetSizer()->GetItem(static_cast<std::size_t>(0))->CalcMin().x - 20);
+    GetSizer()->SetSizeHints(this);
+    Layout();
     return counts;
 }
 

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include "model/file_names.h"
 
 namespace fs = std::filesystem;
@@ -138,6 +141,9 @@ LibraryListing listLibraryFolder(const std::string& folder, const std::string& e
         if (ec) break;
         std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || !endsWith(name, extension)) continue;
+        // Only what Load and Send can read (a link is judged by what it leads to).
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) continue;
         std::error_code timeError;
         const fs::file_time_type time = fs::last_write_time(it->path(), timeError);
         entries.push_back({std::move(name), time, !timeError});
@@ -163,6 +169,30 @@ LibraryListing listLibraryFolder(const std::string& folder, const std::string& e
 
 LibraryListing listLibrary(LibraryKind kind, std::size_t maxEntries) {
     return listLibraryFolder(libraryFolder(kind), libraryExtension(kind), maxEntries);
+}
+
+FolderStamp stampFolder(const std::string& folder) {
+    FolderStamp stamp;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    stamp.takenNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return stamp;
+    stamp.taken = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+bool folderMayHaveChanged(const FolderStamp& listed, const FolderStamp& now) {
+    if (!listed.taken || !now.taken) return true;
+    if (listed.device != now.device || listed.inode != now.inode || listed.modifiedNs != now.modifiedNs ||
+        listed.changedNs != now.changedNs)
+        return true;
+    const std::int64_t lastChange = std::max(listed.modifiedNs, listed.changedNs);
+    return listed.takenNs - lastChange <= FOLDER_TIME_RESOLUTION_NS;
 }
 
 EntryLookup findLibraryEntry(const std::string& folder, const std::string& fileName) {

@@ -1,12 +1,14 @@
 // The file library on disk: the kinds of library file, the folders under "Korvo//",
 // the rule for a name the user gives a setting or curve file, the creation of the
-// library folders on a first run, and the listing of a library folder oldest-first.
+// library folders on a first run, the listing of a library folder oldest-first, and
+// telling from one stat whether a folder may have changed since it was listed.
 //
 // Paths are built by plain concatenation relative to the working directory, the
 // way every file of the library is addressed: "Korvo//" + "syx//" + name + ".syx".
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,8 +96,9 @@ struct LibraryListing {
     std::vector<std::string> names;  // entry names without folder, oldest first
 };
 
-// Lists the entries of a folder whose names end in the extension (files and
-// folders; hidden entries, whose names start with ".", are left out), ordered by
+// Lists the entries of a folder whose names end in the extension (regular files, or
+// links to them, only: a folder, a named pipe or a device named "x.syx" cannot be
+// loaded or sent and is left out, as are hidden entries, whose names start with "."), ordered by
 // modification time with the oldest first and the newest last; entries whose time
 // cannot be read count as oldest; equal times are ordered by name. When the folder
 // holds more than maxEntries matching entries, the newest maxEntries are kept.
@@ -103,6 +106,33 @@ LibraryListing listLibraryFolder(const std::string& folder, const std::string& e
                                  std::size_t maxEntries = MAX_LIBRARY_ENTRIES);
 // listLibraryFolder(libraryFolder(kind), libraryExtension(kind)).
 LibraryListing listLibrary(LibraryKind kind, std::size_t maxEntries = MAX_LIBRARY_ENTRIES);
+
+// ---------------------------------------------------------------------------
+// Following a folder.
+
+// What one stat of a folder tells about its entries: a file added, removed or renamed
+// changes the folder's own times. Taken just before a listing, it says later whether
+// that listing may be out of date.
+struct FolderStamp {
+    bool taken = false;  // false when the folder could not be looked at
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedNs = 0;  // the folder's modification and change times
+    std::int64_t changedNs = 0;
+    std::int64_t takenNs = 0;  // the clock (the one file times follow) when it was taken
+};
+FolderStamp stampFolder(const std::string& folder);
+
+// A change within this long of a listing may leave the folder's times as they were (a
+// file system keeps them to some resolution: two seconds on FAT, one on some network
+// file systems, a clock tick on others).
+constexpr std::int64_t FOLDER_TIME_RESOLUTION_NS = 2'000'000'000;
+
+// The one rule for listing a folder again: false only when the folder's stamp now is
+// the stamp taken before the listing, and that stamp was taken longer than the time
+// resolution after the folder's last change (else a change in the same tick could hide
+// behind equal times). A folder that could not be looked at counts as changed.
+bool folderMayHaveChanged(const FolderStamp& listed, const FolderStamp& now);
 
 // Whether the folder holds an entry named exactly fileName (case-sensitive),
 // hidden entries included, so that the user is asked before any file is replaced.

@@ -377,15 +377,34 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
     return FileResult::success();
 }
 
-FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
+namespace {
+
+// A library setting file's bytes, read as Load reads them.
+FileResult readLibrarySyx(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
     if (std::string problem = libraryNameProblem(fileName); !problem.empty())
         return FileResult::failure("Cannot load the setting: " + problem);
-    const std::string path = syxPath(fileName);
+    return readRegularFile(syxPath(fileName), FileUse::Setting, bytes);
+}
+
+FileResult refusalOf(const SettingFileVerdict& verdict, const std::string& shownName) {
+    return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
+}
+
+}  // namespace
+
+FileResult SettingEditor::loadSettingSyx(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
-    if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
+    if (auto r = readLibrarySyx(fileName, bytes); !r) return r;
     // The received dump's copy is only a hand-over; the dump itself stays in "pelra".
-    if (fileName == RECEIVED_COPY) std::remove(path.c_str());
+    if (fileName == RECEIVED_COPY) std::remove(syxPath(fileName).c_str());
     return loadSettingMessage(bytes, fileName);
+}
+
+FileResult SettingEditor::checkSettingSyx(const std::string& fileName) {
+    std::vector<std::uint8_t> bytes;
+    if (auto r = readLibrarySyx(fileName, bytes); !r) return r;
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, fileName);
+    return verdict.usable() ? FileResult::success() : refusalOf(verdict, fileName);
 }
 
 FileResult SettingEditor::loadSettingFile(const std::string& path) {
@@ -396,8 +415,7 @@ FileResult SettingEditor::loadSettingFile(const std::string& path) {
 
 FileResult SettingEditor::loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName) {
     const SettingFileVerdict verdict = judgeSettingFile(bytes, shownName);
-    if (!verdict.usable())
-        return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
+    if (!verdict.usable()) return refusalOf(verdict, shownName);
     header_ = verdict.form == SettingFileForm::Message ? savedHeaderOf(verdict.header.data())
                                                        : settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);

@@ -95,6 +95,10 @@ public:
     // otherwise the working copy stays as it was and the result says why.
     // Loading "pelra.dat" (the received dump's copy) also removes that file.
     FileResult loadSettingSyx(const std::string& fileName);
+    // What loadSettingSyx would say about the file, without loading it: so that a file
+    // that vanished or is no setting is told before anything about the working setting
+    // is asked.
+    static FileResult checkSettingSyx(const std::string& fileName);
     // Load a setting file from anywhere (a file the editor is started with): taken and
     // refused as Load takes and refuses a library file.
     FileResult loadSettingFile(const std::string& path);

@@ -7,6 +7,7 @@
 #include "model/library_files.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
+#include "transfer/bank_record.h"
 
 namespace tonarix {
 
@@ -76,6 +77,8 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
     }
     result.outcome = DumpOutcome::Dump;
     result.proposedName = bankNameFor(d.message[SETTING_BANK_OFFSET]);
+    const std::optional<MidiDeviceInfo> port = ports.driver().deviceInfo(deviceId);
+    result.historyProblem = recordReceivedDump(d.message, port ? port->name : std::string()).problem;
     return result;
 }
 

@@ -37,6 +37,9 @@ struct DumpResult {
     std::size_t count = 0;     // bytes received, F0 and F7 included
     std::string proposedName;  // "bank1" ... "bank10" for bank byte 0 ... 9, else ""
     std::string message;       // for the user when it is not a dump ("" for a dump)
+    // A dump is kept in the history of the banks too; why it could not be ("" when it
+    // was, or when that was told already in this run).
+    std::string historyProblem;
     bool isDump() const { return outcome == DumpOutcome::Dump; }
 };
 

@@ -174,6 +174,7 @@ void ReceiveData::onSaveDump(wxCommandEvent& event) {
 
 void ReceiveData::onLoadDump(wxCommandEvent& event) {
     event.Skip();
+    if (loadGuard_ && !loadGuard_()) return;
     const FileResult handed = handOverReceivedDump();
     outcome_.copySaved = handed.ok;
     if (!handed) {

@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 
 #include <atomic>
+#include <functional>
 
 #include "transfer/receive_data.h"
 
@@ -45,8 +46,13 @@ public:
     // "Save": copies the dump into the library under the name field's name (the rules of
     // the Filename dialog) and closes; a refused name or failed copy keeps it open.
     void onSaveDump(wxCommandEvent& event);
-    // "Load": hands the dump to the editor ("pelra.dat") and closes.
+    // "Load": asks the guard first (when one is given); then hands the dump to the
+    // editor ("pelra.dat") and closes. A guard that says no leaves the dialog open with
+    // the dump, so that it can still be saved or loaded.
     void onLoadDump(wxCommandEvent& event);
+    // Asked before "Load" gives up the dialog for the dump: true when the editor may take
+    // it (the editor asks about its unsaved changes here).
+    void askBeforeLoading(std::function<bool()> guard) { loadGuard_ = std::move(guard); }
     // "Exit" (also Escape and the close box): ends a waiting reception and closes.
     void onExit(wxCommandEvent& event);
 
@@ -73,6 +79,7 @@ private:
     std::atomic<bool> stopRequested{false};
     bool receiving_ = false;
     Outcome outcome_;
+    std::function<bool()> loadGuard_;
 
     wxStaticText* note_ = nullptr;
     wxTextCtrl* name_ = nullptr;

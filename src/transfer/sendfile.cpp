@@ -11,6 +11,7 @@
 #include "model/library_files.h"
 #include "model/file_kind.h"
 #include "model/setting_format.h"
+#include "transfer/bank_record.h"
 
 namespace tonarix {
 
@@ -224,6 +225,12 @@ FileSender::BlockView FileSender::block(int k) const {
     return {packedPayload_.data() + start, std::min(TRANSFER_BLOCK_SIZE, packedPayload_.size() - start)};
 }
 
+std::string FileSender::path(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    if (!paths_.empty()) return paths_[static_cast<std::size_t>(row)];
+    return sendFilePath(kind_, names_[static_cast<std::size_t>(row)]);
+}
+
 FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
     FileSendStatus local = FileSendStatus::Sent;
     FileSendStatus& why = problem ? *problem : local;
@@ -355,9 +362,13 @@ FileSendResult FileSender::sendSettingFile(MidiPorts& ports, int row) {
         settingPayload_.data(), settingPayload_.size(), static_cast<std::uint8_t>(number - 1));
     freePayloads();
     switch (ports.sendSysExOnce(message, SETTING_FILE_PROFILE)) {
-        case SendOutcome::Sent:
+        case SendOutcome::Sent: {
             result.status = FileSendStatus::Sent;
+            const HistoryNote note = recordSentSetting(number, message, ports.chosenOutputName(), result.name);
+            result.historyId = note.id;
+            result.historyProblem = note.problem;
             break;
+        }
         case SendOutcome::NoDevice:
             result.status = FileSendStatus::NoDevice;
             result.reason = std::string(MIDI_OUTPUT_NOT_OPENED_TEXT);
@@ -374,7 +385,7 @@ SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, SendListener* l
     SettingSendReport report;
     for (int row = 0; row < rowCount(); ++row) {
         if (fileNumber(row) == 0) {
-            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}});
+            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}, {}, {}});
             continue;
         }
         if (listener) listener->fileStarting(row);

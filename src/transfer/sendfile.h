@@ -121,6 +121,10 @@ struct FileSendResult {
     std::string name;
     FileSendStatus status = FileSendStatus::Skipped;
     std::string reason;  // why it was not sent, for the user ("" when sent or skipped)
+    // The history of the banks: the entry of a sent file, and why the history could not
+    // keep it ("" when it did, or when that was told already in this run).
+    std::string historyId;
+    std::string historyProblem;
     bool sent() const { return status == FileSendStatus::Sent; }
 };
 
@@ -213,6 +217,8 @@ public:
     int rowCount() const { return static_cast<int>(names_.size()); }
     const std::string& name(int row) const { return names_.at(static_cast<std::size_t>(row)); }
     const std::string& size(int row) const { return sizes_.at(static_cast<std::size_t>(row)); }
+    // Where row's file is read from (the library folder, or the path given to forPaths).
+    std::string path(int row) const;
 
     // The bank number of row (settings; 0 skips the row). setFileNumber accepts 0-10.
     int fileNumber(int row) const;

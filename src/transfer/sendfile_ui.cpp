@@ -2,6 +2,7 @@
 #include "transfer/sendfile_ui.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/numdlg.h>
@@ -14,6 +15,10 @@
 
 #include "images/images_ui.h"
 #include "midi/midi_notifier_ui.h"
+#include "model/regular_file.h"
+#include "model/file_kind.h"
+#include "model/setting_format.h"
+#include "transfer/bank_record.h"
 
 using namespace tonarix;
 
@@ -30,6 +35,7 @@ wxBEGIN_EVENT_TABLE(Sendfile, wxDialog)
     EVT_LIST_ITEM_ACTIVATED(ID_SF_LIST, Sendfile::onItemActivated)
     EVT_BUTTON(ID_SF_SEND, Sendfile::onSendClicked)
     EVT_BUTTON(wxID_CANCEL, Sendfile::onCancel)
+    EVT_BUTTON(ID_SF_SEND_AGAIN, Sendfile::onSendAgain)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -71,7 +77,20 @@ void Sendfile::CreateControls() {
     column->Add(list_, 1, wxGROW | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    column->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 0);
+    column->Add(buttons, 0, wxGROW | wxALL, 0);
+    if (sender_->kind() == LibraryKind::Setting) {
+        // The setting message has no answer: only the bank's dump tells that it arrived.
+        verify_ = new wxCheckBox(this, ID_SF_VERIFY, wxGetTranslation("&Verify after sending"));
+        verify_->SetValue(verifyAfterSendingRemembered());
+        verify_->SetToolTip(wxGetTranslation("After sending, ask for each bank's dump (send it from the instrument) "
+                                             "and compare it with what went"));
+        verify_->Bind(wxEVT_CHECKBOX, [](wxCommandEvent& e) { rememberVerifyAfterSending(e.IsChecked()); });
+        buttons->Add(verify_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        sendAgain_ = new wxButton(this, ID_SF_SEND_AGAIN, wxGetTranslation("Send &again"));
+        sendAgain_->Hide();
+        buttons->Add(sendAgain_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    }
+    buttons->AddStretchSpacer();
     send_ = new wxButton(this, ID_SF_SEND, wxGetTranslation("Send"));
     buttons->Add(send_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     cancel_ = new wxButton(this, wxID_CANCEL, wxGetTranslation("&Cancel"));
@@ -123,10 +142,16 @@ void Sendfile::onSendClicked(wxCommandEvent& event) {
     if (transferRunning_) return;
     // One send per dialog: a second one needs a new dialog.
     send_->Disable();
+    // The disabled Send had the focus, and a dialog without one takes no key at all:
+    // Cancel takes it, so that Escape stops the transfer or closes, and once the send is
+    // over Enter presses it ("OK") too.
+    cancel_->SetFocus();
     if (sender_->kind() == LibraryKind::Firmware)
         runFirmwareTransfer();
     else
         sendSettingRows();
+    cancel_->SetDefault();
+    cancel_->SetFocus();
 }
 
 void Sendfile::onCancel(wxCommandEvent& event) {
@@ -169,7 +194,71 @@ void Sendfile::sendSettingRows() {
     for (const FileSendResult& r : report.rows)
         if (r.status == FileSendStatus::Unreadable) wxLogError("%s", fromUtf8(fileNotOpenedText(LibraryKind::Setting, r.name)));
     setStatus(fromUtf8(settingSendSummary(report)));
+    for (const FileSendResult& r : report.rows)
+        if (!r.historyProblem.empty()) wxLogWarning("%s", fromUtf8(r.historyProblem));
+    if (verify_ && verify_->GetValue() && report.sentCount() > 0) verifySentRows(report);
     sendFinished();
+}
+
+void Sendfile::verifySentRows(const SettingSendReport& report) {
+    MidiPorts& ports = midiPorts();
+    const MidiNoticesOver notices(ports, this);
+    unverifiedRows_.clear();
+    std::string results;
+    stopRequested_ = false;
+    transferRunning_ = true;
+    list_->Disable();
+    for (const FileSendResult& r : report.rows) {
+        if (!r.sent()) continue;
+        const int bank = sender_->fileNumber(r.row);
+        std::vector<std::uint8_t> bytes;
+        const SettingFileVerdict sent = readRegularFile(sender_->path(r.row), FileUse::Setting, bytes)
+                                            ? judgeSettingFile(bytes)
+                                            : SettingFileVerdict{};
+        if (!sent.usable()) continue;
+        setStatus(wxString::Format(wxGetTranslation("Send the dump of bank %d from the instrument now "
+                                                    "(Cancel ends the wait)."),
+                                   bank));
+        WaitControl wait{&stopRequested_, [this] { breathe_(); }, VERIFY_WAIT};
+        const VerifyResult v = verifyBankOnChosenInput(ports, bank, sent.image, wait, r.historyId);
+        std::string line = v.message;
+        if (v.outcome == VerifyOutcome::NoDump)
+            line = stopRequested_ ? "Bank " + std::to_string(bank) + " was not verified: the wait was stopped."
+                                  : "Bank " + std::to_string(bank) + " was not verified: no dump arrived within a minute.";
+        if (v.outcome == VerifyOutcome::Differs) {
+            // Which controls hold something else: their names, as Compare shows them.
+            std::string controls;
+            for (const AssignmentDifference& d : v.differences) {
+                const std::string label = d.first.substr(0, d.first.find('\t'));
+                if (controls.find(label + ",") == std::string::npos && controls.find(label + " ") == std::string::npos)
+                    controls += (controls.empty() ? "" : ", ") + label;
+            }
+            line += " (" + controls + ")";
+        }
+        results += (results.empty() ? "" : "\n") + line;
+        if (v.outcome != VerifyOutcome::Matches) unverifiedRows_.push_back(r.row);
+        if (stopRequested_) break;
+    }
+    transferRunning_ = false;
+    list_->Enable();
+    if (!results.empty()) setStatus(fromUtf8(results));
+    if (sendAgain_) {
+        sendAgain_->Show(!unverifiedRows_.empty());
+        Layout();
+    }
+}
+
+void Sendfile::onSendAgain(wxCommandEvent& event) {
+    event.Skip();
+    if (transferRunning_ || unverifiedRows_.empty()) return;
+    MidiPorts& ports = midiPorts();
+    const MidiNoticesOver notices(ports, this);
+    SettingSendReport report;
+    transferRunning_ = true;
+    for (int row : unverifiedRows_) report.rows.push_back(sender_->sendSettingFile(ports, row));
+    transferRunning_ = false;
+    setStatus(fromUtf8(settingSendSummary(report)));
+    if (verify_ && verify_->GetValue() && report.sentCount() > 0) verifySentRows(report);
 }
 
 void Sendfile::runFirmwareTransfer() {

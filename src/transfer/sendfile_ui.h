@@ -17,6 +17,7 @@
 #include "transfer/window_breather_ui.h"
 
 class wxButton;
+class wxCheckBox;
 class wxGauge;
 class wxStaticText;
 class wxTextCtrl;
@@ -26,6 +27,8 @@ constexpr int ID_SF_LIST = 10153;
 constexpr int ID_SF_SEND = 10081;
 constexpr int ID_SF_RESULT = 10175;
 constexpr int ID_SF_GAUGE = 10080;
+constexpr int ID_SF_VERIFY = 10176;
+constexpr int ID_SF_SEND_AGAIN = 10178;
 
 class Sendfile : public wxDialog, private tonarix::SendListener {
 public:
@@ -64,6 +67,11 @@ public:
     wxButton* cancelButton() const { return cancel_; }
     wxTextCtrl* resultField() const { return result_; }
     wxGauge* gauge() const { return gauge_; }
+    wxCheckBox* verifyBox() const { return verify_; }
+    wxButton* sendAgainButton() const { return sendAgain_; }
+    // "Send again" after a verification that failed: the rows whose bank did not hold
+    // what went are sent and verified once more.
+    void onSendAgain(wxCommandEvent& event);
 
 private:
     // SendListener: progress shown between the steps of a send.
@@ -75,6 +83,10 @@ private:
     void idle() override;
 
     void sendSettingRows();
+    // After the setting rows went, with "Verify after sending" ticked: each bank's dump
+    // is asked for and compared with what went. The rows that did not verify are kept for
+    // "Send again".
+    void verifySentRows(const tonarix::SettingSendReport& report);
     void runFirmwareTransfer();
     void setStatus(const wxString& text);
     void sendFinished();
@@ -90,6 +102,9 @@ private:
     wxButton* cancel_ = nullptr;
     wxTextCtrl* result_ = nullptr;
     wxGauge* gauge_ = nullptr;
+    wxCheckBox* verify_ = nullptr;
+    wxButton* sendAgain_ = nullptr;
+    std::vector<int> unverifiedRows_;
 
     wxDECLARE_DYNAMIC_CLASS(Sendfile);
     wxDECLARE_EVENT_TABLE();

@@ -183,7 +183,8 @@ TEST_F(CommandButtons, HelpWithoutTheGuideSaysWhereItLookedAndHowToGetIt) {
         },
         SeenBox(&told));
     EXPECT_TRUE(told.Contains((std::filesystem::current_path() / HELP_FILE_PATH).string())) << told;
-    EXPECT_TRUE(told.Contains("tonarix-launcher")) << told;
+    EXPECT_TRUE(told.Contains("where it is installed")) << told;
+    EXPECT_TRUE(told.Contains("tools/run.sh")) << told;
     EXPECT_EQ(opener.opened(), "") << "nothing to open";
 }
 

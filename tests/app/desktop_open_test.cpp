@@ -43,36 +43,46 @@ TEST(DesktopOpen, OpenerIsTheFirstExecutableOnThePath) {
     EXPECT_EQ(findProgramInPath(DESKTOP_OPENER, nullptr), "");
 }
 
-TEST(DesktopOpen, HelpLooksInTheWorkingFolderAndKnowsTheInstalledGuide) {
+TEST(DesktopOpen, HelpOpensTheWorkingFoldersGuideElseTheInstalledOne) {
     testsupport::TempDir dir;
     const fs::path work = dir.path() / "work", prefix = dir.path() / "usr";
     const std::string program = (prefix / "bin" / "tonarix").string();
-    const std::string guide = (work / "Korvo" / "helpfiles" / "Index.htm").string();
+    const std::string local = (work / "Korvo" / "helpfiles" / "Index.htm").string();
+    const std::string installed = (prefix / "share" / "tonarix" / "helpfiles" / "Index.htm").string();
 
+    // Neither: the message names both places and how to get the guide.
     HelpLocation where = locateHelp(work.string(), program);
-    EXPECT_EQ(where.guide, guide);
     EXPECT_FALSE(where.found);
-    EXPECT_EQ(where.installedGuide, "");
+    EXPECT_EQ(where.localGuide, local);
+    EXPECT_EQ(where.installedGuide, installed);
     std::string text = helpMissingText(where);
-    EXPECT_NE(text.find(guide), std::string::npos) << text;
-    EXPECT_NE(text.find("tonarix-launcher"), std::string::npos) << text;
+    EXPECT_NE(text.find(local), std::string::npos) << text;
+    EXPECT_NE(text.find(installed), std::string::npos) << text;
+    EXPECT_NE(text.find("tools/run.sh"), std::string::npos) << text;
+    // The program's place unknown: only the working folder is named.
+    text = helpMissingText(locateHelp(work.string(), ""));
+    EXPECT_NE(text.find(local), std::string::npos) << text;
+    EXPECT_EQ(text.find("installed:"), std::string::npos) << text;
 
-    // Installed beside the program: the message points at it.
-    const fs::path installed = prefix / "share" / "tonarix" / "helpfiles" / "Index.htm";
+    // Installed beside the program, as after `cmake --install` or the package, and started
+    // from a terminal: Help opens the installed guide where it lies, and copies nothing.
     makeFile(installed, false);
     where = locateHelp(work.string(), program);
-    EXPECT_EQ(where.installedGuide, installed.string());
-    text = helpMissingText(where);
-    EXPECT_NE(text.find(guide), std::string::npos) << text;
-    EXPECT_NE(text.find(installed.string()), std::string::npos) << text;
+    EXPECT_TRUE(where.found);
+    EXPECT_EQ(where.guide, installed);
+    EXPECT_FALSE(fs::exists(work)) << "looking for the guide makes no folder";
 
-    makeFile(guide, false);
-    EXPECT_TRUE(locateHelp(work.string(), program).found);
-    EXPECT_TRUE(locateHelp(work.string(), "").found) << "the program's place is only needed for the message";
+    // The working folder's copy (the launcher's, run.sh's) comes first.
+    makeFile(local, false);
+    where = locateHelp(work.string(), program);
+    EXPECT_TRUE(where.found);
+    EXPECT_EQ(where.guide, local);
+    EXPECT_TRUE(locateHelp(work.string(), "").found);
 
     // The guide's pages lie beside its index.
-    EXPECT_EQ(guidePage(guide, ""), guide);
-    EXPECT_EQ(guidePage(guide, "curve.htm"), (work / "Korvo" / "helpfiles" / "curve.htm").string());
+    EXPECT_EQ(guidePage(local, ""), local);
+    EXPECT_EQ(guidePage(local, "curve.htm"), (work / "Korvo" / "helpfiles" / "curve.htm").string());
+    EXPECT_EQ(guidePage(installed, "curve.htm"), (prefix / "share" / "tonarix" / "helpfiles" / "curve.htm").string());
 }
 
 TEST(DesktopOpen, WhatCannotBeShownIsNamedSoThatItCanBeCopied) {

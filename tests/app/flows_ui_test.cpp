@@ -8,6 +8,7 @@
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "app/flows.h"
 #include "app/unsaved_changes.h"
 #include "app/tonarix_ui.h"
+#include "curve/ccurve_ui.h"
 #include "curve/filename_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
@@ -266,6 +268,41 @@ TEST_F(Flows, CancelledNameForASendEndsItWithAWord) {
     EXPECT_FALSE(fs::exists("Korvo/syx/fresh.syx")) << "a name given for sending saves nothing";
 }
 
+// A curve saved in the curve editor lends its name to nothing in the main window: a send
+// with no setting name yet asks for one, rather than going out as the curve.
+TEST_F(Flows, ACurveNameIsNoSettingName) {
+    DialogScript dialogs;
+    dialogs
+        .dialog<Ccurve>("V.Curve",
+                        [](Ccurve* editor) {
+                            wxCommandEvent save(wxEVT_BUTTON, ID_CURVE_SAVE);
+                            save.SetEventObject(editor->FindWindow(ID_CURVE_SAVE));
+                            editor->FindWindow(ID_CURVE_SAVE)->ProcessWindowEvent(save);
+                            return static_cast<int>(wxID_CANCEL);
+                        })
+        .dialog<Filename>("the curve's Filename",
+                          [](Filename* f) {
+                              EXPECT_EQ(f->kind(), LibraryKind::Curve);
+                              f->nameEntry()->ChangeValue("mycurve");
+                              press(f, wxID_YES);
+                              return f->GetReturnCode() == wxID_OK ? static_cast<int>(wxID_OK)
+                                                                   : static_cast<int>(wxID_CANCEL);
+                          })
+        .question(SAVE_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
+        .question(SEND_SETTING_QUESTION, wxID_YES)
+        .dialog<Filename>("Filename, asked for the send", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
+        .box(SEND_CANCELLED_TEXT, wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
+    clickButton(ID_VCURVE);
+    ASSERT_TRUE(guitest::waitFor([&] { return fs::exists("Korvo/crv/mycurve.crv"); }));
+    clickButton(ID_SEND);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    guitest::pump(50);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_FALSE(fs::exists("Korvo/syx/mycurve.syx"));
+    EXPECT_FALSE(fs::exists("Korvo/syx/mycurve"));
+}
+
 // Sending writes no library file, so a library file of the same name is not asked about.
 TEST_F(Flows, SendOnlyNeverAsksToReplaceAFileItDoesNotWrite) {
     const Bytes kept = buildSettingMessage(shownSetting());
@@ -385,6 +422,8 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     EXPECT_TRUE(fs::exists("pelra"));
 }
 
+// The question comes while the dump is still in the Receive dialog: Cancel keeps the
+// edited setting and the dialog with its dump, which a second Load then takes.
 TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
     SettingImage image = shownSetting();
     image[IMAGE_KNOBS + 2] = 99;  // K1, layer 1: number 99
@@ -395,31 +434,43 @@ TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
     inside(window).noteChange();
     const SettingImage edited = shownSetting();
 
-    for (const int answer : {int(wxID_CANCEL), int(wxID_NO)}) {
-        SCOPED_TRACE(answer);
-        sim.sendSettingDumpWhenListening(0);
-        ReceiveRun run;
-        DialogScript dialogs;
-        dialogs
-            .dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
-                run.dialog = d;
-                return static_cast<int>(wxID_NONE);
-            })
-            .box(unsavedChangesQuestion("untitled", LosingChanges::LoadReceived), answer, "Tonarix",
-                 wxYES_NO | wxCANCEL | wxICON_WARNING);
-        Script script;
-        script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
-                    [&] { clickNow(*ui, run.dialog->receiveButton()); })
-            .when([&] { return run.dialog->loadButton()->IsEnabled(); },
-                  [&] { clickNow(*ui, run.dialog->loadButton()); });
-        script.start();
-        clickButton(ID_RECEIVE);
-        ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
-        guitest::pump(50);
-        EXPECT_EQ(shownSetting(), answer == wxID_CANCEL ? edited : image);
-        EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "no hand-over copy stays behind";
-        EXPECT_TRUE(fs::exists("pelra")) << "the dump itself is kept";
-    }
+    sim.sendSettingDumpWhenListening(0);
+    ReceiveRun run;
+    const std::string asked = unsavedChangesQuestion("untitled", LosingChanges::LoadReceived);
+    wxWeakRef<ReceiveData> alive;
+    DialogScript dialogs;
+    dialogs
+        .dialog<ReceiveData>("Receive data", [&](ReceiveData* d) {
+            run.dialog = d;
+            alive = d;
+            return static_cast<int>(wxID_NONE);
+        })
+        .box(asked, wxID_CANCEL, "Tonarix", wxYES_NO | wxCANCEL | wxICON_WARNING)
+        .box(asked, wxID_NO, "Tonarix", wxYES_NO | wxCANCEL | wxICON_WARNING);
+    Script script;
+    script.when([&] { return run.dialog && run.dialog->IsShownOnScreen(); },
+                [&] { clickNow(*ui, run.dialog->receiveButton()); })
+        .when([&] { return run.dialog->loadButton()->IsEnabled(); },
+              [&] { clickNow(*ui, run.dialog->loadButton()); })
+        .when([&] { return dialogs.shown() == 2 || !alive; },
+              [&] {
+                  if (!alive || !alive->IsShown()) {
+                      ADD_FAILURE() << "Cancel closed the dialog, and its dump with it";
+                      return;
+                  }
+                  EXPECT_TRUE(run.dialog->loadButton()->IsEnabled());
+                  EXPECT_TRUE(run.dialog->saveButton()->IsEnabled());
+                  EXPECT_EQ(shownSetting(), edited);
+                  EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "nothing handed over yet";
+                  clickNow(*ui, run.dialog->loadButton());
+              });
+    script.start();
+    clickButton(ID_RECEIVE);
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && dialogs.done(); }, 10000));
+    guitest::pump(50);
+    EXPECT_EQ(shownSetting(), image) << "Don't Save: the dump is loaded without receiving it again";
+    EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "no hand-over copy stays behind";
+    EXPECT_TRUE(fs::exists("pelra")) << "the dump itself is kept";
 }
 
 TEST_F(Flows, ReceivedMessageThatIsNotADumpReachesNeitherLibraryNorEditor) {

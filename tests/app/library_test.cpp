@@ -31,7 +31,7 @@ TEST(LibraryMenu, EntriesPerKind) {
     EXPECT_EQ(labels(LibraryKind::Setting),
               (std::vector<std::string>{"103:&Load", "101:&Send", "0:", "100:&Delete", "0:", "104:&Import…",
                                         "105:&Export…", "109:Export &working setting…", "106:C&ompare",
-                                        "107:&Rename…", "108:Open &folder", "0:", "-1:&Cancel  "}));
+                                        "107:&Rename…", "108:Open &folder", "0:", "110:&Banks…", "0:", "-1:&Cancel  "}));
     EXPECT_EQ(labels(LibraryKind::Firmware),
               (std::vector<std::string>{"101:&Send", "0:", "100:&Delete", "0:", "104:&Import…", "105:&Export…",
                                         "107:&Rename…", "108:Open &folder", "0:", "-1:&Cancel  "}));

@@ -5,6 +5,9 @@
 #include "transfer/transfer_gui_util.h"
 
 #include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
@@ -19,15 +22,18 @@
 #include <sstream>
 
 #include "app/library.h"
+#include "app/differences_ui.h"
 #include "app/library_exchange_ui.h"
 #include "app/tonarix_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
+#include "model/setting_listing.h"
 #include "support/file_bytes.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "support/tonarix_probe.h"
 #include "transfer/sendfile_ui.h"
+#include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
 using namespace transfertest;
@@ -128,7 +134,7 @@ protected:
 const std::vector<std::string> kSettingMenu{
     "103:&Load",   "101:&Send",         "-", "100:&Delete", "-", "104:&Import…", "105:&Export…",
     "109:Export &working setting…", "106:C&ompare", "107:&Rename…", "108:Open &folder", "-",
-    std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "};
+    "110:&Banks…", "-", std::to_string(ID_LIBRARY_CANCEL) + ":&Cancel  "};
 
 }  // namespace
 
@@ -364,7 +370,7 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
     for (const char* f : {"a.syx", "b.syx", "c.syx", "d.syx"}) settingFile(f, 1, 10);
     fs::create_directories("Korvo/syx/folder.syx");
     inside(window).refreshLibrary();
-    ASSERT_EQ(listed().size(), 5u);
+    ASSERT_EQ(listed().size(), 4u) << "a folder is not listed, so it cannot be deleted from the list";
     const auto rowOf = [&](const char* name) { return inside(window).fileList->FindString(name); };
     {
         select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
@@ -372,7 +378,7 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
         dialogs.question(DELETE_FILES_QUESTION, wxID_NO);
         command(ID_LIBRARY_DELETE);
         EXPECT_TRUE(dialogs.done());
-        EXPECT_EQ(listed().size(), 5u);
+        EXPECT_EQ(listed().size(), 4u);
     }
     {
         select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
@@ -381,18 +387,21 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
         command(ID_LIBRARY_DELETE);
         EXPECT_TRUE(dialogs.done());
         for (const char* f : {"a.syx", "b.syx", "c.syx"}) EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / f));
-        EXPECT_EQ(listed().size(), 2u);
+        EXPECT_EQ(listed().size(), 1u);
         EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
     }
     {
-        select({rowOf("folder.syx"), rowOf("d.syx")});
+        // Gone from behind the window's back before the list followed.
+        select({rowOf("d.syx")});
+        fs::remove("Korvo/syx/d.syx");
         LogRecorder log;
         DialogScript dialogs;
         dialogs.question(DELETE_FILES_QUESTION, wxID_YES);
         command(ID_LIBRARY_DELETE);
         ASSERT_EQ(log.errors.size(), 1u);
-        EXPECT_EQ(log.errors[0], "This file was not deleted:\nfolder.syx: it is a folder");
-        EXPECT_EQ(listed(), std::vector<std::string>{"folder.syx"});
+        EXPECT_EQ(log.errors[0], "This file was not deleted:\nd.syx: No such file or directory");
+        EXPECT_TRUE(listed().empty());
+        EXPECT_TRUE(fs::is_directory("Korvo/syx/folder.syx"));
     }
 }
 
@@ -485,30 +494,122 @@ TEST_F(Library, ListFollowsItsFolderOnActivation) {
     EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "b.syx");
 }
 
+// While the window stays open (and active) the list follows its folder within a second:
+// files copied in show up, removed ones go, and what cannot be loaded is never listed.
+TEST_F(Library, ListFollowsItsFolderWhileTheWindowStaysOpen) {
+    settingFile("a.syx", 1, 300);
+    settingFile("b.syx", 2, 200);
+    fs::create_directories("Korvo/syx/work1.syx");
+    inside(window).refreshLibrary();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a.syx", "b.syx"})) << "a folder is not a setting file";
+    select({1});
+
+    settingFile("c.syx", 3, 100);
+    EXPECT_TRUE(guitest::waitFor([&] { return listed().size() == 3; }, 1500)) << "a file copied in shows";
+    fs::remove("Korvo/syx/a.syx");
+    EXPECT_TRUE(guitest::waitFor([&] { return listed() == std::vector<std::string>{"b.syx", "c.syx"}; }, 1500))
+        << "a removed file goes";
+    wxArrayInt selected;
+    inside(window).fileList->GetSelections(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "b.syx");
+}
+
+// A listed file that has gone by the time it is loaded is told at once: no question
+// about the unsaved working setting comes first, and the list drops it.
+TEST_F(Library, LoadingAFileThatWentAwayAsksNothing) {
+    settingFile("a.syx", 1, 300);
+    inside(window).refreshLibrary();
+    // An unsaved change.
+    inside(window).valueFields[3]->setDisplayValue("03/007");
+    inside(window).settingEditor->setRecordNumber(3, 7);
+    inside(window).noteChange();
+    ASSERT_TRUE(inside(window).changeTracker().isChanged());
+    select({0});
+    fs::remove("Korvo/syx/a.syx");
+    const SettingImage before = shownSetting();
+    guitest::NoDialogs noQuestion;
+    LogRecorder log;
+    command(ID_LIBRARY_LOAD);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("a.syx"), std::string::npos) << log.errors[0];
+    EXPECT_EQ(shownSetting(), before);
+    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(inside(window).changeTracker().isChanged());
+}
+
 TEST_F(Library, CompareListsTheDifferingAssignments) {
     settingFile("a.syx", 1, 300);
     settingFile("b.syx", 2, 200);
     settingFile("same.syx", 1, 100);
     inside(window).refreshLibrary();
-    const struct {
-        std::initializer_list<int> rows;
-        const char* message;
-        const char* listing;
-    } cases[] = {
-        {{0, 1}, "a.syx and b.syx: 1 assignments differ (< the first, > the second)",
-         "< K1\t1\tController\t01\t1\t001 Modulation Wheel\n> K1\t1\tController\t01\t2\t002 Breath controller\n"},
-        {{0, 2}, "a.syx and same.syx: identical", ""},
-    };
-    for (const auto& c : cases) {
-        select(c.rows);
+    select({0, 1});
+    {
         DialogScript dialogs;
-        dialogs.dialog<wxMessageDialog>(c.message, [&](wxMessageDialog* box) {
-            EXPECT_EQ(box->GetMessage(), wxString::FromUTF8(c.message));
-            EXPECT_EQ(box->GetExtendedMessage(), wxString::FromUTF8(c.listing));
+        dialogs.dialog<DifferencesDialog>("the differences", [&](DifferencesDialog* box) {
+            EXPECT_EQ(box->GetTitle(), "Tonarix");
+            EXPECT_EQ(box->headingText()->GetLabelText(),
+                      "a.syx and b.syx: 1 assignment differs (< the first, > the second)");
+            EXPECT_EQ(box->listingText()->GetValue(),
+                      "< K1\t1\tController\t01\t1\t001 Modulation Wheel\n"
+                      "> K1\t1\tController\t01\t2\t002 Breath controller\n");
             return static_cast<int>(wxID_OK);
         });
         command(ID_LIBRARY_COMPARE);
     }
+    select({0, 2});
+    DialogScript dialogs;
+    dialogs.box("a.syx and same.syx: identical", wxID_OK);
+    command(ID_LIBRARY_COMPARE);
+}
+
+// However many assignments differ, the box stays on the screen with its OK button, and
+// every difference can be read in its list.
+TEST_F(Library, CompareOfManyDifferencesFitsTheScreen) {
+    DeviceSetting first = inside(window).settingEditor->setting();
+    DeviceSetting second = first;
+    for (int control = 0; control < CONTROL_COUNT; ++control)
+        for (int layer = 1; layer <= LAYER_COUNT; ++layer) {
+            Assignment& a = second.at(control, layer);
+            a.number = static_cast<uint8_t>((a.number + 1) % 128);
+        }
+    const std::size_t differing = compareSettings(first, second).size();
+    ASSERT_GT(differing, 80u);
+    writeBytes("Korvo/syx/first.syx", buildSettingMessage(settingImageOf(first)), 200);
+    writeBytes("Korvo/syx/second.syx", buildSettingMessage(settingImageOf(second)), 100);
+    inside(window).refreshLibrary();
+    select({0, 1});
+
+    bool checked = false;
+    Script script;
+    DialogScript dialogs;
+    dialogs.dialog<DifferencesDialog>("the differences", [&](DifferencesDialog* box) {
+        // Shown for real: the script looks at it on the screen and presses OK.
+        script
+            .when([box] { return box->IsShownOnScreen(); },
+                  [&, box] {
+                      const wxRect screen = wxDisplay(0u).GetClientArea();
+                      EXPECT_TRUE(screen.Contains(box->GetScreenRect())) << box->GetSize().x << "x" << box->GetSize().y;
+                      wxWindow* ok = box->FindWindow(wxID_OK);
+                      ASSERT_NE(ok, nullptr);
+                      EXPECT_TRUE(screen.Contains(ok->GetScreenRect()));
+                      EXPECT_TRUE(box->GetClientRect().Contains(wxRect(ok->GetPosition(), ok->GetSize())));
+                      EXPECT_LE(box->GetSize().y, screen.height * 3 / 4) << "the list scrolls instead";
+                      EXPECT_EQ(box->headingText()->GetLabelText(),
+                                "first.syx and second.syx: " + std::to_string(differing) +
+                                    " assignments differ (< the first, > the second)");
+                      EXPECT_EQ(box->listingText()->GetNumberOfLines(), static_cast<int>(2 * differing + 1));
+                      checked = true;
+                      wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+                      press.SetEventObject(ok);
+                      ok->ProcessWindowEvent(press);
+                  })
+            .start();
+        return static_cast<int>(wxID_NONE);
+    });
+    command(ID_LIBRARY_COMPARE);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(dialogs.done());
 }
 
 // Open folder hands the library folder to the desktop, and says so when nothing starts.

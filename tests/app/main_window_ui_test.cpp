@@ -356,8 +356,10 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenUndoRedoAndExit) {
     const wxSize client = window->GetClientSize();
     const wxPoint background = window->ClientToScreen(wxPoint(client.x / 2, client.y - 8));
 
+    apptest::FakeOpener opener(dir_.path());
     guitest::NoDialogs noDialogs;
-    // "&Open" changes nothing; "E&xit" closes the window, at once without changes.
+    // "&Open" shows the library folder as Ctrl+O does and changes nothing in the window;
+    // "E&xit" closes the window, at once without changes.
     for (const auto& choice : {std::make_pair(std::vector<int>{WXK_DOWN, WXK_RETURN}, false),
                                std::make_pair(std::vector<int>{WXK_UP, WXK_RETURN}, true)}) {
         keys = choice.first;
@@ -373,6 +375,10 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenUndoRedoAndExit) {
         EXPECT_EQ(seen.enabled, (std::vector<bool>{true, true, false, false, true, true})) << "nothing to undo yet";
         EXPECT_EQ(guitest::waitFor([&] { return seen.closed; }, choice.second ? 3000 : 500), choice.second);
         guitest::pump(100);
+        if (!choice.second) {
+            EXPECT_TRUE(guitest::waitFor([&] { return !opener.opened().empty(); }));
+            EXPECT_EQ(opener.opened(), (std::filesystem::path(dir_.path()) / "Korvo" / "syx").string() + "\n");
+        }
 
         EXPECT_EQ(window->IsShown(), !choice.second);
         EXPECT_EQ(allFieldTexts(), before);

@@ -354,3 +354,52 @@ TEST_F(RememberedPortsTest, AMissingRememberedPortIsNamedTheFirstTimeATransferNe
     EXPECT_NE(notifier.messages[0].find("with Device"), std::string::npos);
     EXPECT_TRUE(sim.received().empty());
 }
+
+// "E&xit" of the background menu over unsaved changes: the question's own event loop runs
+// while the window is closing, and each answer ends as it does from the close box (the
+// menu's bookkeeping on the window once tripped a toolkit assertion here).
+TEST_F(UnsavedChanges, ExitFromTheBackgroundMenuAsksAndEachAnswerEndsCleanly) {
+    struct Case {
+        const char* what;
+        bool save;
+    };
+    for (const Case& c : {Case{"Don't Save", false}, Case{"Save under a name", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove("Korvo/syx/kept.syx");
+        window->Destroy();
+        show();
+        wheelK3();
+        bool menuShown = false;
+        window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+            event.Skip();
+            if (menuShown) return;
+            menuShown = true;
+            // The last entry, "E&xit".
+            window->CallAfter([&] {
+                sim->Char(WXK_UP);
+                guitest::pump(30);
+                sim->Char(WXK_RETURN);
+            });
+        });
+        DialogScript dialogs;
+        // A real message box runs its own loop, which hands the window its idle and paint
+        // events while the close is under way: so does each answer here.
+        dialogs.dialog<wxMessageDialog>("the question on closing", [&](wxMessageDialog* box) {
+            EXPECT_EQ(box->GetMessage(), question(LosingChanges::Close));
+            guitest::pump(50);
+            return static_cast<int>(c.save ? wxID_YES : wxID_NO);
+        });
+        if (c.save)
+            dialogs.dialog<Filename>("Filename", [&](Filename* f) {
+                guitest::pump(50);
+                return nameAs("kept")(f);
+            });
+        const wxSize client = window->GetClientSize();
+        sim->MouseMove(window->ClientToScreen(wxPoint(client.x / 2, client.y - 8)));
+        guitest::pump(600);
+        sim->MouseDblClick();
+        EXPECT_TRUE(guitest::waitFor([&] { return dialogs.done(); }, 5000));
+        EXPECT_TRUE(guitest::waitFor([&] { return !window->IsShown(); }));
+        EXPECT_EQ(fs::exists("Korvo/syx/kept.syx"), c.save);
+    }
+}

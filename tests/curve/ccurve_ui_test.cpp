@@ -695,7 +695,6 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     // Cancelled: nothing is written.
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [] { return true; }), ExpectFilename(dlg, ""));
     EXPECT_TRUE(fs::is_empty(dir_.path() / "Korvo" / "crv"));
-    EXPECT_EQ(dlg->savedName(), "");
 
     wxTEST_DIALOG(press(ID_CURVE_SAVE, [&] { return dlg->fileList()->GetCount() == 1; }),
                   ExpectFilename(dlg, "mine"));
@@ -705,7 +704,6 @@ TEST_F(CurveEditorDialog, SaveWritesTheCurveUnderTheConfirmedName) {
     ASSERT_TRUE(readWholeFile(file.string(), bytes));
     EXPECT_EQ(bytes, encodeCurveFile(tableOf(BuiltinCurves[1].points), BuiltinCurves[1].points));
     EXPECT_EQ(dlg->nameBox()->GetValue(), "mine.crv");
-    EXPECT_EQ(dlg->savedName(), "mine");  // the program's current name, as for the main window
     EXPECT_EQ(fileEntries(), std::vector<wxString>{"mine.crv"});
     EXPECT_TRUE(sim_.received().empty());
 }
@@ -782,6 +780,14 @@ TEST_F(CurveEditorDialog, FailedSendsAreToldInTheStatusLineNotInBoxes) {
     drag(mouse, kP3, {kP3.x, kP3.y - 30});
     EXPECT_TRUE(guitest::waitFor([&] { return status() == saying(SendOutcome::NoDevice); })) << status();
     EXPECT_TRUE(gaugeShownAt(0));
+    {
+        // Every line is on show, the advice to choose an output with Device included.
+        wxStaticText* line = dlg->sendStatusLine();
+        const int lines = static_cast<int>(line->GetLabel().Freq('\n')) + 1;
+        EXPECT_GE(lines, 2) << line->GetLabel();
+        EXPECT_GE(line->GetSize().y, lines * line->GetCharHeight()) << line->GetLabel();
+        EXPECT_LE(line->GetRect().GetBottom(), dlg->GetClientSize().y);
+    }
     drag(mouse, {kP3.x, kP3.y - 30}, kP3);
     guitest::pump(50);
     EXPECT_EQ(status(), saying(SendOutcome::NoDevice)) << "the second drag tells it the same way";

@@ -11,6 +11,8 @@ build=${1:?build folder}
 src=${2:?source folder}
 . "$(dirname "$0")/check_helpers.sh"
 need desktop-file-validate
+need update-desktop-database
+need update-mime-database
 need identify
 
 prefix="$work/my prefix/usr"
@@ -41,13 +43,27 @@ else
 fi
 
 # --- What packagers and software centres look for
-for f in "share/man/man1/tonarix.1" "share/man/man1/tonarix-cli.1" "share/metainfo/$app_id.metainfo.xml" \
+for f in "share/man/man1/tonarix.1.gz" "share/man/man1/tonarix-cli.1.gz" "share/man/man1/tonarix-launcher.1.gz" \
+         "share/metainfo/$app_id.metainfo.xml" \
          "share/doc/tonarix/LICENSE" "share/mime/packages/tonarix.xml"; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 grep -q '^Exec=' "$prefix/share/applications/$app_id.desktop" 2>/dev/null &&
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop<" "$prefix/share/metainfo/$app_id.metainfo.xml" 2>/dev/null ||
   fail "the metainfo does not name the installed desktop entry"
+# The package's own files (copyright, changelog) are not part of a plain install.
+[ ! -e "$prefix/share/doc/tonarix/copyright" ] && [ ! -e "$prefix/share/doc/tonarix-cli" ] ||
+  fail "a plain install holds the Debian packages' files"
+
+# --- The README's commands after an install: the type database gives .syx files the
+# type, and the desktop's database offers the entry for it.
+XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime" >"$work/mime.log" 2>&1 ||
+  fail "update-mime-database failed: $(cat "$work/mime.log")"
+grep -q 'audio/x-sysex:\*\.syx' "$prefix/share/mime/globs2" 2>/dev/null || fail "after update-mime-database .syx files have no type"
+update-desktop-database "$prefix/share/applications" >"$work/desktop.log" 2>&1 ||
+  fail "update-desktop-database failed: $(cat "$work/desktop.log")"
+grep -q "^audio/x-sysex=.*$app_id.desktop" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null ||
+  fail "after update-desktop-database the entry is not offered for audio/x-sysex"
 
 # --- The icon in every usual size
 for size in 16 32 48 64 128 256; do
@@ -82,6 +98,19 @@ chmod +x "$prefix/bin/tonarix"
 home="$work/home dir"
 mkdir -p "$home"
 data="$home/.local/share/tonarix"
+# --help and --version are the editor's answers and make nothing: no folder, no copy of
+# the guide.
+for option in --help -h --version -V; do
+  rm -f "$work/started-with"
+  env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tonarix-launcher" "$option" >"$work/out" 2>"$work/err" ||
+    fail "tonarix-launcher $option failed: $(cat "$work/err")"
+  [ "$(cat "$work/started-with" 2>/dev/null)" = "$option" ] || fail "tonarix-launcher $option did not ask the editor"
+  [ -z "$(ls -A "$home")" ] || fail "tonarix-launcher $option made $(cd "$home" && find . -mindepth 1 | head -n 3)"
+  case "$option" in
+    -h | --help) grep -q '^tonarix-launcher starts tonarix' "$work/out" || fail "tonarix-launcher $option does not say what it does" ;;
+    *) [ ! -s "$work/out" ] || fail "tonarix-launcher $option adds to the editor's answer: $(cat "$work/out")" ;;
+  esac
+done
 rm -f "$work/started-in"
 # Options go on as they are; a file named relative to where the launcher was started keeps
 # pointing at that file although the editor runs elsewhere.
@@ -134,16 +163,35 @@ fi
 [ ! -e "$work/started-in" ] || fail "the editor was started without its folder"
 grep -q "cannot use the folder" "$work/err" || fail "no message for an unusable folder: $(cat "$work/err")"
 
-# --- Uninstalling removes every installed file and nothing else.
+# --- Uninstalling removes every installed file and nothing else; the type and desktop
+# databases, renewed again as the README says, no longer know the type.
 mkdir -p "$prefix/share/other"
 echo "not ours" >"$prefix/share/other/keep"
+databases() {
+  XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime" >/dev/null 2>&1
+  update-desktop-database "$prefix/share/applications" >/dev/null 2>&1
+}
+# What the two commands make themselves: the type database beside its sources, the
+# desktop's cache.
+left_behind() {
+  find "$prefix" -type f ! -path "$prefix/share/other/keep" ! -path "$prefix/share/applications/mimeinfo.cache" \
+       ! \( -path "$prefix/share/mime/*" ! -path "$prefix/share/mime/packages/*" \) | head -n 5
+}
 if cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1; then
-  left=$(find "$prefix" -type f ! -path "$prefix/share/other/keep" | head -n 5)
+  databases
+  left=$(left_behind)
   [ -z "$left" ] || fail "uninstalling left files behind: $left"
   [ -f "$prefix/share/other/keep" ] || fail "uninstalling removed a file it had not installed"
+  grep -q 'x-sysex' "$prefix/share/mime/globs2" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null &&
+    fail "after uninstalling, the databases still know audio/x-sysex"
 else
   fail "the uninstall target failed: $(tail -n 5 "$work/uninstall.log")"
 fi
+# The README's other way, for a prefix with spaces in its path too.
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "the second install failed"
+xargs -d '\n' rm -f <"$build/install_manifest.txt" || fail "removing the manifest's files failed"
+left=$(left_behind)
+[ -z "$left" ] || fail "removing the files of install_manifest.txt left files behind: $left"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2

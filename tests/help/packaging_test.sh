@@ -12,6 +12,7 @@ src=$(cd "${2:?source folder}" && pwd)
 need groff
 need appstreamcli
 need update-mime-database
+need gio
 
 cli="$build/tonarix-cli"
 editor="$build/tonarix"
@@ -44,7 +45,7 @@ done
 [ -z "$(ls -A "$work/cwd")" ] || fail "answering the command line left files behind: $(ls -A "$work/cwd")"
 
 # --- The manual pages: no warning from groff, the version in the title line
-for page in tonarix tonarix-cli; do
+for page in tonarix tonarix-launcher tonarix-cli; do
   man="$build/man/$page.1"
   if [ ! -f "$man" ]; then
     fail "$man is missing"
@@ -99,9 +100,55 @@ else
 fi
 grep -qx 'MimeType=audio/x-sysex;' "$src/packaging/$app_id.desktop" || fail "the desktop entry does not open audio/x-sysex"
 
-# --- The licence
+# The type by the bytes alone agrees with tonarix-cli: a file is audio/x-sysex exactly when
+# tonarix-cli takes it for a Korvo message (complete or not), never for F0 alone (a text
+# beginning with an emoji) or another maker's message; with the .syx name every file has it.
+mkdir -p "$work/types"
+"$cli" defaults -o "$work/types/setting" || fail "tonarix-cli defaults failed"
+head -c 324 /dev/zero >"$work/types/raw-image"
+printf '\360\237\216\271 piano notes\n' >"$work/types/emoji-text"
+printf '\360\103\020\114\000\367' >"$work/types/foreign-sysex"
+printf '\360\000\040\143\000\003\000\005\000\367' >"$work/types/korvo-not-a-setting"
+head -c 100 "$work/types/setting" >"$work/types/cut-setting"
+type_of() {
+  XDG_DATA_HOME="$work" XDG_DATA_DIRS=/usr/share gio info -a standard::content-type "$1" 2>/dev/null |
+    sed -n 's/^ *standard::content-type: //p'
+}
+for f in "$work"/types/*; do
+  name=$(basename "$f")
+  verdict=$("$cli" check "$f" 2>&1)
+  case "$verdict" in
+    *"not a Korvo message"* | *"does not begin with F0"*) korvo=no ;;
+    *"setting message"*) korvo=yes ;;
+    *) korvo=no ;;
+  esac
+  type=$(type_of "$f")
+  if [ "$korvo" = yes ]; then
+    [ "$type" = audio/x-sysex ] || fail "$name: tonarix-cli says '$verdict', but its type is '$type'"
+  else
+    [ "$type" != audio/x-sysex ] || fail "$name: typed audio/x-sysex, but tonarix-cli says '$verdict'"
+  fi
+  cp "$f" "$work/types-named-$name.syx"
+  [ "$(type_of "$work/types-named-$name.syx")" = audio/x-sysex ] || fail "$name.syx is not typed audio/x-sysex by its name"
+done
+[ "$(type_of "$work/types/emoji-text")" = text/plain ] || fail "a text beginning with an emoji is typed '$(type_of "$work/types/emoji-text")'"
+
+# --- The licence, and one copyright notice: LICENSE, --version of both programs, About and
+# the manual pages carry the years set in CMakeLists.txt.
 grep -q "^MIT License" "$src/LICENSE" && grep -q "the Tonarix authors" "$src/LICENSE" ||
   fail "LICENSE is not the MIT licence of the Tonarix authors"
+years=$(sed -n 's/^set(TONARIX_COPYRIGHT_YEARS \([^)]*\))$/\1/p' "$src/CMakeLists.txt")
+[ -n "$years" ] || fail "CMakeLists.txt sets no TONARIX_COPYRIGHT_YEARS"
+grep -qx "Copyright (c) $years the Tonarix authors" "$src/LICENSE" ||
+  fail "LICENSE's notice is not 'Copyright (c) $years the Tonarix authors': $(grep Copyright "$src/LICENSE")"
+for program in "$editor" "$cli"; do
+  env -u DISPLAY "$program" --version | grep -qx "Copyright (C) $years the Tonarix authors." ||
+    fail "$(basename "$program") --version does not carry the copyright years $years"
+done
+for page in tonarix tonarix-launcher tonarix-cli; do
+  grep -q "Copyright .* $years the Tonarix authors" "$work/$page.plain" 2>/dev/null ||
+    fail "$page.1 does not carry the copyright years $years"
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2

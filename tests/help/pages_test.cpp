@@ -16,7 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/library.h"
+#include "app/shortcuts.h"
+#include "app/unsaved_changes.h"
+#include "midi/remembered_ports.h"
+
 namespace fs = std::filesystem;
+using namespace tonarix;
 
 namespace {
 
@@ -106,7 +112,7 @@ const Page* findPage(const std::vector<Page>& pages, const std::string& name) {
 
 std::string decodeEntities(const std::string& text) {
     static const std::map<std::string, std::string> named = {
-        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}, {"hellip", "…"}};
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&') {
@@ -360,6 +366,116 @@ TEST_F(HelpPages, QuotedMessagesAreTheProgramsOwnTexts) {
         }
     }
     EXPECT_GT(checkedMessages, 0);
+}
+
+// The guide's claims about the program, compared with the program's own tables: a changed
+// menu, question or file place makes the guide wrong, and this test fails.
+
+// A part of a page: from the element with the id to the next heading of the same rank or
+// the end of its table.
+std::string sectionOf(const std::string& html, const std::string& id, const std::string& end) {
+    const std::size_t start = html.find("id=\"" + id + "\"");
+    if (start == std::string::npos) return {};
+    const std::size_t stop = html.find(end, start + 1);
+    return html.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+}
+
+// The interface names a text shows (<span class="ui">…</span>), decoded, in order.
+std::vector<std::string> uiNames(const std::string& html) {
+    static const std::regex ui(R"re(<span class="ui">([^<]*)</span>)re");
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(html.begin(), html.end(), ui), stop; it != stop; ++it)
+        names.push_back(decodeEntities((*it)[1]));
+    return names;
+}
+
+// A menu label as the user reads it: no mnemonic, no padding.
+std::string shownLabel(std::string label) {
+    label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    return label;
+}
+
+std::vector<std::string> menuLabels(LibraryKind kind) {
+    std::vector<std::string> labels;
+    for (const LibraryMenuEntry& entry : libraryMenuEntries(kind))
+        if (entry.id != LIBRARY_MENU_SEPARATOR) labels.push_back(shownLabel(entry.label));
+    return labels;
+}
+
+TEST_F(HelpPages, TheLibraryPagesMenuTableIsTheProgramsMenu) {
+    const Page* library = findPage(pages(), "library.htm");
+    ASSERT_TRUE(library);
+    const std::string table = sectionOf(library->html, "menu", "</table>");
+    ASSERT_FALSE(table.empty()) << "library.htm has no table id=\"menu\"";
+    // Each row: the entry, then what it does; "(setting files only)" for the entries the
+    // firmware list's menu leaves out.
+    static const std::regex row(R"re(<tr><td><span class="ui">([^<]*)</span></td><td>([\s\S]*?)</td></tr>)re");
+    std::vector<std::string> rows;
+    std::set<std::string> settingsOnly;
+    for (std::sregex_iterator it(table.begin(), table.end(), row), stop; it != stop; ++it) {
+        rows.push_back(decodeEntities((*it)[1]));
+        if (std::string((*it)[2]).rfind("(setting files only)", 0) == 0) settingsOnly.insert(rows.back());
+    }
+    EXPECT_EQ(rows, menuLabels(LibraryKind::Setting));
+    std::vector<std::string> firmwareRows;
+    for (const std::string& r : rows)
+        if (!settingsOnly.count(r)) firmwareRows.push_back(r);
+    EXPECT_EQ(firmwareRows, menuLabels(LibraryKind::Firmware)) << "the entries marked (setting files only)";
+}
+
+TEST_F(HelpPages, TheWindowPageNamesTheWholeLibraryMenu) {
+    const Page* window = findPage(pages(), "window.htm");
+    ASSERT_TRUE(window);
+    const std::vector<std::string> named = uiNames(sectionOf(window->html, "update", "<h2"));
+    const std::vector<std::string> labels = menuLabels(LibraryKind::Setting);
+    std::vector<std::string> inOrder;
+    for (const std::string& n : named)
+        if (std::find(labels.begin(), labels.end(), n) != labels.end()) inOrder.push_back(n);
+    EXPECT_EQ(inOrder, labels) << "window.htm's Update box names the menu's entries in the menu's order";
+}
+
+TEST_F(HelpPages, TheClosingQuestionAndItsAnswersAreTheProgramsOwn) {
+    const Page* window = findPage(pages(), "window.htm");
+    ASSERT_TRUE(window);
+    const std::string closing = sectionOf(window->html, "closing", "<h2");
+    ASSERT_FALSE(closing.empty());
+    static const std::regex quoted(R"re(<code class="msg">([\s\S]*?)</code>)re");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(closing, m, quoted)) << "the closing section quotes no question";
+    const std::string asked = decodeEntities(std::regex_replace(std::string(m[1]), std::regex("</?var>"), ""));
+    EXPECT_EQ(asked, unsavedChangesQuestion("bank4", LosingChanges::Close));
+    const std::vector<std::string> named = uiNames(closing);
+    for (const char* answer : {SAVE_ANSWER, DONT_SAVE_ANSWER, CANCEL_ANSWER})
+        EXPECT_NE(std::find(named.begin(), named.end(), shownLabel(answer)), named.end())
+            << "the closing section does not name the answer " << shownLabel(answer);
+}
+
+TEST_F(HelpPages, TheRememberedPortsAreNamedWhereTheProgramKeepsThem) {
+    const std::string file = std::string("~/.config/") + REMEMBERED_PORTS_FOLDER + "/" + REMEMBERED_PORTS_FILE_NAME;
+    for (const char* name : {"device.htm"}) {
+        const Page* page = findPage(pages(), name);
+        ASSERT_TRUE(page);
+        EXPECT_NE(page->html.find("<code>" + file + "</code>"), std::string::npos) << name << " does not name " << file;
+    }
+    // No page says the opposite any more.
+    for (const Page& page : pages()) {
+        EXPECT_EQ(page.html.find("not remembered"), std::string::npos) << page.name;
+        EXPECT_EQ(page.html.find("does not ask before it closes"), std::string::npos) << page.name;
+    }
+}
+
+// The window page names each shortcut of the main window, and no other key combination.
+TEST_F(HelpPages, TheWindowPageDescribesTheWindowsShortcuts) {
+    const Page* window = findPage(pages(), "window.htm");
+    ASSERT_TRUE(window);
+    static const std::regex combination(R"re(<kbd>[^<]*</kbd>(\+<kbd>[^<]*</kbd>)*)re");
+    std::set<std::string> described;
+    for (std::sregex_iterator it(window->html.begin(), window->html.end(), combination), stop; it != stop; ++it)
+        described.insert(std::regex_replace(std::string((*it)[0]), std::regex("</?kbd>"), ""));
+    std::set<std::string> table;
+    for (const Shortcut& shortcut : mainWindowShortcuts()) table.insert(shortcut.keys);
+    EXPECT_EQ(described, table);
 }
 
 }  // namespace

@@ -36,6 +36,9 @@
 #include <vector>
 
 #include "app/about_ui.h"
+#include "app/banks_window_ui.h"
+#include "app/library_ui.h"
+#include "app/unsaved_changes.h"
 #include "app/ids.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
@@ -50,6 +53,8 @@
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
 #include "support/tonarix_probe.h"
+#include "model/setting_format.h"
+#include "transfer/bank_record.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
 #include "transfer/sendfile_ui.h"
@@ -297,6 +302,47 @@ void filenamePicture(Tonarix& window) {
     guitest::pump(50);
 }
 
+// The Banks window over a history of an evening's sends: banks 1-4 sent (bank 4 verified),
+// a dump received from bank 7, the rest unknown.
+void banksPicture(Tonarix& window) {
+    using namespace tonarix;
+    // The working folder is a throw-away one; the user's own history is never touched.
+    char here[4096];
+    if (getcwd(here, sizeof here)) setenv("XDG_DATA_HOME", (std::string(here) + "/data").c_str(), 1);
+    const char* names[] = {"Studio.syx", "Live1.syx", "Live2.syx", "Organ.syx"};
+    std::string lastId;
+    for (int bank = 1; bank <= 4; ++bank) {
+        DeviceSetting s = startupDefaultSetting();
+        s.at(0, 1).number = static_cast<std::uint8_t>(20 + bank);
+        const HistoryNote note = recordSentSetting(bank, buildSettingMessage(settingImageOf(s), std::uint8_t(bank - 1)),
+                                                   "Korvo 61 MIDI 1", names[bank - 1]);
+        if (!note.problem.empty()) fail("banks: " + note.problem);
+        lastId = note.id;
+    }
+    userBankHistory().markVerified(lastId, true);
+    recordReceivedDump(buildSettingMessage(settingImageOf(startupDefaultSetting()), 6), "Korvo 61 MIDI 1");
+
+    struct NoChanges : ChangeNotes {
+        bool settleUnsavedChanges(LosingChanges) override { return true; }
+        void noteLoaded(const std::string&) override {}
+        void noteSaved(const std::string&) override {}
+    } changes;
+    struct NoLibrary : LibraryView {
+        LibraryKind libraryKind() const override { return LibraryKind::Setting; }
+        std::vector<std::string> selectedNames() override { return {}; }
+        void refreshLibrary() override {}
+        void showLibrary(LibraryKind) override {}
+        void showLibraryEntries(LibraryKind, const std::vector<std::string>&) override {}
+        bool contextRequestAimsAtList(const wxPoint&) const override { return false; }
+    } library;
+    auto* dialog = new BanksWindow(&window, *inside(window).settingEditor, changes, library);
+    dialog->Show();
+    dialog->selectRow(3);
+    shoot(dialog, "banks");
+    dialog->Destroy();
+    guitest::pump(50);
+}
+
 void aboutPicture(Tonarix& window) {
     auto* about = new About(&window);
     about->Show();
@@ -368,6 +414,7 @@ int main(int argc, char** argv) {
             sendFilePictures(*window);
             receivePicture(*window, sim);
             filenamePicture(*window);
+            banksPicture(*window);
             aboutPicture(*window);
         }
         window->Destroy();

@@ -94,8 +94,9 @@ TEST_F(SetDeviceTest, LayoutTextsAndDefaultButton) {
     EXPECT_TRUE(dialog->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
     EXPECT_EQ(dialog->midiInCombo->GetId(), 10000);
     EXPECT_EQ(dialog->midiOutCombo->GetId(), 10078);
-    EXPECT_EQ(dialog->midiInCombo->GetSize().x, 170);
-    EXPECT_EQ(dialog->midiOutCombo->GetSize().x, 170);
+    // At least as wide as created; wider where a port's name needs it (below).
+    EXPECT_GE(dialog->midiInCombo->GetSize().x, 170);
+    EXPECT_EQ(dialog->midiOutCombo->GetSize().x, dialog->midiInCombo->GetSize().x);
 
     std::vector<std::string> labels;
     for (wxWindow* child : dialog->midiInCombo->GetParent()->GetChildren())
@@ -255,6 +256,12 @@ TEST_F(SetDeviceTest, WithoutAnyPortTheDialogSaysWhatToCheck) {
               "sequencer is available (the snd-seq module loaded, /dev/snd/seq present), then click Refresh.");
     EXPECT_GT(dialog->noPortsNote->GetSize().y, 0);
     EXPECT_LE(dialog->noPortsNote->GetRect().GetRight(), dialog->GetClientSize().x) << "the text fits the dialog";
+    // The note breaks into lines as wide as the lists above it, rather than widening the
+    // dialog to its length.
+    const wxWindow* lists = dialog->midiInCombo->GetParent();
+    EXPECT_GT(dialog->noPortsNote->GetLabel().Freq('\n'), 0);
+    EXPECT_LE(dialog->noPortsNote->GetSize().x, lists->GetSize().x + 20);
+    EXPECT_LE(dialog->GetSize().x, lists->GetSize().x + 40);
 
     sim.setUnavailableReason("");
     clickButton(SetDevice::ID_REFRESH_BUTTON);
@@ -269,6 +276,30 @@ TEST_F(SetDeviceTest, WithoutAnyPortTheDialogSaysWhatToCheck) {
     ASSERT_TRUE(guitest::waitFor([&] { return sim.terminateCalls() == 2; }));
     EXPECT_FALSE(dialog->noPortsNote->IsShown());
     EXPECT_EQ(dialog->midiOutCombo->GetCount(), 2u);
+}
+
+// Each list is wide enough to show the longest port name it holds (within the screen),
+// also after Refresh brings longer names.
+TEST_F(SetDeviceTest, ListsShowTheirPortNamesWhole) {
+    const auto fitsWhole = [&](wxComboBox* list) {
+        for (unsigned i = 0; i < list->GetCount(); ++i) {
+            const int text = list->GetTextExtent(list->GetString(i)).x;
+            EXPECT_GE(list->GetSize().x, list->GetSizeFromTextSize(text).x) << list->GetString(i);
+        }
+    };
+    open();
+    ASSERT_NE(dialog->midiOutCombo->FindString("Midi Through Port-0"), wxNOT_FOUND);
+    fitsWhole(dialog->midiInCombo);
+    fitsWhole(dialog->midiOutCombo);
+
+    sim.setDevices({{"Korvo USB MIDI:Korvo USB MIDI MIDI 1 24:0", true, false, true},
+                    {"Korvo USB MIDI:Korvo USB MIDI MIDI 1 24:0", false, true, true}});
+    clickButton(SetDevice::ID_REFRESH_BUTTON);
+    ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiOutCombo->GetCount() == 1; }));
+    fitsWhole(dialog->midiInCombo);
+    fitsWhole(dialog->midiOutCombo);
+    EXPECT_LE(dialog->GetRect().GetRight(), wxGetDisplaySize().x);
+    EXPECT_TRUE(dialog->GetClientRect().Contains(dialog->FindWindow(wxID_CANCEL)->GetRect()));
 }
 
 TEST_F(SetDeviceTest, TypingIntoTheListTextChangesNothing) {

@@ -180,6 +180,8 @@ TEST(FileKind, LoadTakesOneSettingAndSaysWhatElseAFileIs) {
         ASSERT_TRUE(writeFileAtomically(c.name, c.bytes));
         const FileResult r = editor.loadSettingFile(c.name);
         EXPECT_EQ(r.ok, *c.refusal == '\0') << r.error;
-        if (*c.refusal) EXPECT_NE(r.error.find(c.refusal), std::string::npos) << r.error;
+        if (*c.refusal) {
+            EXPECT_NE(r.error.find(c.refusal), std::string::npos) << r.error;
+        }
     }
 }

@@ -1,6 +1,7 @@
 // The file library on disk: paths, the rules for typed names, creating the
 // folders on a first run, and listing a folder oldest-first.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -191,13 +192,19 @@ TEST(LibraryListing, OldestFirstMatchingEntriesOnly) {
     touch(crv / "other.syx", 5);
     touch(crv / "upper.CRV", 5);
     touch(crv / "backup.crv.bak", 5);
+    // Only what can be read as a file is listed: a link to one counts, a folder, a named
+    // pipe and a link that leads nowhere do not.
     fs::create_directory(crv / "folder.crv");
     fs::last_write_time(crv / "folder.crv",
                         fs::file_time_type::clock::now() - std::chrono::seconds(100));
+    ASSERT_EQ(::mkfifo((crv / "pipe.crv").c_str(), 0600), 0);
+    fs::create_symlink(crv / "gone", crv / "dangling.crv");
+    fs::create_symlink(crv / "middle.crv", crv / "link.crv");
 
     const LibraryListing listing = listLibrary(LibraryKind::Curve);
     ASSERT_TRUE(listing.ok) << listing.error;
-    EXPECT_EQ(listing.names, names({"oldest.crv", "middle.crv", "folder.crv", "newest.crv"}));
+    EXPECT_EQ(listing.names, names({"oldest.crv", "link.crv", "middle.crv", "newest.crv"}))
+        << "a link has the time of its file; equal times go by name";
 }
 
 TEST(LibraryListing, FilesWrittenOneAfterAnotherKeepTheirOrder) {
@@ -269,4 +276,73 @@ TEST(LibraryEntry, ExactMatchOnlyHiddenIncluded) {
     const EntryLookup missing = findLibraryEntry((dir.path() / "none").string(), "Bank.crv");
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.empty());
+}
+
+// One stat tells whether a listing may be out of date: a file added or removed changes
+// the folder's stamp; the stamp of an untouched folder stays as it was.
+TEST(FolderStamps, FollowTheFolder) {
+    TempDir dir;
+    const FolderStamp first = stampFolder(dir.str());
+    ASSERT_TRUE(first.taken);
+    const FolderStamp again = stampFolder(dir.str());
+    EXPECT_EQ(again.modifiedNs, first.modifiedNs);
+    EXPECT_EQ(again.changedNs, first.changedNs);
+    EXPECT_GE(again.takenNs, first.takenNs);
+    // Within the time resolution of its change, even an untouched folder is listed again.
+    EXPECT_TRUE(folderMayHaveChanged(first, again));
+
+    // The folder's times as a file added, then removed, leaves them (some file systems
+    // keep them to whole seconds, so the change is made visible in the times).
+    const auto mark = [&](int secondsAgo) {
+        fs::last_write_time(dir.path(), fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+    };
+    mark(100);
+    const FolderStamp before = stampFolder(dir.str());
+    touch(dir.path() / "new.syx");
+    EXPECT_NE(stampFolder(dir.str()).modifiedNs, before.modifiedNs);
+    mark(90);
+    const FolderStamp added = stampFolder(dir.str());
+    fs::remove(dir.path() / "new.syx");
+    EXPECT_NE(stampFolder(dir.str()).modifiedNs, added.modifiedNs);
+    EXPECT_FALSE(stampFolder((dir.path() / "missing").string()).taken);
+}
+
+TEST(FolderStamps, TheRuleForListingAgain) {
+    constexpr std::int64_t S = 1'000'000'000;
+    FolderStamp listed;
+    listed.taken = true;
+    listed.device = 1;
+    listed.inode = 2;
+    listed.modifiedNs = 100 * S;
+    listed.changedNs = 100 * S;
+    listed.takenNs = 200 * S;
+    const auto with = [&](auto change) {
+        FolderStamp s = listed;
+        change(s);
+        return s;
+    };
+    const struct {
+        const char* what;
+        FolderStamp listed;
+        FolderStamp now;
+        bool listAgain;
+    } cases[] = {
+        {"unchanged, listed long after its last change", listed, with([](FolderStamp& s) { s.takenNs += S / 2; }),
+         false},
+        {"a file added or removed", listed, with([](FolderStamp& s) { s.modifiedNs += 1; }), true},
+        {"an entry renamed or its metadata changed", listed, with([](FolderStamp& s) { s.changedNs += S; }), true},
+        {"another folder in its place", listed, with([](FolderStamp& s) { s.inode = 3; }), true},
+        {"on another device", listed, with([](FolderStamp& s) { s.device = 4; }), true},
+        {"gone", listed, FolderStamp{}, true},
+        {"never looked at", FolderStamp{}, listed, true},
+        {"listed within the resolution of its last change",
+         with([](FolderStamp& s) { s.takenNs = s.modifiedNs + FOLDER_TIME_RESOLUTION_NS; }),
+         with([](FolderStamp& s) { s.takenNs = s.modifiedNs + FOLDER_TIME_RESOLUTION_NS + S; }), true},
+        {"listed just past that resolution",
+         with([](FolderStamp& s) { s.takenNs = s.modifiedNs + FOLDER_TIME_RESOLUTION_NS + 1; }),
+         with([](FolderStamp& s) { s.takenNs = s.modifiedNs + FOLDER_TIME_RESOLUTION_NS + S; }), false},
+        {"times in the future (a clock set back)", with([](FolderStamp& s) { s.takenNs = 50 * S; }),
+         with([](FolderStamp& s) { s.takenNs = 60 * S; }), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(folderMayHaveChanged(c.listed, c.now), c.listAgain) << c.what;
 }

@@ -142,7 +142,7 @@ TEST_F(ReceiveFixture, InputThatCannotBeOpened) {
     const std::string told = receiveFailureText(r);
     EXPECT_EQ(told.rfind(r.message + "\n", 0), 0u) << told;
     EXPECT_NE(told.find("\"Device\" in the main window"), std::string::npos) << told;
-    EXPECT_EQ(receiveFailureText(DumpResult{DumpOutcome::Stopped, 0, "", "stopped"}), "stopped");
+    EXPECT_EQ(receiveFailureText(DumpResult{DumpOutcome::Stopped, 0, "", "stopped", ""}), "stopped");
     EXPECT_NE(noInputChosenText().find("no MIDI input is open"), std::string::npos);
 }
 

@@ -4,6 +4,7 @@
 #include "support/setting_patterns.h"
 #include "transfer/transfer_gui_util.h"
 
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
@@ -18,6 +19,7 @@
 #include "support/simulated_instrument.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "transfer/bank_record.h"
 #include "transfer/sendfile_ui.h"
 
 using namespace tonarix;
@@ -255,6 +257,47 @@ TEST_F(SendfileDialog, PortsThatAreNotThereAreToldWithTheWayOut) {
     ports.setNotifier(notifier);
 }
 
+// After a send, sent or failed, the keyboard works without a click: Escape and Enter
+// close the dialog (Enter presses "OK" once the send is done).
+TEST_F(SendfileDialog, TheKeyboardWorksAfterASend) {
+    writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
+    writeBytes("Korvo/bin/fw.bin", firmwareBytes());
+    const struct Case {
+        const char* name;
+        LibraryKind kind;
+        const char* file;
+        bool outputThere;
+        int key;
+    } cases[] = {
+        {"settings sent, Escape", LibraryKind::Setting, "a.syx", true, WXK_ESCAPE},
+        {"settings sent, Enter", LibraryKind::Setting, "a.syx", true, WXK_RETURN},
+        {"settings not sent, Escape", LibraryKind::Setting, "a.syx", false, WXK_ESCAPE},
+        {"firmware sent, Enter", LibraryKind::Firmware, "fw.bin", true, WXK_RETURN},
+    };
+    wxUIActionSimulator ui;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.outputThere)
+            chooseDevices(ports);
+        else
+            chooseDevices(ports, 5, 7);  // positions no device fills
+        table(c.kind, {c.file});
+        open();
+        const wxString before = status();
+        click(ui, dlg->sendButton());
+        ASSERT_TRUE(guitest::waitFor([&] { return !dlg->sendButton()->IsEnabled() && status() != before &&
+                                                  !dlg->transferRunning() && status() != wxGetTranslation(SENDFILE_SETTINGS_TEXT) &&
+                                                  status() != wxGetTranslation(SENDFILE_FIRMWARE_TEXT); },
+                                      10000));
+        guitest::pump(50);
+        ui.Char(c.key);
+        EXPECT_TRUE(guitest::waitFor([&] { return !dlg->IsShown(); })) << status();
+        dlg->Destroy();
+        dlg = nullptr;
+        guitest::pump(30);
+    }
+}
+
 TEST_F(SendfileDialog, FirmwareProgressAndSuccess) {
     writeBytes("Korvo/bin/fw.bin", firmwareBytes());
     table(LibraryKind::Firmware, {"fw.bin"});
@@ -353,4 +396,65 @@ TEST_F(SendfileDialog, TheDialogRemovesNoFileEvenAWorkImageItSent) {
     EXPECT_EQ(sent().size(), 2u);
     EXPECT_TRUE(fs::exists("Korvo/syx/live2"));
     EXPECT_TRUE(fs::exists("Korvo/syx/kept"));
+}
+
+// The setting message has no answer: with "Verify after sending" the dialog asks for each
+// bank's dump and compares it with what went.
+TEST_F(SendfileDialog, VerifyAfterSendingComparesTheBanksDump) {
+    setenv("XDG_DATA_HOME", (dir.str() + "/data").c_str(), 1);
+    writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
+    table(LibraryKind::Setting, {"a.syx"});
+    open();
+    ASSERT_NE(dlg->verifyBox(), nullptr);
+    EXPECT_FALSE(dlg->verifyBox()->GetValue());
+    wxUIActionSimulator ui;
+    click(ui, dlg->verifyBox());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->verifyBox()->GetValue(); }));
+
+    // The bank comes back with K1 changed: the instrument dropped a byte, say.
+    sim.whenInputOpens([this] {
+        Bytes payload = sim.storedPayload(0);
+        payload[1] ^= 0x01;
+        sim.setStoredPayload(0, payload);
+        sim.sendSettingDump(0);
+    });
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->sendAgainButton()->IsShown(); })) << status();
+    EXPECT_TRUE(status().Contains("Bank 1 holds something else than was sent")) << status();
+
+    // Send again: this time the bank holds what went.
+    sim.sendSettingDumpWhenListening(0);
+    click(ui, dlg->sendAgainButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return status().Contains("Bank 1 verified at"); })) << status();
+    EXPECT_FALSE(dlg->sendAgainButton()->IsShown());
+    EXPECT_EQ(sent().size(), 2u);
+
+    // The tick box is remembered for the next Send File.
+    dlg->Destroy();
+    dlg = nullptr;
+    open();
+    EXPECT_TRUE(dlg->verifyBox()->GetValue());
+    EXPECT_TRUE(verifyAfterSendingRemembered());
+    rememberVerifyAfterSending(false);
+}
+
+TEST_F(SendfileDialog, AVerificationWithoutAnswerCanBeCancelled) {
+    setenv("XDG_DATA_HOME", (dir.str() + "/data").c_str(), 1);
+    rememberVerifyAfterSending(true);
+    sim.setRealTime(true);  // the minute of the wait passes on the clock, not at once
+    writeBytes("Korvo/syx/a.syx", settingFileBytes(1));
+    table(LibraryKind::Setting, {"a.syx"});
+    open();
+    wxUIActionSimulator ui;
+    Script script;
+    // While the dialog waits for the dump the user presses Cancel.
+    script.when([&] { return dlg->transferRunning() && status().Contains("Send the dump of bank 1"); },
+                [&] { clickNow(ui, dlg->cancelButton()); });
+    script.start();
+    click(ui, dlg->sendButton());
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && !dlg->transferRunning(); }, 15000));
+    EXPECT_TRUE(status().Contains("the wait was stopped")) << status();
+    EXPECT_TRUE(dlg->IsShown());
+    EXPECT_TRUE(dlg->sendAgainButton()->IsShown());
+    rememberVerifyAfterSending(false);
 }

@@ -172,6 +172,19 @@ public:
             failCase(commandLine() + " failed (status " + std::to_string(status) + ")");
     }
 
+    // Waits for the child to end and gives its exit status; fails the case when it does not
+    // end in time.
+    int exitStatus(std::chrono::seconds limit) {
+        auto start = Clock::now();
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) != pid_) {
+            if (Clock::now() - start > limit) failCase(args_[0] + " did not end in time");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
     bool running() {
         if (pid_ <= 0) return false;
         int status = 0;
@@ -837,6 +850,56 @@ void caseCliSendToAmidi(Rig& rig) {
     expectEqual(expected, capture.bytes(expected.size()), "amidi -r");
 }
 
+// tonarix-cli send --verify on real ports: the setting goes out, the instrument's side answers
+// with the bank's dump (as the instrument does when its panel asks it to), and the command
+// compares: exit 0 when the dump is what went, 1 with the differing assignment when one byte
+// of it changed on the way.
+void verifiedSendOnce(Rig& rig, bool changed) {
+    const std::string cli = "/opt/tonarix/tonarix-cli";
+    if (access(cli.c_str(), X_OK) != 0) failCase(cli + " is missing");
+    rig.chooseVirtualPort();
+    setenv("XDG_DATA_HOME", "/tmp/tonarix-vm-data", 1);
+    const SettingImage image = settingImageOf(varietySetting());
+    if (FileResult r = writeSettingSyx("vm-verify", image); !r) failCase("cannot write the setting file: " + r.error);
+    char cwd[512];
+    if (!getcwd(cwd, sizeof cwd)) failCase("no working directory");
+    const std::string file = std::string(cwd) + "/" + syxPath("vm-verify.syx");
+    const Bytes expected = buildSettingMessage(image, 0x03);
+
+    AmidiCapture capture;
+    const std::string said = "/tmp/cli-verify.txt";
+    Child sender(std::vector<std::string>{cli, "send", file, "--bank", "4", "--out", PORT_NAME, "--verify", "--in",
+                                          PORT_NAME, "--timeout", "30"},
+                 said);
+    expectEqual(expected, capture.bytes(expected.size()), "the setting as amidi -r received it");
+    auto start = Clock::now();
+    for (;;) {
+        Bytes text = readFile(said);
+        if (std::string(text.begin(), text.end()).find("now send the dump of bank 4") != std::string::npos) break;
+        if (!sender.running() || Clock::now() - start > WAIT_LIMIT) failCase("tonarix-cli send --verify never asked for the dump");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    DeviceSetting answer = varietySetting();
+    if (changed) answer.at(FIRST_KNOB + 3, 2).number = static_cast<std::uint8_t>(answer.at(FIRST_KNOB + 3, 2).number ^ 1);
+    Child(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S",
+                                   hexArgument(buildSettingMessage(settingImageOf(answer), 0x03))})
+        .finish(WAIT_LIMIT);
+    const int status = sender.exitStatus(WAIT_LIMIT);
+    Bytes text = readFile(said);
+    const std::string output(text.begin(), text.end());
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) note("tonarix-cli: " + line);
+    if (!changed && (status != 0 || output.find("verified bank 4") == std::string::npos))
+        failCase("the bank's own dump did not verify (status " + std::to_string(status) + ")");
+    if (changed && (status != 1 || output.find("1 assignment differs") == std::string::npos ||
+                    output.find("K4") == std::string::npos))
+        failCase("a dump changed in one byte was not told apart (status " + std::to_string(status) + ")");
+}
+
+void caseCliSendVerified(Rig& rig) { verifiedSendOnce(rig, false); }
+void caseCliSendVerifyDiffers(Rig& rig) { verifiedSendOnce(rig, true); }
+
 struct Case {
     const char* name;
     void (*run)(Rig&);
@@ -854,6 +917,8 @@ const Case kCases[] = {
     {"firmware-under-clock", caseFirmwareUnderClock},
     {"cli-send-to-amidi", caseCliSendToAmidi},
     {"cli-receive-with-clock", caseCliReceiveWithClock},
+    {"cli-send-verified", caseCliSendVerified},
+    {"cli-send-verify-differs", caseCliSendVerifyDiffers},
     {"long-sysex-to-amidi", caseLongToAmidi},
     {"long-sysex-from-amidi", caseLongFromAmidi},
 };

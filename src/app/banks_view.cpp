@@ -1,0 +1,75 @@
+#include "app/banks_view.h"
+
+#include <ctime>
+
+namespace tonarix {
+
+namespace {
+
+std::string localMinute(std::int64_t timeMs) {
+    const std::time_t secs = static_cast<std::time_t>(timeMs / 1000);
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+    return buf;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+BankRow bankRowFor(int bank, const HistoryEntry& entry) {
+    BankRow row;
+    row.bank = bank;
+    row.entry = entry;
+    if (entry.id.empty()) {
+        row.what = "unknown";
+        return row;
+    }
+    row.when = localMinute(entry.timeMs);
+    if (entry.direction == HistoryDirection::Received) {
+        row.what = "dump received";
+        return row;
+    }
+    row.what = (entry.file.empty() ? std::string("setting") : baseName(entry.file)) + " sent";
+    row.verified = entry.verified == Verification::Verified ? "verified"
+                   : entry.verified == Verification::Differs ? "differs"
+                                                             : "not verified";
+    return row;
+}
+
+std::vector<BankRow> bankRows(const BankHistory& history) {
+    const std::vector<HistoryEntry> latest = history.latestPerBank();
+    std::vector<BankRow> rows;
+    for (int b = 1; b <= BANKS_SHOWN; ++b) rows.push_back(bankRowFor(b, latest[static_cast<std::size_t>(b - 1)]));
+    return rows;
+}
+
+std::vector<HistoryEntry> entriesOfBank(const BankHistory& history, int bank) {
+    std::vector<HistoryEntry> out;
+    const std::vector<HistoryEntry> all = history.entries();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->bank == bank) out.push_back(*it);
+    return out;
+}
+
+std::string historyLine(const HistoryEntry& entry) {
+    const BankRow row = bankRowFor(entry.bank, entry);
+    return row.when + "  " + row.what + (row.verified.empty() ? std::string() : "  (" + row.verified + ")");
+}
+
+std::string entryPath(const BankHistory& history, const HistoryEntry& entry) {
+    return history.folder() + "/" + entry.id + ".syx";
+}
+
+std::string entrySettingName(const HistoryEntry& entry) {
+    std::string name = baseName(entry.file);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".syx") == 0) name.resize(name.size() - 4);
+    return name.empty() ? "bank" + std::to_string(entry.bank) : name;
+}
+
+}  // namespace tonarix
