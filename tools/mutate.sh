@@ -150,7 +150,8 @@ run_tests || { echo "the core tests fail without any mutant:"; tail -30 "$work/c
 killed=0 survived=0 stillborn=0
 survivors=()
 while IFS=$'\t' read -r number file original replacement; do
-    cp "$root/$file" "$copy/$file"
+    # The copy's own file is put back afterwards: the working tree may change meanwhile.
+    cp -p "$copy/$file" "$work/unmutated"
     if ! apply "$copy" "$file" "$original" "$replacement"; then
         echo "$name:$number: cannot be applied (run tools/mutate.sh --check-list)" >&2
         exit 1
@@ -168,7 +169,8 @@ while IFS=$'\t' read -r number file original replacement; do
         killed=$((killed + 1))
     fi
     printf '%-9s %3ss  %s:%s  %s => %s\n' "$verdict" $(($(date +%s) - started)) "$file" "$number" "$original" "$replacement"
-    cp "$root/$file" "$copy/$file"
+    cp "$work/unmutated" "$copy/$file"
+    touch "$copy/$file"
 done <<<"$entries"
 # The tree as it was, so that the next run starts from a clean build.
 cmake --build "$build" -j "$jobs" --target core_tests >"$work/build.log" 2>&1 || true

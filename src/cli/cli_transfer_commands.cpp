@@ -164,7 +164,7 @@ int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort
     auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
     if (!p.flags.count("--replace")) {
         std::string there;
-        for (int b = 1; b <= 10; ++b)
+        for (int b = 1; b <= BANK_COUNT; ++b)
             if (std::filesystem::exists(pathOf(b), ec)) there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
         if (!there.empty())
             return failure(ctx, cmd, there + " already there; give --replace to replace them, or another folder");
@@ -203,7 +203,7 @@ int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort
         if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
             ctx.err << "tonarix-cli receive: " << note.problem << "\n";
         const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
-        if (bankByte > 9) {
+        if (!isBankByte(bankByte)) {
             ctx.err << "tonarix-cli receive: a dump with bank byte " << int(bankByte)
                     << " names no bank; it is in the history only\n";
             continue;
