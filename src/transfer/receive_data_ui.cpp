@@ -148,7 +148,11 @@ void ReceiveData::onReceive(wxCommandEvent& event) {
     count_->Update();
     load_->Enable();
     save_->Enable();
-    setNote(wxGetTranslation(RECEIVE_SUCCESS_TEXT));
+    // The dump is here whatever became of the history's copy; a history that cannot be
+    // kept is said once in a run.
+    setNote(got.historyProblem.empty() ? wxGetTranslation(RECEIVE_SUCCESS_TEXT)
+                                       : wxGetTranslation(RECEIVE_SUCCESS_TEXT) + "\n" +
+                                             wxString::FromUTF8(got.historyProblem));
     // Last: an Update() after it would paint the bar with its old layout (gauge_ui.h).
     showGauge(*gauge_, 1);
 }
