@@ -43,6 +43,7 @@
 #include "support/simulated_instrument.h"
 #undef SETTING_PAYLOAD_SIZE
 #undef SETTING_MESSAGE_SIZE
+#include "model/file_names.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
 
@@ -151,10 +152,8 @@ int checkSend(const std::string& path, const fuzz::Bytes& file) {
                                 : file.size() == SETTING_IMAGE_SIZE;
     // A raw image is told by its size only where the name tells nothing else: under a curve's
     // or a firmware image's name it is that kind's (a setting message is told by its bytes).
-    const auto named = [&](const char* ext) {
-        const std::string e(ext);
-        return path.size() >= e.size() && path.compare(path.size() - e.size(), e.size(), e) == 0;
-    };
+    // The name is read as the program reads it, in any case ("in.CRV").
+    const auto named = [&](const char* ext) { return endsWith(lowerAscii(path), ext); };
     const bool otherKindsName = named(".crv") || named(".bin");
     const bool sendable = framed && imageProblem(setting, message).empty() && (message || !otherKindsName);
     // A status byte in the file's header never reaches the line (the sender frames the

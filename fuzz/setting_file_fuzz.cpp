@@ -4,7 +4,7 @@
 // Invariants:
 // - loading never changes or removes the file it reads;
 // - a refused file gives a reason and leaves the working copy and the editor (values,
-//   records, field texts and modes) exactly as they were;
+//   shown assignments, field texts and modes) exactly as they were;
 // - an accepted file holds one complete setting message (real-time bytes F8-FF skipped
 //   wherever they stand, other SysEx messages beside it passed over) or is a raw image,
 //   and the working copy afterwards is the image it carries, byte for byte (nothing else
@@ -58,17 +58,17 @@ struct Editor {
 struct Snapshot {
     DeviceSetting setting;
     int layer = 0;
-    std::string values;  // entries, masks and records as bytes
+    std::string values;  // the shown assignments as bytes
     std::string fields;  // every field's text, mode and note
 
     explicit Snapshot(const Editor& e) {
         const SettingEditor& ed = *e.editor;
         setting = ed.setting();
         layer = ed.currentLayer();
-        const EditorValues& v = ed.editor();
-        for (const auto& entry : v.entries) values += {char(entry.channel), char(entry.number), char(entry.reserved)};
-        values += {char(v.buttonNoteMask), char(v.transportNoteMask)};
-        for (const auto& r : v.records) values.append(r.data(), r.size());
+        for (int c = 0; c < CONTROL_COUNT; ++c) {
+            const Assignment a = ed.shown(c);
+            values += {char(a.kind), char(a.channel), char(a.number), char(a.reserved)};
+        }
         for (const auto& f : e.owned)
             fields += f->text() + '|' + std::to_string(f->mode()) + '|' + std::to_string(f->noteNumber()) + ';';
     }

@@ -1,19 +1,10 @@
 #include "app/banks_view.h"
 
-#include <ctime>
-
 namespace tonarix {
 
 namespace {
 
-std::string localMinute(std::int64_t timeMs) {
-    const std::time_t secs = static_cast<std::time_t>(timeMs / 1000);
-    std::tm tm{};
-    localtime_r(&secs, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
-    return buf;
-}
+std::string localMinute(std::int64_t timeMs) { return localTime(timeMs, "%Y-%m-%d %H:%M"); }
 
 std::string baseName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');

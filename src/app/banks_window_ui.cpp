@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/library_exchange_ui.h"
-#include "app/library_ui.h"
+#include "app/library_view.h"
 #include "app/unsaved_changes.h"
 #include "midi/midi_notifier_ui.h"
 #include "model/atomic_file.h"

@@ -4,4 +4,8 @@
 
 #include <string>
 
+class wxString;
+
+// Tells the user that something could not be opened, in a message box of its own.
+void tellNotOpened(const wxString& text);
 void openWithDesktop(const std::string& target, const std::string& failure);

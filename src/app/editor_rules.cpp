@@ -7,21 +7,6 @@
 
 namespace tonarix {
 
-bool isSwitchControl(int control) {
-    if (control < 0 || control >= CONTROL_COUNT) return false;
-    const ControlInfo& info = controlInfo(control);
-    switch (info.group) {
-        case ControlGroup::Button:
-        case ControlGroup::Transport: return true;
-        case ControlGroup::Other: return info.index == OTHER_PEDAL_A || info.index == OTHER_PEDAL_B;
-        default: return false;
-    }
-}
-
-bool isContinuousControl(int control) {
-    return control >= 0 && control < CONTROL_COUNT && !isSwitchControl(control);
-}
-
 FieldEnabling enablingFor(int dataType, int position) {
     FieldEnabling e;
     if (position < 0) return e;
@@ -50,46 +35,34 @@ bool isWheelPedalOrTouch(const ControlInfo& info) {
 
 }  // namespace
 
-DropPlan planDrop(int dataType, int dropIndex, const std::string& entry, int position,
-                  const std::string& channelText) {
+DropPlan planDrop(int dataType, int dropIndex, int position, int channel) {
     DropPlan plan;
-    if (position < 0 || !isPictureIndex(dropIndex)) return plan;
+    const int number = dataEntryNumber(dataType, position);
+    if (number < 0 || !isPictureIndex(dropIndex)) return plan;
     const int control = controlForPictureIndex(dropIndex);
     const ControlInfo& target = controlInfo(control);
-    if (entry.size() < 5 || entry[3] != ' ') return plan;
-    const std::string number = entry.substr(0, 3);
-    for (char c : number)
-        if (c < '0' || c > '9') return plan;
-    const std::string name = entry.substr(4);
-    const int value = std::stoi(number);
-
-    std::string channel = channelText;
-    if (functionHasNoChannel(position)) channel = "--";
+    if (functionHasNoChannel(position)) channel = CHANNEL_NONE;
 
     switch (dataType) {
         case MODE_CONTROLLER:
             // A function on a wheel, pedal or Touch is always assigned without a channel.
-            if (isWheelPedalOrTouch(target)) channel = "--";
-            plan.mode = MODE_CONTROLLER;
-            plan.text = channel + "/" + number;
+            if (isWheelPedalOrTouch(target)) channel = CHANNEL_NONE;
+            plan.kind = KIND_CONTROLLER;
             break;
         case MODE_NOTE:
             // Notes go to the transport buttons and F1–F6.
-            if (!(target.group == ControlGroup::Transport || target.group == ControlGroup::Button) || value > 127)
-                return plan;
-            plan.mode = MODE_NOTE;
-            plan.noteNumber = value;
-            plan.text = channel + "/" + name;
+            if (!(target.group == ControlGroup::Transport || target.group == ControlGroup::Button)) return plan;
+            plan.kind = KIND_NOTE;
             break;
         case MODE_PROGRAM:
             if (target.group != ControlGroup::Button) return plan;  // programs go to F1–F6
-            plan.mode = MODE_PROGRAM;
-            plan.text = channel + "/" + number;
+            plan.kind = KIND_PROGRAM;
             break;
         default: return plan;
     }
     plan.control = control;
-    plan.recordNumber = value;
+    plan.channel = channel;
+    plan.number = number;
     return plan;
 }
 

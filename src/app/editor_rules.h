@@ -1,17 +1,15 @@
 // The rules of the assignment editor, without a window: which value fields and
 // whether the channel box are enabled for the selected data-list entry, and what a
-// drop of that entry writes into a control's value field and record. The main
-// window (editor_ui.cpp) applies them to its controls.
+// drop of that entry assigns to a control. The main window's assignment editor
+// (assignment_panel_ui.h) applies them to its controls.
 #pragma once
 
-#include <string>
+#include "model/device_setting.h"
+
+// isSwitchControl and isContinuousControl live with the controls.
+#include "model/controls.h"
 
 namespace tonarix {
-
-// The switch controls (F1–F6, the transport buttons, the pedals) and the continuous
-// ones (knobs, sliders, wheels, B.C, Touch); control in control order.
-bool isSwitchControl(int control);
-bool isContinuousControl(int control);
 
 // The enabling rules for the data list's selected entry at `position` (its number
 // for a function; -1 when nothing is selected: the channel box is then enabled, every
@@ -30,22 +28,19 @@ FieldEnabling enablingFor(int dataType, int position);
 // for every type, the other fields only for controller functions.
 bool fieldEnabledForDataType(int control, int dataType);
 
-// What a drop changes.
+// What a drop changes: the assignment the control takes on the shown layer.
 struct DropPlan {
-    int control = -1;          // control order; -1: nothing changes
-    int mode = 0;              // the field's new mode (tonarix::FieldMode)
-    int noteNumber = -1;       // for mode 2, the note the field keeps
-    std::string text;          // the field's new text, channel "/" number or note name
-    int recordNumber = -1;     // the record's new stored number [6..8]
+    int control = -1;                // control order; -1: nothing changes
+    AssignKind kind = KIND_CONTROLLER;
+    int channel = CHANNEL_NONE;      // 1–16, or CHANNEL_NONE
+    int number = -1;
 };
 
-// A drop on picture `dropIndex` of the data-list entry `entry` at `position`
-// ("007 Channel Volume", "060 C3", "001 GrandPno") with the channel box showing
-// `channel`. Functions 147–171 travel without a channel, and so does every function
-// on a wheel, pedal or Touch. A note lands only on a transport button or F1–F6, a
-// program only on F1–F6; any other combination, no selection (position < 0) or an
-// entry that does not begin with three digits and a space changes nothing.
-DropPlan planDrop(int dataType, int dropIndex, const std::string& entry, int position,
-                  const std::string& channel);
+// A drop on picture `dropIndex` of the data list's entry at `position` (-1: none
+// selected) of a data type, with the channel box showing `channel` (1–16).
+// Functions 147–171 travel without a channel, and so does every function on a wheel,
+// pedal or Touch. A note lands only on a transport button or F1–F6, a program only on
+// F1–F6; any other combination, or no entry, changes nothing.
+DropPlan planDrop(int dataType, int dropIndex, int position, int channel);
 
 }  // namespace tonarix

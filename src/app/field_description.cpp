@@ -4,6 +4,7 @@
 
 #include "model/controls.h"
 #include "model/name_tables.h"
+#include "model/setting_editor.h"
 #include "model/value_field.h"
 
 namespace tonarix {
@@ -51,7 +52,11 @@ std::string assignmentText(int mode, const std::string& number, int noteNumber) 
 
 }  // namespace
 
-std::string describeValueField(int control, int layer, int mode, const std::string& text, int noteNumber) {
+std::string describeValueField(int control, int layer, const Assignment& shown) {
+    // In the words of the field: its channel and number halves as it shows them.
+    const std::string text = shownFieldText(control, shown);
+    const int mode = fieldModeOf(control, shown);
+    const int noteNumber = shown.number;
     std::string out = controlInfo(control).label;
     if (isLayered(control)) out += SEPARATOR + std::string("layer ") + std::to_string(layer);
     const std::size_t slash = text.find('/');

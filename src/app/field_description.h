@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "model/device_setting.h"
+
 namespace tonarix {
 
 // control: control order 0–34; layer 1–3 (transport and the other controllers have
-// one assignment for all layers); mode a tonarix::FieldMode; text the field's text
-// ("03/007", "--/147", "01/C3"); noteNumber the note a mode-2 field keeps.
-std::string describeValueField(int control, int layer, int mode, const std::string& text, int noteNumber);
+// one assignment for all layers); shown: what the control sends there.
+std::string describeValueField(int control, int layer, const Assignment& shown);
 
 }  // namespace tonarix

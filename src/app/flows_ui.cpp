@@ -6,10 +6,10 @@
 #include <wx/msgdlg.h>
 
 #include "app/flows.h"
-#include "app/library_ui.h"
+#include "app/library_view.h"
 #include "app/unsaved_changes.h"
-#include "app/tonarix_ui.h"
-#include "curve/filename_ui.h"
+#include "app/ids.h"
+#include "widgets/filename_ui.h"
 #include "model/setting_editor.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
@@ -25,16 +25,6 @@ constexpr int ID_SEND_FILENAME_DIALOG = 10101;
 wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 }  // namespace
-
-void Tonarix::onSendClick(wxCommandEvent& event) {
-    event.Skip();
-    SettingFlows(*this, *settingEditor, *this, *this, settingName_).onSendButton();
-}
-
-void Tonarix::onReceiveClick(wxCommandEvent& event) {
-    event.Skip();
-    SettingFlows(*this, *settingEditor, *this, *this, settingName_).onReceiveButton();
-}
 
 void SettingFlows::onSendButton() {
     wxMessageDialog askSave(nullptr, wxGetTranslation(SAVE_SETTING_QUESTION), "Tonarix", QUESTION_STYLE);

@@ -32,6 +32,15 @@ std::string stemOf(const std::string& source) {
     return name.empty() ? std::string("imported") : name;
 }
 
+// An item named after stem (and suffix), within the name limit of its kind.
+ImportItem importItem(const std::string& source, LibraryKind kind, const std::string& stem,
+                      std::vector<std::uint8_t> bytes, const std::string& suffix = "") {
+    const std::string ext = libraryExtension(kind);
+    ImportItem item{source, kind, fitLibraryName(stem, kind, suffix) + ext, std::move(bytes), {}};
+    if (item.name != stem + suffix + ext) item.longName = stem + suffix + ext;
+    return item;
+}
+
 void refuse(ImportPlan& plan, const std::string& source, std::string reason) {
     plan.refused.push_back({source, std::move(reason)});
 }
@@ -46,7 +55,7 @@ void planSettings(const std::string& source, const FileVerdict& verdict, ImportP
     const std::string stem = stemOf(source);
     const auto& settings = verdict.settings;
     if (settings.size() == 1) {
-        plan.items.push_back({source, LibraryKind::Setting, stem + ".syx", libraryMessageOf(settings[0])});
+        plan.items.push_back(importItem(source, LibraryKind::Setting, stem, libraryMessageOf(settings[0])));
         return;
     }
     // Named after their banks when every setting has a bank of its own.
@@ -57,8 +66,9 @@ void planSettings(const std::string& source, const FileVerdict& verdict, ImportP
         if (isBankByte(v.bankByte)) seen |= 1u << v.bankByte;
     }
     for (std::size_t n = 0; n < settings.size(); ++n) {
-        const std::string name = byBank ? "bank" + std::to_string(settings[n].bankByte + 1) : stem + "-" + std::to_string(n + 1);
-        plan.items.push_back({source, LibraryKind::Setting, name + ".syx", libraryMessageOf(settings[n])});
+        const std::string bank = "bank" + std::to_string(settings[n].bankByte + 1);
+        plan.items.push_back(importItem(source, LibraryKind::Setting, byBank ? bank : stem, libraryMessageOf(settings[n]),
+                                        byBank ? "" : "-" + std::to_string(n + 1)));
     }
 }
 
@@ -90,10 +100,10 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
     switch (verdict.kind) {
         case FileKind::Setting: return planSettings(source, verdict, plan);
         case FileKind::Curve:
-            plan.items.push_back({source, LibraryKind::Curve, stem + ".crv", std::move(bytes)});
+            plan.items.push_back(importItem(source, LibraryKind::Curve, stem, std::move(bytes)));
             return;
         case FileKind::Firmware:
-            plan.items.push_back({source, LibraryKind::Firmware, stem + ".bin", std::move(bytes)});
+            plan.items.push_back(importItem(source, LibraryKind::Firmware, stem, std::move(bytes)));
             return;
         case FileKind::Unknown: break;
     }
@@ -115,37 +125,55 @@ ImportPlan planImport(const std::vector<std::string>& sources) {
     return plan;
 }
 
-std::string freeLibraryName(LibraryKind kind, const std::string& fileName) {
+FolderEntries& LibraryEntries::folder(LibraryKind kind) {
+    switch (kind) {
+        case LibraryKind::Setting: return settings_;
+        case LibraryKind::Firmware: return firmware_;
+        case LibraryKind::Curve: return curves_;
+    }
+    return settings_;
+}
+
+std::string freeLibraryName(LibraryKind kind, const std::string& fileName, LibraryEntries& entries) {
     const std::string ext = libraryExtension(kind);
     const std::string base = endsWith(fileName, ext) ? fileName.substr(0, fileName.size() - ext.size()) : fileName;
-    const std::string folder = libraryFolder(kind);
-    std::string candidate = base + ext;
+    std::string candidate = fitLibraryName(base, kind) + ext;
     for (int n = 2; n < 100000; ++n) {
-        const EntryLookup lookup = findLibraryEntry(folder, candidate);
+        const EntryLookup lookup = entries.find(kind, candidate);
         if (lookup.ok && !lookup.found) return candidate;
-        candidate = base + "-" + std::to_string(n) + ext;
+        candidate = fitLibraryName(base, kind, "-" + std::to_string(n)) + ext;
     }
     return candidate;
 }
 
-int importClashCount(const ImportPlan& plan) {
+int importClashCount(const ImportPlan& plan, LibraryEntries& entries) {
     int clashes = 0;
     for (const ImportItem& item : plan.items) {
-        const EntryLookup lookup = findLibraryEntry(libraryFolder(item.kind), item.name);
+        const EntryLookup lookup = entries.find(item.kind, item.name);
         clashes += lookup.ok && lookup.found;
     }
     return clashes;
 }
 
-ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoice(const ImportItem&)>& askOnClash) {
+ImportOutcome commitImport(const ImportPlan& plan, LibraryEntries& entries,
+                           const std::function<ClashChoice(const ImportItem&)>& askOnClash,
+                           const ImportProgress& progress) {
     ImportOutcome outcome;
-    for (const ImportItem& item : plan.items) {
+    for (std::size_t at = 0; at < plan.items.size(); ++at) {
+        const ImportItem& item = plan.items[at];
+        if (progress && !progress(at, plan.items.size())) {
+            // The settings of one file are items in a row: a file half imported is named too.
+            for (std::size_t rest = at; rest < plan.items.size(); ++rest)
+                if (outcome.notReached.empty() || outcome.notReached.back() != plan.items[rest].source)
+                    outcome.notReached.push_back(plan.items[rest].source);
+            break;
+        }
         if (FileResult folder = ensureLibraryFolder(item.kind); !folder) {
             outcome.failed.emplace_back(item.source, folder.error);
             continue;
         }
         std::string name = item.name;
-        const EntryLookup lookup = findLibraryEntry(libraryFolder(item.kind), name);
+        const EntryLookup lookup = entries.find(item.kind, name);
         if (!lookup.ok) {
             outcome.failed.emplace_back(item.source, lookup.error);
             continue;
@@ -156,22 +184,44 @@ ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoi
                 ++outcome.skipped;
                 continue;
             }
-            if (choice == ClashChoice::KeepBoth) name = freeLibraryName(item.kind, name);
+            if (choice == ClashChoice::KeepBoth) name = freeLibraryName(item.kind, name, entries);
         }
         if (FileResult r = writeFileAtomically(libraryFilePath(item.kind, name), item.bytes); !r) {
             outcome.failed.emplace_back(item.source, r.error);
             continue;
         }
+        entries.add(item.kind, name);
         outcome.written.emplace_back(item.kind, name);
+        if (!item.longName.empty()) outcome.shortened.emplace_back(item.longName, name);
     }
     return outcome;
 }
 
 std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outcome) {
-    if (plan.refused.empty() && outcome.failed.empty()) return {};
-    std::string text = "Not imported:";
-    for (const auto& r : plan.refused) text += "\n" + fileNameOf(r.source) + ": " + r.reason;
-    for (const auto& [source, why] : outcome.failed) text += "\n" + fileNameOf(source) + ": " + why;
+    std::string text;
+    if (!plan.refused.empty() || !outcome.failed.empty()) {
+        text = "Not imported:";
+        for (const auto& r : plan.refused) text += "\n" + fileNameOf(r.source) + ": " + r.reason;
+        for (const auto& [source, why] : outcome.failed) text += "\n" + fileNameOf(source) + ": " + why;
+    }
+    if (!outcome.notReached.empty()) {
+        constexpr std::size_t NAMED = 20;  // a box of a thousand lines would not fit the screen
+        const std::size_t count = outcome.notReached.size();
+        if (!text.empty()) text += "\n\n";
+        text += count == 1 ? std::string("The import was cancelled before this file:")
+                           : "The import was cancelled before these " + std::to_string(count) + " files:";
+        for (std::size_t n = 0; n < count && n < NAMED; ++n) text += "\n" + fileNameOf(outcome.notReached[n]);
+        if (count > NAMED) text += "\nand " + std::to_string(count - NAMED) + " more";
+    }
+    return text;
+}
+
+std::string importShortenedText(const ImportOutcome& outcome) {
+    if (outcome.shortened.empty()) return {};
+    std::string text = "A setting name has at most " + std::to_string(MAX_SETTING_NAME_LENGTH) +
+                       " characters, so " + (outcome.shortened.size() == 1 ? "this file was" : "these files were") +
+                       " given a shorter name:";
+    for (const auto& [longName, written] : outcome.shortened) text += "\n\"" + longName + "\" as \"" + written + "\"";
     return text;
 }
 

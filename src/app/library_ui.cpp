@@ -1,18 +1,17 @@
-// The file library of the main window ("Update" box): the file-kind choice, the
-// list of setting files or firmware images and its pop-up menu.
+// The commands of the main window's file library: its pop-up menu, Load, Send and Delete.
 #include "app/library_ui.h"
 
-#include <wx/choice.h>
-#include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include <memory>
 
+#include "app/banks_window_ui.h"
 #include "app/library.h"
+#include "app/library_exchange_ui.h"
 #include "app/unsaved_changes.h"
-#include "app/tonarix_ui.h"
+#include "app/ids.h"
 #include "model/library_files.h"
 #include "model/setting_editor.h"
 #include "transfer/sendfile_ui.h"
@@ -27,120 +26,59 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// The list
+LibraryCommands::LibraryCommands(wxWindow& window, wxWindow& list, LibraryView& library, SettingEditor& editor,
+                                 ChangeNotes& changes)
+    : window_(window), library_(library), editor_(editor), changes_(changes) {
+    // Files dropped from the file manager on the list or anywhere on the window are imported.
+    const auto importer = [this](const std::vector<std::string>& paths) { importDroppedFiles(paths); };
+    list.SetDropTarget(new LibraryDropTarget(importer));
+    window_.SetDropTarget(new LibraryDropTarget(importer));
 
-void Tonarix::refreshLibrary() {
-    if (!fileKindChoice || !fileList) return;
-    const LibraryKind shown = libraryKind_;
-    libraryKind_ = libraryKindForChoice(fileKindChoice->GetSelection());
-    const LibraryListing listing = listLibrary(libraryKind_);
-    // A folder that cannot be read leaves the list as it was.
-    if (!listing.ok) return;
-    // The selection stays on the files that are still there (of the same kind).
-    wxArrayInt selected;
-    if (shown == libraryKind_) fileList->GetSelections(selected);
-    wxArrayString keep;
-    for (int index : selected) keep.Add(fileList->GetString(static_cast<unsigned>(index)));
-    wxArrayString names;
-    names.Alloc(listing.names.size());
-    for (const auto& name : listing.names) names.Add(fromUtf8(name));
-    if (names == fileList->GetStrings()) return;  // unchanged: no flicker, selection untouched
-    fileList->Freeze();
-    fileList->Clear();
-    if (!names.empty()) fileList->Append(names);
-    for (const wxString& name : keep)
-        if (const int at = fileList->FindString(name, true); at != wxNOT_FOUND) fileList->SetSelection(at);
-    fileList->Thaw();
+    window_.Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) {
+        event.Skip();
+        showLibraryMenu();
+    }, ID_FILE_LIST);
+    window_.Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        event.Skip();
+        const wxPoint position = event.GetPosition();
+        showLibraryMenu(&position);
+    });
+    const auto onMenu = [this](int id, void (LibraryCommands::*command)()) {
+        window_.Bind(wxEVT_MENU, [this, command](wxCommandEvent& event) {
+            event.Skip();
+            (this->*command)();
+        }, id);
+    };
+    onMenu(ID_LIBRARY_LOAD, &LibraryCommands::loadSelectedFile);
+    onMenu(ID_LIBRARY_SEND, &LibraryCommands::sendSelectedFiles);
+    onMenu(ID_LIBRARY_DELETE, &LibraryCommands::deleteSelectedFiles);
+    for (int id : {ID_LIBRARY_IMPORT, ID_LIBRARY_EXPORT, ID_LIBRARY_COMPARE, ID_LIBRARY_RENAME, ID_LIBRARY_OPEN_FOLDER,
+                   ID_LIBRARY_EXPORT_WORKING, ID_LIBRARY_BANKS})
+        window_.Bind(wxEVT_MENU, &LibraryCommands::onExchange, this, id);
 }
 
-void LibraryFollower::Notify() {
-    if (!window_.IsShown() || !window_.IsEnabled()) return;
-    const std::string folder = libraryFolder(library_.libraryKind());
-    const FolderStamp now = stampFolder(folder);
-    if (folder == folder_ && !folderMayHaveChanged(listed_, now)) return;
-    folder_ = folder;
-    listed_ = now;
-    library_.refreshLibrary();
-}
-
-void Tonarix::showLibraryEntries(LibraryKind kind, const std::vector<std::string>& names) {
-    if (kind == LibraryKind::Curve) return;  // the curve folder has its own list, in the curve window
-    fileKindChoice->SetSelection(choiceEntryFor(kind));
-    refreshLibrary();
-    fileList->SetSelection(wxNOT_FOUND);
-    for (const auto& name : names)
-        if (const int at = fileList->FindString(fromUtf8(name), true); at != wxNOT_FOUND) {
-            fileList->SetSelection(at);
-            fileList->EnsureVisible(at);
+void LibraryCommands::onExchange(wxCommandEvent& event) {
+    event.Skip();
+    LibraryExchange exchange(window_, library_, editor_);
+    switch (event.GetId()) {
+        case ID_LIBRARY_IMPORT: exchange.importWithDialog(); break;
+        case ID_LIBRARY_EXPORT: exchange.exportSelected(); break;
+        case ID_LIBRARY_EXPORT_WORKING: exchange.exportWorkingSetting(); break;
+        case ID_LIBRARY_COMPARE: exchange.compareSelected(); break;
+        case ID_LIBRARY_RENAME: exchange.renameSelected(); break;
+        case ID_LIBRARY_OPEN_FOLDER: exchange.openFolder(); break;
+        case ID_LIBRARY_BANKS: {
+            BanksWindow banks(&window_, editor_, changes_, library_);
+            banks.ShowModal();
+            break;
         }
+        default: break;
+    }
 }
 
-void Tonarix::onActivate(wxActivateEvent& event) {
-    event.Skip();
-    // Files written from outside (a file manager, tonarix-cli) show up when the user comes back.
-    if (event.GetActive()) refreshLibrary();
+void LibraryCommands::importDroppedFiles(const std::vector<std::string>& paths) {
+    window_.CallAfter([this, paths] { LibraryExchange(window_, library_, editor_).importFiles(paths); });
 }
-
-void Tonarix::showLibrary(LibraryKind kind) {
-    fileKindChoice->SetSelection(choiceEntryFor(kind));
-    refreshLibrary();
-}
-
-// The selection is read through the window's selection array, which is left empty.
-std::vector<std::string> Tonarix::selectedNames() {
-    selectionBuffer.Clear();
-    fileList->GetSelections(selectionBuffer);
-    std::vector<std::string> names;
-    for (int index : selectionBuffer) names.push_back(fileList->GetString(index).utf8_string());
-    selectionBuffer.Clear();
-    return names;
-}
-
-bool Tonarix::contextRequestAimsAtList(const wxPoint& screenPosition) const {
-    // A request from the keyboard counts while the list has the focus. Otherwise
-    // compare in window coordinates, so the menu follows the list wherever the window is.
-    if (screenPosition == wxDefaultPosition) return wxWindow::FindFocus() == fileList;
-    const wxRect list(ScreenToClient(fileList->GetScreenPosition()), fileList->GetSize());
-    const wxPoint at = ScreenToClient(screenPosition);
-    return contextMenuHitsLibrary({list.x, list.y, list.width, list.height}, at.x, at.y);
-}
-
-void Tonarix::onFileKindSelected(wxCommandEvent& event) {
-    event.Skip();
-    refreshLibrary();
-}
-
-void Tonarix::onFileListSelected(wxCommandEvent& event) { event.Skip(); }
-
-void Tonarix::onFileListDoubleClick(wxCommandEvent& event) {
-    event.Skip();
-    LibraryCommands(*this, *this, *settingEditor, *this).showLibraryMenu();
-}
-
-void Tonarix::onContextMenu(wxContextMenuEvent& event) {
-    event.Skip();
-    const wxPoint position = event.GetPosition();
-    LibraryCommands(*this, *this, *settingEditor, *this).showLibraryMenu(&position);
-}
-
-void Tonarix::onLibraryLoad(wxCommandEvent& event) {
-    event.Skip();
-    LibraryCommands(*this, *this, *settingEditor, *this).loadSelectedFile();
-}
-
-void Tonarix::onLibrarySend(wxCommandEvent& event) {
-    event.Skip();
-    LibraryCommands(*this, *this, *settingEditor, *this).sendSelectedFiles();
-}
-
-void Tonarix::onLibraryDelete(wxCommandEvent& event) {
-    event.Skip();
-    LibraryCommands(*this, *this, *settingEditor, *this).deleteSelectedFiles();
-}
-
-// ---------------------------------------------------------------------------
-// The menu and its commands
 
 wxMenu* LibraryCommands::buildLibraryMenu(LibraryKind libraryKind) {
     auto* menu = new wxMenu;

@@ -1,14 +1,14 @@
-// The commands of the main window's file library: the pop-up menu (double click on the
-// list, or a context-menu request in the list's shifted rectangle), "&Load", "&Send" and
-// "&Delete" on the selected files. The window's handlers (library_ui.cpp) call them.
+// The commands of the main window's file library (the library itself as they see it
+// is LibraryView, library_view.h).
 #pragma once
 
+#include <wx/event.h>
 #include <wx/gdicmn.h>
-#include <wx/timer.h>
 
 #include <string>
 #include <vector>
 
+#include "app/library_view.h"
 #include "model/library_files.h"
 
 class wxMenu;
@@ -18,51 +18,15 @@ class ChangeNotes;
 class SettingEditor;
 }
 
-// What the library's commands see of the window that shows the library.
-class LibraryView {
+// The library's commands: the pop-up menu (double click on the list, or a context-menu
+// request in the list's rectangle) and what its entries do, and files dropped from the
+// file manager on the list or the window, imported as the menu's Import does. Made once
+// for the window; it works on the library through its LibraryView.
+class LibraryCommands : public wxEvtHandler {
 public:
-    // The kind listed (the file-kind choice's selection at the last refresh).
-    virtual tonarix::LibraryKind libraryKind() const = 0;
-    // The names of the selected entries, in list order.
-    virtual std::vector<std::string> selectedNames() = 0;
-    // Lists the folder of the kind chosen in the file-kind choice again.
-    virtual void refreshLibrary() = 0;
-    // Chooses the kind in the file-kind choice and lists its folder.
-    virtual void showLibrary(tonarix::LibraryKind kind) = 0;
-    // Shows the kind's list (switching the file-kind choice if it lists another kind)
-    // with exactly the named entries selected.
-    virtual void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names) = 0;
-    // Whether a context-menu request at this screen position is aimed at the list;
-    // wxDefaultPosition stands for a request from the keyboard.
-    virtual bool contextRequestAimsAtList(const wxPoint& screenPosition) const = 0;
-
-protected:
-    ~LibraryView() = default;
-};
-
-// Follows the listed folder while the window is open, so that files copied in or
-// removed from outside show within a second: every half second one stat of the folder,
-// and a new listing only when folderMayHaveChanged says so. Quiet while the window is
-// hidden or a dialog is open over it (activation lists again when it comes back).
-class LibraryFollower : public wxTimer {
-public:
-    static constexpr int PERIOD_MS = 500;
-    LibraryFollower(wxWindow& window, LibraryView& library) : window_(window), library_(library) {}
-    void Notify() override;
-
-private:
-    wxWindow& window_;
-    LibraryView& library_;
-    std::string folder_;            // the folder of the last listing made here
-    tonarix::FolderStamp listed_;  // its stamp, taken just before that listing
-};
-
-class LibraryCommands {
-public:
-    // window: the parent of the menu and the dialogs.
-    LibraryCommands(wxWindow& window, LibraryView& library, tonarix::SettingEditor& editor,
-                    tonarix::ChangeNotes& changes)
-        : window_(window), library_(library), editor_(editor), changes_(changes) {}
+    // window: the parent of the menu and the dialogs, where the menu's commands arrive.
+    LibraryCommands(wxWindow& window, wxWindow& list, LibraryView& library, tonarix::SettingEditor& editor,
+                    tonarix::ChangeNotes& changes);
 
     // Pops up the menu for the library's kind at the mouse position. For a context-menu
     // request (contextPosition given) only when the request is aimed at the list.
@@ -80,6 +44,10 @@ public:
     void deleteSelectedFiles();
 
 private:
+    void onExchange(wxCommandEvent& event);
+    // The drop ends before the import asks anything: the file manager is not kept waiting.
+    void importDroppedFiles(const std::vector<std::string>& paths);
+
     wxWindow& window_;
     LibraryView& library_;
     tonarix::SettingEditor& editor_;

@@ -7,39 +7,14 @@ namespace tonarix {
 
 bool PictureState::pictureCaptured = false;
 
-namespace {
-
-bool isThreeDigits(const std::string& s) {
-    if (s.size() != 3) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
-
-std::string draggedFunctionNumber(int dataType, const std::string& selectedEntry) {
-    if (dataType != MODE_CONTROLLER || selectedEntry.size() < 3) return {};
-    std::string number = selectedEntry.substr(0, 3);
-    return isThreeDigits(number) ? number : std::string();
-}
-
-bool itemIsContinuous(const std::string& n) {
-    return isThreeDigits(n) && isContinuousFunction(std::stoi(n));
-}
-
-bool itemIsSwitch(const std::string& n) {
-    return isThreeDigits(n) && isSwitchFunction(std::stoi(n));
-}
-
-bool pictureAccepts(int pictureIndex, int dataType, const std::string& selectedEntry) {
+bool pictureAccepts(int pictureIndex, int dataType, int position) {
     if (!isPictureIndex(pictureIndex)) return false;
     const unsigned accepts = pictureInfo(pictureIndex).accepts;
     switch (dataType) {
         case MODE_CONTROLLER: {
-            const std::string number = draggedFunctionNumber(dataType, selectedEntry);
-            return ((accepts & ACCEPTS_CONTINUOUS) && itemIsContinuous(number)) ||
-                   ((accepts & ACCEPTS_SWITCH) && itemIsSwitch(number));
+            const int number = dataEntryNumber(dataType, position);
+            return number >= 0 && (((accepts & ACCEPTS_CONTINUOUS) && isContinuousFunction(number)) ||
+                                   ((accepts & ACCEPTS_SWITCH) && isSwitchFunction(number)));
         }
         case MODE_NOTE: return (accepts & ACCEPTS_NOTE) != 0;
         case MODE_PROGRAM: return (accepts & ACCEPTS_PROGRAM) != 0;
@@ -47,12 +22,11 @@ bool pictureAccepts(int pictureIndex, int dataType, const std::string& selectedE
     }
 }
 
-int findPicture(const HitRects& rects, int page, int dataType, const std::string& selectedEntry,
-                int x, int y) {
+int findPicture(const HitRects& rects, int page, int dataType, int position, int x, int y) {
     for (int i = 0; i < CONTROL_COUNT; ++i) {
         if (pictureInfo(i).page != page) continue;
         if (!rects[static_cast<std::size_t>(i)].contains(x, y)) continue;
-        if (pictureAccepts(i, dataType, selectedEntry)) return i;
+        if (pictureAccepts(i, dataType, position)) return i;
     }
     return HIT_NONE;
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "app/picture_table.h"
 #include "model/controls.h"
@@ -33,25 +32,14 @@ struct HitRect {
 };
 using HitRects = std::array<HitRect, CONTROL_COUNT>;
 
-// The number the picture compares: the first three characters of the selected
-// entry for a controller function; for a note or program entry, or an entry that
-// does not start with three digits, an empty text that matches no number.
-std::string draggedFunctionNumber(int dataType, const std::string& selectedEntry);
-
-// Function classes by the entry's three digits, compared as text ("000" … "172"):
-// continuous 000–148, 154, 172; switch 000–127 and 149–171 except 154.
-bool itemIsContinuous(const std::string& number);
-bool itemIsSwitch(const std::string& number);
-
-// Whether the picture takes the selected entry of the data list (dataType a
-// tonarix::FieldMode 1–3): a function by its class, a note or program only on
-// F1–F6.
-bool pictureAccepts(int pictureIndex, int dataType, const std::string& selectedEntry);
+// Whether the picture takes the data list's entry at `position` (-1: nothing
+// selected) of a data type (a tonarix::FieldMode 1–3): a function by its class, a
+// note or program only on F1–F6.
+bool pictureAccepts(int pictureIndex, int dataType, int position);
 
 // The picture on notebook page `page` under (x, y) that takes the entry; among
 // several, the lowest picture index. HIT_NONE when there is none.
-int findPicture(const HitRects& rects, int page, int dataType, const std::string& selectedEntry,
-                int x, int y);
+int findPicture(const HitRects& rects, int page, int dataType, int position, int x, int y);
 
 // Which picture controls must change their image after a hit test.
 struct ImageSwap {

@@ -1,59 +1,34 @@
-// The main window's construction, its fixed start-up order and its event table.
+// The main window's frame: the panels composed and wired, and the fixed start-up order.
 #include "app/tonarix_ui.h"
 
+#include <wx/listbox.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <array>
+#include <filesystem>
+
+#include "app/assignment_panel_ui.h"
+#include "app/check_window_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library.h"
+#include "app/library_panel_ui.h"
+#include "app/library_ui.h"
+#include "app/main_window_layout_ui.h"
+#include "app/picture_panel_ui.h"
+#include "app/remembered_ports_ui.h"
 #include "images/images_ui.h"
 #include "midi/midi_ports.h"
-#include "midi/set_device_ui.h"
-#include "model/name_tables.h"
 #include "model/change_tracker.h"
+#include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
 
 wxIMPLEMENT_DYNAMIC_CLASS(Tonarix, wxDialog);
-
-wxBEGIN_EVENT_TABLE(Tonarix, wxDialog)
-    EVT_LEFT_DCLICK(Tonarix::onLeftDoubleClick)
-    EVT_CONTEXT_MENU(Tonarix::onContextMenu)
-    EVT_BUTTON(ID_SEND, Tonarix::onSendClick)
-    EVT_BUTTON(ID_VCURVE, Tonarix::onVCurveClick)
-    EVT_BUTTON(ID_ATCURVE, Tonarix::onATCurveClick)
-    EVT_BUTTON(ID_RECEIVE, Tonarix::onReceiveClick)
-    EVT_BUTTON(ID_DEFAULT, Tonarix::onDefaultClick)
-    EVT_BUTTON(ID_DEVICE, Tonarix::onDeviceClick)
-    EVT_BUTTON(ID_HOMEPAGE, Tonarix::onHomepageClick)
-    EVT_BUTTON(ID_HELP, Tonarix::onHelpClick)
-    EVT_BUTTON(ID_ABOUT, Tonarix::onAboutClick)
-    EVT_CHOICE(ID_FILE_KIND, Tonarix::onFileKindSelected)
-    EVT_LISTBOX(ID_FILE_LIST, Tonarix::onFileListSelected)
-    EVT_LISTBOX_DCLICK(ID_FILE_LIST, Tonarix::onFileListDoubleClick)
-    EVT_UPDATE_UI(ID_DATA_SELECT_LIST, Tonarix::onDataListUpdateUI)
-    EVT_RADIOBUTTON(ID_LAYER1, Tonarix::onLayer1Selected)
-    EVT_RADIOBUTTON(ID_LAYER2, Tonarix::onLayer2Selected)
-    EVT_RADIOBUTTON(ID_LAYER3, Tonarix::onLayer3Selected)
-    EVT_RADIOBUTTON(ID_TYPE_CONTROLLER, Tonarix::onTypeControllerSelected)
-    EVT_RADIOBUTTON(ID_TYPE_NOTE, Tonarix::onTypeNoteSelected)
-    EVT_RADIOBUTTON(ID_TYPE_PROGRAM, Tonarix::onTypeProgramSelected)
-    EVT_MENU(ID_LIBRARY_DELETE, Tonarix::onLibraryDelete)
-    EVT_MENU(ID_LIBRARY_SEND, Tonarix::onLibrarySend)
-    EVT_MENU(ID_LIBRARY_LOAD, Tonarix::onLibraryLoad)
-    EVT_MENU(ID_LIBRARY_IMPORT, Tonarix::onLibraryExchange)
-    EVT_MENU(ID_LIBRARY_EXPORT, Tonarix::onLibraryExchange)
-    EVT_MENU(ID_LIBRARY_COMPARE, Tonarix::onLibraryExchange)
-    EVT_MENU(ID_LIBRARY_RENAME, Tonarix::onLibraryExchange)
-    EVT_MENU(ID_LIBRARY_OPEN_FOLDER, Tonarix::onLibraryExchange)
-    EVT_MENU(ID_LIBRARY_EXPORT_WORKING, Tonarix::onLibraryExchange)
-    EVT_MENU(ID_LIBRARY_BANKS, Tonarix::onLibraryExchange)
-    EVT_ACTIVATE(Tonarix::onActivate)
-    EVT_LEFT_DOWN(Tonarix::onLeftDown)
-    EVT_LEFT_UP(Tonarix::onLeftUp)
-    EVT_MOTION(Tonarix::onMotion)
-    EVT_SET_CURSOR(Tonarix::onSetCursor)
-wxEND_EVENT_TABLE()
 
 Tonarix::Tonarix() = default;
 
@@ -62,17 +37,43 @@ Tonarix::Tonarix(wxWindow* parent, wxWindowID id, const wxString& caption, const
     Create(parent, id, caption, pos, size, style);
 }
 
+// The panels go before the controls they hold pointers to; their handlers on the
+// window go with them.
 Tonarix::~Tonarix() = default;
 
 bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                      const wxSize& size, long style) {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, wxASCII_STR("dialog"))) return false;
-    CreateControls();
+    const MainWindowControls controls = buildMainWindow(*this);
 
     SettingEditor::Fields fields{};
-    for (std::size_t c = 0; c < fields.size(); ++c) fields[c] = valueFields[c];
-    settingEditor = std::make_unique<SettingEditor>(fields);
+    for (std::size_t c = 0; c < fields.size(); ++c) fields[c] = controls.assignment.fields[c];
+    editor_ = std::make_unique<SettingEditor>(fields);
+
+    // What each panel is handed. The change guard saves through the command row and
+    // shows an undone setting through the assignment editor, both made after it.
+    guard_ = std::make_unique<ChangeGuard>(
+        *this, *editor_, [this] { return commands_->saveUnderAskedName(); },
+        [this] { assignment_->showEditorLayer(); });
+    PicturePanel::DragSource drag;
+    drag.list = controls.assignment.dataList;
+    drag.draggedType = [this] { return assignment_->dataType(); };
+    drag.dropped = [this](int pictureIndex) { return assignment_->assignSelectedEntry(pictureIndex); };
+    picture_ = std::make_unique<PicturePanel>(*this, controls.picture, std::move(drag));
+    assignment_ = std::make_unique<AssignmentPanel>(*this, controls.assignment, *picture_, *editor_, *guard_);
+    library_ = std::make_unique<LibraryPanel>(*this, controls.library);
+    libraryCommands_ = std::make_unique<LibraryCommands>(*this, *controls.library.list, *library_, *editor_, *guard_);
+    commands_ = std::make_unique<CommandRow>(*this, *editor_, *library_, *guard_);
+    std::array<wxStaticBitmap*, CONTROL_COUNT> pictures{};
+    for (int i = 0; i < CONTROL_COUNT; ++i) pictures[static_cast<std::size_t>(i)] = picture_->pictureControl(i);
+    CheckHost host;
+    host.setting = [this] { return editor_->workingSetting(); };
+    host.layer = [this] { return editor_->currentLayer(); };
+    host.settingName = [this] { return guard_->tracker().displayName(); };
+    host.showControl = [this](int control, int layer) { assignment_->showControl(control, layer); };
+    check_ = std::make_unique<SettingCheckUi>(*this, pictures, std::move(host));
+    Bind(wxEVT_LEFT_DCLICK, &Tonarix::onLeftDoubleClick, this);
 
     const wxIcon icon = GetIconResource(wxT("tilo-icon.ico"));
     if (icon.IsOk()) SetIcon(icon);
@@ -80,80 +81,74 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     // placeholder) and cannot be resized: its style has no resize border.
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
-    initialiseWindowState();
-    // What the window starts with is the unchanged setting, and the ports of the last
-    // run are chosen again.
-    startChangeTracking(caption);
+
+    // 1. The note names (built once for the whole program).
+    noteNameTable();
+    // 2. Picture images.
+    picture_->loadImages();
+    // 3. The library list for the kind chosen in the file-kind choice, which then
+    //    follows its folder.
+    library_->refreshLibrary();
+    library_->followFolder();
+    // 4. The pictures' rectangles, now that the window is laid out.
+    picture_->computeHitRects();
+    // 5. The data list holds controller functions; neutral texts, then the start-up
+    //    defaults for layers 3, 2 and 1: the editor ends on layer 1.
+    assignment_->startUp();
+    // 6. No MIDI device is chosen until the device dialog has been opened in this run;
+    //    nothing is pending from an earlier send: each Send removes its own work file.
+    midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
+    // 7. What the window starts with is the unchanged setting, and the ports of the
+    //    last run are chosen again.
+    guard_->start(caption);
     chooseRememberedPorts();
-    setUpKeyboard();
-    setUpTooltips();
+    // 8. The setting checker follows every change from here on and the value fields tell
+    //    its findings; Send asks about them first.
+    guard_->followShownSetting([this] {
+        check_->refresh();
+        assignment_->describeFields();
+    });
+    assignment_->setFieldNote([this](int control) {
+        const std::string about = check_->findingsAbout(control);
+        return about.empty() ? about : "\n\nTo check: " + about;
+    });
+    commands_->askBeforeSend([this] { return check_->confirmSend(); });
+    check_->refresh();
     return true;
 }
 
-void Tonarix::initialiseWindowState() {
-    // 1. The editor shows layer 1.
-    settingEditor->editor().currentLayer = 1;
-    // 2. The records' note names (built once for the whole program).
-    noteNameTable();
-    // 3. Every value field shows its neutral text and mode.
-    showNeutralTexts();
-    // 4. Picture tables and images; the data list holds controller functions.
-    buildPictureTables();
-    // 5.
-    fillFunctionList();
-    // 6. The library list for the kind chosen in the file-kind choice, which then
-    // follows its folder.
-    refreshLibrary();
-    libraryFollower_ = std::make_unique<LibraryFollower>(*this, static_cast<LibraryView&>(*this));
-    libraryFollower_->Start(LibraryFollower::PERIOD_MS);
-    // 7. The pictures' rectangles, now that the window is laid out.
-    computeHitRects();
-    // 8. Start-up defaults for layers 3, 2 and 1; the editor ends on layer 1.
-    showStartupDefaults();
-    // 9. Nothing is pending from an earlier send: each Send removes its own work file.
-    // 10. No MIDI device is chosen until the device dialog has been opened in this run.
-    midiPorts().resetDeviceTables(DEVICE_NOT_CHOSEN);
+void Tonarix::loadStartFile(const std::string& path) {
+    const FileResult loaded = editor_->loadSettingFile(path);
+    // The undo history and the unsaved-change state start from it, and the title names
+    // the file the user opened, as it names a setting loaded from the library.
+    if (!loaded)
+        wxLogError("%s", wxString::FromUTF8(loaded.error));
+    else
+        guard_->noteLoaded(settingNameOfFile(std::filesystem::path(path).filename().string()));
 }
 
-// A double click on the window's own background shows a small menu: "&Open" opens the
-// library folder as Ctrl+O does; undo, redo and "E&xit" do what their keys do. The choice
-// is caught by the menu itself and acted on once the menu is gone: it never reaches the
-// window's menu events, where the library menu's "&Cancel  " carries the same id as
-// "E&xit", and nothing is bound to the window and unbound again around the menu (the
-// toolkit's lazy clean-up of such a binding tripped over the question that closing asks
-// in its own event loop).
+// "&Open" opens the library folder as Ctrl+O does; undo, redo and "E&xit" do what their
+// keys do. The choice is caught by the menu itself and acted on once the menu is gone: it
+// never reaches the window's menu events, where the library menu's "&Cancel  " carries
+// the same id as "E&xit", and nothing is bound to the window and unbound again around the
+// menu (the toolkit's lazy clean-up of such a binding tripped over the question that
+// closing asks in its own event loop).
 void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     wxMenu menu;
     menu.Append(wxID_OPEN, wxGetTranslation(wxT("&Open")));
     menu.AppendSeparator();
-    menu.Append(wxID_UNDO, wxGetTranslation(wxT("&Undo")) + wxT("\tCtrl+Z"))->Enable(changes_->canUndo());
-    menu.Append(wxID_REDO, wxGetTranslation(wxT("&Redo")) + wxT("\tCtrl+Shift+Z"))->Enable(changes_->canRedo());
+    menu.Append(wxID_UNDO, wxGetTranslation(wxT("&Undo")) + wxT("\tCtrl+Z"))->Enable(guard_->canUndo());
+    menu.Append(wxID_REDO, wxGetTranslation(wxT("&Redo")) + wxT("\tCtrl+Shift+Z"))->Enable(guard_->canRedo());
     menu.AppendSeparator();
     menu.Append(wxID_EXIT, wxGetTranslation(wxT("E&xit")) + wxT("\tCtrl+Q"));
     int chosen = wxID_NONE;
     menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& choice) { chosen = choice.GetId(); });
     PopupMenu(&menu, 100, 100);
     switch (chosen) {
-        case wxID_OPEN: {
-            wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
-            onOpenLibraryFolder(open);
-            break;
-        }
-        case wxID_UNDO: undoChange(); break;
-        case wxID_REDO: redoChange(); break;
+        case wxID_OPEN: commands_->openLibraryFolder(); break;
+        case wxID_UNDO: guard_->undo(); break;
+        case wxID_REDO: guard_->redo(); break;
         case wxID_EXIT: Close(); break;
         default: break;
     }
-}
-
-void Tonarix::onLeftDown(wxMouseEvent& event) { event.Skip(); }
-
-void Tonarix::onDeviceClick(wxCommandEvent& event) {
-    event.Skip();
-    auto* dialog = new SetDevice(this, ID_SET_DEVICE_DIALOG, wxGetTranslation(wxT("Set device")),
-                                 wxDefaultPosition, wxSize(400, 300),
-                                 SetDevice::STYLE);
-    const int answer = dialog->ShowModal();
-    dialog->Destroy();
-    if (answer == wxID_OK) rememberChosenPorts();
 }

@@ -16,10 +16,18 @@ inline constexpr const char* SAVE_ANSWER = "&Save";
 inline constexpr const char* DONT_SAVE_ANSWER = "&Don't Save";
 inline constexpr const char* CANCEL_ANSWER = "&Cancel";
 
-// What the commands that replace or save the working setting tell the main window, and
-// the question they have it ask first.
+// An edit that makes an undo step of its own.
+inline constexpr int NO_MERGE_KEY = -1;
+
+// What the parts of the main window that edit, replace or save the working setting tell
+// the window's change guard, and the question they have it ask first.
 class ChangeNotes {
 public:
+    // After an edit of the working setting on the shown layer. Edits with the same
+    // mergeKey in a row (the wheel on one field: its control) make one undo step.
+    virtual void noteChange(int mergeKey) = 0;
+    // The shown layer changed: the next edit is a step of its own.
+    virtual void noteLayerSwitched() = 0;
     // The unsaved-changes question for this reason; true when the caller may go on.
     virtual bool settleUnsavedChanges(LosingChanges why) = 0;
     // The working setting is now the named one ("" for a received dump) or was saved under it.

@@ -1,5 +1,7 @@
 #include "curve/ccurve_model.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace tonarix {
@@ -146,6 +148,48 @@ PressResult CurveEditor::press(int cx, int cy) {
         dragMode = DragMode::Inner;
     }
     return result;
+}
+
+int CurveEditor::lowestInput(int point) const {
+    if (point <= 0) return 0;
+    if (point >= CURVE_KEY_POINT_COUNT - 1) return CURVE_VALUE_MAX;
+    const int left = points.keyX[point - 1] + 1, right = points.keyX[point + 1] - 1;
+    // Neighbours with no input between them keep the point where it is, as a drag does.
+    return left > right ? points.keyX[point] : left;
+}
+
+int CurveEditor::highestInput(int point) const {
+    if (point <= 0) return 0;
+    if (point >= CURVE_KEY_POINT_COUNT - 1) return CURVE_VALUE_MAX;
+    const int left = points.keyX[point - 1] + 1, right = points.keyX[point + 1] - 1;
+    return left > right ? points.keyX[point] : right;
+}
+
+void CurveEditor::chooseKeyboardPoint(int point) {
+    keyboardPoint = std::clamp(point, 0, CURVE_KEY_POINT_COUNT - 1);
+}
+
+void CurveEditor::stepKeyboardPoint(int delta) { chooseKeyboardPoint(keyboardPoint + delta); }
+
+bool CurveEditor::nudgeKeyboardPoint(int inputSteps, int outputSteps) {
+    const int p = keyboardPoint;
+    const int x = std::clamp(points.keyX[p] + inputSteps, lowestInput(p), highestInput(p));
+    const int y = std::clamp(points.keyY[p] + outputSteps, 0, static_cast<int>(CURVE_VALUE_MAX));
+    if (x == points.keyX[p] && y == points.keyY[p]) return false;
+    points.keyX[p] = x;
+    points.keyY[p] = y;
+    // As a drag of P0 does: the table's first entry follows at once.
+    if (p == 0) table[0] = y;
+    return true;
+}
+
+bool CurveEditor::keyboardPointToEnd(bool input, bool highest) {
+    const int p = keyboardPoint;
+    if (input) {
+        const int target = highest ? highestInput(p) : lowestInput(p);
+        return nudgeKeyboardPoint(target - points.keyX[p], 0);
+    }
+    return nudgeKeyboardPoint(0, (highest ? static_cast<int>(CURVE_VALUE_MAX) : 0) - points.keyY[p]);
 }
 
 bool CurveEditor::moveTo(int cx, int cy) {

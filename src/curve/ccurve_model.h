@@ -191,6 +191,21 @@ public:
     // The drag is broken off (the pointer capture was taken away): nothing is sent.
     void cancelDrag();
 
+    // --- Keyboard: the same moves as the mouse, a step at a time, within the same limits
+    // (P0 and P6 only up and down, P1-P5 between their neighbours, outputs 0-127).
+    // The key point the keys work on, 0-6 (Left/Right step through them, 1-7 choose one).
+    int keyboardPoint = 0;
+    void chooseKeyboardPoint(int point);
+    void stepKeyboardPoint(int delta);
+    // Moves the chosen point by whole steps of input and output; whether it moved.
+    bool nudgeKeyboardPoint(int inputSteps, int outputSteps);
+    // Home/End: its output to 0 or 127, or (input) its input to the lowest or highest
+    // it may take; whether it moved.
+    bool keyboardPointToEnd(bool input, bool highest);
+    // The inputs the point may take: [lowest, highest].
+    int lowestInput(int point) const;
+    int highestInput(int point) const;
+
     // --- Slots (slot 0 ... 2 is "Curve1" ... "Curve3")
     void keep(int slot);             // copies the current curve into the slot (overwrites)
     void toggleShow(int slot);       // only an occupied slot

@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "curve/curve_file.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "widgets/fit_text_ui.h"
@@ -118,11 +118,21 @@ void drawCurveCanvas(wxDC& dc, const CanvasScene& scene, const wxBitmap& marker)
     dc.SetPen(wxNullPen);
 }
 
+// A box of the output column: read-only, and no Tab stop. Fourteen stops that nothing can
+// be done in would only lie between the canvas and the lists (the canvas tells the values
+// by keyboard); a click still selects its text.
+class ShownValueBox : public wxTextCtrl {
+public:
+    using wxTextCtrl::wxTextCtrl;
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
 // ---------------------------------------------------------------------------
 // The canvas window
 
 CurveCanvas::CurveCanvas(Ccurve* editor, wxWindowID id)
-    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT), wxBORDER_NONE),
+    : wxWindow(editor, id, wxDefaultPosition, wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT),
+               wxBORDER_NONE | wxWANTS_CHARS),
       editor_(editor) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT));
@@ -134,6 +144,24 @@ CurveCanvas::CurveCanvas(Ccurve* editor, wxWindowID id)
     Bind(wxEVT_LEFT_UP, &CurveCanvas::onMouse, this);
     Bind(wxEVT_MOTION, &CurveCanvas::onMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CurveCanvas::onCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CurveCanvas::onKeyDown, this);
+    Bind(wxEVT_KEY_UP, &CurveCanvas::onKeyUp, this);
+    Bind(wxEVT_SET_FOCUS, &CurveCanvas::onFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &CurveCanvas::onFocus, this);
+}
+
+void CurveCanvas::onKeyDown(wxKeyEvent& event) {
+    if (!editor_->onCanvasKey(event)) event.Skip();
+}
+
+void CurveCanvas::onKeyUp(wxKeyEvent& event) {
+    event.Skip();
+    editor_->onCanvasKeyReleased();
+}
+
+void CurveCanvas::onFocus(wxFocusEvent& event) {
+    event.Skip();
+    Refresh(false);  // the focus ring and the chosen point come and go with the focus
 }
 
 void CurveCanvas::onPaint(wxPaintEvent&) {
@@ -245,14 +273,14 @@ void Ccurve::CreateControls() {
     columns->Add(outputColumn, 0, wxALIGN_TOP | wxTOP | wxRIGHT, 3);
     columns->Add(fileColumn, 0, wxALIGN_TOP | wxALL, 3);
     for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
-        auto* in = new wxTextCtrl(this, ID_IN_LABELS[row], wxString::Format("%d", OUTPUT_COLUMN_INPUTS[row]),
-                                  wxDefaultPosition, wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
-        in->Enable(false);
+        // Shown, not greyed: a disabled box's text fell below a readable contrast.
+        auto* in = new ShownValueBox(this, ID_IN_LABELS[row], wxString::Format("%d", OUTPUT_COLUMN_INPUTS[row]),
+                                     wxDefaultPosition, wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
         inputColumn->Add(in, 0, wxALIGN_CENTER_HORIZONTAL, 0);
         inputBoxes_[row] = in;
 
-        auto* out = new wxTextCtrl(this, ID_OUT_VALUES[row], wxEmptyString, wxDefaultPosition,
-                                   wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
+        auto* out = new ShownValueBox(this, ID_OUT_VALUES[row], wxEmptyString, wxDefaultPosition,
+                                      wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
         out->SetBackgroundColour(OUTPUT_BOX_COLOUR);
         // A fixed background needs a text colour chosen for it, not the theme's.
         out->SetForegroundColour(textColourFor(OUTPUT_BOX_COLOUR));
@@ -323,7 +351,7 @@ void Ccurve::CreateControls() {
     status->Add(gauge_, 0, CV | wxALL, 5);
     hintLine_ = new wxStaticText(this, wxID_STATIC, tr(CURVE_HINT_TEXT), wxDefaultPosition, wxSize(STATUS_WIDTH, 20),
                                  wxSUNKEN_BORDER);
-    hintLine_->Enable(false);
+    // Not greyed: it is read, and a disabled text's grey is below a readable contrast.
     status->Add(hintLine_, 0, CV | wxALL, 5);
 
     // Why the last send did not reach the instrument; empty while sends go out. A line
@@ -357,18 +385,20 @@ void Ccurve::CreateControls() {
                            {ID_CURVE_FILE_NAME, "The name of the chosen curve; \"Save\" asks for the name to save under"},
                            {ID_BUILTIN_LIST, "The curves built into Tonarix"},
                            {ID_CURVE_FILE_LIST, "Your curve files"},
-                           {ID_CURVE_DELETE, "Delete the chosen curve file at once"},
+                           {ID_CURVE_DELETE, "Delete the chosen curve file (asks first)"},
                            {ID_CURVE_LOAD, "Make the chosen curve the current curve"},
                            {ID_CURVE_SEND, "Send the chosen curve to the instrument"},
                            {ID_CURVE_NEW, "Start a new curve and offer to send it to the instrument"},
                            {ID_SHOW_GRID, "Show the grid"},
                            {ID_SHOW_VERTEX, "Show the key points and the lines between them"},
-                           {ID_REAL_TIME, "Redraw the curve while a key point is dragged"},
+                           {ID_REAL_TIME, "Send the curve to the instrument each time a key point is let go"},
                            {ID_CURVE_SAVE, "Save the curve on show as a curve file (Ctrl+S)"},
                            {ID_CURVE_DEFAULT, "Reset the editor and offer to send the default curve to the instrument"},
                            {wxID_CANCEL, "Close the curve editor"},
                        });
-    canvas_->SetToolTip(tr("Drag a key point with the left button; the right button opens the menu of kept curves"));
+    canvas_->SetToolTip(tr("Drag a key point with the left button; the right button opens the menu of kept curves. "
+                           "By keyboard: Left/Right or 1-7 choose a key point, Up/Down move it (Shift: by 10), "
+                           "Ctrl+Left/Right move its input, Home/End the ends of its range, Menu the kept curves"));
     for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
         inputBoxes_[row]->SetToolTip(tr("Velocity played"));
         outputBoxes_[row]->SetToolTip(tr("Velocity sent with the curve on show"));
@@ -418,6 +448,70 @@ void Ccurve::renderCanvas() {
 void Ccurve::paintCanvas(wxDC& dc) {
     if (canvasStale_) renderCanvas();
     dc.DrawBitmap(canvasBitmap_, 0, 0, false);
+    if (!canvas_->HasFocus()) return;
+    // With the focus: a ring around the canvas and one around the chosen key point, over
+    // the picture (which stays as the mouse user sees it).
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_DOT));
+    dc.DrawRectangle(0, 0, CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT);
+    const int p = editor_.keyboardPoint;
+    const int x = canvasXOfInput(editor_.points.keyX[p], editor_.scaleX);
+    const int y = canvasYOfOutput(editor_.points.keyY[p], editor_.scaleY);
+    dc.SetPen(wxPen(*wxWHITE, 2, wxPENSTYLE_SOLID));
+    dc.DrawCircle(x, y, MARKER_SIZE);
+    dc.SetPen(wxNullPen);
+    dc.SetBrush(wxNullBrush);
+}
+
+wxString Ccurve::keyboardPointText() const {
+    const int p = editor_.keyboardPoint;
+    return wxString::Format(tr("Key point %d of %d: input %d, output %d"), p + 1, CURVE_KEY_POINT_COUNT,
+                            editor_.points.keyX[p], editor_.points.keyY[p]);
+}
+
+bool Ccurve::onCanvasKey(const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool ctrl = event.ControlDown(), shift = event.ShiftDown();
+    const int step = shift ? 10 : 1;
+    bool moved = false;
+    if (key == WXK_MENU || key == WXK_WINDOWS_MENU || (shift && key == WXK_F10)) {
+        // The kept-curves menu, at the chosen point.
+        const int p = editor_.keyboardPoint;
+        const wxPoint at(canvasXOfInput(editor_.points.keyX[p], editor_.scaleX),
+                         canvasYOfOutput(editor_.points.keyY[p], editor_.scaleY));
+        std::unique_ptr<wxMenu> menu(buildContextMenu());
+        PopupMenu(menu.get(), ScreenToClient(canvas_->ClientToScreen(at)));
+        return true;
+    }
+    if (key >= '1' && key < '1' + CURVE_KEY_POINT_COUNT && !ctrl) {
+        editor_.chooseKeyboardPoint(key - '1');
+    } else if ((key == WXK_LEFT || key == WXK_RIGHT) && !ctrl) {
+        editor_.stepKeyboardPoint(key == WXK_LEFT ? -1 : 1);
+    } else if (key == WXK_LEFT || key == WXK_RIGHT) {
+        moved = editor_.nudgeKeyboardPoint(key == WXK_LEFT ? -step : step, 0);
+    } else if (key == WXK_UP || key == WXK_DOWN) {
+        moved = editor_.nudgeKeyboardPoint(0, key == WXK_UP ? step : -step);
+    } else if (key == WXK_PAGEUP || key == WXK_PAGEDOWN) {
+        moved = editor_.nudgeKeyboardPoint(0, key == WXK_PAGEUP ? 10 : -10);
+    } else if (key == WXK_HOME || key == WXK_END) {
+        moved = editor_.keyboardPointToEnd(ctrl, key == WXK_END);
+    } else {
+        return false;
+    }
+    movedByKey_ = movedByKey_ || moved;
+    const wxString said = keyboardPointText();
+    canvas_->SetLabel(said);
+    canvas_->SetToolTip(said);
+    redrawCanvas();
+    return true;
+}
+
+void Ccurve::onCanvasKeyReleased() {
+    if (!movedByKey_) return;
+    movedByKey_ = false;
+    if (!editor_.realTime) return;
+    showProgressGauge();
+    sendCurve(editor_.table);
 }
 
 void Ccurve::redrawCanvas() {
@@ -466,9 +560,10 @@ void Ccurve::showSendStatus(const std::string& text) {
     sendStatus_->SetLabelText(label);
     sendStatus_->Wrap(STATUS_WIDTH);
     // A longer text takes more lines: grow to show it, never shrink what the user made
-    // of the window.
+    // of the window, and let it not be made smaller than the text needs either.
     if (wxSizer* sizer = GetSizer()) {
         const wxSize need = sizer->ComputeFittingWindowSize(this);
+        SetMinSize(need);
         const wxSize have = GetSize();
         if (need.x > have.x || need.y > have.y) SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
     }

@@ -75,11 +75,17 @@ extern const char* const CURVE_HINT_TEXT;
 class CurveCanvas : public wxWindow {
 public:
     CurveCanvas(Ccurve* editor, wxWindowID id);
+    // Tab reaches the canvas: the curve can be shaped by keyboard too.
+    bool AcceptsFocus() const override { return true; }
+    bool AcceptsFocusFromKeyboard() const override { return true; }
 
 private:
     void onPaint(wxPaintEvent& event);
     void onMouse(wxMouseEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
+    void onKeyDown(wxKeyEvent& event);
+    void onKeyUp(wxKeyEvent& event);
+    void onFocus(wxFocusEvent& event);
 
     Ccurve* editor_;
 };
@@ -147,6 +153,17 @@ public:
     void onSendSlot(wxCommandEvent& event);
     void onDeleteSlot(wxCommandEvent& event);
 
+    // The keyboard on the canvas: Left/Right or 1-7 choose a key point, Up/Down move its
+    // output, Ctrl+Left/Right its input (Shift: steps of 10), Home/End the ends of its
+    // range (Ctrl: of its input), Menu or Shift+F10 the kept-curves menu. True when the
+    // key was one of these.
+    bool onCanvasKey(const wxKeyEvent& event);
+    // A moving key was let go: with Real_time the curve goes to the instrument, as after
+    // a drag.
+    void onCanvasKeyReleased();
+    // "Key point 3 of 7: input 40, output 52", what the canvas says of the chosen point.
+    wxString keyboardPointText() const;
+
     // What F1 does: the opener knows where the guide is. Without it F1 does nothing.
     void setHelp(std::function<void()> showHelp) { showHelp_ = std::move(showHelp); }
 
@@ -197,6 +214,7 @@ private:
     wxBitmap marker_;
     bool canvasStale_ = true;
     bool mouseCaptured_ = false;
+    bool movedByKey_ = false;  // a key moved a point since the last send
     unsigned long redrawCount_ = 0;
     wxPoint hintPosition_;
 

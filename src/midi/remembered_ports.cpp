@@ -20,7 +20,9 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-std::string rememberedPortsPath() {
+std::string rememberedPortsPath() { return configFilePath(REMEMBERED_PORTS_FILE_NAME); }
+
+std::string configFilePath(const std::string& fileName) {
     std::string base;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config) {
@@ -30,7 +32,7 @@ std::string rememberedPortsPath() {
         if (!home || !*home) return {};
         base = std::string(home) + "/.config";
     }
-    return base + "/" + REMEMBERED_PORTS_FOLDER + "/" + REMEMBERED_PORTS_FILE_NAME;
+    return base + "/" + REMEMBERED_PORTS_FOLDER + "/" + fileName;
 }
 
 std::string escapeConfigValue(const std::string& value) {
@@ -103,7 +105,7 @@ FileResult writeKeyValueFile(const std::string& path, const KeyValues& values) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("cannot create the folder \"" + folder.string() + "\": " + ec.message());
+    if (ec) return FileResult::failure("the folder \"" + folder.string() + "\" cannot be created (" + ec.message() + ")");
     std::string text;
     for (const auto& [key, value] : values) text += key + "=" + escapeConfigValue(value) + "\n";
     return writeFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -121,6 +123,24 @@ FileResult writeRememberedPorts(const std::string& path, const RememberedPorts& 
     values[REMEMBERED_INPUT_KEY] = ports.input;
     values[REMEMBERED_OUTPUT_KEY] = ports.output;
     return writeKeyValueFile(path, values);
+}
+
+FileResult rememberPortChoice(const std::string& path, const RememberedPorts& chosen) {
+    if (path.empty())
+        return FileResult::failure("there is no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)");
+    RememberedPorts kept = readRememberedPorts(path);
+    if (!chosen.input.empty()) kept.input = chosen.input;
+    if (!chosen.output.empty()) kept.output = chosen.output;
+    return writeRememberedPorts(path, kept);
+}
+
+std::string portsNotRememberedText(const std::string& reason) {
+    // The reason continues the sentence: "Cannot write …" reads "cannot write …".
+    std::string clause = reason;
+    if (clause.size() > 1 && clause[0] >= 'A' && clause[0] <= 'Z' && clause[1] >= 'a' && clause[1] <= 'z')
+        clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
+    return "The chosen MIDI ports cannot be remembered for the next start: " + clause +
+           ".\nThey stay chosen until Tonarix is closed.";
 }
 
 std::string missingRememberedPortText(bool input, const std::string& name) {

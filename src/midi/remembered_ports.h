@@ -1,8 +1,7 @@
 // The MIDI ports chosen with Device, kept by name between runs in a small settings file
 // in the user's configuration folder, so that the editor and tonarix-cli start with them.
 //
-// The file holds key=value lines (the editor writes it through wxFileConfig; this reader
-// and writer understand the same lines): "input=Korvo 61 MIDI 1". Values that start with
+// The file holds key=value lines, as wxFileConfig writes them too: "input=Korvo 61 MIDI 1". Values that start with
 // a blank or a quote are written in quotes; backslash, quote, tab and line ends are
 // escaped with a backslash. Lines in [groups], comments (# or ;) and unknown keys are
 // ignored.
@@ -29,6 +28,8 @@ struct RememberedPorts {
 // "$XDG_CONFIG_HOME/tonarix/ports.conf" ($HOME/.config when XDG_CONFIG_HOME is unset or
 // empty); "" when neither variable is set.
 std::string rememberedPortsPath();
+// A file of the program's own in the same folder ("$XDG_CONFIG_HOME/tonarix/NAME"); "" as above.
+std::string configFilePath(const std::string& fileName);
 
 using KeyValues = std::map<std::string, std::string>;
 // The values of the file's top-level keys. A missing file is an empty one (ok).
@@ -41,6 +42,12 @@ std::string unescapeConfigValue(const std::string& text);
 // A file that cannot be read remembers nothing.
 RememberedPorts readRememberedPorts(const std::string& path);
 FileResult writeRememberedPorts(const std::string& path, const RememberedPorts& ports);
+// What Device's OK keeps for the next start: the chosen names, where a side without one
+// (nothing there to choose) keeps the name remembered before. The result says why not.
+FileResult rememberPortChoice(const std::string& path, const RememberedPorts& chosen);
+// What the user reads when that failed: the reason, and that the ports stay chosen for
+// this run all the same.
+std::string portsNotRememberedText(const std::string& reason);
 
 // What the user reads when a remembered port is not there.
 std::string missingRememberedPortText(bool input, const std::string& name);

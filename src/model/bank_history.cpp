@@ -339,26 +339,22 @@ HistoryLimits configuredHistoryLimits() {
     return limits;
 }
 
-std::string isoLocalTime(std::int64_t timeMs) {
+std::string localTime(std::int64_t timeMs, const char* format) {
     const std::time_t secs = static_cast<std::time_t>(timeMs / 1000);
     std::tm tm{};
     localtime_r(&secs, &tm);
-    char buf[40];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &tm);
-    std::string s = buf;
+    char buf[64];
+    return std::strftime(buf, sizeof buf, format, &tm) ? std::string(buf) : std::string();
+}
+
+std::string isoLocalTime(std::int64_t timeMs) {
+    std::string s = localTime(timeMs, "%Y-%m-%dT%H:%M:%S%z");
     // strftime's +0100 becomes the ISO +01:00.
     if (s.size() >= 5) s.insert(s.size() - 2, ":");
     return s;
 }
 
-std::string clockTime(std::int64_t timeMs) {
-    const std::time_t secs = static_cast<std::time_t>(timeMs / 1000);
-    std::tm tm{};
-    localtime_r(&secs, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%H:%M", &tm);
-    return buf;
-}
+std::string clockTime(std::int64_t timeMs) { return localTime(timeMs, "%H:%M"); }
 
 BankHistory::BankHistory(std::string folder, HistoryLimits limits)
     : folder_(std::move(folder)), limits_(limits) {}

@@ -54,6 +54,8 @@ HistoryLimits configuredHistoryLimits();
 std::string isoLocalTime(std::int64_t timeMs);
 // "21:04" in local time.
 std::string clockTime(std::int64_t timeMs);
+// The time in local time as strftime's format writes it ("%Y-%m-%d %H:%M").
+std::string localTime(std::int64_t timeMs, const char* format);
 
 class BankHistory {
 public:

@@ -1,5 +1,7 @@
 #include "model/change_tracker.h"
 
+#include <iterator>
+
 namespace tonarix {
 
 ChangeTracker::ChangeTracker(SettingEditor& editor, std::size_t historyLimit)
@@ -8,20 +10,26 @@ ChangeTracker::ChangeTracker(SettingEditor& editor, std::size_t historyLimit)
 }
 
 void ChangeTracker::start(const std::string& name) {
-    unchanged_ = editor_.workingSetting();
-    history_.clear(unchanged_);
-    name_ = name;
+    origins_.clear();
+    nextTag_ = 0;
+    origins_[nextTag_] = {name, editor_.workingSetting()};
+    history_.clear(editor_.workingSetting(), nextTag_);
 }
 
 bool ChangeTracker::changed(int mergeKey) {
-    return history_.record(editor_.workingSetting(), editor_.currentLayer(), mergeKey);
+    const bool recorded = history_.record(editor_.workingSetting(), editor_.currentLayer(), mergeKey);
+    if (recorded) forgetUnusedOrigins();
+    return recorded;
 }
 
 void ChangeTracker::loaded(const std::string& name) {
-    history_.record(editor_.workingSetting(), editor_.currentLayer());
+    const int tag = ++nextTag_;
+    origins_[tag] = {name, editor_.workingSetting()};
+    // A loaded setting equal to the one shown is no step to undo, only a new name.
+    if (!history_.record(editor_.workingSetting(), editor_.currentLayer(), EditHistory::NO_MERGE, tag))
+        history_.setCurrentTag(tag);
     history_.endRun();
-    unchanged_ = editor_.workingSetting();
-    name_ = name;
+    forgetUnusedOrigins();
 }
 
 void ChangeTracker::saved(const std::string& name) {
@@ -29,8 +37,13 @@ void ChangeTracker::saved(const std::string& name) {
     const DeviceSetting now = editor_.workingSetting();
     history_.replaceCurrent(now);
     history_.endRun();
-    unchanged_ = now;
-    name_ = name;
+    origins_[history_.currentTag()] = {name, now};
+}
+
+void ChangeTracker::forgetUnusedOrigins() {
+    // Tags grow along the history, so the ones in use lie between its oldest and newest.
+    for (auto it = origins_.begin(); it != origins_.end();)
+        it = it->first < history_.oldestTag() || it->first > history_.newestTag() ? origins_.erase(it) : std::next(it);
 }
 
 void ChangeTracker::recordUnreported() {
@@ -60,9 +73,9 @@ bool ChangeTracker::canUndo() const {
     return history_.canUndo() || editor_.workingSetting() != history_.current();
 }
 
-bool ChangeTracker::isChanged() const { return editor_.workingSetting() != unchanged_; }
+bool ChangeTracker::isChanged() const { return editor_.workingSetting() != origin().unchanged; }
 
-std::string ChangeTracker::displayName() const { return name_.empty() ? UNTITLED_SETTING_NAME : name_; }
+std::string ChangeTracker::displayName() const { return name().empty() ? UNTITLED_SETTING_NAME : name(); }
 
 std::string settingWindowTitle(const std::string& program, const std::string& displayName, bool changed) {
     return program + " \u2014 " + displayName + (changed ? " *" : "");

@@ -9,6 +9,7 @@
 //     editor.saveSetting(n);      tracker.saved(n);
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "model/edit_history.h"
@@ -30,9 +31,12 @@ public:
     // wheel on one field: the control) make one undo step. Returns whether anything changed.
     bool changed(int mergeKey = EditHistory::NO_MERGE);
     // After a Load that replaced the working setting: an undoable step, and the loaded
-    // setting becomes the unchanged one under its name.
+    // setting becomes the unchanged one under its name. Undoing the Load brings back the
+    // setting before it with its own name and unchanged state, redoing it the loaded one:
+    // the name always belongs to the setting on show.
     void loaded(const std::string& name);
-    // After a save under name: the saved setting is the unchanged one. The history stays.
+    // After a save under name: the saved setting is the unchanged one. The history stays,
+    // and its steps since the last Load now belong to the saved setting.
     void saved(const std::string& name);
     // The shown layer changed: the next change is a step of its own.
     void layerSwitched() { history_.endRun(); }
@@ -47,17 +51,27 @@ public:
     bool isChanged() const;
     // The name of the setting, "untitled" before it has one.
     std::string displayName() const;
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return origin().name; }
 
 private:
     // A change the owner did not report (nothing does today) becomes a step of its own
     // before an undo, so that the undo takes back exactly it.
     void recordUnreported();
 
+    // A setting as it was loaded, saved or started with: its name and its content then.
+    // Each state of the history is tagged with the one it belongs to.
+    struct Origin {
+        std::string name;
+        DeviceSetting unchanged;
+    };
+    const Origin& origin() const { return origins_.at(history_.currentTag()); }
+    // Forgets the origins no state of the history is tagged with any more.
+    void forgetUnusedOrigins();
+
     SettingEditor& editor_;
     EditHistory history_;
-    DeviceSetting unchanged_;
-    std::string name_;
+    std::map<int, Origin> origins_;
+    int nextTag_ = 0;
 };
 
 // The main window's title: "Tonarix — bank4", with " *" while the setting has changes.

@@ -1,6 +1,6 @@
 // The 35 assignable controls of the instrument and the ways the program numbers them.
 //
-// The setting model, the editor records and the value fields use one order
+// The setting model, the editor and the value fields use one order
 // ("control order"): knobs K1–K8, buttons F1–F6, sliders S1–S9, transport RTZ…PLAY,
 // then the other controllers Pitch Bend, Modulation, B.C, Pedal A, Pedal B, Touch.
 // The picture and the drop use their own numbering (the picture index); the
@@ -56,5 +56,10 @@ int controlForValueFieldId(int id);
 
 inline bool isLayered(int control) { return control >= 0 && control < FIRST_TRANSPORT; }
 inline bool isButton(int control) { return control >= FIRST_BUTTON && control < FIRST_SLIDER; }
+
+// The switch controls (F1–F6, the transport buttons, the pedals) and the continuous
+// ones (knobs, sliders, wheels, B.C, Touch); control in control order.
+bool isSwitchControl(int control);
+bool isContinuousControl(int control);
 
 }  // namespace tonarix

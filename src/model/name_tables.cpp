@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/note_names.h"
+#include "model/value_field.h"
 
 namespace tonarix {
 
@@ -155,6 +156,15 @@ FunctionClass functionClass(int n) {
     if (n <= 127) return FunctionClass::Any;
     if (n <= 148 || n == 154 || n == 172) return FunctionClass::ContinuousOnly;
     return FunctionClass::SwitchOnly;
+}
+
+int dataEntryNumber(int dataType, int position) {
+    switch (dataType) {
+        case MODE_CONTROLLER: return position >= 0 && position < FUNCTION_COUNT ? position : -1;
+        case MODE_NOTE: return position >= 0 && position < NOTE_COUNT ? position : -1;
+        case MODE_PROGRAM: return position >= 0 && position < PROGRAM_COUNT ? position + 1 : -1;
+        default: return -1;
+    }
 }
 
 }  // namespace tonarix

@@ -24,7 +24,12 @@ const std::string& functionEntry(int number);
 const std::string& noteEntry(int number);
 const std::string& programEntry(int number);
 
-// The editor records' note names: 4 characters, a shorter name padded with '9'
+// The number of the entry at `position` of the data list of a data type (a
+// tonarix::FieldMode 1–3): a function's or note's number is its position, a program's
+// is one more. -1 for no entry there (or no such data type).
+int dataEntryNumber(int dataType, int position);
+
+// The note names padded to 4 characters with '9'
 // ("C-29", "C399", "C#-2").
 const std::array<std::string, 128>& noteNameTable();
 

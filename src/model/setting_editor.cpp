@@ -7,50 +7,36 @@
 #include "model/file_kind.h"
 #include "model/library_files.h"
 #include "model/name_tables.h"
+#include "model/note_names.h"
 #include "model/regular_file.h"
 
 namespace tonarix {
 
 namespace {
 
-// The first two characters of the decimal number, at least two wide ("07", "17").
-void putTwoDigits(char* at, unsigned v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02u", v);
-    at[0] = buf[0];
-    at[1] = buf[1];
-}
+bool isControl(int control) { return control >= 0 && control < CONTROL_COUNT; }
 
-void putThreeDigits(char* at, unsigned v) {  // v is a byte: always three characters
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%03u", v);
-    at[0] = buf[0];
-    at[1] = buf[1];
-    at[2] = buf[2];
-}
-
-// The records hold digits; anything else counts by its character code, with
-// 8-bit arithmetic, as the stored bytes have always been computed.
-std::uint8_t twoDigitValue(const char* at) {
-    return static_cast<std::uint8_t>(10 * (at[0] - '0') + (at[1] - '0'));
-}
-
-std::uint8_t threeDigitValue(const char* at) {
-    return static_cast<std::uint8_t>(100 * (at[0] - '0') + 10 * (at[1] - '0') + (at[2] - '0'));
-}
-
-std::uint8_t buttonBit(int control) { return static_cast<std::uint8_t>(0x80 >> (control - FIRST_BUTTON)); }
-
-bool isTransport(int control) { return control >= FIRST_TRANSPORT && control < FIRST_OTHER; }
-
-// A field's mode as a button kind; -1 for a mode that is none of the three.
-int kindOfMode(int mode) {
-    switch (mode) {
-        case MODE_CONTROLLER: return KIND_CONTROLLER;
-        case MODE_NOTE: return KIND_NOTE;
-        case MODE_PROGRAM: return KIND_PROGRAM;
+// A button's kind as the mode of its field; -1 for a kind that is none of the three.
+int modeOfKind(int kind) {
+    switch (kind) {
+        case KIND_CONTROLLER: return MODE_CONTROLLER;
+        case KIND_NOTE: return MODE_NOTE;
+        case KIND_PROGRAM: return MODE_PROGRAM;
         default: return -1;
     }
+}
+
+std::string threeDigits(unsigned number) {  // a byte: always three characters
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03u", number);
+    return buf;
+}
+
+// A note name without the '9's that pad the table's names to four characters.
+std::string unpaddedNoteName(int note) {
+    const std::string& name = noteNameTable()[static_cast<std::size_t>(note)];
+    const std::size_t length = name[2] == '9' && name[3] == '9' ? 2 : name[3] == '9' ? 3 : 4;
+    return name.substr(0, length);
 }
 
 // Neutral texts, in the order the fields are reset.
@@ -58,31 +44,46 @@ const int kNeutralButtonNotes[BUTTON_COUNT] = {54, 56, 64, 65, 67, 69};
 
 }  // namespace
 
+int fieldModeOf(int control, const Assignment& shown) {
+    if (!isButton(control)) return MODE_CONTROLLER;
+    const int mode = modeOfKind(shown.kind);
+    return mode < 0 ? MODE_CONTROLLER : mode;
+}
+
+bool showsNoteName(int control, const Assignment& shown) {
+    return isButton(control) && shown.kind == KIND_NOTE && shown.number < NOTE_COUNT;
+}
+
+std::string shownFieldText(int control, const Assignment& shown) {
+    std::string text = channelText(shown.channel);
+    text += '/';
+    text += showsNoteName(control, shown) ? unpaddedNoteName(shown.number) : threeDigits(shown.number);
+    return text;
+}
+
 SettingEditor::SettingEditor(const Fields& fields) : fields_(fields) {
     for (auto* f : fields_)
         if (!f) throw std::invalid_argument("SettingEditor needs all 35 value fields");
-    for (auto& r : editor_.records) r.fill('0');
 }
 
 void SettingEditor::startUp() {
     header_ = settingHeader(FILE_BANK_BYTE);
-    resetEditor();
-    editor_.currentLayer = 1;
+    showNeutralTexts();
+    currentLayer_ = 1;
     applyStartupDefaults(3);
     applyStartupDefaults(2);
     applyStartupDefaults(1);
-    refreshEditorTexts();
+    showAll();
 }
 
-void SettingEditor::setField(int control, int mode, const std::string& text) {
-    ValueField& f = field(control);
-    f.clearField();
-    f.setMode(mode);
-    f.setDisplayValue(text);
-}
-
-void SettingEditor::resetEditor() {
-    for (int i = 0; i < KNOB_COUNT; ++i) setField(FIRST_KNOB + i, MODE_CONTROLLER, "01/001");
+void SettingEditor::showNeutralTexts() {
+    const auto show = [this](int control, int mode, const char* text) {
+        ValueField& f = field(control);
+        f.clearField();
+        f.setMode(mode);
+        f.setDisplayValue(text);
+    };
+    for (int i = 0; i < KNOB_COUNT; ++i) show(FIRST_KNOB + i, MODE_CONTROLLER, "01/001");
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         ValueField& f = field(FIRST_BUTTON + i);
         f.clearField();
@@ -90,233 +91,129 @@ void SettingEditor::resetEditor() {
         f.setNoteNumber(kNeutralButtonNotes[i]);
         f.setDisplayValue("01/001");
     }
-    for (int i = 0; i < TRANSPORT_COUNT; ++i) setField(FIRST_TRANSPORT + i, MODE_CONTROLLER, "01/001");
-    for (int i = 0; i < SLIDER_COUNT; ++i) setField(FIRST_SLIDER + i, MODE_CONTROLLER, "01/001 ");
-    setField(FIRST_OTHER + OTHER_PITCH_BEND, MODE_CONTROLLER, "01/001");
-    setField(FIRST_OTHER + OTHER_MODULATION, MODE_CONTROLLER, "01/001");
-    setField(FIRST_OTHER + OTHER_TOUCH, MODE_CONTROLLER, "01/001");
-    setField(FIRST_OTHER + OTHER_PEDAL_A, MODE_CONTROLLER, "--/001");
-    setField(FIRST_OTHER + OTHER_PEDAL_B, MODE_CONTROLLER, "--/001");
-    setField(FIRST_OTHER + OTHER_BREATH, MODE_CONTROLLER, "01/001");
-
-    for (auto& r : editor_.records) putThreeDigits(&r[6], 1);
-    editor_.buttonNoteMask = 0;
-    editor_.transportNoteMask = 0;
+    for (int i = 0; i < TRANSPORT_COUNT; ++i) show(FIRST_TRANSPORT + i, MODE_CONTROLLER, "01/001");
+    for (int i = 0; i < SLIDER_COUNT; ++i) show(FIRST_SLIDER + i, MODE_CONTROLLER, "01/001 ");
+    show(FIRST_OTHER + OTHER_PITCH_BEND, MODE_CONTROLLER, "01/001");
+    show(FIRST_OTHER + OTHER_MODULATION, MODE_CONTROLLER, "01/001");
+    show(FIRST_OTHER + OTHER_TOUCH, MODE_CONTROLLER, "01/001");
+    show(FIRST_OTHER + OTHER_PEDAL_A, MODE_CONTROLLER, "--/001");
+    show(FIRST_OTHER + OTHER_PEDAL_B, MODE_CONTROLLER, "--/001");
+    show(FIRST_OTHER + OTHER_BREATH, MODE_CONTROLLER, "01/001");
 }
 
-void SettingEditor::copyTransportAndOthersToEditor() {
-    for (int c = FIRST_TRANSPORT; c < CONTROL_COUNT; ++c) {
-        const Assignment& a = setting_.at(c, 1);
-        editor_.entries[c] = {a.channel, a.number, a.reserved};
-    }
-    editor_.transportNoteMask = 0;
+void SettingEditor::showField(int control) {
+    const Assignment& a = shown_[static_cast<std::size_t>(control)];
+    ValueField& f = field(control);
+    f.clearField();
+    f.setMode(fieldModeOf(control, a));
+    // The wheel steps a note from the note the field keeps.
+    if (showsNoteName(control, a)) f.setNoteNumber(a.number);
+    f.setDisplayValue(shownFieldText(control, a));
+}
+
+void SettingEditor::showAll() {
+    for (int c = 0; c < CONTROL_COUNT; ++c) showField(c);
+}
+
+void SettingEditor::loadTransportAndOthers() {
+    for (int c = FIRST_TRANSPORT; c < CONTROL_COUNT; ++c) shown_[static_cast<std::size_t>(c)] = setting_.at(c, 1);
 }
 
 void SettingEditor::applyStartupDefaults(int layer) {
-    if (layer < 1 || layer > LAYER_COUNT) return;
     writeStartupDefaults(setting_, layer);
     writeStartupTransportAndOthers(setting_);
-    loadLayerToEditor(layer);
-    copyTransportAndOthersToEditor();
+    loadLayer(layer);
+    loadTransportAndOthers();
 }
 
 void SettingEditor::applyLayerDefaults(int layer) {
-    if (layer < 1 || layer > LAYER_COUNT) return;
     writeLayerDefaults(setting_, layer);
-    loadLayerToEditor(layer);
+    loadLayer(layer);
 }
 
 int SettingEditor::resetToDefault(int choice) {
-    if (choice < 1 || choice > 4) return editor_.currentLayer;
+    if (choice < 1 || choice > 4) return currentLayer_;
     // A one-layer reset leaves transport and others alone, and so it must keep
-    // what the user assigned to them since the editor was last read back. The shown
-    // layer is stored first, as a layer switch stores it: a reset of another layer
-    // must not throw away what the user changed on this one.
-    if (choice != 4) {
-        parseEditorTexts();
-        storeEditorToLayer(editor_.currentLayer);
-    }
-    resetEditor();
+    // what the user assigned to them. The shown layer is stored first, as a layer
+    // switch stores it: a reset of another layer must not throw away what the user
+    // changed on this one.
+    if (choice != 4) storeShownLayer(currentLayer_);
+    showNeutralTexts();
     if (choice == 4) {
         for (int layer = 1; layer <= LAYER_COUNT; ++layer) applyStartupDefaults(layer);
-        editor_.currentLayer = 3;
+        currentLayer_ = 3;
     } else {
         applyLayerDefaults(choice);
-        editor_.currentLayer = choice;
+        currentLayer_ = choice;
     }
-    refreshEditorTexts();
-    return editor_.currentLayer;
+    showAll();
+    return currentLayer_;
 }
 
 void SettingEditor::switchLayer(int newLayer) {
     if (newLayer < 1 || newLayer > LAYER_COUNT) return;
-    parseEditorTexts();
-    storeEditorToLayer(editor_.currentLayer);
-    loadLayerToEditor(newLayer);
-    refreshEditorTexts();
-    editor_.currentLayer = newLayer;
+    storeShownLayer(currentLayer_);
+    loadLayer(newLayer);
+    currentLayer_ = newLayer;
+    showAll();
 }
 
-void SettingEditor::parseEditorTexts() { parseTextsInto(editor_); }
-
-void SettingEditor::parseTextsInto(EditorValues& values) const {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        const std::string text = field(c).text();
-        TextRecord& r = values.records[c];
-        if (text.size() >= 2 && text[0] == '-' && text[1] == '-') {
-            r[0] = '1';
-            r[1] = '7';
-        } else if (!text.empty() && text[0] == '-') {
-            r[0] = '0';
-            r[1] = '0';
-        } else {
-            r[0] = text.size() > 0 ? text[0] : '0';
-            r[1] = text.size() > 1 ? text[1] : '0';
-        }
-        // The shown number: from position 3 up to, not including, the last character.
-        std::size_t k = 0;
-        for (std::size_t p = 3; p + 1 < text.size() && k < 4; ++p, ++k) r[2 + k] = text[p];
-        for (; k < 4; ++k) r[2 + k] = '9';
-
-        EditorEntry& e = values.entries[c];
-        e.channel = twoDigitValue(&r[0]);
-        e.number = threeDigitValue(&r[6]);
-        e.reserved = threeDigitValue(&r[9]);
-    }
-    values.buttonNoteMask = 0;
-    for (int i = 0; i < BUTTON_COUNT; ++i)
-        if (values.records[FIRST_BUTTON + i][2] >= 'A') values.buttonNoteMask |= buttonBit(FIRST_BUTTON + i);
-    values.transportNoteMask = 0;
+void SettingEditor::storeEntry(int control, const Assignment& shown, Assignment& stored) {
+    stored.channel = shown.channel;
+    stored.number = shown.number;
+    stored.reserved = shown.reserved;
+    // Only a button's kind is shown and edited; every other kind stays as loaded.
+    if (isButton(control)) stored.kind = shown.kind;
 }
 
-void SettingEditor::storeEditorToLayer(int layer) {
-    if (layer < 1 || layer > LAYER_COUNT) return;
-    for (int c = 0; c < FIRST_TRANSPORT; ++c) storeEntry(c, editor_.entries[c], setting_.at(c, layer));
+void SettingEditor::storeShownLayer(int layer) {
+    for (int c = 0; c < FIRST_TRANSPORT; ++c) storeEntry(c, shown_[static_cast<std::size_t>(c)], setting_.at(c, layer));
 }
 
-void SettingEditor::storeEntry(int control, const EditorEntry& e, Assignment& a) const {
-    a.channel = e.channel;
-    a.number = e.number;
-    a.reserved = e.reserved;
-    // Only a button's field says which kind it sends; every other kind stays as loaded.
-    if (isButton(control)) {
-        const int kind = kindOfMode(field(control).mode());
-        if (kind >= 0) a.kind = static_cast<std::uint8_t>(kind);
-    }
-}
-
-void SettingEditor::loadLayerToEditor(int layer) {
-    if (layer < 1 || layer > LAYER_COUNT) return;
-    // A button of an unknown kind keeps everything the editor had for it,
-    // including whether it shows a note.
-    std::uint8_t mask = 0;
-    for (int c = FIRST_BUTTON; c < FIRST_SLIDER; ++c) {
-        const Assignment& a = setting_.at(c, layer);
-        int mode;
-        switch (a.kind) {
-            case KIND_CONTROLLER: mode = MODE_CONTROLLER; break;
-            case KIND_NOTE: mode = MODE_NOTE; mask |= buttonBit(c); break;
-            case KIND_PROGRAM: mode = MODE_PROGRAM; break;
-            default: mask |= editor_.buttonNoteMask & buttonBit(c); continue;
-        }
-        editor_.entries[c] = {a.channel, a.number, a.reserved};
-        field(c).setMode(mode);
-    }
-    editor_.buttonNoteMask = mask;
+void SettingEditor::loadLayer(int layer) {
     for (int c = 0; c < FIRST_TRANSPORT; ++c) {
-        if (isButton(c)) continue;
         const Assignment& a = setting_.at(c, layer);
-        editor_.entries[c] = {a.channel, a.number, a.reserved};
+        // A button of an unknown kind keeps everything the editor had for it,
+        // including whether it shows a note.
+        if (isButton(c) && modeOfKind(a.kind) < 0) continue;
+        shown_[static_cast<std::size_t>(c)] = a;
     }
 }
 
-bool SettingEditor::showsNote(int control) const {
-    if (isButton(control)) return editor_.buttonNoteMask & buttonBit(control);
-    if (isTransport(control))
-        return editor_.transportNoteMask & static_cast<std::uint8_t>(0x80 >> (control - FIRST_TRANSPORT));
-    return false;
-}
-
-// [2..5] of a record from its stored number: a note name for a button that
-// shows a note, else three digits (and '8' for buttons and transport).
-void SettingEditor::writeShownNumber(int control) {
-    TextRecord& r = editor_.records[control];
-    const unsigned number = threeDigitValue(&r[6]);
-    const bool switchLike = isButton(control) || isTransport(control);
-    if (switchLike && showsNote(control) && number < 128) {
-        const std::string& name = noteNameTable()[number];
-        for (int k = 0; k < 4; ++k) r[2 + k] = name[k];
-    } else {
-        putThreeDigits(&r[2], number);
-        if (switchLike) r[5] = '8';
-    }
-}
-
-void SettingEditor::refreshEditorTexts() {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        TextRecord& r = editor_.records[c];
-        const EditorEntry& e = editor_.entries[c];
-        putTwoDigits(&r[0], e.channel);
-        putThreeDigits(&r[6], e.number);
-        putThreeDigits(&r[9], e.reserved);
-        writeShownNumber(c);
-
-        std::string text = e.channel == CHANNEL_NONE ? std::string("--") : std::string(&r[0], 2);
-        text += '/';
-        const bool switchLike = isButton(c) || isTransport(c);
-        if (!switchLike || r[5] == '8') {
-            text.append(&r[2], 3);
-        } else {
-            // the note name without its '9' padding
-            const std::size_t len = r[4] == '9' && r[5] == '9' ? 2 : r[5] == '9' ? 3 : 4;
-            text.append(&r[2], len);
-        }
-        ValueField& f = field(c);
-        f.clearField();
-        if (r[5] != '8' && switchLike) f.setNoteNumber(e.number);
-        f.setDisplayValue(text);
-    }
-}
-
-bool SettingEditor::setRecordNumber(int control, int number) {
-    if (control < 0 || control >= CONTROL_COUNT || number < 0 || number > 255) return false;
-    putThreeDigits(&editor_.records[control][6], static_cast<unsigned>(number));
+bool SettingEditor::assign(int control, AssignKind kind, int channel, int number) {
+    if (!isControl(control) || modeOfKind(kind) < 0) return false;
+    if (channel < 1 || channel > CHANNEL_NONE || number < 0 || number > 255) return false;
+    Assignment& a = shown_[static_cast<std::size_t>(control)];
+    if (isButton(control)) a.kind = kind;
+    a.channel = static_cast<std::uint8_t>(channel);
+    a.number = static_cast<std::uint8_t>(number);
+    showField(control);
     return true;
 }
 
 bool SettingEditor::onFieldNumberWheeled(int control, int number) {
-    if (control < 0 || control >= CONTROL_COUNT || number < 0 || number > 255) return false;
-    if (isButton(control)) {
-        const bool note = field(control).mode() == MODE_NOTE;
-        if (note && number > 127) return false;
-        if (note)
-            editor_.buttonNoteMask |= buttonBit(control);
-        else
-            editor_.buttonNoteMask &= static_cast<std::uint8_t>(~buttonBit(control));
-    }
-    putThreeDigits(&editor_.records[control][6], static_cast<unsigned>(number));
-    writeShownNumber(control);
+    if (!isControl(control) || number < 0 || number > 255) return false;
+    Assignment& a = shown_[static_cast<std::size_t>(control)];
+    if (isButton(control) && a.kind == KIND_NOTE && number > 127) return false;
+    a.number = static_cast<std::uint8_t>(number);
     return true;
 }
 
+bool SettingEditor::onFieldChannelWheeled(int control, int channel) {
+    if (!isControl(control) || channel < 1 || channel > 16) return false;
+    shown_[static_cast<std::size_t>(control)].channel = static_cast<std::uint8_t>(channel);
+    return true;
+}
+
+Assignment SettingEditor::assignmentAt(int control, int layer) const {
+    if (!isControl(control) || layer < 1 || layer > LAYER_COUNT) return Assignment{};
+    Assignment a = setting_.at(control, layer);
+    if (layer == currentLayer_ || !isLayered(control)) storeEntry(control, shown_[static_cast<std::size_t>(control)], a);
+    return a;
+}
+
 SettingImage SettingEditor::storeForWrite() {
-    parseEditorTexts();
-    const int layer = editor_.currentLayer;
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        Assignment& a = setting_.at(c, layer);
-        const EditorEntry& e = editor_.entries[c];
-        if (isButton(c)) {
-            const int kind = kindOfMode(field(c).mode());
-            if (kind < 0) continue;  // a button in no known mode is not stored
-            a.kind = static_cast<std::uint8_t>(kind);
-        }
-        // The kinds of the other controls and the reserved bytes are not shown and cannot
-        // be edited: they stay as loaded (1 and 0 in every setting the editor makes), so a
-        // loaded file is saved back as it was.
-        a.channel = e.channel;
-        a.number = e.number;
-        a.reserved = e.reserved;
-    }
+    for (int c = 0; c < CONTROL_COUNT; ++c) storeEntry(c, shown_[static_cast<std::size_t>(c)], setting_.at(c, currentLayer_));
     return settingImageOf(setting_);
 }
 
@@ -340,26 +237,24 @@ FileResult SettingEditor::exportSetting(const std::string& path) {
 
 void SettingEditor::loadImage(const SettingImage& image) {
     applySettingImage(setting_, image);
-    loadLayerToEditor(editor_.currentLayer);
-    copyTransportAndOthersToEditor();
-    refreshEditorTexts();
+    loadLayer(currentLayer_);
+    loadTransportAndOthers();
+    showAll();
 }
 
 DeviceSetting SettingEditor::workingSetting() const {
-    EditorValues values = editor_;
-    parseTextsInto(values);
     DeviceSetting working = setting_;
-    for (int c = 0; c < CONTROL_COUNT; ++c) storeEntry(c, values.entries[c], working.at(c, editor_.currentLayer));
+    for (int c = 0; c < CONTROL_COUNT; ++c) storeEntry(c, shown_[static_cast<std::size_t>(c)], working.at(c, currentLayer_));
     return working;
 }
 
 void SettingEditor::showSetting(const DeviceSetting& setting, int layer) {
     if (layer < 1 || layer > LAYER_COUNT) return;
     setting_ = setting;
-    editor_.currentLayer = layer;
-    loadLayerToEditor(layer);
-    copyTransportAndOthersToEditor();
-    refreshEditorTexts();
+    currentLayer_ = layer;
+    loadLayer(layer);
+    loadTransportAndOthers();
+    showAll();
 }
 
 FileResult SettingEditor::readSettingImage(const std::string& path) {

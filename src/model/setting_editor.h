@@ -1,7 +1,8 @@
-// The editor side of the setting: the one working copy (DeviceSetting), the
-// values of the layer the editor shows (EditorValues) and the 35 value fields
-// that show them. The main window owns one SettingEditor and calls it from its
-// handlers; the window itself repaints, selects radio buttons and resets pictures.
+// The editor side of the setting: the one working copy (DeviceSetting) and the layer
+// the editor shows, held as typed assignments, and the 35 value fields that show them.
+// The fields only show what the editor holds; an edit (a drop, a turn of the wheel, a
+// Default, a load) is an operation here, and the editor then shows the result. So any
+// part of the program can ask what a control sends without reading a field's text.
 #pragma once
 
 #include <array>
@@ -16,28 +17,15 @@
 
 namespace tonarix {
 
-// The editor's per-control record of 12 characters:
-// [0..1] channel ("17" for no channel), [2..5] the number as shown (three digits
-// and '8', or a 4-character note name), [6..8] the number as three digits (what
-// is stored), [9..11] the reserved byte as three digits.
-using TextRecord = std::array<char, 12>;
-
-// Channel, number and reserved byte of one control in the editor.
-struct EditorEntry {
-    std::uint8_t channel = 0;
-    std::uint8_t number = 0;
-    std::uint8_t reserved = 0;
-};
-
-struct EditorValues {
-    int currentLayer = 1;
-    std::array<EditorEntry, CONTROL_COUNT> entries{};  // control order
-    // Bit 0x80 >> i is set while button F(i+1) shows a note.
-    std::uint8_t buttonNoteMask = 0;
-    // Transport numbers are never shown as notes; kept for symmetry, always 0.
-    std::uint8_t transportNoteMask = 0;
-    std::array<TextRecord, CONTROL_COUNT> records{};
-};
+// The mode a control's value field shows for an assignment: a button's kind as a
+// mode; every other control, whatever its stored kind, is a controller field.
+int fieldModeOf(int control, const Assignment& shown);
+// Whether the field shows the number as a note name: a Note button below 128.
+bool showsNoteName(int control, const Assignment& shown);
+// The text a control's value field shows for an assignment: the channel (channelText,
+// "--" for no channel), "/", and the number as three digits or a note name ("03/007",
+// "--/147", "01/C#3").
+std::string shownFieldText(int control, const Assignment& shown);
 
 class SettingEditor {
 public:
@@ -47,39 +35,42 @@ public:
     explicit SettingEditor(const Fields& fields);
 
     // What the main window does at start: neutral field texts, current layer 1,
-    // start-up defaults for layers 3, 2, 1 and the texts of layer 1.
+    // start-up defaults for layers 3, 2, 1 and the assignments of layer 1 shown.
     void startUp();
 
-    // --- operations on the working copy and the editor ---
-    void applyStartupDefaults(int layer);
-    void applyLayerDefaults(int layer);
+    // --- the layers ---
     // choice 1–3: the Default values of one layer; 4: start-up defaults of all
     // layers. Returns the layer now shown, whose radio button the window selects
     // (the current layer unchanged for an invalid choice, which changes nothing).
     int resetToDefault(int choice);
-    // Stores the shown layer, shows newLayer (1–3; anything else is ignored).
+    // Keeps the shown layer, shows newLayer (1–3; anything else is ignored).
     void switchLayer(int newLayer);
-    void parseEditorTexts();
-    void storeEditorToLayer(int layer);
-    void loadLayerToEditor(int layer);
-    void refreshEditorTexts();
-    // Every field shows its neutral text and mode, every record's stored number
-    // is "001", both note masks 0 (first step of the Default reset).
-    void resetEditor();
+    int currentLayer() const { return currentLayer_; }
 
-    // --- edits from the window ---
-    // A pick in the data list: the control's record takes number (0–255) as its
-    // stored digits [6..8]. Returns false (nothing changes) for a bad control or number.
-    bool setRecordNumber(int control, int number);
-    // The value field's wheel changed the number half to `number` (for a Note
-    // button, its new note number): the record follows, so that what the field
-    // shows is what is stored; a Note button's mask bit follows its mode.
+    // --- edits of the shown layer ---
+    // A control on the shown layer (transport and the other controllers: their one
+    // assignment) sends kind, channel and number from now on, and its field shows it.
+    // Only a button's kind is the editor's to set; every other control keeps the kind
+    // it has. False (nothing changes) for a bad control, channel or number.
+    bool assign(int control, AssignKind kind, int channel, int number);
+    // The value field's wheel stepped the number half to `number` (for a Note button,
+    // its new note number) or the channel half to `channel` (1–16): the editor takes
+    // it as the field already shows it. False (nothing changes) for a bad value.
     bool onFieldNumberWheeled(int control, int number);
+    bool onFieldChannelWheeled(int control, int channel);
+
+    // --- questions ---
+    // What a control sends on a layer (1–3), as the user sees it: the shown layer as
+    // edited, the other layers as stored; transport and the other controllers have one
+    // assignment for all layers. A bad control or layer gives the default assignment.
+    Assignment assignmentAt(int control, int layer) const;
+    // The shown layer's assignment of a control (the layer ignored for transport and
+    // the other controllers).
+    Assignment shown(int control) const { return assignmentAt(control, currentLayer_); }
 
     // --- the setting as a whole ---
-    // Stores the editor into the current layer as a written setting does (transport and
-    // others included; kinds of controls other than buttons and reserved bytes stay as
-    // they are) and returns the image.
+    // Stores the shown layer into the working copy as a written setting does (kinds of
+    // controls other than buttons and reserved bytes stay as they are) and returns the image.
     SettingImage storeForWrite();
     // Checks the setting name (at most 13 characters, a plain file name) before
     // anything else; on a refusal neither the file nor the working copy changes.
@@ -105,21 +96,16 @@ public:
     // Puts a whole image into the working copy and shows the current layer.
     void loadImage(const SettingImage& image);
 
-    // The working setting as the user sees it: the stored layers, with the shown layer
-    // (and transport and others) as the fields show it, the way a layer switch would
-    // store it. Changes nothing, so it can be compared at any time.
+    // The working setting as the user sees it: the stored layers with the shown layer
+    // (and transport and others) as edited. Changes nothing, so it can be compared at
+    // any time.
     DeviceSetting workingSetting() const;
     // Makes a whole working setting the current one and shows layer (1–3) as a load
     // does; workingSetting() then gives the setting back.
     void showSetting(const DeviceSetting& setting, int layer);
 
-    // --- state ---
+    // The stored layers (the shown layer as it was when it was last stored).
     const DeviceSetting& setting() const { return setting_; }
-    DeviceSetting& setting() { return setting_; }
-    const EditorValues& editor() const { return editor_; }
-    EditorValues& editor() { return editor_; }
-    int currentLayer() const { return editor_.currentLayer; }
-    ValueField& field(int control) const { return *fields_[static_cast<std::size_t>(control)]; }
 
 private:
     // The header Save and Export write: that of the setting message last loaded (with the
@@ -130,18 +116,25 @@ private:
     // The verdict on a setting message and, when it is one, loading it; shownName names
     // the file in the reason.
     FileResult loadSettingMessage(const std::vector<std::uint8_t>& bytes, const std::string& shownName);
-    // parseEditorTexts into the given values instead of the editor's own.
-    void parseTextsInto(EditorValues& values) const;
-    void copyTransportAndOthersToEditor();
-    // What one field's entry stores into its assignment (channel, number, reserved byte,
-    // and a button's kind as its field's mode says).
-    void storeEntry(int control, const EditorEntry& e, Assignment& a) const;
-    void setField(int control, int mode, const std::string& text);
-    bool showsNote(int control) const;
-    void writeShownNumber(int control);
+    void applyStartupDefaults(int layer);
+    void applyLayerDefaults(int layer);
+    // The shown assignments of the layered controls into the stored layer, and back.
+    void storeShownLayer(int layer);
+    void loadLayer(int layer);
+    void loadTransportAndOthers();
+    // What one control's shown assignment stores into its assignment (channel, number,
+    // reserved byte, and a button's kind).
+    static void storeEntry(int control, const Assignment& shown, Assignment& stored);
+    // Every field shows its neutral text and mode (the first step of a Default reset).
+    void showNeutralTexts();
+    void showField(int control);
+    void showAll();
+    ValueField& field(int control) const { return *fields_[static_cast<std::size_t>(control)]; }
 
     DeviceSetting setting_;
-    EditorValues editor_;
+    // The shown layer's assignments in control order (transport and others: theirs).
+    std::array<Assignment, CONTROL_COUNT> shown_{};
+    int currentLayer_ = 1;
     Fields fields_;
 };
 

@@ -81,11 +81,24 @@ bool gtkAlignChoiceTextRight(wxChoice* choice) {
     return any;
 }
 
+bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name) {
+    using GetAccessible = void* (*)(void* widget);
+    using SetName = void (*)(void* accessible, const char* name);
+    static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
+    static const auto setName = gtkFunction<SetName>("atk_object_set_name");
+    if (!getAccessible || !setName || !window || !window->GetHandle()) return false;
+    void* accessible = getAccessible(window->GetHandle());
+    if (!accessible) return false;
+    setName(accessible, utf8Name);
+    return true;
+}
+
 #else
 
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }
+bool gtkSetAccessibleName(wxWindow*, const char*) { return false; }
 
 #endif
 

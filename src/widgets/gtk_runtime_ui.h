@@ -21,4 +21,8 @@ bool gtkRemoveEntrySidePadding(wxWindow* window);
 // to their right edge; the choice then asks for the width of its longest text.
 bool gtkAlignChoiceTextRight(wxChoice* choice);
 
+// Gives the window's widget a name for screen readers (its accessible object's name), for
+// a window that shows a sign rather than a text.
+bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name);
+
 }  // namespace tonarix

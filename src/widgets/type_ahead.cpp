@@ -27,6 +27,10 @@ int findTypeAhead(const std::vector<std::string>& entries, const std::string& pr
     return -1;
 }
 
+bool TypeAhead::typing(long long nowMs) const {
+    return !prefix_.empty() && nowMs >= lastMs_ && nowMs - lastMs_ <= PAUSE_MS;
+}
+
 int TypeAhead::feed(char typed, long long nowMs, const std::vector<std::string>& entries) {
     if (nowMs - lastMs_ > PAUSE_MS || nowMs < lastMs_) prefix_.clear();
     lastMs_ = nowMs;

@@ -24,6 +24,11 @@ public:
     int feed(char typed, long long nowMs, const std::vector<std::string>& entries);
 
     const std::string& prefix() const { return prefix_; }
+    // Whether a prefix is being typed at nowMs: begun, and its last character came no
+    // longer than PAUSE_MS ago. Escape then ends it (cancel) and does nothing else.
+    bool typing(long long nowMs) const;
+    // Ends the prefix: the next character starts a new one.
+    void cancel() { prefix_.clear(); }
 
 private:
     std::string prefix_;

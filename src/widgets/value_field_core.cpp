@@ -132,6 +132,7 @@ WheelResult ValueFieldCore::wheel(long selectionEnd, int rotation) {
     setSelectionRange(result.selectFrom, result.selectTo);
 
     if (result.half == WheelHalf::Number && result.changed && onNumberWheeled) onNumberWheeled(number);
+    if (result.half == WheelHalf::Channel && result.changed && onChannelWheeled) onChannelWheeled(channel);
     if (result.changed && onWheeled) onWheeled();
     return result;
 }

@@ -71,12 +71,15 @@ public:
     // channel, otherwise the number, up for a positive rotation, down otherwise,
     // with the wrap-arounds of the mode (1: 0–201, 2: notes 0–127, 3: 1–128,
     // channel 1–16; "--" and mode 0 numbers never change). Shows the new text,
-    // selects the half and, when the number changed, calls onNumberWheeled.
+    // selects the half and, when the number or the channel changed, calls
+    // onNumberWheeled or onChannelWheeled.
     WheelResult wheel(long selectionEnd, int rotation);
 
     // Called after a wheel step changed the number half, with the new number
     // (the note number in mode 2), so that the owner can store it.
     std::function<void(int number)> onNumberWheeled;
+    // Called after a wheel step changed the channel half, with the new channel (1–16).
+    std::function<void(int channel)> onChannelWheeled;
     // Called after any wheel step that changed the field (either half), once the
     // number has been stored: the owner's moment to note the change.
     std::function<void()> onWheeled;

@@ -20,15 +20,20 @@
 
 #include "app/picture_rules.h"
 #include "app/picture_table.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "app/unsaved_changes.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "images/images_ui.h"
 #include "model/controls.h"
 #include "model/change_tracker.h"
 #include "model/setting_editor.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/theme_colours_ui.h"
 
@@ -115,12 +120,12 @@ protected:
         const PictureInfo& info = pictureInfo(pictureIndex);
         const wxBitmap expected =
             GetBitmapResource(wxString::FromAscii(highlight ? info.highlightImage : info.normalImage));
-        return samePixels(inside(window).pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetBitmap(), expected);
+        return samePixels(window->picturePanel().pictureControl(static_cast<std::size_t>(pictureIndex))->GetBitmap(), expected);
     }
 
     // Scrolls the data list to the entry and returns the screen point of its middle.
     wxPoint rowOnScreen(int position) {
-        Mylist* list = inside(window).dataList;
+        Mylist* list = window->assignmentPanel().dataList();
         list->SetFirstItem(position);
         // The list scrolls when it next lays itself out; find the row after that.
         guitest::pump(200);
@@ -150,12 +155,12 @@ protected:
     wxPoint missOnScreen() const { return window->ClientToScreen(wxPoint(2, 2)); }
 
     wxPoint pictureOnScreen(int pictureIndex) const {
-        const wxRect r = inside(window).pictureBitmaps[static_cast<std::size_t>(pictureIndex)]->GetScreenRect();
+        const wxRect r = window->picturePanel().pictureControl(static_cast<std::size_t>(pictureIndex))->GetScreenRect();
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 
     void showPage(int page) {
-        inside(window).pictureBook->SetSelection(static_cast<size_t>(page));
+        window->picturePanel().book()->SetSelection(static_cast<size_t>(page));
         guitest::pump(50);
     }
 
@@ -166,17 +171,17 @@ protected:
         sim->MouseMove(row);
         guitest::pump(30);
         sim->MouseDown();
-        ASSERT_TRUE(guitest::waitFor([&] { return inside(window).dataList->dragArmed(); }));
+        ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->dragArmed(); }));
         sim->MouseMove(row + wxPoint(6, 3));
-        ASSERT_TRUE(guitest::waitFor([&] { return inside(window).dataList->dragActive() && window->HasCapture(); }));
+        ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->dragActive() && window->HasCapture(); }));
         EXPECT_TRUE(PictureState::pictureCaptured);
-        EXPECT_EQ(inside(window).dataList->GetSelection(), position) << "the drag carries the pressed entry";
+        EXPECT_EQ(window->assignmentPanel().dataList()->GetSelection(), position) << "the drag carries the pressed entry";
     }
 
     // Whether the list shows its first entry at the top, all of it: entry 0 is as tall
     // on screen as entry 1.
     bool firstEntryShownWhole() const {
-        Mylist* list = inside(window).dataList;
+        Mylist* list = window->assignmentPanel().dataList();
         if (list->HitTest(wxPoint(30, 0)) != 0) return false;
         int y = 0;
         while (y < 200 && list->HitTest(wxPoint(30, y)) == 0) ++y;
@@ -187,7 +192,7 @@ protected:
 
     void releaseHere() {
         sim->MouseUp();
-        ASSERT_TRUE(guitest::waitFor([&] { return !window->HasCapture() && !inside(window).picture.dropPending; }));
+        ASSERT_TRUE(guitest::waitFor([&] { return !window->HasCapture() && !window->picturePanel().dragState().dropPending; }));
         guitest::pump(30);
     }
 
@@ -197,27 +202,23 @@ protected:
         startDrag(position);
         moveTo(missOnScreen());
         moveTo(pictureOnScreen(pictureIndex));
-        EXPECT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == pictureIndex; }))
+        EXPECT_TRUE(guitest::waitFor([&] { return window->picturePanel().dragState().highlightedIndex == pictureIndex; }))
             << "picture " << pictureIndex << " was not highlighted";
         releaseHere();
     }
 
     void chooseDataType(int type) {
-        click(*sim, inside(window).dataTypeRadio[type - 1]);
-        ASSERT_TRUE(guitest::waitFor([&] { return inside(window).currentDataType == type; }));
+        click(*sim, window->assignmentPanel().dataTypeRadio(type - 1));
+        ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataType() == type; }));
         guitest::pump(600);  // the next click elsewhere must not pair with this one
     }
 
     std::vector<std::string> allTexts() const {
         std::vector<std::string> t;
-        for (auto* f : inside(window).valueFields) t.push_back(shown(f));
+        for (auto* f : window->assignmentPanel().valueFields()) t.push_back(shown(f));
         return t;
     }
-    std::vector<std::string> allRecords() const {
-        std::vector<std::string> r;
-        for (const auto& rec : inside(window).settingEditor->editor().records) r.emplace_back(rec.begin(), rec.end());
-        return r;
-    }
+    DeviceSetting workingSetting() const { return window->settingEditor().workingSetting(); }
 
     wxPoint lastMotion{-1, -1};
 };
@@ -232,33 +233,33 @@ TEST_F(Assign, HitRectanglesAreWhereThePicturesAreOnEveryPage) {
         showPage(page);
         for (int i = 0; i < CONTROL_COUNT; ++i) {
             if (pictureInfo(i).page != page) continue;
-            wxStaticBitmap* bitmap = inside(window).pictureBitmaps[static_cast<std::size_t>(i)];
+            wxStaticBitmap* bitmap = window->picturePanel().pictureControl(static_cast<std::size_t>(i));
             ASSERT_NE(bitmap, nullptr);
             const wxRect onScreen = bitmap->GetScreenRect();
             const wxPoint inWindow = window->ScreenToClient(onScreen.GetPosition());
-            const HitRect& r = inside(window).picture.hitRects[static_cast<std::size_t>(i)];
+            const HitRect& r = window->picturePanel().dragState().hitRects[static_cast<std::size_t>(i)];
             EXPECT_EQ(wxRect(r.left, r.top, r.width, r.height), wxRect(inWindow, onScreen.GetSize()))
                 << "picture " << i << " on page " << page;
         }
     }
-    EXPECT_EQ(inside(window).picture.highlightedIndex, HIGHLIGHT_NONE);
-    EXPECT_FALSE(inside(window).picture.highlightShown);
+    EXPECT_EQ(window->picturePanel().dragState().highlightedIndex, HIGHLIGHT_NONE);
+    EXPECT_FALSE(window->picturePanel().dragState().highlightShown);
     moveTo(missOnScreen());
     releaseHere();
 }
 
 TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
-    inside(window).channelBox->SetSelection(2);
-    ASSERT_EQ(inside(window).channelBox->GetStringSelection(), "03");
+    window->assignmentPanel().channelBox()->SetSelection(2);
+    ASSERT_EQ(window->assignmentPanel().channelBox()->GetStringSelection(), "03");
     const auto textsBefore = allTexts();
 
     showPage(PAGE_KNOB_SLIDER);
     startDrag(7);
-    EXPECT_EQ(inside(window).dataList->GetStringSelection(), "007 Channel Volume");
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetStringSelection(), "007 Channel Volume");
     moveTo(missOnScreen());
     moveTo(pictureOnScreen(K4));
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == K4; }));
-    EXPECT_TRUE(inside(window).picture.highlightShown);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->picturePanel().dragState().highlightedIndex == K4; }));
+    EXPECT_TRUE(window->picturePanel().dragState().highlightShown);
     EXPECT_TRUE(showsImage(K4, true));
     EXPECT_TRUE(showsImage(K1, false));
     // Nothing is assigned before the release.
@@ -266,16 +267,16 @@ TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
 
     releaseHere();
     EXPECT_FALSE(PictureState::pictureCaptured);
-    EXPECT_FALSE(inside(window).dataList->dragActive());
+    EXPECT_FALSE(window->assignmentPanel().dataList()->dragActive());
     MyTextCtrl* k4 = fieldOf(K4);
     EXPECT_EQ(shown(k4), "03/007");
     EXPECT_EQ(k4->mode(), MODE_CONTROLLER);
     EXPECT_EQ(k4->GetForegroundColour(), wxColour(0, 125, 26));
-    EXPECT_EQ(recordNumber(K4), "007");
+    EXPECT_EQ(shownNumber(K4), "007");
     EXPECT_TRUE(showsImage(K4, false));
-    EXPECT_FALSE(inside(window).picture.highlightShown);
-    EXPECT_EQ(inside(window).picture.dropIndex, 0);
-    EXPECT_FALSE(inside(window).picture.dropReady);
+    EXPECT_FALSE(window->picturePanel().dragState().highlightShown);
+    EXPECT_EQ(window->picturePanel().dragState().dropIndex, 0);
+    EXPECT_FALSE(window->picturePanel().dragState().dropReady);
     // Only K4 changed.
     auto expected = textsBefore;
     expected[static_cast<std::size_t>(controlForPictureIndex(K4))] = "03/007";
@@ -284,15 +285,15 @@ TEST_F(Assign, RoadOfOneAssignmentFromListToRecordAndBackThroughALayerSwitch) {
     // Layer 2 shows its own values; back on layer 1 the drop is still there and
     // has been stored in the working copy.
     guitest::pump(600);
-    click(*sim, inside(window).layerRadio[1]);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 2; }));
+    click(*sim, window->assignmentPanel().layerRadio(1));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 2; }));
     EXPECT_EQ(shown(fieldOf(K4)), "04/010");
     EXPECT_EQ(shown(fieldOf(K1)), "01/010");
     guitest::pump(600);
-    click(*sim, inside(window).layerRadio[0]);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1; }));
+    click(*sim, window->assignmentPanel().layerRadio(0));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 1; }));
     EXPECT_EQ(allTexts(), expected);
-    const Assignment& stored = inside(window).settingEditor->setting().at(controlForPictureIndex(K4), 1);
+    const Assignment& stored = window->settingEditor().setting().at(controlForPictureIndex(K4), 1);
     EXPECT_EQ(stored.channel, 3);
     EXPECT_EQ(stored.number, 7);
 }
@@ -322,18 +323,18 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (inside(window).currentDataType != c.dataType) chooseDataType(c.dataType);
+        if (window->assignmentPanel().dataType() != c.dataType) chooseDataType(c.dataType);
         if (c.dataType != MODE_CONTROLLER) {
-            EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
+            EXPECT_EQ(window->picturePanel().book()->GetSelection(), PAGE_TRANSPORT_BUTTON);
         }
-        inside(window).channelBox->SetSelection(c.channelIndex);
+        window->assignmentPanel().channelBox()->SetSelection(c.channelIndex);
         drop(c.position, c.target);
         MyTextCtrl* field = fieldOf(c.target);
         EXPECT_EQ(shown(field), c.text);
         EXPECT_EQ(field->mode(), c.mode);
         // The data type's colour, or its shade that reads on the theme's field background.
         EXPECT_EQ(field->GetForegroundColour(), readableOn(c.colour, field->GetBackgroundColour()));
-        EXPECT_EQ(recordNumber(c.target), c.record);
+        EXPECT_EQ(shownNumber(c.target), c.record);
         if (c.mode == MODE_NOTE) {
             EXPECT_EQ(field->noteNumber(), 60);
         }
@@ -342,9 +343,9 @@ TEST_F(Assign, DropsOfFunctionsNotesAndPrograms) {
     }
     // The note and the program reach the working copy as a note and a program.
     guitest::pump(600);
-    click(*sim, inside(window).layerRadio[1]);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 2; }));
-    const DeviceSetting& s = inside(window).settingEditor->setting();
+    click(*sim, window->assignmentPanel().layerRadio(1));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 2; }));
+    const DeviceSetting& s = window->settingEditor().setting();
     EXPECT_EQ(s.at(controlForPictureIndex(F2), 1).kind, KIND_NOTE);
     EXPECT_EQ(s.at(controlForPictureIndex(F2), 1).number, 60);
     EXPECT_EQ(s.at(controlForPictureIndex(F4), 1).kind, KIND_PROGRAM);
@@ -376,21 +377,32 @@ TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (inside(window).currentDataType != c.dataType) chooseDataType(c.dataType);
+        if (window->assignmentPanel().dataType() != c.dataType) chooseDataType(c.dataType);
         const auto textsBefore = allTexts();
-        const auto recordsBefore = allRecords();
+        const auto settingBefore = workingSetting();
         showPage(PAGE_KNOB_SLIDER);
         startDrag(c.position);
         int rejected = -1;
         for (int page = 0; page < PICTURE_PAGE_COUNT; ++page) {
             showPage(page);
-            for (int i = 0; i < CONTROL_COUNT; ++i) {
-                if (pictureInfo(i).page != page) continue;
+            // The whole table of what each picture takes is the core's test
+            // (PictureRules.WhatEachPictureTakes); on screen a sample of each page: its
+            // first and last picture that takes the entry and its first that does not.
+            std::vector<int> taking, refusing;
+            for (int i = 0; i < CONTROL_COUNT; ++i)
+                if (pictureInfo(i).page == page)
+                    (std::find(c.accepted.begin(), c.accepted.end(), i) != c.accepted.end() ? taking : refusing)
+                        .push_back(i);
+            std::vector<int> sample;
+            if (!taking.empty()) sample.push_back(taking.front());
+            if (taking.size() > 1) sample.push_back(taking.back());
+            if (!refusing.empty()) sample.push_back(refusing.front());
+            for (const int i : sample) {
                 moveTo(missOnScreen());
                 moveTo(pictureOnScreen(i));
                 const bool accepts = std::find(c.accepted.begin(), c.accepted.end(), i) != c.accepted.end();
-                EXPECT_EQ(inside(window).picture.hoverIndex, accepts ? i : HIT_NONE) << "picture " << i;
-                EXPECT_EQ(inside(window).picture.highlightShown, accepts) << "picture " << i;
+                EXPECT_EQ(window->picturePanel().dragState().hoverIndex, accepts ? i : HIT_NONE) << "picture " << i;
+                EXPECT_EQ(window->picturePanel().dragState().highlightShown, accepts) << "picture " << i;
                 EXPECT_TRUE(showsImage(i, accepts)) << "picture " << i;
                 if (!accepts) rejected = i;
             }
@@ -404,27 +416,27 @@ TEST_F(Assign, WhatEachPictureAcceptsAndHighlights) {
         }
         releaseHere();
         EXPECT_EQ(allTexts(), textsBefore);
-        EXPECT_EQ(allRecords(), recordsBefore);
+        EXPECT_EQ(workingSetting(), settingBefore);
         guitest::pump(600);
     }
 }
 
 TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
     const auto textsBefore = allTexts();
-    const auto recordsBefore = allRecords();
+    const auto settingBefore = workingSetting();
     showPage(PAGE_KNOB_SLIDER);
     startDrag(7);
     moveTo(missOnScreen());
     moveTo(pictureOnScreen(K4));
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == K4; }));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->picturePanel().dragState().highlightedIndex == K4; }));
     moveTo(missOnScreen());
-    EXPECT_TRUE(guitest::waitFor([&] { return !inside(window).picture.highlightShown; }));
+    EXPECT_TRUE(guitest::waitFor([&] { return !window->picturePanel().dragState().highlightShown; }));
     releaseHere();
     EXPECT_FALSE(PictureState::pictureCaptured);
-    EXPECT_FALSE(inside(window).dataList->dragActive());
+    EXPECT_FALSE(window->assignmentPanel().dataList()->dragActive());
     EXPECT_TRUE(showsImage(K4, false));
     EXPECT_EQ(allTexts(), textsBefore);
-    EXPECT_EQ(allRecords(), recordsBefore);
+    EXPECT_EQ(workingSetting(), settingBefore);
 
     // The picture is only a drop target: clicking it selects nothing and assigns nothing.
     guitest::pump(600);
@@ -435,7 +447,7 @@ TEST_F(Assign, ReleaseOutsideEveryPictureAndAPlainClickAssignNothing) {
     EXPECT_FALSE(window->HasCapture());
     EXPECT_TRUE(showsImage(K1, false));
     EXPECT_EQ(allTexts(), textsBefore);
-    EXPECT_EQ(allRecords(), recordsBefore);
+    EXPECT_EQ(workingSetting(), settingBefore);
 }
 
 // Swallows the main window's motion events while it lives: the X server does not
@@ -464,16 +476,16 @@ TEST_F(Assign, TheReleasePositionDecidesWhenTheLastMotionsAreLost) {
         {"ReleasedBesideAPictureLastSeenOverIt", 11, true, false},
     };
     showPage(PAGE_KNOB_SLIDER);
-    ASSERT_NE(recordNumber(K4), "010");
+    ASSERT_NE(shownNumber(K4), "010");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto recordsBefore = allRecords();
+        const auto settingBefore = workingSetting();
         const auto textsBefore = allTexts();
         startDrag(c.entry);
         moveTo(missOnScreen());
         if (c.lastSeenOverPicture) {
             moveTo(pictureOnScreen(K4));
-            ASSERT_TRUE(guitest::waitFor([&] { return inside(window).picture.highlightedIndex == K4; }));
+            ASSERT_TRUE(guitest::waitFor([&] { return window->picturePanel().dragState().highlightedIndex == K4; }));
         }
         {
             LostMotions lost(window);
@@ -481,13 +493,13 @@ TEST_F(Assign, TheReleasePositionDecidesWhenTheLastMotionsAreLost) {
             guitest::pump(100);
             releaseHere();
         }
-        EXPECT_FALSE(inside(window).dataList->dragActive());
+        EXPECT_FALSE(window->assignmentPanel().dataList()->dragActive());
         EXPECT_TRUE(showsImage(K4, false));
         if (c.releasedOverPicture) {
-            EXPECT_EQ(recordNumber(K4), "010");
+            EXPECT_EQ(shownNumber(K4), "010");
             EXPECT_NE(allTexts(), textsBefore);
         } else {
-            EXPECT_EQ(allRecords(), recordsBefore);
+            EXPECT_EQ(workingSetting(), settingBefore);
             EXPECT_EQ(allTexts(), textsBefore);
         }
         guitest::pump(600);
@@ -501,19 +513,19 @@ TEST_F(Assign, ReleaseRightAfterTheDragStartsGivesThePointerBack) {
     startDrag(7);
     releaseHere();
     EXPECT_FALSE(PictureState::pictureCaptured);
-    EXPECT_FALSE(inside(window).dataList->dragActive());
+    EXPECT_FALSE(window->assignmentPanel().dataList()->dragActive());
     EXPECT_EQ(allTexts(), textsBefore);
     // The list still selects on a later click.
     guitest::pump(600);
     sim->MouseMove(rowOnScreen(9));
     guitest::pump(30);
     sim->MouseClick();
-    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).dataList->GetSelection() == 9; }));
+    EXPECT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->GetSelection() == 9; }));
     EXPECT_FALSE(window->HasCapture());
 }
 
 TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
-    auto enabled = [&](int control) { return inside(window).valueFields[static_cast<std::size_t>(control)]->IsEnabled(); };
+    auto enabled = [&](int control) { return window->assignmentPanel().valueField(static_cast<std::size_t>(control))->IsEnabled(); };
     auto isSwitch = [](int control) {
         const int p = pictureIndexForControl(control);
         return (p >= 18 && p <= 29) || p == 32 || p == 33;
@@ -536,8 +548,8 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
         guitest::pump(30);
         sim->MouseClick();
         ASSERT_TRUE(guitest::waitFor([&] {
-            if (inside(window).dataList->GetSelection() != c.position) return false;
-            if (inside(window).channelBox->IsEnabled() != c.channel) return false;
+            if (window->assignmentPanel().dataList()->GetSelection() != c.position) return false;
+            if (window->assignmentPanel().channelBox()->IsEnabled() != c.channel) return false;
             for (int k = 0; k < CONTROL_COUNT; ++k)
                 if (enabled(k) != (isSwitch(k) ? c.switches : c.continuous)) return false;
             return true;
@@ -557,42 +569,42 @@ TEST_F(Assign, EnablingRulesFollowTheSelectedEntryAndTheDataType) {
         SCOPED_TRACE(type);
         showPage(PAGE_KNOB_SLIDER);
         chooseDataType(type);
-        EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_TRANSPORT_BUTTON);
-        EXPECT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
-        EXPECT_EQ(inside(window).dataList->GetCount(), 128u);
-        EXPECT_EQ(inside(window).dataList->GetForegroundColour(),
-                  readableOn(type == MODE_NOTE ? *wxRED : *wxBLUE, inside(window).dataList->GetBackgroundColour()));
+        EXPECT_EQ(window->picturePanel().book()->GetSelection(), PAGE_TRANSPORT_BUTTON);
+        EXPECT_EQ(window->assignmentPanel().dataList()->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(window->assignmentPanel().dataList()->GetCount(), 128u);
+        EXPECT_EQ(window->assignmentPanel().dataList()->GetForegroundColour(),
+                  readableOn(type == MODE_NOTE ? *wxRED : *wxBLUE, window->assignmentPanel().dataList()->GetBackgroundColour()));
         for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
     }
     // A note keeps the fields as they are and gives the channel back.
-    inside(window).channelBox->Disable();
+    window->assignmentPanel().channelBox()->Disable();
     const wxPoint row5 = rowOnScreen(5);
     sim->MouseMove(row5);
     guitest::pump(30);
     sim->MouseClick();
-    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).channelBox->IsEnabled(); }));
+    EXPECT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().channelBox()->IsEnabled(); }));
     for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_EQ(enabled(k), isButton(k)) << k;
     guitest::pump(600);
 
     // Back to functions: everything enabled until a function is picked.
     chooseDataType(MODE_CONTROLLER);
-    EXPECT_EQ(inside(window).dataList->GetCount(), 173u);
-    EXPECT_EQ(inside(window).dataList->GetForegroundColour(),
-              readableOn(wxColour(0, 125, 26), inside(window).dataList->GetBackgroundColour()));
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetCount(), 173u);
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetForegroundColour(),
+              readableOn(wxColour(0, 125, 26), window->assignmentPanel().dataList()->GetBackgroundColour()));
     for (int k = 0; k < CONTROL_COUNT; ++k) EXPECT_TRUE(enabled(k)) << k;
 }
 
 // The first drag after start-up and after a data-type switch does what it shows: the
 // press on an entry chooses it and starts the drag in the same gesture.
 TEST_F(Assign, OneGestureChoosesAndDragsAnEntry) {
-    inside(window).channelBox->SetSelection(0);
-    inside(window).dataList->SetSelection(wxNOT_FOUND);
+    window->assignmentPanel().channelBox()->SetSelection(0);
+    window->assignmentPanel().dataList()->SetSelection(wxNOT_FOUND);
     drop(7, K4);
     EXPECT_EQ(shown(fieldOf(K4)), "01/007");
 
     guitest::pump(600);
     chooseDataType(MODE_NOTE);
-    ASSERT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
+    ASSERT_EQ(window->assignmentPanel().dataList()->GetSelection(), wxNOT_FOUND);
     drop(60, F2);
     EXPECT_EQ(shown(fieldOf(F2)), "01/C3");
 }
@@ -621,11 +633,11 @@ TEST_F(Assign, ChannelBoxFollowsTheDataTypeOnceTheListIsRefilled) {
         sim->MouseMove(row155);
         guitest::pump(30);
         sim->MouseClick();
-        ASSERT_TRUE(guitest::waitFor([&] { return !inside(window).channelBox->IsEnabled(); })) << "\"155 Start \" has no channel";
+        ASSERT_TRUE(guitest::waitFor([&] { return !window->assignmentPanel().channelBox()->IsEnabled(); })) << "\"155 Start \" has no channel";
         guitest::pump(600);
         chooseDataType(type);
-        EXPECT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
-        EXPECT_TRUE(guitest::waitFor([&] { return inside(window).channelBox->IsEnabled(); }));
+        EXPECT_EQ(window->assignmentPanel().dataList()->GetSelection(), wxNOT_FOUND);
+        EXPECT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().channelBox()->IsEnabled(); }));
         if (type != MODE_CONTROLLER) {
             chooseDataType(MODE_CONTROLLER);
         }
@@ -637,15 +649,12 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     const int rtz = controlForPictureIndex(RTZ);
     // Edits of a wheel and a transport button, taken in by the switch to layer 2;
     // then an edit on layer 2 and a picture left highlighted.
-    inside(window).valueFields[pitchBend]->setDisplayValue("--/001");
-    inside(window).settingEditor->setRecordNumber(pitchBend, 1);
-    inside(window).valueFields[rtz]->setDisplayValue("05/020");
-    inside(window).settingEditor->setRecordNumber(rtz, 20);
-    click(*sim, inside(window).layerRadio[1]);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 2; }));
-    inside(window).valueFields[0]->setDisplayValue("12/099");
-    inside(window).settingEditor->setRecordNumber(0, 99);
-    inside(window).pictureBitmaps[K4]->SetBitmap(GetBitmapResource("K-B1.gif"));
+    ASSERT_TRUE(window->settingEditor().assign(pitchBend, KIND_CONTROLLER, CHANNEL_NONE, 1));
+    ASSERT_TRUE(window->settingEditor().assign(rtz, KIND_CONTROLLER, 5, 20));
+    click(*sim, window->assignmentPanel().layerRadio(1));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 2; }));
+    ASSERT_TRUE(window->settingEditor().assign(0, KIND_CONTROLLER, 12, 99));
+    window->picturePanel().pictureControl(K4)->SetBitmap(GetBitmapResource("K-B1.gif"));
     guitest::pump(600);
 
     ChoiceSeen seen;
@@ -661,14 +670,14 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
     EXPECT_EQ(seen.choices, (std::vector<wxString>{"Layer1(Default) ", "Layer2(A) ", "Layer3(B) ", "All layer "}));
     EXPECT_EQ(seen.initialSelection, 1);
 
-    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2);
-    EXPECT_TRUE(inside(window).layerRadio[1]->GetValue());
-    for (int k = 0; k < KNOB_COUNT; ++k) EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB + k]), "02/010") << k;
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_BUTTON]), "02/050");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_SLIDER]), "01/147");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_SLIDER + 1]), "01/007");
-    EXPECT_EQ(shown(inside(window).valueFields[pitchBend]), "--/001");
-    EXPECT_EQ(shown(inside(window).valueFields[rtz]), "05/020");
+    EXPECT_EQ(window->settingEditor().currentLayer(), 2);
+    EXPECT_TRUE(window->assignmentPanel().layerRadio(1)->GetValue());
+    for (int k = 0; k < KNOB_COUNT; ++k) EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB + k)), "02/010") << k;
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_BUTTON)), "02/050");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER)), "01/147");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER + 1)), "01/007");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(pitchBend)), "--/001");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(rtz)), "05/020");
     EXPECT_TRUE(showsImage(K4, false));
 
     // Cancel changes nothing.
@@ -682,14 +691,13 @@ TEST_F(Assign, DefaultForOneLayerKeepsTransportAndOthers) {
         },
         ExpectLayerChoice(&seen, -1));
     EXPECT_EQ(allTexts(), texts);
-    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2);
+    EXPECT_EQ(window->settingEditor().currentLayer(), 2);
 }
 
 TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
     const int pitchBend = controlForPictureIndex(PITCH_BEND);
-    inside(window).valueFields[pitchBend]->setDisplayValue("--/001");
-    inside(window).settingEditor->setRecordNumber(pitchBend, 1);
-    inside(window).valueFields[0]->setDisplayValue("12/099");
+    ASSERT_TRUE(window->settingEditor().assign(pitchBend, KIND_CONTROLLER, CHANNEL_NONE, 1));
+    ASSERT_TRUE(window->settingEditor().assign(0, KIND_CONTROLLER, 12, 99));
 
     // The edits above are unsaved changes: all layers ask before they go.
     ChoiceSeen seen;
@@ -701,29 +709,29 @@ TEST_F(Assign, DefaultForAllLayersEndsOnLayerThreeWithTheStartUpValues) {
         ExpectLayerChoice(&seen, 3),
         guitest::ExpectBox(unsavedChangesQuestion("untitled", LosingChanges::DefaultAll), "Tonarix", wxID_NO));
     EXPECT_EQ(seen.initialSelection, 0);
-    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 3);
-    EXPECT_TRUE(inside(window).layerRadio[2]->GetValue());
-    EXPECT_FALSE(inside(window).layerRadio[0]->GetValue());
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB]), "09/010");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB + 7]), "16/010");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_SLIDER]), "--/147");
-    EXPECT_EQ(shown(inside(window).valueFields[pitchBend]), "01/172");
-    EXPECT_EQ(shown(inside(window).valueFields[controlForPictureIndex(RTZ)]), "01/115");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_OTHER + OTHER_TOUCH]), "--/173");
+    EXPECT_EQ(window->settingEditor().currentLayer(), 3);
+    EXPECT_TRUE(window->assignmentPanel().layerRadio(2)->GetValue());
+    EXPECT_FALSE(window->assignmentPanel().layerRadio(0)->GetValue());
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB)), "09/010");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB + 7)), "16/010");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER)), "--/147");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(pitchBend)), "01/172");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(controlForPictureIndex(RTZ))), "01/115");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_OTHER + OTHER_TOUCH)), "--/173");
 
     // Layer 1 holds its start-up values again.
     guitest::pump(600);
-    click(*sim, inside(window).layerRadio[0]);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1; }));
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB]), "01/074");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_BUTTON]), "01/001");
-    EXPECT_EQ(inside(window).valueFields[FIRST_BUTTON]->mode(), MODE_PROGRAM);
+    click(*sim, window->assignmentPanel().layerRadio(0));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 1; }));
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB)), "01/074");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_BUTTON)), "01/001");
+    EXPECT_EQ(window->assignmentPanel().valueField(FIRST_BUTTON)->mode(), MODE_PROGRAM);
 }
 
 TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     // K3 is read-only and still steps with the wheel.
     const int k3 = FIRST_KNOB + 2;
-    MyTextCtrl* field = inside(window).valueFields[k3];
+    MyTextCtrl* field = window->assignmentPanel().valueField(k3);
     ASSERT_EQ(shown(field), "01/073");
     field->SetSelection(4, 4);
     sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
@@ -732,16 +740,16 @@ TEST_F(Assign, WheelChangeSurvivesALayerSwitch) {
     ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/074"; })) << shown(field);
     ASSERT_TRUE(guitest::wheel(1));
     ASSERT_TRUE(guitest::waitFor([&] { return shown(field) == "01/075"; })) << shown(field);
-    EXPECT_EQ(std::string(&inside(window).settingEditor->editor().records[k3][6], 3), "075");
+    EXPECT_EQ(window->settingEditor().shown(k3).number, 75);
 
-    click(*sim, inside(window).layerRadio[2]);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 3; }));
+    click(*sim, window->assignmentPanel().layerRadio(2));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 3; }));
     EXPECT_EQ(shown(field), "11/010");
     guitest::pump(600);
-    click(*sim, inside(window).layerRadio[0]);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1; }));
+    click(*sim, window->assignmentPanel().layerRadio(0));
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 1; }));
     EXPECT_EQ(shown(field), "01/075");
-    EXPECT_EQ(inside(window).settingEditor->setting().at(k3, 1).number, 75);
+    EXPECT_EQ(window->settingEditor().setting().at(k3, 1).number, 75);
 }
 
 // ---------------------------------------------------------------------------
@@ -752,8 +760,8 @@ TEST_F(Assign, CtrlZTakesBackADropAndCtrlYAndCtrlShiftZBringItBack) {
     drop(7, K4);
     ASSERT_EQ(shown(fieldOf(K4)), "01/007");
     // The keys reach the window wherever its focus is.
-    inside(window).layerRadio[0]->SetFocus();
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).layerRadio[0]->HasFocus(); }));
+    window->assignmentPanel().layerRadio(0)->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().layerRadio(0)->HasFocus(); }));
     struct Step {
         int modifiers;
         int key;
@@ -765,13 +773,13 @@ TEST_F(Assign, CtrlZTakesBackADropAndCtrlYAndCtrlShiftZBringItBack) {
         EXPECT_TRUE(guitest::waitFor([&] { return shown(fieldOf(K4)) == step.k4; }))
             << char(step.key) << " " << step.modifiers << ": " << shown(fieldOf(K4));
     }
-    EXPECT_EQ(recordNumber(K4), "007");
+    EXPECT_EQ(shownNumber(K4), "007");
 }
 
 TEST_F(Assign, CtrlZAfterADefaultShowsTheLayerItChanged) {
     // A wheel step on K3 of layer 1, not stored by any layer switch.
     const int k3 = FIRST_KNOB + 2;
-    MyTextCtrl* field = inside(window).valueFields[k3];
+    MyTextCtrl* field = window->assignmentPanel().valueField(k3);
     field->SetSelection(4, 4);
     sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
     guitest::pump(50);
@@ -787,21 +795,21 @@ TEST_F(Assign, CtrlZAfterADefaultShowsTheLayerItChanged) {
             EXPECT_TRUE(guitest::waitFor([&] { return seen.shown; }));
         },
         ExpectLayerChoice(&seen, 1));
-    ASSERT_EQ(inside(window).settingEditor->currentLayer(), 2);
-    EXPECT_EQ(inside(window).settingEditor->setting().at(k3, 1).number, 74) << "layer 1 kept its change";
+    ASSERT_EQ(window->settingEditor().currentLayer(), 2);
+    EXPECT_EQ(window->settingEditor().setting().at(k3, 1).number, 74) << "layer 1 kept its change";
     const auto layer2Default = allTexts();
 
-    inside(window).layerRadio[1]->SetFocus();
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).layerRadio[1]->HasFocus(); }));
+    window->assignmentPanel().layerRadio(1)->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().layerRadio(1)->HasFocus(); }));
     // The Default is undone where it was made: layer 2, as it was before.
     sim->Char('z', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return allTexts() != layer2Default; }));
-    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 2);
-    EXPECT_TRUE(inside(window).layerRadio[1]->GetValue());
+    EXPECT_EQ(window->settingEditor().currentLayer(), 2);
+    EXPECT_TRUE(window->assignmentPanel().layerRadio(1)->GetValue());
     // Then the wheel step, on layer 1.
     sim->Char('z', wxMOD_CONTROL);
-    ASSERT_TRUE(guitest::waitFor([&] { return inside(window).settingEditor->currentLayer() == 1 && shown(field) == "01/073"; }))
+    ASSERT_TRUE(guitest::waitFor([&] { return window->settingEditor().currentLayer() == 1 && shown(field) == "01/073"; }))
         << shown(field);
-    EXPECT_TRUE(inside(window).layerRadio[0]->GetValue());
-    EXPECT_FALSE(inside(window).changeTracker().isChanged());
+    EXPECT_TRUE(window->assignmentPanel().layerRadio(0)->GetValue());
+    EXPECT_FALSE(window->changeGuard().tracker().isChanged());
 }

@@ -32,6 +32,8 @@ namespace {
 
 class Changes : public ChangeNotes {
 public:
+    void noteChange(int) override {}
+    void noteLayerSwitched() override {}
     bool settleUnsavedChanges(LosingChanges) override { return true; }
     void noteLoaded(const std::string& name) override { loaded = name; }
     void noteSaved(const std::string&) override {}

@@ -24,13 +24,18 @@
 #include <functional>
 #include <string>
 
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "curve/ccurve_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "support/temp_dir.h"
 #include "widgets/contrast.h"
 #include "widgets/my_text_ctrl_ui.h"
-#include "support/tonarix_probe.h"
 
 using namespace tonarix;
 
@@ -152,20 +157,20 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
     // Fitted: the window is as large as its content asks.
     EXPECT_EQ(window->GetClientSize(), window->GetSizer()->GetMinSize());
     for (int page = 0; page < 3; ++page) {
-        inside(window).pictureBook->SetSelection(static_cast<size_t>(page));
+        window->picturePanel().book()->SetSelection(static_cast<size_t>(page));
         guitest::pump(150);
         checkFits(window, "main window, page " + std::to_string(page));
     }
-    for (MyTextCtrl* field : inside(window).valueFields) {
+    for (MyTextCtrl* field : window->assignmentPanel().valueFields()) {
         if (field->IsEnabled()) checkReadable(field, "value field " + field->GetName().ToStdString());
     }
     // The other data types' colours, in the fields and in the list.
     for (int type : {MODE_NOTE, MODE_PROGRAM, MODE_CONTROLLER}) {
-        wxCommandEvent pick(wxEVT_RADIOBUTTON, inside(window).dataTypeRadio[type - 1]->GetId());
-        inside(window).dataTypeRadio[type - 1]->SetValue(true);
-        inside(window).dataTypeRadio[type - 1]->ProcessWindowEvent(pick);
-        checkReadable(inside(window).dataList, "data list of type " + std::to_string(type));
-        MyTextCtrl* f1 = inside(window).valueFields[FIRST_BUTTON];
+        wxCommandEvent pick(wxEVT_RADIOBUTTON, window->assignmentPanel().dataTypeRadio(type - 1)->GetId());
+        window->assignmentPanel().dataTypeRadio(type - 1)->SetValue(true);
+        window->assignmentPanel().dataTypeRadio(type - 1)->ProcessWindowEvent(pick);
+        checkReadable(window->assignmentPanel().dataList(), "data list of type " + std::to_string(type));
+        MyTextCtrl* f1 = window->assignmentPanel().valueField(FIRST_BUTTON);
         f1->setMode(type);
         f1->setDisplayValue("01/001");
         checkReadable(f1, "F1 in mode " + std::to_string(type));

@@ -8,6 +8,7 @@
 #include "app/picture_rules.h"
 #include "model/controls.h"
 #include "model/name_tables.h"
+#include "model/setting_editor.h"
 #include "model/value_field.h"
 
 using namespace tonarix;
@@ -75,43 +76,42 @@ TEST(EditorRules, FieldsEnabledAfterADataTypeChange) {
 
 TEST(EditorRules, DropPlans) {
     const int K4 = 4, S1 = 9, BC = 0, RTZ = 18, F1 = 24, F2 = 25, PITCH = 30, PEDAL_A = 32, TOUCH = 34;
+    constexpr int NONE = CHANNEL_NONE;
     struct Case {
         const char* name;
         int dataType;
         int dropIndex;
-        std::string entry;
         int position;
-        const char* channel;
+        int channel;          // the channel box
         std::string control;  // label of the changed control, "" for none
-        int mode;
-        int note;
-        std::string text;
-        int record;
+        AssignKind kind;
+        int sentChannel;
+        int number;
     } cases[] = {
-        {"FunctionOnKnob", MODE_CONTROLLER, K4, "007 Channel Volume", 7, "03", "K4", 1, -1, "03/007", 7},
-        {"FunctionOnWheel", MODE_CONTROLLER, PITCH, "007 Channel Volume", 7, "03", "Pitch Bend", 1, -1, "--/007", 7},
-        {"FunctionOnPedal", MODE_CONTROLLER, PEDAL_A, "064 Damper pedal", 64, "05", "Pedal A", 1, -1, "--/064", 64},
-        {"FunctionOnTouch", MODE_CONTROLLER, TOUCH, "146 Channel Pressure", 146, "02", "Touch", 1, -1, "--/146", 146},
-        {"FunctionOnBreath", MODE_CONTROLLER, BC, "002 Breath controller", 2, "16", "B.C", 1, -1, "16/002", 2},
-        {"NoChannelFunction", MODE_CONTROLLER, S1, "147 Master Volume", 147, "05", "S1", 1, -1, "--/147", 147},
-        {"LastNoChannelFunction", MODE_CONTROLLER, RTZ, "171 MMC RESET ", 171, "09", "RTZ", 1, -1, "--/171", 171},
-        {"FunctionWithChannelAgain", MODE_CONTROLLER, K4, "172 Pitch Bend ", 172, "09", "K4", 1, -1, "09/172", 172},
-        {"NoteOnFButton", MODE_NOTE, F2, "060 C3", 60, "01", "F2", 2, 60, "01/C3", 60},
-        {"SharpNote", MODE_NOTE, F1, "001 C#-2", 1, "12", "F1", 2, 1, "12/C#-2", 1},
-        {"NoteOnTransport", MODE_NOTE, RTZ, "127 G8", 127, "01", "RTZ", 2, 127, "01/G8", 127},
-        {"ProgramOnFButton", MODE_PROGRAM, F1, "001 GrandPno", 0, "01", "F1", 3, -1, "01/001", 1},
-        {"LastProgram", MODE_PROGRAM, F1 + 5, "128 Gunshot", 127, "04", "F6", 3, -1, "04/128", 128},
-        // Targets that do not fit, no target, no selection, a foreign entry.
-        {"NoteOnKnob", MODE_NOTE, K4, "060 C3", 60, "01", "", 0, -1, "", -1},
-        {"ProgramOnTransport", MODE_PROGRAM, RTZ, "001 GrandPno", 0, "01", "", 0, -1, "", -1},
-        {"NoTarget", MODE_CONTROLLER, HIT_NONE, "007 Channel Volume", 7, "01", "", 0, -1, "", -1},
-        {"NoSelection", MODE_CONTROLLER, K4, "", -1, "01", "", 0, -1, "", -1},
-        {"EntryWithoutNumber", MODE_CONTROLLER, K4, "Volume", 7, "01", "", 0, -1, "", -1},
-        {"NumberWithoutName", MODE_CONTROLLER, K4, "007", 7, "01", "", 0, -1, "", -1},
-        {"UnknownDataType", MODE_PLAIN, K4, "007 Channel Volume", 7, "01", "", 0, -1, "", -1},
+        {"FunctionOnKnob", MODE_CONTROLLER, K4, 7, 3, "K4", KIND_CONTROLLER, 3, 7},
+        {"FunctionOnWheel", MODE_CONTROLLER, PITCH, 7, 3, "Pitch Bend", KIND_CONTROLLER, NONE, 7},
+        {"FunctionOnPedal", MODE_CONTROLLER, PEDAL_A, 64, 5, "Pedal A", KIND_CONTROLLER, NONE, 64},
+        {"FunctionOnTouch", MODE_CONTROLLER, TOUCH, 146, 2, "Touch", KIND_CONTROLLER, NONE, 146},
+        {"FunctionOnBreath", MODE_CONTROLLER, BC, 2, 16, "B.C", KIND_CONTROLLER, 16, 2},
+        {"NoChannelFunction", MODE_CONTROLLER, S1, 147, 5, "S1", KIND_CONTROLLER, NONE, 147},
+        {"LastNoChannelFunction", MODE_CONTROLLER, RTZ, 171, 9, "RTZ", KIND_CONTROLLER, NONE, 171},
+        {"FunctionWithChannelAgain", MODE_CONTROLLER, K4, 172, 9, "K4", KIND_CONTROLLER, 9, 172},
+        {"NoteOnFButton", MODE_NOTE, F2, 60, 1, "F2", KIND_NOTE, 1, 60},
+        {"SharpNote", MODE_NOTE, F1, 1, 12, "F1", KIND_NOTE, 12, 1},
+        {"NoteOnTransport", MODE_NOTE, RTZ, 127, 1, "RTZ", KIND_NOTE, 1, 127},
+        {"ProgramOnFButton", MODE_PROGRAM, F1, 0, 1, "F1", KIND_PROGRAM, 1, 1},
+        {"LastProgram", MODE_PROGRAM, F1 + 5, 127, 4, "F6", KIND_PROGRAM, 4, 128},
+        // Targets that do not fit, no target, no selection, no such entry.
+        {"NoteOnKnob", MODE_NOTE, K4, 60, 1, "", KIND_CONTROLLER, 0, 0},
+        {"ProgramOnTransport", MODE_PROGRAM, RTZ, 0, 1, "", KIND_CONTROLLER, 0, 0},
+        {"NoTarget", MODE_CONTROLLER, HIT_NONE, 7, 1, "", KIND_CONTROLLER, 0, 0},
+        {"NoSelection", MODE_CONTROLLER, K4, -1, 1, "", KIND_CONTROLLER, 0, 0},
+        {"BeyondTheFunctions", MODE_CONTROLLER, K4, 173, 1, "", KIND_CONTROLLER, 0, 0},
+        {"BeyondTheNotes", MODE_NOTE, F1, 128, 1, "", KIND_CONTROLLER, 0, 0},
+        {"UnknownDataType", MODE_PLAIN, K4, 7, 1, "", KIND_CONTROLLER, 0, 0},
     };
     for (const auto& c : cases) {
-        const DropPlan plan = planDrop(c.dataType, c.dropIndex, c.entry, c.position, c.channel);
+        const DropPlan plan = planDrop(c.dataType, c.dropIndex, c.position, c.channel);
         SCOPED_TRACE(c.name);
         if (c.control.empty()) {
             EXPECT_EQ(plan.control, -1);
@@ -119,9 +119,28 @@ TEST(EditorRules, DropPlans) {
         }
         ASSERT_GE(plan.control, 0);
         EXPECT_EQ(controlInfo(plan.control).label, c.control);
-        EXPECT_EQ(plan.mode, c.mode);
-        EXPECT_EQ(plan.noteNumber, c.note);
-        EXPECT_EQ(plan.text, c.text);
-        EXPECT_EQ(plan.recordNumber, c.record);
+        EXPECT_EQ(plan.kind, c.kind);
+        EXPECT_EQ(plan.channel, c.sentChannel);
+        EXPECT_EQ(plan.number, c.number);
     }
+}
+
+// What a drop shows is what the list showed: the field's text after a drop of any
+// note or program on a button, or any function on a knob, is the entry's channel,
+// "/" and number or note name, as the list writes them.
+TEST(EditorRules, DroppedEntriesShowAsTheListWritesThem) {
+    const int F1 = 24, K4 = 4;
+    for (int type : {MODE_CONTROLLER, MODE_NOTE, MODE_PROGRAM})
+        for (int position = 0; dataEntryNumber(type, position) >= 0; ++position) {
+            const int target = type == MODE_CONTROLLER ? K4 : F1;
+            const DropPlan plan = planDrop(type, target, position, 3);
+            ASSERT_GE(plan.control, 0) << type << "/" << position;
+            const Assignment a{plan.kind, static_cast<std::uint8_t>(plan.channel), static_cast<std::uint8_t>(plan.number), 0};
+            const std::string entry = type == MODE_CONTROLLER ? functionEntry(plan.number)
+                                      : type == MODE_NOTE     ? noteEntry(plan.number)
+                                                              : programEntry(plan.number);
+            const std::string channel = plan.channel == CHANNEL_NONE ? "--" : "03";
+            const std::string number = type == MODE_NOTE ? entry.substr(4) : entry.substr(0, 3);
+            EXPECT_EQ(shownFieldText(plan.control, a), channel + "/" + number) << entry;
+        }
 }

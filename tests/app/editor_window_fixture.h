@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/picture_table.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "model/setting_editor.h"
 #include "support/gui_test_util.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 namespace apptest {
@@ -50,12 +56,14 @@ protected:
     }
 
     MyTextCtrl* fieldOf(int pictureIndex) const {
-        return inside(window).valueFields[static_cast<std::size_t>(tonarix::controlForPictureIndex(pictureIndex))];
+        return window->assignmentPanel().valueField(static_cast<std::size_t>(tonarix::controlForPictureIndex(pictureIndex)));
     }
-    std::string recordNumber(int pictureIndex) const {
-        const tonarix::TextRecord& r =
-            inside(window).settingEditor->editor().records[tonarix::controlForPictureIndex(pictureIndex)];
-        return std::string(&r[6], 3);
+    // The number the control sends on the shown layer, as three digits.
+    std::string shownNumber(int pictureIndex) const {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%03u",
+                      unsigned{window->settingEditor().shown(tonarix::controlForPictureIndex(pictureIndex)).number});
+        return digits;
     }
 
     testsupport::TempDir dir_;

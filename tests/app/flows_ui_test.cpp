@@ -18,15 +18,20 @@
 
 #include "app/flows.h"
 #include "app/unsaved_changes.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "curve/ccurve_ui.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "support/file_bytes.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
@@ -54,14 +59,7 @@ std::function<int(Filename*)> nameAs(const std::string& name) {
     };
 }
 
-// Presses a dialog's button through its event, as a click does.
-void press(wxDialog* dialog, int id) {
-    wxWindow* button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
+using guitest::press;
 
 constexpr int K4 = 3;  // control index of knob K4
 
@@ -84,13 +82,13 @@ protected:
 
     void clickButton(int id) { click(*ui, window->FindWindow(id)); }
 
-    SettingImage shownSetting() { return settingImageOf(inside(window).settingEditor->setting()); }
-    wxArrayString library() const { return inside(window).fileList->GetStrings(); }
+    SettingImage shownSetting() { return settingImageOf(window->settingEditor().setting()); }
+    wxArrayString library() const { return window->libraryPanel().list()->GetStrings(); }
     std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
 
     void showFirmwareLibrary() {
-        inside(window).fileKindChoice->SetSelection(1);
-        inside(window).refreshLibrary();
+        window->libraryPanel().kindChoice()->SetSelection(1);
+        window->libraryPanel().refreshLibrary();
     }
 
     testsupport::TempDir dir;
@@ -115,7 +113,7 @@ TEST_F(Flows, SaveOnly) {
         .dialog<Filename>("Filename", nameAs("live1"))
         .question(SEND_SETTING_QUESTION, wxID_NO);
     clickButton(ID_SEND);
-    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && inside(window).fileKindChoice->GetSelection() == 0; }));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && window->libraryPanel().kindChoice()->GetSelection() == 0; }));
     guitest::pump(50);
 
     const Bytes file = readBytes("Korvo/syx/live1.syx");
@@ -123,8 +121,8 @@ TEST_F(Flows, SaveOnly) {
     EXPECT_EQ(file, buildSettingMessage(shownSetting()));
     EXPECT_FALSE(fs::exists("Korvo/syx/live1")) << "no raw image left behind";
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra2.dat"));
-    EXPECT_EQ(inside(window).settingName, "live1");
-    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Setting);
+    EXPECT_EQ(window->commandRow().settingName(), "live1");
+    EXPECT_EQ(window->libraryPanel().libraryKind(), LibraryKind::Setting);
     ASSERT_FALSE(library().empty());
     EXPECT_EQ(library().Last(), "live1.syx");
     EXPECT_TRUE(sim.received().empty());
@@ -171,11 +169,10 @@ TEST_F(Flows, RawImageGoesWhenTheDialogClosesWithoutSending) {
 }
 
 TEST_F(Flows, SaveWhileLayerThreeIsShownStoresLayerThree) {
-    SettingEditor& editor = *inside(window).settingEditor;
+    SettingEditor& editor = window->settingEditor();
     const SettingImage before = shownSetting();
     editor.switchLayer(3);
-    inside(window).valueFields[K4]->setDisplayValue("03/007");
-    ASSERT_TRUE(editor.setRecordNumber(K4, 7));
+    ASSERT_TRUE(editor.assign(K4, KIND_CONTROLLER, 3, 7));
 
     DialogScript dialogs;
     dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
@@ -196,7 +193,7 @@ TEST_F(Flows, SaveWhileLayerThreeIsShownStoresLayerThree) {
 }
 
 TEST_F(Flows, CancelledNameSendsUnderThePreviousName) {
-    inside(window).settingName = "prev";
+    window->commandRow().setSettingName("prev");
     DialogScript dialogs;
     dialogs.question(SAVE_SETTING_QUESTION, wxID_YES)
         .dialog<Filename>("Filename", [](Filename*) { return static_cast<int>(wxID_CANCEL); })
@@ -252,7 +249,7 @@ TEST_F(Flows, CancelledNameForASendEndsItWithAWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        inside(window).settingName.clear();
+        window->commandRow().setSettingName("");
         LogRecorder log;
         {
             DialogScript dialogs;
@@ -384,7 +381,7 @@ TEST_F(Flows, ReceiveThenSaveKeepsTheDumpInTheLibrary) {
               });
     script.start();
     clickButton(ID_RECEIVE);
-    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && inside(window).fileKindChoice->GetSelection() == 0; },
+    ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && window->libraryPanel().kindChoice()->GetSelection() == 0; },
                                  10000));
     guitest::pump(50);
 
@@ -417,7 +414,7 @@ TEST_F(Flows, ReceiveThenLoadShowsTheDumpInTheEditor) {
     script.start();
     clickButton(ID_RECEIVE);
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && shownSetting() == image; }, 10000));
-    EXPECT_EQ(inside(window).valueFields[0]->text().substr(0, 6), "05/099");
+    EXPECT_EQ(window->assignmentPanel().valueField(0)->text().substr(0, 6), "05/099");
     EXPECT_FALSE(fs::exists("Korvo/syx/pelra.dat")) << "the hand-over copy is removed once loaded";
     EXPECT_TRUE(fs::exists("pelra"));
 }
@@ -429,9 +426,8 @@ TEST_F(Flows, LoadingAReceivedDumpOverUnsavedChangesAsksFirst) {
     image[IMAGE_KNOBS + 2] = 99;  // K1, layer 1: number 99
     sim.setStoredPayload(0, packSevenInEight(image.data(), image.size()));
     // An edit nobody saved.
-    inside(window).valueFields[K4]->setDisplayValue("03/007");
-    inside(window).settingEditor->setRecordNumber(K4, 7);
-    inside(window).noteChange();
+    ASSERT_TRUE(window->settingEditor().assign(K4, KIND_CONTROLLER, 3, 7));
+    window->changeGuard().noteChange(tonarix::NO_MERGE_KEY);
     const SettingImage edited = shownSetting();
 
     sim.sendSettingDumpWhenListening(0);

@@ -22,14 +22,19 @@
 #include "app/app_texts.h"
 #include "app/flows.h"
 #include "app/picture_table.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "model/change_tracker.h"
+#include "widgets/mylist_ui.h"
 #include "model/controls.h"
 #include "model/setting_editor.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/type_ahead.h"
-#include "support/tonarix_probe.h"
 
 using namespace tonarix;
 using apptest::shown;
@@ -51,7 +56,7 @@ protected:
 
     // Puts the keyboard focus into a field with the cursor at `position`, as a click would.
     void focusField(int pictureIndex, long position) {
-        inside(window).pictureBook->SetSelection(static_cast<size_t>(pictureInfo(pictureIndex).page));
+        window->picturePanel().book()->SetSelection(static_cast<size_t>(pictureInfo(pictureIndex).page));
         guitest::pump(50);
         MyTextCtrl* field = fieldOf(pictureIndex);
         field->SetFocus();
@@ -66,11 +71,11 @@ protected:
     }
 
     void chooseDataType(int type) {
-        wxCommandEvent pick(wxEVT_RADIOBUTTON, inside(window).dataTypeRadio[type - 1]->GetId());
-        inside(window).dataTypeRadio[type - 1]->SetValue(true);
-        pick.SetEventObject(inside(window).dataTypeRadio[type - 1]);
-        inside(window).dataTypeRadio[type - 1]->ProcessWindowEvent(pick);
-        ASSERT_EQ(inside(window).currentDataType, type);
+        wxCommandEvent pick(wxEVT_RADIOBUTTON, window->assignmentPanel().dataTypeRadio(type - 1)->GetId());
+        window->assignmentPanel().dataTypeRadio(type - 1)->SetValue(true);
+        pick.SetEventObject(window->assignmentPanel().dataTypeRadio(type - 1));
+        window->assignmentPanel().dataTypeRadio(type - 1)->ProcessWindowEvent(pick);
+        ASSERT_EQ(window->assignmentPanel().dataType(), type);
     }
 
     int menusOpened = 0;
@@ -91,11 +96,11 @@ TEST_F(Keyboard, EnterInAFieldAssignsTheSelectedEntryWhereThePictureWouldTakeIt)
         {"note on F2", MODE_NOTE, 60, F2, "03/C3"},
         {"note on a transport button", MODE_NOTE, 60, RTZ, nullptr},
     };
-    inside(window).channelBox->SetSelection(2);
+    window->assignmentPanel().channelBox()->SetSelection(2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         chooseDataType(c.type);
-        inside(window).dataList->SetSelection(c.position);
+        window->assignmentPanel().dataList()->SetSelection(c.position);
         MyTextCtrl* field = fieldOf(c.picture);
         if (!field->IsEnabled()) {
             // Notes leave the transport fields grey: they take the focus no more.
@@ -107,14 +112,14 @@ TEST_F(Keyboard, EnterInAFieldAssignsTheSelectedEntryWhereThePictureWouldTakeIt)
         key(WXK_RETURN);
         EXPECT_EQ(shown(field), c.text ? c.text : before);
         if (c.text && c.type != MODE_NOTE) {
-            EXPECT_EQ(recordNumber(c.picture), std::string(c.text).substr(3, 3));
+            EXPECT_EQ(shownNumber(c.picture), std::string(c.text).substr(3, 3));
         }
     }
 }
 
 TEST_F(Keyboard, TheMenuKeyOffersAssignInTheFieldsContextMenu) {
-    inside(window).channelBox->SetSelection(2);
-    inside(window).dataList->SetSelection(7);
+    window->assignmentPanel().channelBox()->SetSelection(2);
+    window->assignmentPanel().dataList()->SetSelection(7);
     focusField(K4, 0);
     wxString label;
     bool enabled = false;
@@ -136,7 +141,7 @@ TEST_F(Keyboard, TheMenuKeyOffersAssignInTheFieldsContextMenu) {
         << "menus opened " << menusOpened << ", field " << shown(fieldOf(K4));
     EXPECT_EQ(label, "&Assign 007 Channel Volume");
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(recordNumber(K4), "007");
+    EXPECT_EQ(shownNumber(K4), "007");
 }
 
 TEST_F(Keyboard, ArrowAndPageKeysStepTheHalfOfTheCursorAsTheWheelDoes) {
@@ -160,19 +165,19 @@ TEST_F(Keyboard, ArrowAndPageKeysStepTheHalfOfTheCursorAsTheWheelDoes) {
     // Every step reached the record as a wheel notch does.
     focusField(K1, 4);
     key(WXK_UP);
-    EXPECT_EQ(recordNumber(K1), "075");
+    EXPECT_EQ(shownNumber(K1), "075");
 }
 
 TEST_F(Keyboard, TypingInTheDataListJumpsToTheEntry) {
-    inside(window).dataList->SetFocus();
-    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == inside(window).dataList; }));
+    window->assignmentPanel().dataList()->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == window->assignmentPanel().dataList(); }));
     sim->Text("147");
-    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).dataList->GetSelection() == 147; }))
-        << "selection " << inside(window).dataList->GetSelection();
+    EXPECT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->GetSelection() == 147; }))
+        << "selection " << window->assignmentPanel().dataList()->GetSelection();
     guitest::pump(static_cast<int>(TypeAhead::PAUSE_MS) + 200);
     sim->Text("chan");
-    EXPECT_TRUE(guitest::waitFor([&] { return inside(window).dataList->GetSelection() == 7; }))
-        << "selection " << inside(window).dataList->GetSelection();
+    EXPECT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->GetSelection() == 7; }))
+        << "selection " << window->assignmentPanel().dataList()->GetSelection();
 }
 
 TEST_F(Keyboard, ShortcutsReachHelpSendAndTheLibraryFolder) {
@@ -201,8 +206,8 @@ TEST_F(Keyboard, ShortcutsReachHelpSendAndTheLibraryFolder) {
 }
 
 TEST_F(Keyboard, AFieldsTooltipTellsItsPresentMeaning) {
-    inside(window).channelBox->SetSelection(2);
-    inside(window).dataList->SetSelection(7);
+    window->assignmentPanel().channelBox()->SetSelection(2);
+    window->assignmentPanel().dataList()->SetSelection(7);
     focusField(K4, 0);
     key(WXK_RETURN);
     ASSERT_EQ(shown(fieldOf(K4)), "03/007");
@@ -213,8 +218,8 @@ TEST_F(Keyboard, AFieldsTooltipTellsItsPresentMeaning) {
     EXPECT_EQ(fieldOf(K4)->GetToolTipText(),
               wxString::FromUTF8("K4 \xC2\xB7 layer 1 \xC2\xB7 Controller 007 Channel Volume \xC2\xB7 channel 03"));
     for (int i = 0; i < CONTROL_COUNT; ++i) {
-        EXPECT_FALSE(inside(window).pictureBitmaps[static_cast<std::size_t>(i)]->GetToolTipText().empty()) << i;
-        EXPECT_FALSE(inside(window).valueFields[static_cast<std::size_t>(i)]->GetToolTipText().empty()) << i;
+        EXPECT_FALSE(window->picturePanel().pictureControl(static_cast<std::size_t>(i))->GetToolTipText().empty()) << i;
+        EXPECT_FALSE(window->assignmentPanel().valueField(static_cast<std::size_t>(i))->GetToolTipText().empty()) << i;
     }
     for (int id : {ID_SEND, ID_VCURVE, ID_RECEIVE, ID_DEFAULT, ID_DEVICE, ID_HOMEPAGE, ID_HELP, ID_ABOUT})
         EXPECT_FALSE(window->FindWindow(id)->GetToolTipText().empty()) << id;
@@ -248,6 +253,103 @@ TEST_F(Keyboard, TabGoesThroughTheWindowFromTopToBottom) {
         EXPECT_TRUE(below || toTheRight) << "stop " << i << " (" << known[i]->GetClassInfo()->GetClassName()
                                          << ") comes after " << known[i - 1]->GetClassInfo()->GetClassName();
     }
-    EXPECT_EQ(std::count(known.begin(), known.end(), inside(window).dataList), 1);
+    EXPECT_EQ(std::count(known.begin(), known.end(), window->assignmentPanel().dataList()), 1);
     EXPECT_EQ(reached.back(), fieldOf(1)) << "the first value field after " << reached.size() << " stops";
+}
+
+// Escape closes an unchanged main window at once; but Escape that closes a pop-up menu or
+// a drop-down list, or ends a type-ahead in the data list, is theirs and never reaches
+// the window.
+TEST_F(Keyboard, EscapeInAPopUpOrATypeAheadStaysThere) {
+    std::filesystem::create_directories("Korvo/syx");
+    std::ofstream("Korvo/syx/a.syx") << "x";  // an entry for the library's menu
+    window->libraryPanel().refreshLibrary();
+    int menusClosed = 0;
+    for (wxWindow* w : {static_cast<wxWindow*>(window), static_cast<wxWindow*>(fieldOf(K4))}) {
+        w->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+            ++menusClosed;
+            e.Skip();
+        });
+    }
+    fieldOf(K4)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        ++menusOpened;
+        e.Skip();
+    });
+    guitest::NoDialogs noQuestion;  // nothing is changed: a close would come without one
+    // Opens a menu, presses Escape in it once it is open, and waits for it to close.
+    const auto escapeMenu = [&](const std::function<void()>& open) {
+        const int opened = menusOpened, closed = menusClosed;
+        guitest::Script script;
+        script.when([&] { return menusOpened > opened; }, [&] { sim->Char(WXK_ESCAPE); });
+        script.start();
+        open();
+        EXPECT_TRUE(guitest::waitFor([&] { return script.finished() && menusClosed > closed; }, 5000));
+        guitest::pump(300);
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"the background menu",
+         [&] {
+             escapeMenu([&] {
+                 const wxSize client = window->GetClientSize();
+                 sim->MouseMove(window->ClientToScreen(wxPoint(client.x / 2, client.y - 8)));
+                 guitest::pump(600);
+                 sim->MouseDblClick();
+             });
+         }},
+        {"the library's menu",
+         [&] {
+             escapeMenu([&] {
+                 window->libraryPanel().list()->SetSelection(0);
+                 window->libraryPanel().list()->SetFocus();
+                 ASSERT_TRUE(guitest::waitFor([&] { return window->libraryPanel().list()->HasFocus(); }));
+                 sim->Char(WXK_MENU);
+             });
+         }},
+        {"a value field's menu",
+         [&] {
+             escapeMenu([&] {
+                 focusField(K4, 0);
+                 sim->Char(WXK_MENU);
+             });
+         }},
+        {"the channel's drop-down",
+         [&] {
+             window->assignmentPanel().channelBox()->SetFocus();
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().channelBox()->HasFocus(); }));
+             window->assignmentPanel().channelBox()->Popup();
+             guitest::pump(300);
+             sim->Char(WXK_ESCAPE);
+             guitest::pump(300);
+         }},
+        {"the file kind's drop-down",
+         [&] {
+             guitest::click(*sim, window->libraryPanel().kindChoice());
+             guitest::pump(400);
+             sim->Char(WXK_ESCAPE);
+             guitest::pump(300);
+         }},
+        {"the data list's type-ahead",
+         [&] {
+             window->assignmentPanel().dataList()->SetFocus();
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->HasFocus(); }));
+             sim->Text("cha");
+             ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataList()->GetSelection() == 7; }));
+             sim->Char(WXK_ESCAPE);
+             guitest::pump(200);
+             EXPECT_EQ(window->assignmentPanel().dataList()->GetSelection(), 7) << "the entry found stays chosen";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_TRUE(window->IsShown());
+        if (!window->IsShown()) return;
+    }
+    // Outside them, Escape still closes the unchanged window, also in the data list once
+    // its type-ahead has ended.
+    sim->Char(WXK_ESCAPE);
+    EXPECT_TRUE(guitest::waitFor([&] { return !window->IsShown(); }));
 }

@@ -230,6 +230,73 @@ TEST_F(Exchange, NameClashReplacesKeepsBothOrSkips) {
     }
 }
 
+// The folder is listed once for the whole import, so the files the import writes must
+// count as there: a second file of the same name is asked about, and "keep both" finds a
+// name that neither the folder nor the import has taken. A file that appears behind the
+// listing's back still counts (the name is looked at on disk before it is written).
+TEST_F(Exchange, FilesWrittenByTheImportCountAsInTheLibrary) {
+    fs::create_directories("in/a");
+    fs::create_directories("in/b");
+    fs::create_directories("in/c");
+    ASSERT_TRUE(writeFileAtomically("in/a/x.syx", settingMessage(0, 1)));
+    ASSERT_TRUE(writeFileAtomically("in/b/x.syx", settingMessage(0, 2)));
+    ASSERT_TRUE(writeFileAtomically("in/c/x.syx", settingMessage(0, 3)));
+    ASSERT_TRUE(ensureLibraryFolder(LibraryKind::Setting));
+    ASSERT_TRUE(writeFileAtomically(syxPath("x-2.syx"), settingMessage(0, 9)));
+    const ImportPlan plan = planImport({"in/a/x.syx", "in/b/x.syx", "in/c/x.syx"});
+    LibraryEntries entries;
+    EXPECT_EQ(importClashCount(plan, entries), 0);
+    // Written by another program after the listing.
+    ASSERT_TRUE(writeFileAtomically(syxPath("x-3.syx"), settingMessage(0, 8)));
+    int asked = 0;
+    const ImportOutcome outcome = commitImport(plan, entries, [&](const ImportItem&) {
+        ++asked;
+        return ClashChoice::KeepBoth;
+    });
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(outcome.written.size(), 3u);
+    EXPECT_EQ(outcome.written[0].second, "x.syx");
+    EXPECT_EQ(outcome.written[1].second, "x-4.syx");
+    EXPECT_EQ(outcome.written[2].second, "x-5.syx");
+    EXPECT_EQ(read(syxPath("x-2.syx")), settingMessage(0, 9));
+    EXPECT_EQ(read(syxPath("x-3.syx")), settingMessage(0, 8));
+    EXPECT_EQ(read(syxPath("x-5.syx")), settingMessage(0, 3));
+}
+
+// Cancelled: what was written stays, every file not reached is named once (a backup half
+// written included), and a long rest is cut to a count.
+TEST_F(Exchange, ACancelledImportKeepsWhatItWroteAndNamesTheRest) {
+    put("backup.syx", settingMessage(0) + settingMessage(1) + settingMessage(2));
+    std::vector<std::string> sources = {"in/first.syx", "in/backup.syx"};
+    put("first.syx", settingMessage(5));
+    for (int i = 0; i < 25; ++i) sources.push_back(put("s" + std::to_string(i) + ".syx", settingMessage(0, std::uint8_t(i))));
+    const ImportPlan plan = planImport(sources);
+    ASSERT_EQ(plan.items.size(), 29u);
+    LibraryEntries entries;
+    std::vector<std::size_t> seen;
+    const ImportOutcome outcome = commitImport(
+        plan, entries, [](const ImportItem&) { return ClashChoice::Skip; },
+        [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, 29u);
+            seen.push_back(done);
+            return done < 2;  // cancelled after bank1 of the backup
+        });
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
+    ASSERT_EQ(outcome.written.size(), 2u);
+    EXPECT_EQ(read(syxPath("first.syx")), settingMessage(5));
+    EXPECT_EQ(read(syxPath("bank1.syx")), settingMessage(0));
+    EXPECT_FALSE(fs::exists(syxPath("bank2.syx")));
+    ASSERT_EQ(outcome.notReached.size(), 26u);
+    EXPECT_EQ(outcome.notReached[0], "in/backup.syx");
+    const std::string text = importProblemText(plan, outcome);
+    EXPECT_EQ(text.rfind("The import was cancelled before these 26 files:\nbackup.syx\ns0.syx\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\ns18.syx\nand 6 more"), std::string::npos) << text;
+
+    ImportOutcome one;
+    one.notReached = {"in/s3.syx"};
+    EXPECT_EQ(importProblemText({}, one), "The import was cancelled before this file:\ns3.syx");
+}
+
 TEST_F(Exchange, ImportWritesEachKindIntoItsFolderWithoutAsking) {
     put("all.syx", settingMessage(0) + settingMessage(4));
     put("fw.bin", Bytes{9, 9});
@@ -299,4 +366,36 @@ TEST_F(Exchange, RenameFollowsTheNameRules) {
     EXPECT_FALSE(fs::exists(syxPath("a.syx")));
     EXPECT_EQ(read(syxPath("Live set.syx")), settingMessage(1));
     EXPECT_EQ(read(syxPath("taken.syx")), settingMessage(2));
+}
+
+// An imported setting keeps the name rule the Filename dialog and Rename apply: a name
+// too long is shortened, also when it is numbered or kept beside another, and the
+// import says so.
+TEST_F(Exchange, ImportShortensASettingNameTooLongAndSaysSo) {
+    put("Korvo Live Set January.syx", settingMessage(1, 1));
+    put("Rehearsal room takes.syx", settingMessage(1, 2) + settingMessage(1, 3));
+    put("A very long curve name.crv", curveBytes());
+    const ImportPlan plan =
+        planImport({"in/Korvo Live Set January.syx", "in/Rehearsal room takes.syx", "in/A very long curve name.crv"});
+    EXPECT_EQ(describe(plan), "syx:Korvo Live Se.syx syx:Rehearsal r-1.syx syx:Rehearsal r-2.syx "
+                              "crv:A very long curve name.crv ");
+    ImportOutcome outcome = commitImport(plan, [](const ImportItem&) { return ClashChoice::Skip; });
+    EXPECT_EQ(read("Korvo/syx/Korvo Live Se.syx"), settingMessage(1, 1));
+    EXPECT_EQ(importShortenedText(outcome),
+              "A setting name has at most 13 characters, so these files were given a shorter name:\n"
+              "\"Korvo Live Set January.syx\" as \"Korvo Live Se.syx\"\n"
+              "\"Rehearsal room takes-1.syx\" as \"Rehearsal r-1.syx\"\n"
+              "\"Rehearsal room takes-2.syx\" as \"Rehearsal r-2.syx\"");
+
+    // Kept beside the first one: numbered within the limit too.
+    outcome = commitImport(planImport({"in/Korvo Live Set January.syx"}),
+                           [](const ImportItem&) { return ClashChoice::KeepBoth; });
+    ASSERT_EQ(outcome.written.size(), 1u);
+    EXPECT_EQ(outcome.written[0].second, "Korvo Live-2.syx");
+    EXPECT_EQ(importShortenedText(outcome),
+              "A setting name has at most 13 characters, so this file was given a shorter name:\n"
+              "\"Korvo Live Set January.syx\" as \"Korvo Live-2.syx\"");
+    EXPECT_EQ(importShortenedText(commitImport(planImport({"in/A very long curve name.crv"}),
+                                               [](const ImportItem&) { return ClashChoice::Replace; })),
+              "");
 }

@@ -12,6 +12,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/richmsgdlg.h>
 
 #include <chrono>
@@ -24,14 +25,19 @@
 #include "app/library.h"
 #include "app/differences_ui.h"
 #include "app/library_exchange_ui.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "model/setting_listing.h"
 #include "support/file_bytes.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
 #include "transfer/sendfile_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
@@ -74,7 +80,7 @@ protected:
     }
 
     SettingImage settingWith(uint8_t k1Number) {
-        SettingImage image = settingImageOf(inside(window).settingEditor->setting());
+        SettingImage image = settingImageOf(window->settingEditor().setting());
         image[IMAGE_KNOBS + 2] = k1Number;
         return image;
     }
@@ -86,18 +92,18 @@ protected:
     }
 
     void chooseKind(int kind) {
-        inside(window).fileKindChoice->SetSelection(kind);
+        window->libraryPanel().kindChoice()->SetSelection(kind);
         wxCommandEvent choice(wxEVT_CHOICE, ID_FILE_KIND);
-        choice.SetEventObject(inside(window).fileKindChoice);
+        choice.SetEventObject(window->libraryPanel().kindChoice());
         choice.SetInt(kind);
-        inside(window).fileKindChoice->ProcessWindowEvent(choice);
+        window->libraryPanel().kindChoice()->ProcessWindowEvent(choice);
     }
     void select(std::initializer_list<int> rows) {
-        inside(window).fileList->SetSelection(wxNOT_FOUND);
-        for (int r : rows) inside(window).fileList->SetSelection(r);
+        window->libraryPanel().list()->SetSelection(wxNOT_FOUND);
+        for (int r : rows) window->libraryPanel().list()->SetSelection(r);
     }
     void selectAll() {
-        for (unsigned r = 0; r < inside(window).fileList->GetCount(); ++r) inside(window).fileList->SetSelection(static_cast<int>(r));
+        for (unsigned r = 0; r < window->libraryPanel().list()->GetCount(); ++r) window->libraryPanel().list()->SetSelection(static_cast<int>(r));
     }
     void command(int id) {
         wxCommandEvent menu(wxEVT_MENU, id);
@@ -106,10 +112,10 @@ protected:
     }
     std::vector<std::string> listed() const {
         std::vector<std::string> names;
-        for (const wxString& s : inside(window).fileList->GetStrings()) names.push_back(s.utf8_string());
+        for (const wxString& s : window->libraryPanel().list()->GetStrings()) names.push_back(s.utf8_string());
         return names;
     }
-    SettingImage shownSetting() { return settingImageOf(inside(window).settingEditor->setting()); }
+    SettingImage shownSetting() { return settingImageOf(window->settingEditor().setting()); }
     std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
 
     // Closes the pop-up menu once the next one is open.
@@ -145,13 +151,13 @@ TEST_F(Library, KindChoiceListsTheKindNewestLast) {
     writeBytes("Korvo/syx/raw", Bytes(324, 0), 5);
     writeBytes("Korvo/bin/b2.bin", Bytes(10, 0), 20);
     writeBytes("Korvo/bin/b1.bin", Bytes(10, 0), 200);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     EXPECT_EQ(listed(), (std::vector<std::string>{"old.syx", "middle.syx", "new.syx"}));
-    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Setting);
+    EXPECT_EQ(window->libraryPanel().libraryKind(), LibraryKind::Setting);
 
     chooseKind(1);
     EXPECT_EQ(listed(), (std::vector<std::string>{"b1.bin", "b2.bin"}));
-    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Firmware);
+    EXPECT_EQ(window->libraryPanel().libraryKind(), LibraryKind::Firmware);
     chooseKind(0);
     EXPECT_EQ(listed().size(), 3u);
 }
@@ -159,11 +165,11 @@ TEST_F(Library, KindChoiceListsTheKindNewestLast) {
 TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
     settingFile("a.syx", 1, 10);
     writeBytes("Korvo/bin/fw.bin", Bytes(10, 0), 10);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     {
         Script script;
         dismissMenuWhenOpen(script);
-        const wxRect r = inside(window).fileList->GetScreenRect();
+        const wxRect r = window->libraryPanel().list()->GetScreenRect();
         ui->MouseMove(r.x + 30, r.y + 8);
         guitest::pump(30);
         ui->MouseDblClick();
@@ -175,7 +181,7 @@ TEST_F(Library, DoubleClickShowsTheMenuOfTheKind) {
     {
         Script script;
         dismissMenuWhenOpen(script);
-        const wxRect r = inside(window).fileList->GetScreenRect();
+        const wxRect r = window->libraryPanel().list()->GetScreenRect();
         ui->MouseMove(r.x + 30, r.y + 8);
         guitest::pump(30);
         ui->MouseDblClick();
@@ -191,13 +197,13 @@ TEST_F(Library, ContextMenuOnlyOverTheList) {
     // Context-menu requests carry screen positions; the window may sit anywhere.
     window->Move(123, 45);
     guitest::pump(50);
-    const wxRect list(inside(window).fileList->GetScreenPosition(), inside(window).fileList->GetSize());
+    const wxRect list(window->libraryPanel().list()->GetScreenPosition(), window->libraryPanel().list()->GetSize());
     const auto request = [&](wxPoint at) {
         wxContextMenuEvent event(wxEVT_CONTEXT_MENU, ID_FILE_LIST, at);
-        event.SetEventObject(inside(window).fileList);
+        event.SetEventObject(window->libraryPanel().list());
         window->ProcessWindowEvent(event);
     };
-    inside(window).channelBox->SetFocus();
+    window->assignmentPanel().channelBox()->SetFocus();
     for (const wxPoint outside : {list.GetTopLeft() - wxPoint(2, 2), wxPoint(list.GetRight() + 5, list.y + 5),
                                   wxPoint(list.x + 5, list.GetBottom() + 3), wxDefaultPosition}) {
         request(outside);
@@ -215,17 +221,16 @@ TEST_F(Library, ContextMenuOnlyOverTheList) {
 TEST_F(Library, LoadTakesTheLastSelectedFile) {
     settingFile("first.syx", 11, 30);
     settingFile("second.syx", 22, 20);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     select({0, 1});
     command(ID_LIBRARY_LOAD);
     EXPECT_EQ(shownSetting(), settingWith(22));
-    EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
 
     // A file that is not a setting changes nothing and says why.
     Bytes broken = buildSettingMessage(settingWith(33));
     broken.resize(100);
     writeBytes("Korvo/syx/broken.syx", broken, 5);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     select({2});
     LogRecorder log;
     command(ID_LIBRARY_LOAD);
@@ -237,7 +242,7 @@ TEST_F(Library, LoadTakesTheLastSelectedFile) {
 TEST_F(Library, TwoOfElevenFilesGoToBanksThreeAndEleven) {
     std::vector<Bytes> files;
     for (int i = 0; i < 11; ++i) files.push_back(settingFile("f" + std::to_string(100 + i) + ".syx", uint8_t(i), 100 - i));
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     selectAll();
 
     Sendfile* dialog = nullptr;
@@ -296,7 +301,6 @@ TEST_F(Library, TwoOfElevenFilesGoToBanksThreeAndEleven) {
     EXPECT_EQ(got[1].bytes[9], 0x0A);
     EXPECT_EQ(Bytes(got[1].bytes.begin() + 13, got[1].bytes.end()), Bytes(files[10].begin() + 13, files[10].end()));
     for (int i = 0; i < 11; ++i) EXPECT_TRUE(fs::exists("Korvo/syx/f" + std::to_string(100 + i) + ".syx"));
-    EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
 }
 
 TEST_F(Library, FirmwareImageFromTheLibrary) {
@@ -334,7 +338,7 @@ TEST_F(Library, FirmwareImageFromTheLibrary) {
 
 TEST_F(Library, SendRefusesWhatTheDialogCannotTake) {
     for (int i = 0; i < 21; ++i) settingFile("s" + std::to_string(100 + i) + ".syx", uint8_t(i), 100 - i);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     {
         selectAll();
         DialogScript dialogs;
@@ -358,7 +362,7 @@ TEST_F(Library, SendRefusesWhatTheDialogCannotTake) {
         EXPECT_TRUE(dialogs.done());
     }
     {
-        inside(window).fileList->SetSelection(wxNOT_FOUND);
+        window->libraryPanel().list()->SetSelection(wxNOT_FOUND);
         NoDialogs none;
         command(ID_LIBRARY_SEND);
         command(ID_LIBRARY_DELETE);
@@ -369,9 +373,9 @@ TEST_F(Library, SendRefusesWhatTheDialogCannotTake) {
 TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
     for (const char* f : {"a.syx", "b.syx", "c.syx", "d.syx"}) settingFile(f, 1, 10);
     fs::create_directories("Korvo/syx/folder.syx");
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     ASSERT_EQ(listed().size(), 4u) << "a folder is not listed, so it cannot be deleted from the list";
-    const auto rowOf = [&](const char* name) { return inside(window).fileList->FindString(name); };
+    const auto rowOf = [&](const char* name) { return window->libraryPanel().list()->FindString(name); };
     {
         select({rowOf("a.syx"), rowOf("b.syx"), rowOf("c.syx")});
         DialogScript dialogs;
@@ -388,7 +392,6 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
         EXPECT_TRUE(dialogs.done());
         for (const char* f : {"a.syx", "b.syx", "c.syx"}) EXPECT_FALSE(fs::exists(fs::path("Korvo/syx") / f));
         EXPECT_EQ(listed().size(), 1u);
-        EXPECT_TRUE(inside(window).selectionBuffer.IsEmpty());
     }
     {
         // Gone from behind the window's back before the list followed.
@@ -409,7 +412,7 @@ TEST_F(Library, DeleteAsksOnceForAllSelectedFiles) {
 // "keep both", a refused file named with its reason; the new files end up selected.
 TEST_F(Library, DroppedFilesAreImportedAndSelected) {
     settingFile("song.syx", 1, 50);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     fs::create_directories("desk");
     const Bytes song = buildSettingMessage(settingWith(9));
     testsupport::writeBytes("desk/song.syx", song);
@@ -430,7 +433,7 @@ TEST_F(Library, DroppedFilesAreImportedAndSelected) {
     });
     dialogs.box("Not imported:\nempty.syx: the file is empty", wxID_OK);
     // The list's own drop target, as the file manager reaches it.
-    auto* target = dynamic_cast<wxFileDropTarget*>(inside(window).fileList->GetDropTarget());
+    auto* target = dynamic_cast<wxFileDropTarget*>(window->libraryPanel().list()->GetDropTarget());
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
@@ -438,12 +441,36 @@ TEST_F(Library, DroppedFilesAreImportedAndSelected) {
     EXPECT_NE(testsupport::readBytes("Korvo/syx/song.syx"), song) << "kept, not replaced";
     EXPECT_EQ(testsupport::readBytes("Korvo/syx/bank5.syx"), bank5);
     wxArrayInt selected;
-    inside(window).fileList->GetSelections(selected);
+    window->libraryPanel().list()->GetSelections(selected);
     std::vector<std::string> names;
-    for (int i : selected) names.push_back(inside(window).fileList->GetString(i).utf8_string());
+    for (int i : selected) names.push_back(window->libraryPanel().list()->GetString(i).utf8_string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"bank1.syx", "bank5.syx", "song-2.syx"}));
     EXPECT_EQ(listed().size(), 4u);
+}
+
+// A dropped setting whose name is longer than a setting name may be comes in under the
+// shortened name, which the box tells, and which Rename and Load then take as they are.
+TEST_F(Library, ADroppedFileWithALongNameIsShortenedAndTold) {
+    fs::create_directories("desk");
+    const Bytes song = buildSettingMessage(settingWith(9));
+    testsupport::writeBytes("desk/Korvo Live Set January.syx", song);
+    wxArrayString files;
+    files.Add("desk/Korvo Live Set January.syx");
+    DialogScript dialogs;
+    dialogs.box("A setting name has at most 13 characters, so this file was given a shorter name:\n"
+                "\"Korvo Live Set January.syx\" as \"Korvo Live Se.syx\"",
+                wxID_OK, "Tonarix", wxOK | wxICON_INFORMATION);
+    auto* target = dynamic_cast<wxFileDropTarget*>(window->libraryPanel().list()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done(); }));
+    EXPECT_EQ(testsupport::readBytes("Korvo/syx/Korvo Live Se.syx"), song);
+    wxArrayInt selected;
+    window->libraryPanel().list()->GetSelections(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(window->libraryPanel().list()->GetString(selected[0]), "Korvo Live Se.syx");
+    EXPECT_EQ(checkLibraryName("Korvo Live Se", LibraryKind::Setting), "") << "the name dialogs take it as it is";
 }
 
 // Restoring a backup over the same names: one answer, given for all, does for the rest.
@@ -458,7 +485,7 @@ TEST_F(Library, OneAnswerDoesForEveryClashOfAnImport) {
         testsupport::writeBytes("desk/" + name, fresh.back());
         files.Add("desk/" + name);
     }
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
 
     DialogScript dialogs;
     dialogs.dialog<wxRichMessageDialog>("the first clash", [](wxRichMessageDialog* ask) {
@@ -466,7 +493,7 @@ TEST_F(Library, OneAnswerDoesForEveryClashOfAnImport) {
         ask->ShowCheckBox(ask->GetCheckBoxText(), true);  // as the user ticks it
         return static_cast<int>(wxID_YES);
     });
-    auto* target = dynamic_cast<wxFileDropTarget*>(inside(window).fileList->GetDropTarget());
+    auto* target = dynamic_cast<wxFileDropTarget*>(window->libraryPanel().list()->GetDropTarget());
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->OnDropFiles(10, 10, files));
     ASSERT_TRUE(guitest::waitFor([&] { return dialogs.done() && testsupport::readBytes("Korvo/syx/s2.syx") == fresh[2]; }));
@@ -476,12 +503,46 @@ TEST_F(Library, OneAnswerDoesForEveryClashOfAnImport) {
     EXPECT_EQ(listed().size(), 3u) << "replaced, not kept beside";
 }
 
+// A long import shows its progress, and Cancel in it stops the import: what was written
+// stays, the files not reached are named. (The dialog is asked for from the first file
+// here; the import shows it after half a second.)
+TEST_F(Library, ALongImportCanBeCancelledInItsProgressDialog) {
+    settingFile("a.syx", 1, 50);
+    fs::create_directories("desk");
+    std::vector<std::string> paths;
+    for (const char* name : {"a.syx", "b.syx", "c.syx"}) {
+        testsupport::writeBytes(std::string("desk/") + name, buildSettingMessage(settingWith(7)));
+        paths.push_back(std::string("desk/") + name);
+    }
+    DialogScript dialogs;
+    dialogs.dialog<wxRichMessageDialog>("the clash, answered after Cancel", [](wxRichMessageDialog*) {
+        wxGenericProgressDialog* progress = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* p = dynamic_cast<wxGenericProgressDialog*>(w); p && p->IsShown()) progress = p;
+        EXPECT_NE(progress, nullptr) << "the progress is on show";
+        if (progress) {
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            progress->ProcessWindowEvent(cancel);
+        }
+        return static_cast<int>(wxID_NO);  // keep both: a.syx comes in as a-2.syx
+    });
+    dialogs.box("The import was cancelled before these 2 files:\nb.syx\nc.syx", wxID_OK);
+    LibraryExchange exchange(*window, window->libraryPanel(), window->settingEditor());
+    exchange.showProgressAfter(std::chrono::milliseconds(0));
+    exchange.importFiles(paths);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(testsupport::readBytes("Korvo/syx/a-2.syx"), buildSettingMessage(settingWith(7)));
+    EXPECT_FALSE(fs::exists("Korvo/syx/b.syx"));
+    EXPECT_FALSE(fs::exists("Korvo/syx/c.syx"));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a.syx", "a-2.syx"}));
+}
+
 // A file written from outside shows up when the window is activated again; the
 // selection stays on the files that are still there.
 TEST_F(Library, ListFollowsItsFolderOnActivation) {
     settingFile("a.syx", 1, 300);
     settingFile("b.syx", 2, 200);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     select({1});
     settingFile("c.syx", 3, 100);
     fs::remove("Korvo/syx/a.syx");
@@ -489,9 +550,9 @@ TEST_F(Library, ListFollowsItsFolderOnActivation) {
     window->ProcessWindowEvent(activate);
     EXPECT_EQ(listed(), (std::vector<std::string>{"b.syx", "c.syx"}));
     wxArrayInt selected;
-    inside(window).fileList->GetSelections(selected);
+    window->libraryPanel().list()->GetSelections(selected);
     ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "b.syx");
+    EXPECT_EQ(window->libraryPanel().list()->GetString(selected[0]), "b.syx");
 }
 
 // While the window stays open (and active) the list follows its folder within a second:
@@ -500,7 +561,7 @@ TEST_F(Library, ListFollowsItsFolderWhileTheWindowStaysOpen) {
     settingFile("a.syx", 1, 300);
     settingFile("b.syx", 2, 200);
     fs::create_directories("Korvo/syx/work1.syx");
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     EXPECT_EQ(listed(), (std::vector<std::string>{"a.syx", "b.syx"})) << "a folder is not a setting file";
     select({1});
 
@@ -510,21 +571,20 @@ TEST_F(Library, ListFollowsItsFolderWhileTheWindowStaysOpen) {
     EXPECT_TRUE(guitest::waitFor([&] { return listed() == std::vector<std::string>{"b.syx", "c.syx"}; }, 1500))
         << "a removed file goes";
     wxArrayInt selected;
-    inside(window).fileList->GetSelections(selected);
+    window->libraryPanel().list()->GetSelections(selected);
     ASSERT_EQ(selected.size(), 1u);
-    EXPECT_EQ(inside(window).fileList->GetString(selected[0]), "b.syx");
+    EXPECT_EQ(window->libraryPanel().list()->GetString(selected[0]), "b.syx");
 }
 
 // A listed file that has gone by the time it is loaded is told at once: no question
 // about the unsaved working setting comes first, and the list drops it.
 TEST_F(Library, LoadingAFileThatWentAwayAsksNothing) {
     settingFile("a.syx", 1, 300);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     // An unsaved change.
-    inside(window).valueFields[3]->setDisplayValue("03/007");
-    inside(window).settingEditor->setRecordNumber(3, 7);
-    inside(window).noteChange();
-    ASSERT_TRUE(inside(window).changeTracker().isChanged());
+    ASSERT_TRUE(window->settingEditor().assign(3, KIND_CONTROLLER, 3, 7));
+    window->changeGuard().noteChange(tonarix::NO_MERGE_KEY);
+    ASSERT_TRUE(window->changeGuard().tracker().isChanged());
     select({0});
     fs::remove("Korvo/syx/a.syx");
     const SettingImage before = shownSetting();
@@ -535,14 +595,14 @@ TEST_F(Library, LoadingAFileThatWentAwayAsksNothing) {
     EXPECT_NE(log.errors[0].find("a.syx"), std::string::npos) << log.errors[0];
     EXPECT_EQ(shownSetting(), before);
     EXPECT_TRUE(listed().empty());
-    EXPECT_TRUE(inside(window).changeTracker().isChanged());
+    EXPECT_TRUE(window->changeGuard().tracker().isChanged());
 }
 
 TEST_F(Library, CompareListsTheDifferingAssignments) {
     settingFile("a.syx", 1, 300);
     settingFile("b.syx", 2, 200);
     settingFile("same.syx", 1, 100);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     select({0, 1});
     {
         DialogScript dialogs;
@@ -566,7 +626,7 @@ TEST_F(Library, CompareListsTheDifferingAssignments) {
 // However many assignments differ, the box stays on the screen with its OK button, and
 // every difference can be read in its list.
 TEST_F(Library, CompareOfManyDifferencesFitsTheScreen) {
-    DeviceSetting first = inside(window).settingEditor->setting();
+    DeviceSetting first = window->settingEditor().setting();
     DeviceSetting second = first;
     for (int control = 0; control < CONTROL_COUNT; ++control)
         for (int layer = 1; layer <= LAYER_COUNT; ++layer) {
@@ -577,7 +637,7 @@ TEST_F(Library, CompareOfManyDifferencesFitsTheScreen) {
     ASSERT_GT(differing, 80u);
     writeBytes("Korvo/syx/first.syx", buildSettingMessage(settingImageOf(first)), 200);
     writeBytes("Korvo/syx/second.syx", buildSettingMessage(settingImageOf(second)), 100);
-    inside(window).refreshLibrary();
+    window->libraryPanel().refreshLibrary();
     select({0, 1});
 
     bool checked = false;

@@ -19,13 +19,18 @@
 
 #include "app/app_texts.h"
 #include "app/picture_table.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "model/change_tracker.h"
+#include "widgets/mylist_ui.h"
 #include "midi/midi_ports.h"
 #include "model/controls.h"
 #include "model/setting_editor.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -74,7 +79,7 @@ protected:
 
     std::vector<std::string> allFieldTexts() const {
         std::vector<std::string> texts;
-        for (auto* f : inside(window).valueFields) texts.push_back(f->text());
+        for (auto* f : window->assignmentPanel().valueFields()) texts.push_back(f->text());
         return texts;
     }
 
@@ -94,39 +99,39 @@ TEST_F(MainWindow, StartsOnLayerOneWithTheControllerFunctions) {
 
     show();
 
-    EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_KNOB_SLIDER);
-    EXPECT_EQ(inside(window).pictureBook->GetPageText(0), "Knob/Slider");
-    EXPECT_TRUE(inside(window).layerRadio[0]->GetValue());
-    EXPECT_FALSE(inside(window).layerRadio[1]->GetValue());
-    EXPECT_FALSE(inside(window).layerRadio[2]->GetValue());
-    EXPECT_EQ(inside(window).dataTypeRadio[0]->GetLabel(), "Controller ");
-    EXPECT_TRUE(inside(window).dataTypeRadio[0]->GetValue());
-    EXPECT_EQ(inside(window).currentDataType, MODE_CONTROLLER);
+    EXPECT_EQ(window->picturePanel().book()->GetSelection(), PAGE_KNOB_SLIDER);
+    EXPECT_EQ(window->picturePanel().book()->GetPageText(0), "Knob/Slider");
+    EXPECT_TRUE(window->assignmentPanel().layerRadio(0)->GetValue());
+    EXPECT_FALSE(window->assignmentPanel().layerRadio(1)->GetValue());
+    EXPECT_FALSE(window->assignmentPanel().layerRadio(2)->GetValue());
+    EXPECT_EQ(window->assignmentPanel().dataTypeRadio(0)->GetLabel(), "Controller ");
+    EXPECT_TRUE(window->assignmentPanel().dataTypeRadio(0)->GetValue());
+    EXPECT_EQ(window->assignmentPanel().dataType(), MODE_CONTROLLER);
 
-    EXPECT_EQ(inside(window).channelBox->GetValue(), "01");
-    EXPECT_EQ(inside(window).channelBox->GetSelection(), 0);
-    EXPECT_EQ(inside(window).channelBox->GetCount(), 16u);
+    EXPECT_EQ(window->assignmentPanel().channelBox()->GetValue(), "01");
+    EXPECT_EQ(window->assignmentPanel().channelBox()->GetSelection(), 0);
+    EXPECT_EQ(window->assignmentPanel().channelBox()->GetCount(), 16u);
 
-    EXPECT_EQ(inside(window).fileKindChoice->GetSelection(), 0);
-    EXPECT_EQ(inside(window).fileKindChoice->GetStringSelection(), wxString(' ', 36) + "*.syx");
-    EXPECT_EQ(inside(window).libraryKind, LibraryKind::Setting);
-    ASSERT_EQ(inside(window).fileList->GetCount(), 1u);
-    EXPECT_EQ(inside(window).fileList->GetString(0), "bank4.syx");
+    EXPECT_EQ(window->libraryPanel().kindChoice()->GetSelection(), 0);
+    EXPECT_EQ(window->libraryPanel().kindChoice()->GetStringSelection(), wxString(' ', 36) + "*.syx");
+    EXPECT_EQ(window->libraryPanel().libraryKind(), LibraryKind::Setting);
+    ASSERT_EQ(window->libraryPanel().list()->GetCount(), 1u);
+    EXPECT_EQ(window->libraryPanel().list()->GetString(0), "bank4.syx");
 
-    ASSERT_EQ(inside(window).dataList->GetCount(), 173u);
-    EXPECT_EQ(inside(window).dataList->GetString(0), "000 Bank Select");
-    EXPECT_EQ(inside(window).dataList->GetString(147), "147 Master Volume");
-    EXPECT_EQ(inside(window).dataList->GetString(172), "172 Pitch Bend ");
-    EXPECT_EQ(inside(window).dataList->GetSelection(), wxNOT_FOUND);
-    EXPECT_EQ(inside(window).dataList->GetForegroundColour(), wxColour(0, 125, 26));
+    ASSERT_EQ(window->assignmentPanel().dataList()->GetCount(), 173u);
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetString(0), "000 Bank Select");
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetString(147), "147 Master Volume");
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetString(172), "172 Pitch Bend ");
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetForegroundColour(), wxColour(0, 125, 26));
 
     // The start-up defaults of layer 1.
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_KNOB]), "01/074");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_BUTTON]), "01/001");
-    EXPECT_EQ(inside(window).valueFields[FIRST_BUTTON]->mode(), MODE_PROGRAM);
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_SLIDER]), "01/007");
-    EXPECT_EQ(shown(inside(window).valueFields[FIRST_OTHER + OTHER_TOUCH]), "--/173");
-    EXPECT_EQ(inside(window).settingEditor->currentLayer(), 1);
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_KNOB)), "01/074");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_BUTTON)), "01/001");
+    EXPECT_EQ(window->assignmentPanel().valueField(FIRST_BUTTON)->mode(), MODE_PROGRAM);
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_SLIDER)), "01/007");
+    EXPECT_EQ(shown(window->assignmentPanel().valueField(FIRST_OTHER + OTHER_TOUCH)), "--/173");
+    EXPECT_EQ(window->settingEditor().currentLayer(), 1);
 
     EXPECT_EQ(midiPorts().outputDeviceIds()[0], DEVICE_NOT_CHOSEN);
     EXPECT_EQ(midiPorts().inputDeviceIds()[0], DEVICE_NOT_CHOSEN);
@@ -134,8 +139,8 @@ TEST_F(MainWindow, StartsOnLayerOneWithTheControllerFunctions) {
 
 TEST_F(MainWindow, StartsWithAnEmptyLibraryWhenTheFolderIsMissing) {
     show();
-    EXPECT_EQ(inside(window).fileList->GetCount(), 0u);
-    EXPECT_EQ(inside(window).dataList->GetCount(), 173u);
+    EXPECT_EQ(window->libraryPanel().list()->GetCount(), 0u);
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetCount(), 173u);
 }
 
 TEST_F(MainWindow, IsFittedToItsSizerAndCannotBeResized) {
@@ -237,13 +242,13 @@ TEST_F(MainWindow, EditorRowControlsAsLaidOut) {
             EXPECT_EQ(w->GetLabel(), row.label);
         }
     }
-    EXPECT_EQ(inside(window).pictureBook->GetContainingSizer()->GetItem(inside(window).pictureBook)->GetProportion(), 1);
+    EXPECT_EQ(window->picturePanel().book()->GetContainingSizer()->GetItem(window->picturePanel().book())->GetProportion(), 1);
 
     // The two lists share their font.
-    const wxFont font = inside(window).fileList->GetFont();
+    const wxFont font = window->libraryPanel().list()->GetFont();
     EXPECT_EQ(font.GetPointSize(), 10);
-    EXPECT_EQ(inside(window).dataList->GetFont().GetPointSize(), 10);
-    EXPECT_EQ(inside(window).dataList->GetName(), "listBox");
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetFont().GetPointSize(), 10);
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetName(), "listBox");
 }
 
 TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
@@ -254,20 +259,20 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
     } pages[] = {{ID_PAGE_KNOB_SLIDER, "Knob/Slider"},
                  {ID_PAGE_TRANSPORT_BUTTON, "Transport/Button"},
                  {ID_PAGE_OTHER, "Other"}};
-    ASSERT_EQ(inside(window).pictureBook->GetPageCount(), 3u);
+    ASSERT_EQ(window->picturePanel().book()->GetPageCount(), 3u);
     for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(inside(window).pictureBook->GetPage(p)->GetId(), pages[p].id);
-        EXPECT_EQ(inside(window).pictureBook->GetPage(p), inside(window).pages[p]);
-        EXPECT_EQ(inside(window).pictureBook->GetPageText(p), pages[p].text);
+        EXPECT_EQ(window->picturePanel().book()->GetPage(p)->GetId(), pages[p].id);
+        EXPECT_EQ(window->picturePanel().book()->GetPage(p), window->picturePanel().page(p));
+        EXPECT_EQ(window->picturePanel().book()->GetPageText(p), pages[p].text);
     }
 
     for (int p = 0; p < CONTROL_COUNT; ++p) {
         const PictureInfo& info = pictureInfo(p);
         const ControlInfo& control = controlInfo(controlForPictureIndex(p));
         SCOPED_TRACE(control.label);
-        wxStaticBitmap* picture = inside(window).pictureControls[p];
+        wxStaticBitmap* picture = window->picturePanel().pictureControl(p);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->GetParent(), inside(window).pages[info.page]);
+        EXPECT_EQ(picture->GetParent(), window->picturePanel().page(info.page));
         EXPECT_EQ(picture->GetId(), info.pictureId == PICTURE_ID_NONE ? wxID_STATIC : info.pictureId);
         EXPECT_EQ(picture->GetSize(), wxSize(info.width, info.height));
         EXPECT_TRUE(picture->GetBitmap().IsOk());
@@ -275,8 +280,8 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
 
         auto* field = find<MyTextCtrl>(control.valueFieldId);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field, inside(window).valueFields[controlForPictureIndex(p)]);
-        EXPECT_EQ(field->GetParent(), inside(window).pages[info.page]);
+        EXPECT_EQ(field, window->assignmentPanel().valueField(controlForPictureIndex(p)));
+        EXPECT_EQ(field->GetParent(), window->picturePanel().page(info.page));
         EXPECT_EQ(field->GetSize().x, 60);
         // the widest text fits inside the field's frame
         EXPECT_LE(field->GetSizeFromTextSize(field->GetTextExtent("16/C#-2").x).x, 60);
@@ -294,11 +299,11 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
     }
     // Pictures of one row run left to right in index order.
     for (int p : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 24, 25, 26, 27, 28})
-        EXPECT_LT(inside(window).pictureControls[p]->GetPosition().x, inside(window).pictureControls[p + 1]->GetPosition().x)
+        EXPECT_LT(window->picturePanel().pictureControl(p)->GetPosition().x, window->picturePanel().pictureControl(p + 1)->GetPosition().x)
             << p;
     // Knobs above sliders, transport above F-buttons.
-    EXPECT_LT(inside(window).pictureControls[1]->GetPosition().y, inside(window).pictureControls[9]->GetPosition().y);
-    EXPECT_LT(inside(window).pictureControls[18]->GetPosition().y, inside(window).pictureControls[24]->GetPosition().y);
+    EXPECT_LT(window->picturePanel().pictureControl(1)->GetPosition().y, window->picturePanel().pictureControl(9)->GetPosition().y);
+    EXPECT_LT(window->picturePanel().pictureControl(18)->GetPosition().y, window->picturePanel().pictureControl(24)->GetPosition().y);
 }
 
 TEST_F(MainWindow, ATCurveButtonIsHiddenAndTakesNoRoom) {
@@ -382,8 +387,8 @@ TEST_F(MainWindow, DoubleClickMenuOffersOpenUndoRedoAndExit) {
 
         EXPECT_EQ(window->IsShown(), !choice.second);
         EXPECT_EQ(allFieldTexts(), before);
-        EXPECT_EQ(inside(window).pictureBook->GetSelection(), PAGE_KNOB_SLIDER);
-        EXPECT_EQ(inside(window).dataList->GetCount(), 173u);
+        EXPECT_EQ(window->picturePanel().book()->GetSelection(), PAGE_KNOB_SLIDER);
+        EXPECT_EQ(window->assignmentPanel().dataList()->GetCount(), 173u);
     }
 }
 

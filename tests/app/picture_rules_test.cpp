@@ -14,16 +14,10 @@ using namespace tonarix;
 
 namespace {
 
-struct ClassCase {
-    const char* number;
-    bool continuous;
-    bool isSwitch;
-};
-
-std::set<int> acceptingPictures(int dataType, const std::string& entry) {
+std::set<int> acceptingPictures(int dataType, int position) {
     std::set<int> out;
     for (int i = 0; i < CONTROL_COUNT; ++i)
-        if (pictureAccepts(i, dataType, entry)) out.insert(i);
+        if (pictureAccepts(i, dataType, position)) out.insert(i);
     return out;
 }
 
@@ -41,24 +35,39 @@ std::set<int> unite(std::initializer_list<std::set<int>> parts) {
 
 }  // namespace
 
+TEST(PictureRules, DataListPositionsAreNumbers) {
+    struct Case { int dataType, position, number; } cases[] = {
+        {MODE_CONTROLLER, 0, 0},   {MODE_CONTROLLER, 172, 172}, {MODE_CONTROLLER, 173, -1},
+        {MODE_NOTE, 0, 0},         {MODE_NOTE, 127, 127},       {MODE_NOTE, 128, -1},
+        {MODE_PROGRAM, 0, 1},      {MODE_PROGRAM, 127, 128},    {MODE_PROGRAM, 128, -1},
+        {MODE_CONTROLLER, -1, -1}, {MODE_PLAIN, 7, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dataEntryNumber(c.dataType, c.position), c.number) << c.dataType << "/" << c.position;
+    // The number is the one the entry's text starts with, in every table.
+    for (int type : {MODE_CONTROLLER, MODE_NOTE, MODE_PROGRAM})
+        for (int position = 0;; ++position) {
+            const int number = dataEntryNumber(type, position);
+            if (number < 0) break;
+            const std::string& entry = type == MODE_CONTROLLER ? functionEntry(number)
+                                       : type == MODE_NOTE     ? noteEntry(number)
+                                                               : programEntry(number);
+            EXPECT_EQ(std::stoi(entry.substr(0, 3)), number) << entry;
+        }
+}
+
 TEST(PictureRules, FunctionClassesAtTheirBoundaries) {
-    const ClassCase cases[] = {
-        {"000", true, true},   {"127", true, true},   {"128", true, false},  {"146", true, false},
-        {"148", true, false},  {"149", false, true},  {"150", false, true},  {"153", false, true},
-        {"154", true, false},  {"155", false, true},  {"171", false, true},  {"172", true, false},
-        // No such function, or no number at all: nothing takes it.
-        {"173", false, false}, {"999", false, false}, {"", false, false},    {"12", false, false},
-        {"1 2", false, false}, {"C-2", false, false}, {"0000", false, false},
+    // K1 takes what a continuous control takes, F1 what a switch takes.
+    const int k1 = 1, f1 = 24;
+    struct Case { int number; bool continuous, isSwitch; } cases[] = {
+        {0, true, true},     {127, true, true},   {128, true, false}, {146, true, false},
+        {148, true, false},  {149, false, true},  {150, false, true}, {153, false, true},
+        {154, true, false},  {155, false, true},  {171, false, true}, {172, true, false},
+        {173, false, false}, {-1, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(itemIsContinuous(c.number), c.continuous) << '"' << c.number << '"';
-        EXPECT_EQ(itemIsSwitch(c.number), c.isSwitch) << '"' << c.number << '"';
-    }
-    // The classes agree with the model's numeric ones over the whole function table.
-    for (int n = 0; n < FUNCTION_COUNT; ++n) {
-        const std::string number = functionEntry(n).substr(0, 3);
-        EXPECT_EQ(itemIsContinuous(number), isContinuousFunction(n)) << n;
-        EXPECT_EQ(itemIsSwitch(number), isSwitchFunction(n)) << n;
+        EXPECT_EQ(pictureAccepts(k1, MODE_CONTROLLER, c.number), c.continuous) << c.number;
+        EXPECT_EQ(pictureAccepts(f1, MODE_CONTROLLER, c.number), c.isSwitch) << c.number;
     }
 }
 
@@ -68,25 +77,27 @@ TEST(PictureRules, WhatEachPictureTakes) {
     const std::set<int> fButtons = range(24, 29);
     struct Case {
         int dataType;
-        std::string entry;
+        int position;
         std::set<int> accepted;
     } cases[] = {
-        {MODE_CONTROLLER, "147 Master Volume", continuous},
-        {MODE_CONTROLLER, "154 Tempo", continuous},
-        {MODE_CONTROLLER, "172 Pitch Bend ", continuous},
-        {MODE_CONTROLLER, "150 GM ON", switches},
-        {MODE_CONTROLLER, "155 Start ", switches},
-        {MODE_CONTROLLER, "007 Channel Volume", range(0, 34)},
-        {MODE_NOTE, "060 C3", fButtons},
-        {MODE_PROGRAM, "001 GrandPno", fButtons},
-        // A program or note number read as a function changes nothing: the data
-        // type decides.
-        {MODE_NOTE, "150 GM ON", fButtons},
-        {MODE_CONTROLLER, "", {}},
-        {MODE_PLAIN, "007 Channel Volume", {}},
+        {MODE_CONTROLLER, 147, continuous},  // Master Volume
+        {MODE_CONTROLLER, 154, continuous},  // Tempo
+        {MODE_CONTROLLER, 172, continuous},  // Pitch Bend
+        {MODE_CONTROLLER, 150, switches},    // GM ON
+        {MODE_CONTROLLER, 155, switches},    // Start
+        {MODE_CONTROLLER, 7, range(0, 34)},  // Channel Volume
+        {MODE_NOTE, 60, fButtons},
+        {MODE_PROGRAM, 0, fButtons},
+        // A note or program position that would be a switch function changes
+        // nothing: the data type decides.
+        {MODE_NOTE, 127, fButtons},
+        {MODE_PROGRAM, 150, fButtons},
+        {MODE_CONTROLLER, -1, {}},
+        {MODE_CONTROLLER, 173, {}},
+        {MODE_PLAIN, 7, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(acceptingPictures(c.dataType, c.entry), c.accepted) << c.dataType << " " << c.entry;
+        EXPECT_EQ(acceptingPictures(c.dataType, c.position), c.accepted) << c.dataType << " " << c.position;
 }
 
 TEST(PictureRules, FindPictureOnlyOnTheShownPageAndWithinTheEdges) {
@@ -96,30 +107,30 @@ TEST(PictureRules, FindPictureOnlyOnTheShownPageAndWithinTheEdges) {
     struct Case {
         int page;
         int dataType;
-        const char* entry;
+        int position;
         int x, y;
         int expected;
     } cases[] = {
-        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, "007 Channel Volume", 100, 50, 1},  // top-left corner is in
-        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, "007 Channel Volume", 139, 79, 1},
-        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, "007 Channel Volume", 140, 60, HIT_NONE},  // right edge is out
-        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, "007 Channel Volume", 120, 80, HIT_NONE},  // bottom edge is out
-        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, "007 Channel Volume", 99, 60, HIT_NONE},
-        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, "150 GM ON", 120, 60, HIT_NONE},
-        {PAGE_TRANSPORT_BUTTON, MODE_CONTROLLER, "007 Channel Volume", 120, 60, 18},
-        {PAGE_TRANSPORT_BUTTON, MODE_CONTROLLER, "147 Master Volume", 120, 60, HIT_NONE},
-        {PAGE_TRANSPORT_BUTTON, MODE_NOTE, "060 C3", 120, 60, 24},
-        {PAGE_OTHER, MODE_CONTROLLER, "007 Channel Volume", 120, 60, 0},
-        {PAGE_OTHER, MODE_CONTROLLER, "150 GM ON", 120, 60, 32},
-        {PAGE_OTHER, MODE_PROGRAM, "001 GrandPno", 120, 60, HIT_NONE},
-        {PAGE_KNOB_SLIDER, MODE_NOTE, "060 C3", 120, 60, HIT_NONE},
+        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, 7, 100, 50, 1},  // top-left corner is in
+        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, 7, 139, 79, 1},
+        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, 7, 140, 60, HIT_NONE},  // right edge is out
+        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, 7, 120, 80, HIT_NONE},  // bottom edge is out
+        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, 7, 99, 60, HIT_NONE},
+        {PAGE_KNOB_SLIDER, MODE_CONTROLLER, 150, 120, 60, HIT_NONE},
+        {PAGE_TRANSPORT_BUTTON, MODE_CONTROLLER, 7, 120, 60, 18},
+        {PAGE_TRANSPORT_BUTTON, MODE_CONTROLLER, 147, 120, 60, HIT_NONE},
+        {PAGE_TRANSPORT_BUTTON, MODE_NOTE, 60, 120, 60, 24},
+        {PAGE_OTHER, MODE_CONTROLLER, 7, 120, 60, 0},
+        {PAGE_OTHER, MODE_CONTROLLER, 150, 120, 60, 32},
+        {PAGE_OTHER, MODE_PROGRAM, 0, 120, 60, HIT_NONE},
+        {PAGE_KNOB_SLIDER, MODE_NOTE, 60, 120, 60, HIT_NONE},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(findPicture(rects, c.page, c.dataType, c.entry, c.x, c.y), c.expected)
-            << "page " << c.page << " " << c.entry << " at " << c.x << "," << c.y;
+        EXPECT_EQ(findPicture(rects, c.page, c.dataType, c.position, c.x, c.y), c.expected)
+            << "page " << c.page << " " << c.position << " at " << c.x << "," << c.y;
 
     // Zero rectangles (before the window is laid out) contain nothing.
-    EXPECT_EQ(findPicture(HitRects{}, PAGE_KNOB_SLIDER, MODE_CONTROLLER, "007 Channel Volume", 0, 0),
+    EXPECT_EQ(findPicture(HitRects{}, PAGE_KNOB_SLIDER, MODE_CONTROLLER, 7, 0, 0),
               HIT_NONE);
 }
 

@@ -5,13 +5,18 @@
 
 #include <filesystem>
 
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "model/device_setting.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
-#include "support/tonarix_probe.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -32,7 +37,7 @@ protected:
         window->Destroy();
         guitest::pump(50);
     }
-    SettingImage shown() { return settingImageOf(inside(window).settingEditor->setting()); }
+    SettingImage shown() { return settingImageOf(window->settingEditor().setting()); }
     // The defaults with K1's first layer on another controller number.
     SettingImage changed(std::uint8_t k1Number) {
         SettingImage image = settingImageOf(startupDefaultSetting());
@@ -51,13 +56,13 @@ protected:
 TEST_F(StartFile, ASettingFromOutsideTheLibraryIsShown) {
     const fs::path file = elsewhere.path() / "Live set 1.syx";
     testsupport::writeBytes(file, buildSettingMessage(changed(42)));
-    const wxString k1Before = inside(window).valueFields[0]->GetValue();
+    const wxString k1Before = window->assignmentPanel().valueField(0)->GetValue();
 
     LogRecorder log;
     window->loadStartFile(file.string());
     EXPECT_TRUE(log.errors.empty()) << log.messages;
     EXPECT_EQ(shown(), changed(42));
-    EXPECT_NE(inside(window).valueFields[0]->GetValue(), k1Before) << "the fields show the loaded setting";
+    EXPECT_NE(window->assignmentPanel().valueField(0)->GetValue(), k1Before) << "the fields show the loaded setting";
     EXPECT_TRUE(window->GetTitle().Contains("Live set 1")) << window->GetTitle();
     EXPECT_FALSE(window->GetTitle().Contains("*")) << "nothing changed yet";
     // Opening a file leaves the library as it was.

@@ -14,9 +14,15 @@
 #include <memory>
 
 #include "app/ids.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "app/unsaved_changes.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "midi/remembered_ports.h"
 #include "midi/set_device_ui.h"
 #include "model/change_tracker.h"
@@ -25,7 +31,6 @@
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
-#include "support/tonarix_probe.h"
 
 using namespace tonarix;
 using guitest::DialogScript;
@@ -73,12 +78,12 @@ protected:
     }
 
     std::string title() const { return window->GetTitle().utf8_string(); }
-    std::string k3() const { return inside(window).valueFields[K3]->text().substr(0, 6); }
+    std::string k3() const { return window->assignmentPanel().valueField(K3)->text().substr(0, 6); }
 
     // One turn of the wheel over K3's number: a change of the working setting.
     void wheelK3() {
         const std::string before = k3();
-        MyTextCtrl* field = inside(window).valueFields[K3];
+        MyTextCtrl* field = window->assignmentPanel().valueField(K3);
         field->SetSelection(4, 4);
         sim->MouseMove(field->GetScreenRect().GetPosition() + wxPoint(30, 10));
         guitest::pump(50);
@@ -88,7 +93,7 @@ protected:
 
     // A key pressed while the window has the focus (on a layer button) and the pointer.
     void key(int keyCode, int modifiers = wxMOD_NONE) {
-        wxWindow* target = inside(window).layerRadio[inside(window).settingEditor->currentLayer() - 1];
+        wxWindow* target = window->assignmentPanel().layerRadio(window->settingEditor().currentLayer() - 1);
         sim->MouseMove(target->GetScreenRect().GetPosition() + wxPoint(5, 5));
         target->SetFocus();
         ASSERT_TRUE(guitest::waitFor([&] { return target->HasFocus(); }));
@@ -162,7 +167,7 @@ TEST_F(UnsavedChanges, ClosingAsksAndEachAnswerDoesWhatItSays) {
         EXPECT_EQ(!window->IsShown(), c.closed);
         EXPECT_EQ(fs::exists("Korvo/syx/kept.syx"), c.saved);
         if (c.saved) {
-            EXPECT_FALSE(inside(window).changeTracker().isChanged());
+            EXPECT_FALSE(window->changeGuard().tracker().isChanged());
             EXPECT_EQ(title(), "Tonarix \u2014 kept");
         }
     }
@@ -185,7 +190,7 @@ TEST_F(UnsavedChanges, AFailedSaveKeepsTheWindowOpenAndSaysWhy) {
     EXPECT_TRUE(window->IsShown());
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("The setting was not saved"), std::string::npos) << log.errors[0];
-    EXPECT_TRUE(inside(window).changeTracker().isChanged());
+    EXPECT_TRUE(window->changeGuard().tracker().isChanged());
 }
 
 TEST_F(UnsavedChanges, EscapeAndCtrlQCloseAtOnceWithoutChangesAndAskWithThem) {
@@ -212,8 +217,8 @@ TEST_F(UnsavedChanges, EscapeAndCtrlQCloseAtOnceWithoutChangesAndAskWithThem) {
 }
 
 TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
-    inside(window).refreshLibrary();
-    const int bank5 = inside(window).fileList->FindString("bank5.syx");
+    window->libraryPanel().refreshLibrary();
+    const int bank5 = window->libraryPanel().list()->FindString("bank5.syx");
     ASSERT_NE(bank5, wxNOT_FOUND);
     wheelK3();
     const std::string edited = k3();
@@ -226,7 +231,7 @@ TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
     for (const Case& c : {Case{wxID_CANCEL, edited, "Tonarix \u2014 untitled *"},
                           Case{wxID_NO, "01/099", "Tonarix \u2014 bank5"}}) {
         SCOPED_TRACE(c.answer);
-        inside(window).fileList->SetSelection(bank5);
+        window->libraryPanel().list()->SetSelection(bank5);
         DialogScript dialogs;
         dialogs.box(question(LosingChanges::Load), c.answer, "Tonarix", CLOSE_QUESTION_STYLE);
         command(wxEVT_MENU, ID_LIBRARY_LOAD);
@@ -234,14 +239,16 @@ TEST_F(UnsavedChanges, LoadOverChangesAsksFirst) {
         EXPECT_EQ(k3(), c.k3);
         EXPECT_EQ(title(), c.title);
     }
-    // The Load is a step to undo: the edited setting comes back, changed against bank5.
+    // The Load is a step to undo: the edited setting comes back, and the title with it,
+    // still marked as changed; redo brings back bank5 and its name.
     key('z', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == edited; })) << k3();
-    EXPECT_EQ(title(), "Tonarix \u2014 bank5 *");
+    EXPECT_EQ(title(), "Tonarix \u2014 untitled *");
     // Without changes a Load asks nothing.
-    inside(window).fileList->SetSelection(bank5);
+    window->libraryPanel().list()->SetSelection(bank5);
     key('y', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::waitFor([&] { return k3() == "01/099"; })) << k3();
+    EXPECT_EQ(title(), "Tonarix \u2014 bank5");
     guitest::NoDialogs none;
     command(wxEVT_MENU, ID_LIBRARY_LOAD);
     EXPECT_EQ(title(), "Tonarix \u2014 bank5");
@@ -279,6 +286,19 @@ protected:
     }
     int instrumentOut() const { return 3; }  // device id of the instrument's output
 
+    // The Device dialog answered with the instrument's ports (second in both lists) and OK.
+    static int chooseTheInstrument(SetDevice* d) {
+        EXPECT_EQ(d->midiOutCombo->GetString(1), "Korvo USB MIDI");
+        d->midiInCombo->SetSelection(1);
+        d->chosenInput = 1;
+        d->midiOutCombo->SetSelection(1);
+        d->chosenOutput = 1;
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(d->FindWindow(wxID_OK));
+        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        return static_cast<int>(wxID_OK);
+    }
+
     testsupport::TempDir dir_;
     testsupport::ScopedCwd cwd_;
     apptest::ScopedEnv config_;
@@ -295,17 +315,7 @@ TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
     notifier.messages.clear();
 
     DialogScript dialogs;
-    dialogs.dialog<SetDevice>("Set device", [](SetDevice* d) {
-        EXPECT_EQ(d->midiOutCombo->GetString(1), "Korvo USB MIDI");
-        d->midiInCombo->SetSelection(1);
-        d->chosenInput = 1;
-        d->midiOutCombo->SetSelection(1);
-        d->chosenOutput = 1;
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(d->FindWindow(wxID_OK));
-        d->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
-        return static_cast<int>(wxID_OK);
-    });
+    dialogs.dialog<SetDevice>("Set device", chooseTheInstrument);
     {
         wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
         window->ProcessWindowEvent(device);
@@ -402,4 +412,36 @@ TEST_F(UnsavedChanges, ExitFromTheBackgroundMenuAsksAndEachAnswerEndsCleanly) {
         EXPECT_TRUE(guitest::waitFor([&] { return !window->IsShown(); }));
         EXPECT_EQ(fs::exists("Korvo/syx/kept.syx"), c.save);
     }
+}
+
+// A configuration folder that cannot be made: OK says so in a box of its own whose text
+// is all there (no Details to open), and the ports stay chosen for this run.
+TEST_F(RememberedPortsTest, PortsThatCannotBeRememberedStayChosenAndTheBoxSaysWhy) {
+    // A file stands where the folder would go (permissions would not stop the superuser).
+    fs::create_directories(dir_.path() / "config");
+    std::ofstream(dir_.path() / "config" / "tonarix") << "not a folder";
+    newWindow();
+    DialogScript dialogs;
+    dialogs
+        .dialog<SetDevice>("Set device", chooseTheInstrument)
+        .dialog<wxMessageDialog>("the box", [&](wxMessageDialog* box) {
+            const wxString text = box->GetMessage();
+            EXPECT_TRUE(text.StartsWith("The chosen MIDI ports cannot be remembered for the next start: the folder \""))
+                << text;
+            EXPECT_TRUE(text.Contains((dir_.path() / "config" / "tonarix").string())) << text;
+            EXPECT_TRUE(text.EndsWith("They stay chosen until Tonarix is closed.")) << text;
+            EXPECT_EQ(box->GetExtendedMessage(), "") << "nothing hidden under Details";
+            EXPECT_EQ(box->GetCaption(), "Tonarix");
+            EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_WARNING);
+            return static_cast<int>(wxID_OK);
+        });
+    guitest::LogRecorder log;
+    wxCommandEvent device(wxEVT_BUTTON, ID_DEVICE);
+    window->ProcessWindowEvent(device);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_TRUE(log.messages.empty()) << log.messages;
+    // Chosen for this run all the same: a transfer reaches the instrument.
+    const std::vector<uint8_t> message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    EXPECT_EQ(ports.sendSysExOnce(message, SETTING_FILE_PROFILE), SendOutcome::Sent);
+    EXPECT_EQ(sim.receivedOn(instrumentOut()).size(), 1u);
 }

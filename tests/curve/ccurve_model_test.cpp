@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 
 using namespace tonarix;
@@ -421,4 +423,59 @@ TEST(CcurveCommands, SelectionAfterDelete) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(selectionAfterDelete(c.selection, c.count), c.next) << c.selection << " of " << c.count;
+}
+
+// The keyboard moves a key point as a drag would, a step at a time and within the same
+// limits; the table of what each move leaves, from StartCurve (0 20 40 58 73 97 127).
+TEST(CcurveKeyboard, StepsStayWithinThePointsRange) {
+    struct Case {
+        const char* what;
+        int point;
+        std::function<bool(CurveEditor&)> move;
+        bool moved;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"output up", 3, [](CurveEditor& e) { return e.nudgeKeyboardPoint(0, 1); }, true, 58, 59},
+        {"output down by ten", 3, [](CurveEditor& e) { return e.nudgeKeyboardPoint(0, -10); }, true, 58, 48},
+        {"input right", 3, [](CurveEditor& e) { return e.nudgeKeyboardPoint(1, 0); }, true, 59, 58},
+        {"input stops before the right neighbour", 3, [](CurveEditor& e) { return e.nudgeKeyboardPoint(40, 0); }, true, 72, 58},
+        {"input stops after the left neighbour", 3, [](CurveEditor& e) { return e.nudgeKeyboardPoint(-40, 0); }, true, 41, 58},
+        {"output stops at 127", 5, [](CurveEditor& e) { return e.nudgeKeyboardPoint(0, 100); }, true, 97, 127},
+        {"P0 moves only up and down", 0, [](CurveEditor& e) { return e.nudgeKeyboardPoint(5, 3); }, true, 0, 3},
+        {"P6 moves only up and down", 6, [](CurveEditor& e) { return e.nudgeKeyboardPoint(-5, -3); }, true, 127, 124},
+        {"P0 cannot go below 0", 0, [](CurveEditor& e) { return e.nudgeKeyboardPoint(0, -1); }, false, 0, 0},
+        {"Home puts the output at 0", 2, [](CurveEditor& e) { return e.keyboardPointToEnd(false, false); }, true, 40, 0},
+        {"End puts the output at 127", 2, [](CurveEditor& e) { return e.keyboardPointToEnd(false, true); }, true, 40, 127},
+        {"Ctrl+End: the highest input", 2, [](CurveEditor& e) { return e.keyboardPointToEnd(true, true); }, true, 57, 40},
+        {"Ctrl+Home: the lowest input", 2, [](CurveEditor& e) { return e.keyboardPointToEnd(true, false); }, true, 21, 40},
+    };
+    for (const Case& c : cases) {
+        CurveEditor e;
+        e.chooseKeyboardPoint(c.point);
+        EXPECT_EQ(c.move(e), c.moved) << c.what;
+        EXPECT_EQ(e.points.keyX[c.point], c.x) << c.what;
+        EXPECT_EQ(e.points.keyY[c.point], c.y) << c.what;
+        for (int other = 0; other < CURVE_KEY_POINT_COUNT; ++other) {
+            if (other != c.point) {
+                EXPECT_EQ(e.points.keyX[other], StartCurve.keyX[other]) << c.what;
+            }
+        }
+    }
+
+    // Neighbours with no input between them: the input stays, as a drag leaves it.
+    CurveEditor tight;
+    tight.points.keyX = {0, 20, 21, 22, 73, 97, 127};
+    tight.chooseKeyboardPoint(2);
+    EXPECT_FALSE(tight.nudgeKeyboardPoint(1, 0));
+    EXPECT_EQ(tight.points.keyX[2], 21);
+
+    // Choosing the point: Left/Right stop at the ends, 1-7 are clamped.
+    CurveEditor e;
+    e.stepKeyboardPoint(-1);
+    EXPECT_EQ(e.keyboardPoint, 0);
+    e.chooseKeyboardPoint(9);
+    EXPECT_EQ(e.keyboardPoint, CURVE_KEY_POINT_COUNT - 1);
+    e.stepKeyboardPoint(1);
+    EXPECT_EQ(e.keyboardPoint, CURVE_KEY_POINT_COUNT - 1);
 }

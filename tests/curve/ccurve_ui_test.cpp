@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,12 +30,13 @@
 #include "curve/ccurve_ui.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "support/gui_dialog_util.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
+#include "widgets/contrast.h"
 
 // Colours in failure messages as "rgb(250, 250, 0)".
 inline void PrintTo(const wxColour& colour, std::ostream* os) { *os << colour.GetAsString(wxC2S_CSS_SYNTAX); }
@@ -250,7 +252,8 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
     for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) {
         const wxString input = wxString::Format("%d", OUTPUT_COLUMN_INPUTS[row]);
         EXPECT_EQ(dlg->inputBox(row)->GetValue(), input);
-        EXPECT_FALSE(dlg->inputBox(row)->IsEnabled());
+        // Read-only and no Tab stop, but not greyed: its text stays readable.
+        EXPECT_FALSE(dlg->inputBox(row)->AcceptsFocusFromKeyboard());
         EXPECT_FALSE(dlg->inputBox(row)->IsEditable());
         EXPECT_EQ(dlg->outputBox(row)->GetId(), ID_OUT_VALUES[row]);
         EXPECT_EQ(dlg->outputBox(row)->GetValue(), input) << "StartCurve is the identity";
@@ -275,7 +278,6 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
 
     // The status row: the hint line, the gauge hidden in its place.
     EXPECT_TRUE(dlg->hintLine()->IsShown());
-    EXPECT_FALSE(dlg->hintLine()->IsEnabled());
     EXPECT_FALSE(dlg->gauge()->IsShown());
     EXPECT_EQ(dlg->gauge()->GetId(), ID_SEND_GAUGE);
     EXPECT_EQ(dlg->gauge()->GetRange(), 100);
@@ -787,6 +789,14 @@ TEST_F(CurveEditorDialog, FailedSendsAreToldInTheStatusLineNotInBoxes) {
         EXPECT_GE(lines, 2) << line->GetLabel();
         EXPECT_GE(line->GetSize().y, lines * line->GetCharHeight()) << line->GetLabel();
         EXPECT_LE(line->GetRect().GetBottom(), dlg->GetClientSize().y);
+        // Nor can the window be made so small that they are cut.
+        const wxSize before = dlg->GetSize();
+        dlg->SetSize(wxSize(200, 200));
+        guitest::pump(50);
+        EXPECT_GE(line->GetSize().y, lines * line->GetCharHeight());
+        EXPECT_LE(line->GetRect().GetBottom(), dlg->GetClientSize().y);
+        dlg->SetSize(before);
+        guitest::pump(50);
     }
     drag(mouse, {kP3.x, kP3.y - 30}, kP3);
     guitest::pump(50);
@@ -935,4 +945,71 @@ TEST(CurveEditorButtons, BothOpenTheEditorOverTheMainWindow) {
     }
     main->Destroy();
     guitest::pump(30);
+}
+
+// Without the mouse: Tab reaches the canvas, the keys choose and move a key point as a
+// drag would, Real_time sends when the key is let go, and the Menu key opens the menu.
+TEST_F(CurveEditorDialog, TheCurveCanBeShapedByKeyboard) {
+    open();
+    wxUIActionSimulator keys;
+    dlg->canvas()->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->canvas()->HasFocus(); }));
+
+    keys.Char('4');  // P3
+    keys.Char(WXK_UP, wxMOD_SHIFT);
+    keys.Char(WXK_RIGHT, wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->editor().points.keyY[3] == 68; }));
+    EXPECT_EQ(dlg->editor().points.keyX[3], 59);
+    EXPECT_EQ(dlg->canvas()->GetLabel(), "Key point 4 of 7: input 59, output 68");
+    // Let go with Real_time on: the curve went to the instrument.
+    ASSERT_TRUE(guitest::waitFor([&] { return !sim_.received().empty(); }));
+    EXPECT_EQ(sent().back(), messageOf(dlg->editor().table));
+
+    // End puts the output at the top; the end points keep their inputs.
+    keys.Char(WXK_RIGHT);
+    keys.Char(WXK_RIGHT);
+    keys.Char(WXK_RIGHT);
+    keys.Char(WXK_END);
+    ASSERT_TRUE(guitest::waitFor([&] { return dlg->editor().keyboardPoint == 6 && dlg->editor().points.keyY[6] == 127; }));
+    keys.Char(WXK_LEFT, wxMOD_CONTROL);
+    guitest::pump(50);
+    EXPECT_EQ(dlg->editor().points.keyX[6], 127);
+
+    // The read-only output column is not among the Tab stops.
+    for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) EXPECT_FALSE(dlg->outputBox(row)->AcceptsFocusFromKeyboard());
+
+    int opened = 0;
+    dlg->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        if (event.GetMenu() && event.GetMenu()->GetParent()) return;
+        ++opened;
+        dlg->CallAfter([&] { keys.Char(WXK_ESCAPE); });
+    });
+    keys.Char(WXK_F10, wxMOD_SHIFT);
+    EXPECT_TRUE(guitest::waitFor([&] { return opened == 1; }));
+}
+
+// The texts of the input column and the hint line are read: at least 4.5:1 against what
+// they stand on, measured from the screen's pixels (a greyed box fell short of it).
+TEST_F(CurveEditorDialog, TheColumnsAndTheHintLineAreReadable) {
+    open();
+    const auto contrastOnScreen = [](wxWindow* w) {
+        const wxImage shot = guitest::screenPixels(w->GetScreenRect());
+        // The commonest colour is the ground; the text is the pixel that stands out most.
+        std::map<std::uint32_t, int> count;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                ++count[(shot.GetRed(x, y) << 16) | (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y)];
+        std::uint32_t ground = 0;
+        int most = 0;
+        for (const auto& [colour, n] : count)
+            if (n > most) most = n, ground = colour;
+        const auto rgb = [](std::uint32_t c) { return Rgb{std::uint8_t(c >> 16 & 0xFF), std::uint8_t(c >> 8 & 0xFF), std::uint8_t(c & 0xFF)}; };
+        double best = 1;
+        for (const auto& entry : count) best = std::max(best, contrastRatio(rgb(entry.first), rgb(ground)));
+        return best;
+    };
+    EXPECT_GE(contrastOnScreen(dlg->hintLine()), READABLE_CONTRAST);
+    EXPECT_GE(contrastOnScreen(dlg->inputBox(3)), READABLE_CONTRAST);
+    EXPECT_FALSE(dlg->inputBox(3)->AcceptsFocusFromKeyboard());
 }

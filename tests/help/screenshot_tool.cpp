@@ -37,22 +37,31 @@
 
 #include "app/about_ui.h"
 #include "app/banks_window_ui.h"
+#include "app/check_window_ui.h"
 #include "app/library_ui.h"
 #include "app/unsaved_changes.h"
 #include "app/ids.h"
+#include "app/assignment_panel_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/command_row_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "model/change_tracker.h"
 #include "curve/ccurve_ui.h"
-#include "curve/filename_ui.h"
-#include "curve/mylist_ui.h"
+#include "widgets/filename_ui.h"
+#include "widgets/mylist_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
+#include "model/atomic_file.h"
 #include "model/library_files.h"
+#include "model/setting_format.h"
 #include "screenshot_library.h"
 #include "screenshot_x11.h"
+#include "sheet/sheet_render.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
-#include "support/tonarix_probe.h"
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
 #include "transfer/receive_data_ui.h"
@@ -153,42 +162,42 @@ private:
 void mainWindowPictures(Tonarix& window, tonarix::SimulatedInstrument&) {
     // Start-up state, with "007 Channel Volume" picked in the data list (which has the
     // focus, so that no value field shows a text cursor).
-    inside(window).dataList->SetSelection(7);
-    inside(window).dataList->SetFocus();
-    inside(window).pictureBook->SetSelection(0);
+    window.assignmentPanel().dataList()->SetSelection(7);
+    window.assignmentPanel().dataList()->SetFocus();
+    window.picturePanel().book()->SetSelection(0);
     shoot(&window, "main-window");
 
-    inside(window).pictureBook->SetSelection(1);
+    window.picturePanel().book()->SetSelection(1);
     shoot(&window, "page-transport-button");
-    inside(window).pictureBook->SetSelection(2);
+    window.picturePanel().book()->SetSelection(2);
     shoot(&window, "page-other");
 
     // Data type Note: the list turns red, the picture shows the F-buttons' page and
     // every other value field is grey.
-    inside(window).dataTypeRadio[1]->SetValue(true);
-    click(inside(window).dataTypeRadio[1], wxEVT_RADIOBUTTON);
-    inside(window).dataList->SetSelection(60);
-    inside(window).dataList->SetFirstItem(56);
-    inside(window).dataList->SetFocus();  // no blinking text cursor in a value field
+    window.assignmentPanel().dataTypeRadio(1)->SetValue(true);
+    click(window.assignmentPanel().dataTypeRadio(1), wxEVT_RADIOBUTTON);
+    window.assignmentPanel().dataList()->SetSelection(60);
+    window.assignmentPanel().dataList()->SetFirstItem(56);
+    window.assignmentPanel().dataList()->SetFocus();  // no blinking text cursor in a value field
     shoot(&window, "data-type-note");
 
     // Back to controllers; layer 2 shown.
-    inside(window).dataTypeRadio[0]->SetValue(true);
-    click(inside(window).dataTypeRadio[0], wxEVT_RADIOBUTTON);
-    inside(window).pictureBook->SetSelection(0);
+    window.assignmentPanel().dataTypeRadio(0)->SetValue(true);
+    click(window.assignmentPanel().dataTypeRadio(0), wxEVT_RADIOBUTTON);
+    window.picturePanel().book()->SetSelection(0);
 }
 
 // Drags "007 Channel Volume" onto K4 with the real mouse and photographs the window
 // while the button is still held: K4 shows its highlight image.
 void dragPicture(Tonarix& window) {
-    inside(window).pictureBook->SetSelection(0);
-    inside(window).channelBox->SetSelection(2);  // channel 03
-    inside(window).dataList->SetSelection(7);
-    inside(window).dataList->SetFirstItem(4);
+    window.picturePanel().book()->SetSelection(0);
+    window.assignmentPanel().channelBox()->SetSelection(2);  // channel 03
+    window.assignmentPanel().dataList()->SetSelection(7);
+    window.assignmentPanel().dataList()->SetFirstItem(4);
     settle(&window);
 
     // The middle of the entry's row, found by asking the list what lies where.
-    wxListBox* list = inside(window).dataList;
+    wxListBox* list = window.assignmentPanel().dataList();
     int top = -1, bottom = -1;
     for (int y = 0; y < list->GetClientSize().y; ++y) {
         if (list->HitTest(wxPoint(40, y)) == 7) {
@@ -201,7 +210,7 @@ void dragPicture(Tonarix& window) {
         return;
     }
     const wxPoint start = list->ClientToScreen(wxPoint(40, (top + bottom) / 2));
-    const wxStaticBitmap* k4 = inside(window).pictureControls[4];  // picture index 4 is K4
+    const wxStaticBitmap* k4 = window.picturePanel().pictureControl(4);  // picture index 4 is K4
     const wxRect target = k4->GetScreenRect();
     const wxPoint end(target.x + target.width / 2, target.y + target.height / 2);
 
@@ -215,11 +224,11 @@ void dragPicture(Tonarix& window) {
         guitest::pump(30);
     }
     // A busy machine may deliver the motion late: the picture waits for the highlight.
-    if (!guitest::waitFor([&] { return inside(window).picture.highlightShown && inside(window).picture.highlightedIndex == 4; }, 5000))
+    if (!guitest::waitFor([&] { return window.picturePanel().dragState().highlightShown && window.picturePanel().dragState().highlightedIndex == 4; }, 5000))
         fail("assign-drag: K4 did not light up under the pointer");
     shoot(&window, "assign-drag");
     sim.MouseUp();
-    if (!guitest::waitFor([&] { return !inside(window).picture.highlightShown; }, 3000))
+    if (!guitest::waitFor([&] { return !window.picturePanel().dragState().highlightShown; }, 3000))
         fail("assign-drag: the drop did not end the drag");
     // Move the pointer away so that nothing else is highlighted in later pictures.
     sim.MouseMove(0, 0);
@@ -323,6 +332,8 @@ void banksPicture(Tonarix& window) {
     recordReceivedDump(buildSettingMessage(settingImageOf(startupDefaultSetting()), 6), "Korvo 61 MIDI 1");
 
     struct NoChanges : ChangeNotes {
+        void noteChange(int) override {}
+        void noteLayerSwitched() override {}
         bool settleUnsavedChanges(LosingChanges) override { return true; }
         void noteLoaded(const std::string&) override {}
         void noteSaved(const std::string&) override {}
@@ -335,7 +346,7 @@ void banksPicture(Tonarix& window) {
         void showLibraryEntries(LibraryKind, const std::vector<std::string>&) override {}
         bool contextRequestAimsAtList(const wxPoint&) const override { return false; }
     } library;
-    auto* dialog = new BanksWindow(&window, *inside(window).settingEditor, changes, library);
+    auto* dialog = new BanksWindow(&window, window.settingEditor(), changes, library);
     dialog->Show();
     dialog->selectRow(3);
     shoot(dialog, "banks");
@@ -349,6 +360,62 @@ void aboutPicture(Tonarix& window) {
     shoot(about, "about");
     about->Destroy();
     guitest::pump(50);
+}
+
+// A setting for the stage with three things to check: K4 doubles K1, the damper pedal on
+// the knob K8, and "Reset All Controllers" on F6.
+tonarix::DeviceSetting gigSetting() {
+    using namespace tonarix;
+    DeviceSetting s = startupDefaultSetting();
+    s.at(3, 1) = {KIND_CONTROLLER, 1, 74, 0};
+    s.at(7, 1) = {KIND_CONTROLLER, 1, 64, 0};
+    s.at(FIRST_BUTTON + 5, 1) = {KIND_CONTROLLER, 1, 121, 0};
+    return s;
+}
+
+// The signs on the picture, the Check window, the question before Send, Export sheet
+// and the sheet itself.
+void checkPictures(Tonarix& window) {
+    const std::string path = "Live1.syx";
+    if (!tonarix::writeFileAtomically(path, tonarix::buildSettingMessage(tonarix::settingImageOf(gigSetting())))) {
+        fail("check pictures: cannot write " + path);
+        return;
+    }
+    window.loadStartFile(path);
+    window.picturePanel().book()->SetSelection(0);
+    window.assignmentPanel().dataList()->SetFocus();
+    shoot(&window, "check-signs");
+
+    click(window.FindWindow(tonarix::ID_CHECK), wxEVT_BUTTON);
+    if (auto* check = dynamic_cast<CheckWindow*>(wxWindow::FindWindowById(CheckWindow::ID))) {
+        check->Move(window.GetScreenPosition() + wxPoint(40, 40));
+        shoot(check, "check-window");
+        check->Destroy();
+        guitest::pump(50);
+    } else {
+        fail("check-window: the Check window did not open");
+    }
+    {
+        ModalShooter shooter("send-check-question");
+        click(window.FindWindow(tonarix::ID_SEND), wxEVT_BUTTON);
+        if (!shooter.taken()) fail("send-check-question: the question was not asked");
+    }
+    {
+        ModalShooter shooter("export-sheet");
+        click(window.FindWindow(tonarix::ID_EXPORT_SHEET), wxEVT_BUTTON);
+        if (!shooter.taken()) fail("export-sheet: the dialog did not open");
+    }
+
+    // The sheet's first page as the export draws it, at the size of a point.
+    const tonarix::SheetContent content = tonarix::sheetContent(gigSetting(), "Live1", "2027-01-03", 1);
+    const tonarix::SheetPicture page = tonarix::renderSheetPage(content, 1, tonarix::SheetPaper::A4, 1.0);
+    wxImage picture(page.width, page.height);
+    std::copy(page.rgb.begin(), page.rgb.end(), picture.GetData());
+    const std::string sheetPath = outputFolder + "/sheet.png";
+    if (!picture.SaveFile(wxString::FromUTF8(sheetPath.c_str()), wxBITMAP_TYPE_PNG))
+        fail("cannot write " + sheetPath);
+    else
+        std::printf("%-26s %4d x %-4d %s\n", "sheet.png", page.width, page.height, sheetPath.c_str());
 }
 
 }  // namespace
@@ -402,8 +469,8 @@ int main(int argc, char** argv) {
         settle(window, 600);
 
         if (darkOnly) {
-            inside(window).dataList->SetSelection(7);
-            inside(window).dataList->SetFocus();
+            window->assignmentPanel().dataList()->SetSelection(7);
+            window->assignmentPanel().dataList()->SetFocus();
             shoot(window, "main-window-dark");
         } else {
             mainWindowPictures(*window, sim);
@@ -416,6 +483,7 @@ int main(int argc, char** argv) {
             filenamePicture(*window);
             banksPicture(*window);
             aboutPicture(*window);
+            checkPictures(*window);
         }
         window->Destroy();
         guitest::pump(50);

@@ -102,6 +102,29 @@ TEST(RememberedPortsFile, FallsBackToTheHomeConfigurationFolder) {
     EXPECT_EQ(rememberedPortsPath(), "");
 }
 
+// Device's OK keeps a side without a name as it was remembered, and a failure gives the
+// reason in words that continue the sentence.
+TEST(RememberedPortsFile, TheChoiceIsKeptSideBySide) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "tonarix" / "ports.conf").string();
+    ASSERT_TRUE(rememberPortChoice(path, {"Korvo USB MIDI", "Korvo USB MIDI"}));
+    ASSERT_TRUE(rememberPortChoice(path, {"", "Midi Through Port-0"}));
+    const RememberedPorts kept = readRememberedPorts(path);
+    EXPECT_EQ(kept.input, "Korvo USB MIDI");
+    EXPECT_EQ(kept.output, "Midi Through Port-0");
+
+    std::ofstream(dir.path() / "file") << "x";
+    const FileResult refused = rememberPortChoice((dir.path() / "file" / "ports.conf").string(), kept);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(portsNotRememberedText(refused.error),
+              "The chosen MIDI ports cannot be remembered for the next start: " + refused.error +
+                  ".\nThey stay chosen until Tonarix is closed.");
+    EXPECT_FALSE(rememberPortChoice("", kept));
+    EXPECT_EQ(portsNotRememberedText("Cannot write \"p\": Read-only file system"),
+              "The chosen MIDI ports cannot be remembered for the next start: cannot write \"p\": Read-only file "
+              "system.\nThey stay chosen until Tonarix is closed.");
+}
+
 TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
     SimulatedInstrument sim;  // inputs: Korvo USB MIDI; outputs: Korvo USB MIDI, Midi Through Port-0
     RecordingNotifier notifier;

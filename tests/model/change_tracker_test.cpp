@@ -32,6 +32,7 @@ public:
         editor->startUp();
         for (int c = 0; c < CONTROL_COUNT; ++c) {
             fields_[static_cast<std::size_t>(c)]->onNumberWheeled = [this, c](int n) { editor->onFieldNumberWheeled(c, n); };
+            fields_[static_cast<std::size_t>(c)]->onChannelWheeled = [this, c](int n) { editor->onFieldChannelWheeled(c, n); };
             fields_[static_cast<std::size_t>(c)]->onWheeled = [this, c] { tracker->changed(c); };
         }
         tracker = std::make_unique<ChangeTracker>(*editor);
@@ -40,13 +41,9 @@ public:
     // The number the shown layer holds for a control, as the user sees it.
     int number(int control) const { return editor->workingSetting().at(control, editor->currentLayer()).number; }
 
-    // What a drop of a controller number does: the field's text and the record.
+    // What a drop of a controller number does.
     void drop(int control, int number) {
-        ValueFieldCore& f = field(control);
-        f.clearField();
-        f.setMode(MODE_CONTROLLER);
-        f.setDisplayValue("01/" + numberText(number));
-        editor->setRecordNumber(control, number);
+        ASSERT_TRUE(editor->assign(control, KIND_CONTROLLER, 1, number));
         tracker->changed();
     }
     void wheel(int control, int steps) {
@@ -116,7 +113,8 @@ TEST_F(ChangeTrackerTest, OperationsThenUndo) {
         {"wheel on K3 of layer 1, Default of layer 2: the undo shows layer 2",
          [](Session& s) { s.wheel(K3, 1); s.resetToDefault(2); }, true, 2, -2, true},
         {"Default of all layers over a drop", [](Session& s) { s.drop(K3, 7); s.resetToDefault(4); }, false, 3, -3, true},
-        {"Load", [](Session& s) { s.load("bank5"); }, false, 1, -1, true},
+        {"Load: its undo brings back the setting before it, unchanged as it was", [](Session& s) { s.load("bank5"); },
+         false, 1, -1, false},
         {"drop, then save", [](Session& s) { s.drop(K3, 7); s.save("mine"); }, false, 1, -1, true},
         {"save, then drop", [](Session& s) { s.save("mine"); s.drop(K3, 7); }, true, 1, -1, false},
         {"a drop on RTZ seen from layer 2", [](Session& s) { s.switchLayer(2); s.drop(RTZ, 9); }, true, 2, -2, false},
@@ -216,4 +214,61 @@ TEST(EditHistoryTest, MergesOnlyARunOnOneKeyAndLayer) {
     step(EditHistory::NO_MERGE, 2);
     EXPECT_EQ(history.undoSteps(), 6u);
     EXPECT_FALSE(history.record(s, 1)) << "the same setting is no change";
+}
+
+// The name, and what counts as unchanged, belong to the setting on show: undoing a Load
+// brings back the setting before it with its own name and changes, redoing it the loaded
+// one; a new Load or save after an undo starts from there.
+TEST_F(ChangeTrackerTest, UndoAndRedoOfALoadBringBackItsNameToo) {
+    Session s;
+    s.drop(K4, 8);  // untitled, changed
+    s.load("bank5");
+    EXPECT_EQ(s.tracker->displayName(), "bank5");
+    EXPECT_FALSE(s.tracker->isChanged());
+    s.drop(K3, 7);
+    EXPECT_TRUE(s.tracker->isChanged());
+
+    ASSERT_TRUE(s.tracker->undo());  // the drop on K3
+    EXPECT_EQ(s.tracker->displayName(), "bank5");
+    EXPECT_FALSE(s.tracker->isChanged());
+    ASSERT_TRUE(s.tracker->undo());  // the Load
+    EXPECT_EQ(s.tracker->displayName(), "untitled");
+    EXPECT_TRUE(s.tracker->isChanged()) << "the drop on K4 is still unsaved";
+    EXPECT_EQ(s.number(K4), 8);
+    ASSERT_TRUE(s.tracker->undo());  // the drop on K4
+    EXPECT_EQ(s.tracker->displayName(), "untitled");
+    EXPECT_FALSE(s.tracker->isChanged());
+
+    ASSERT_TRUE(s.tracker->redo());
+    ASSERT_TRUE(s.tracker->redo());  // the Load again
+    EXPECT_EQ(s.tracker->displayName(), "bank5");
+    EXPECT_FALSE(s.tracker->isChanged());
+    EXPECT_EQ(s.number(K3), 99);
+
+    // Back before the Load, a Load of the setting already shown is no step, only a name,
+    // and what could have been redone is gone as after any new step.
+    ASSERT_TRUE(s.tracker->undo());
+    s.save("mine");
+    s.load("mine");
+    EXPECT_EQ(s.tracker->displayName(), "mine");
+    EXPECT_FALSE(s.tracker->canRedo());
+    ASSERT_TRUE(s.tracker->undo());  // the drop on K4, made when it was untitled: now "mine"'s
+    EXPECT_EQ(s.tracker->displayName(), "mine");
+    EXPECT_TRUE(s.tracker->isChanged());
+}
+
+// Many Loads in a row, far beyond the history's length: every step still has its name.
+TEST_F(ChangeTrackerTest, LoadsBeyondTheHistoryKeepTheirNames) {
+    Session s;
+    DeviceSetting other = startupDefaultSetting();
+    other.knobs[2][0].number = 98;
+    ASSERT_TRUE(writeSettingSyx("bank6", settingImageOf(other)));
+    for (int i = 0; i < 2 * static_cast<int>(EditHistory::DEFAULT_LIMIT) + 3; ++i) s.load(i % 2 ? "bank5" : "bank6");
+    int undone = 0;
+    while (s.tracker->undo()) {
+        ++undone;
+        EXPECT_EQ(s.tracker->displayName(), s.number(K3) == 99 ? "bank5" : "bank6");
+        EXPECT_FALSE(s.tracker->isChanged());
+    }
+    EXPECT_EQ(undone, static_cast<int>(EditHistory::DEFAULT_LIMIT));
 }

@@ -307,6 +307,20 @@ TEST(FolderStamps, FollowTheFolder) {
     EXPECT_FALSE(stampFolder((dir.path() / "missing").string()).taken);
 }
 
+// The list's stamp: a listing of another folder (the other kind) always counts as
+// changed, and so does the folder just listed while its last change is within the time
+// resolution (a file written in the same tick would leave the times as they were).
+TEST(FolderStamps, TheListKnowsItsLastListing) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "syx");
+    fs::create_directories(dir.path() / "bin");
+    ListedFolder listed;
+    EXPECT_TRUE(listed.mayHaveChanged((dir.path() / "syx").string())) << "never listed";
+    listed.listing((dir.path() / "syx").string());
+    EXPECT_TRUE(listed.mayHaveChanged((dir.path() / "bin").string()));
+    EXPECT_TRUE(listed.mayHaveChanged((dir.path() / "syx").string())) << "made just now";
+}
+
 TEST(FolderStamps, TheRuleForListingAgain) {
     constexpr std::int64_t S = 1'000'000'000;
     FolderStamp listed;
@@ -345,4 +359,31 @@ TEST(FolderStamps, TheRuleForListingAgain) {
          with([](FolderStamp& s) { s.takenNs = 60 * S; }), true},
     };
     for (const auto& c : cases) EXPECT_EQ(folderMayHaveChanged(c.listed, c.now), c.listAgain) << c.what;
+}
+
+// A name from elsewhere that is too long for a setting is cut to the limit, between
+// characters and without a blank or dot at the cut; a suffix keeps its place.
+TEST(LibraryNames, FittedToTheKindsLimit) {
+    const struct {
+        const char* name;
+        LibraryKind kind;
+        const char* suffix;
+        const char* fitted;
+    } cases[] = {
+        {"Korvo Live Set January", LibraryKind::Setting, "", "Korvo Live Se"},
+        {"Korvo Live Set January", LibraryKind::Setting, "-2", "Korvo Live-2"},
+        {"bank4", LibraryKind::Setting, "", "bank4"},
+        {"thirteen char", LibraryKind::Setting, "", "thirteen char"},
+        {"thirteen char", LibraryKind::Setting, "-12", "thirteen c-12"},
+        {"\xC3\x9C" "berraschungsmoment", LibraryKind::Setting, "", "\xC3\x9C" "berraschungs"},
+        {"a.b.c.d.e.f.g.h.i", LibraryKind::Setting, "", "a.b.c.d.e.f.g"},
+        {"Set 1 ........ end", LibraryKind::Setting, "", "Set 1"},
+        {"Korvo Live Set January", LibraryKind::Curve, "", "Korvo Live Set January"},
+        {"Korvo Live Set January", LibraryKind::Firmware, "-2", "Korvo Live Set January-2"},
+    };
+    for (const auto& c : cases) {
+        const std::string fitted = fitLibraryName(c.name, c.kind, c.suffix);
+        EXPECT_EQ(fitted, c.fitted) << c.name << c.suffix;
+        EXPECT_EQ(checkLibraryName(fitted, c.kind), "") << "the rule the name dialogs apply takes it";
+    }
 }

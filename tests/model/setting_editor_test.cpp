@@ -5,11 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "model/atomic_file.h"
 #include "model/name_tables.h"
+#include "model/sent_message.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"
 #include "widgets/value_field_core.h"
@@ -77,18 +80,15 @@ protected:
         return out;
     }
     int mode(int control) const { return fields[control]->mode(); }
-    std::string record(int control) const {
-        const auto& r = ed.editor().records[control];
-        return std::string(r.begin(), r.end());
+    // What a drop from the data list does: the control takes the assignment.
+    void drop(int control, AssignKind kind, int channel, int number) {
+        ASSERT_TRUE(ed.assign(control, kind, channel, number));
     }
-    // What a drop from the data list does: the field's text and mode, and the
-    // record's stored digits.
-    void drop(int control, int fieldMode, const std::string& text, int number) {
-        field(control).clearField();
-        field(control).setMode(fieldMode);
-        if (fieldMode == MODE_NOTE) field(control).setNoteNumber(number);
-        field(control).setDisplayValue(text);
-        ASSERT_TRUE(ed.setRecordNumber(control, number));
+    // The working setting with a change made as a loaded file would bring it.
+    void load(const std::function<void(DeviceSetting&)>& change, int layer = 1) {
+        DeviceSetting s = ed.workingSetting();
+        change(s);
+        ed.showSetting(s, layer);
     }
 };
 
@@ -108,19 +108,19 @@ TEST_P(EditorTest, StartUpShowsLayerOneDefaults) {
         EXPECT_EQ(shown(c.control), c.text) << controlInfo(c.control).label;
         EXPECT_EQ(mode(c.control), c.mode) << controlInfo(c.control).label;
     }
-    // [5] of a knob, slider or other record is not part of its shown number
-    EXPECT_EQ(record(K1).substr(0, 5) + record(K1).substr(6), "01074074000");
-    EXPECT_EQ(record(F1), "010018001000");
-    EXPECT_EQ(record(TOUCH).substr(0, 5) + record(TOUCH).substr(6), "17173173000");
+    EXPECT_EQ(ed.shown(K1), (Assignment{KIND_CONTROLLER, 1, 74, 0}));
+    EXPECT_EQ(ed.shown(F1), (Assignment{KIND_PROGRAM, 1, 1, 0}));
+    EXPECT_EQ(ed.shown(TOUCH), (Assignment{KIND_CONTROLLER, CHANNEL_NONE, 173, 0}));
     EXPECT_EQ(ed.setting(), startupDefaultSetting());
-    EXPECT_EQ(ed.editor().buttonNoteMask, 0);
+    EXPECT_EQ(ed.workingSetting(), startupDefaultSetting());
 }
 
 TEST_P(EditorTest, AllLayerResetEndsOnLayerThreeAndRestoresTransportAndOthers) {
-    ed.setting().transport[0].number = 5;
-    ed.setting().others[OTHER_TOUCH] = {KIND_CONTROLLER, 4, 9, 0};
-    drop(RTZ, MODE_CONTROLLER, "03/020", 20);
-    ed.parseEditorTexts();
+    load([](DeviceSetting& s) {
+        s.transport[0].number = 5;
+        s.others[OTHER_TOUCH] = {KIND_CONTROLLER, 4, 9, 0};
+    });
+    drop(RTZ, KIND_CONTROLLER, 3, 20);
 
     EXPECT_EQ(ed.resetToDefault(4), 3);
     EXPECT_EQ(ed.currentLayer(), 3);
@@ -132,11 +132,14 @@ TEST_P(EditorTest, AllLayerResetEndsOnLayerThreeAndRestoresTransportAndOthers) {
     EXPECT_EQ(shown(RTZ), "01/115");
     EXPECT_EQ(shown(TOUCH), "--/173");
     EXPECT_EQ(ed.setting(), startupDefaultSetting());
+    EXPECT_EQ(ed.workingSetting(), startupDefaultSetting());
 }
 
 TEST_P(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
-    ed.setting().transport[1] = {KIND_CONTROLLER, 5, 33, 0};
-    ed.setting().knobs[0][2].number = 99;
+    load([](DeviceSetting& s) {
+        s.transport[1] = {KIND_CONTROLLER, 5, 33, 0};
+        s.knobs[0][2].number = 99;
+    });
     EXPECT_EQ(ed.resetToDefault(2), 2);
     for (int i = 0; i < KNOB_COUNT; ++i) {
         EXPECT_EQ(ed.setting().knobs[i][1], (Assignment{KIND_CONTROLLER, 2, 10, 0})) << i;
@@ -153,16 +156,16 @@ TEST_P(EditorTest, LayerTwoDefaultLeavesTransportAndOthers) {
     EXPECT_EQ(ed.resetToDefault(1), 1);
     EXPECT_EQ(ed.setting().knobs[0][0].number, 74);
 
-    const DeviceSetting before = ed.setting();
+    const DeviceSetting before = ed.workingSetting();
     EXPECT_EQ(ed.resetToDefault(0), 1) << "an invalid choice changes nothing";
     EXPECT_EQ(ed.resetToDefault(5), 1);
-    EXPECT_EQ(ed.setting(), before);
+    EXPECT_EQ(ed.workingSetting(), before);
 }
 
 TEST_P(EditorTest, LayerDefaultKeepsUnstoredTransportAndOtherEdits) {
-    drop(RTZ, MODE_CONTROLLER, "03/020", 20);
-    drop(PB, MODE_CONTROLLER, "--/007", 7);
-    drop(K1, MODE_CONTROLLER, "05/030", 30);
+    drop(RTZ, KIND_CONTROLLER, 3, 20);
+    drop(PB, KIND_CONTROLLER, CHANNEL_NONE, 7);
+    drop(K1, KIND_CONTROLLER, 5, 30);
     EXPECT_EQ(ed.resetToDefault(1), 1);
     EXPECT_EQ(shown(RTZ), "03/020");
     EXPECT_EQ(shown(PB), "--/007");
@@ -173,9 +176,10 @@ TEST_P(EditorTest, LayerDefaultKeepsUnstoredTransportAndOtherEdits) {
 }
 
 TEST_P(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
-    drop(K4, MODE_CONTROLLER, "03/007", 7);
-    drop(F2, MODE_NOTE, "01/C3", 60);
-    drop(F1, MODE_CONTROLLER, "05/150", 150);
+    drop(K4, KIND_CONTROLLER, 3, 7);
+    drop(F2, KIND_NOTE, 1, 60);
+    drop(F1, KIND_CONTROLLER, 5, 150);
+    EXPECT_EQ(shown(F2), "01/C3");
 
     ed.switchLayer(2);
     EXPECT_EQ(ed.currentLayer(), 2);
@@ -185,6 +189,8 @@ TEST_P(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
     EXPECT_EQ(ed.setting().knobs[3][0], (Assignment{KIND_CONTROLLER, 3, 7, 0}));
     EXPECT_EQ(ed.setting().buttons[1][0], (Assignment{KIND_NOTE, 1, 60, 0}));
     EXPECT_EQ(ed.setting().buttons[0][0], (Assignment{KIND_CONTROLLER, 5, 150, 0}));
+    EXPECT_EQ(ed.assignmentAt(K4, 1), (Assignment{KIND_CONTROLLER, 3, 7, 0})) << "a layer not shown";
+    EXPECT_EQ(ed.assignmentAt(K4, 2), (Assignment{KIND_CONTROLLER, 4, 10, 0}));
 
     ed.switchLayer(1);
     EXPECT_EQ(shown(K4), "03/007");
@@ -192,91 +198,123 @@ TEST_P(EditorTest, SwitchingLayersKeepsWhatWasEntered) {
     EXPECT_EQ(mode(F2), MODE_NOTE);
     EXPECT_EQ(field(F2).noteNumber(), 60) << "the wheel must start from the shown note";
     EXPECT_EQ(shown(F1), "05/150");
-    EXPECT_EQ(ed.editor().buttonNoteMask, 0x40);
-    EXPECT_EQ(record(F2), "01C399060000");
+    EXPECT_TRUE(showsNoteName(F2, ed.shown(F2)));
+    EXPECT_FALSE(showsNoteName(F1, ed.shown(F1)));
 
     ed.switchLayer(0);
     ed.switchLayer(4);
     EXPECT_EQ(ed.currentLayer(), 1) << "no such layer";
 }
 
+// "Which control sends CC 7 on channel 3?" is one core call over what the editor holds,
+// the layer on show as edited and the others as stored, without a look at a field.
+TEST_P(EditorTest, TheWorkingSettingAnswersWhichControlSendsAMessage) {
+    const MessageKey cc7OnChannel3{MessageKind::ControlChange, 3, 7};
+    const auto sends = [&](int control, int layer) {
+        const std::vector<ControlLayer> found = controlsSending(ed.workingSetting(), cc7OnChannel3);
+        return std::find(found.begin(), found.end(), ControlLayer{control, layer}) != found.end();
+    };
+    EXPECT_FALSE(sends(K4, 1));
+    drop(K4, KIND_CONTROLLER, 3, 7);
+    EXPECT_TRUE(sends(K4, 1));
+    ed.switchLayer(2);
+    EXPECT_TRUE(sends(K4, 1)) << "a layer not on show, as stored";
+    EXPECT_FALSE(sends(F2, 2));
+    drop(F2, KIND_CONTROLLER, 3, 7);
+    EXPECT_TRUE(sends(F2, 2)) << "the layer on show, as edited";
+    drop(F2, KIND_NOTE, 3, 7);
+    EXPECT_FALSE(sends(F2, 2)) << "a note is no controller";
+}
+
 TEST_P(EditorTest, ButtonOfUnknownKindKeepsTheEditorsValues) {
-    drop(F2, MODE_NOTE, "07/D3", 62);
-    ed.setting().buttons[1][1].kind = 7;
+    drop(F2, KIND_NOTE, 7, 62);
+    load([](DeviceSetting& s) { s.buttons[1][1].kind = 7; });
     ed.switchLayer(2);
     EXPECT_EQ(shown(F2), "07/D3");
     EXPECT_EQ(mode(F2), MODE_NOTE);
-    EXPECT_EQ(ed.editor().entries[F2].number, 62);
+    EXPECT_EQ(ed.shown(F2).number, 62);
     EXPECT_EQ(shown(FIRST_BUTTON + 2), "01/052") << "the other buttons load normally";
 }
 
-TEST_P(EditorTest, ChannelTextsBecomeBytes) {
-    struct Case { const char* text; int channel; };
-    const Case cases[] = {{"--/001", 17}, {"-x/001", 0}, {"-5/001", 0}, {"16/001", 16}, {"09/001", 9}};
+TEST_P(EditorTest, ChannelsShowAsStored) {
+    struct Case { int channel; const char* text; };
+    const Case cases[] = {{CHANNEL_NONE, "--/074"}, {0, "00/074"}, {16, "16/074"}, {9, "09/074"}, {42, "42/074"}};
     for (const auto& c : cases) {
-        field(K1).setDisplayValue(c.text);
-        ed.parseEditorTexts();
-        EXPECT_EQ(ed.editor().entries[K1].channel, c.channel) << c.text;
+        load([&](DeviceSetting& s) { s.knobs[0][0].channel = static_cast<std::uint8_t>(c.channel); });
+        EXPECT_EQ(shown(K1), c.text) << c.channel;
+        EXPECT_EQ(ed.shown(K1).channel, c.channel) << "the byte is kept as it is";
     }
-    field(K1).setDisplayValue("-x/001");
+    load([](DeviceSetting& s) { s.knobs[0][0].channel = 0; });
+    ed.switchLayer(2);
+    ed.switchLayer(1);
     const SettingImage img = ed.storeForWrite();
     EXPECT_EQ(ed.setting().knobs[0][0].channel, 0);
     EXPECT_EQ(img[72 + 1], 0xFF) << "channel 0 is stored as 0 - 1 in 8 bits";
 }
 
-TEST_P(EditorTest, StoredNumberComesFromTheRecordNotTheText) {
-    field(K1).setDisplayValue("01/099");
-    ed.parseEditorTexts();
-    EXPECT_EQ(ed.editor().entries[K1].number, 74) << "only a pick or the wheel writes the stored digits";
-    EXPECT_TRUE(ed.setRecordNumber(K1, 99));
-    ed.parseEditorTexts();
-    EXPECT_EQ(ed.editor().entries[K1].number, 99);
-    EXPECT_FALSE(ed.setRecordNumber(K1, 256));
-    EXPECT_FALSE(ed.setRecordNumber(-1, 1));
-    EXPECT_FALSE(ed.setRecordNumber(CONTROL_COUNT, 1));
+TEST_P(EditorTest, AssignRefusesWhatNoControlSends) {
+    const DeviceSetting before = ed.workingSetting();
+    const int displays = field(K1).displays;
+    EXPECT_FALSE(ed.assign(K1, KIND_CONTROLLER, 1, 256));
+    EXPECT_FALSE(ed.assign(K1, KIND_CONTROLLER, 1, -1));
+    EXPECT_FALSE(ed.assign(K1, KIND_CONTROLLER, 0, 7));
+    EXPECT_FALSE(ed.assign(K1, KIND_CONTROLLER, CHANNEL_NONE + 1, 7));
+    EXPECT_FALSE(ed.assign(K1, static_cast<AssignKind>(3), 1, 7));
+    EXPECT_FALSE(ed.assign(-1, KIND_CONTROLLER, 1, 1));
+    EXPECT_FALSE(ed.assign(CONTROL_COUNT, KIND_CONTROLLER, 1, 1));
+    EXPECT_EQ(ed.workingSetting(), before);
+    EXPECT_EQ(field(K1).displays, displays) << "no field was touched";
+
+    // Only a button's kind is the editor's: a knob takes the channel and number alone.
+    EXPECT_TRUE(ed.assign(K1, KIND_NOTE, 2, 60));
+    EXPECT_EQ(ed.shown(K1), (Assignment{KIND_CONTROLLER, 2, 60, 0}));
+    EXPECT_EQ(shown(K1), "02/060");
+    EXPECT_EQ(mode(K1), MODE_CONTROLLER);
 }
 
-TEST_P(EditorTest, WheeledNumbersReachTheRecord) {
+TEST_P(EditorTest, WheeledNumbersAndChannelsAreKept) {
     // a knob wheeled from 074 to 075
     field(K1).setDisplayValue("01/075");
     ASSERT_TRUE(ed.onFieldNumberWheeled(K1, 75));
     // a Note button wheeled from C3 to C#3
-    drop(F2, MODE_NOTE, "01/C3", 60);
+    drop(F2, KIND_NOTE, 1, 60);
     field(F2).setNoteNumber(61);
     field(F2).setDisplayValue("01/C#3");
     ASSERT_TRUE(ed.onFieldNumberWheeled(F2, 61));
-    EXPECT_EQ(record(F2).substr(2, 7), "C#39061");
-    EXPECT_EQ(ed.editor().buttonNoteMask, 0x40);
-    // a Program button wheeled to 128
-    field(F1).setDisplayValue("01/128");
+    // a Program button wheeled to 128, its channel to 16
+    field(F1).setDisplayValue("16/128");
     ASSERT_TRUE(ed.onFieldNumberWheeled(F1, 128));
+    ASSERT_TRUE(ed.onFieldChannelWheeled(F1, 16));
     EXPECT_FALSE(ed.onFieldNumberWheeled(F2, 128)) << "no note 128";
+    EXPECT_FALSE(ed.onFieldNumberWheeled(K1, 256));
+    EXPECT_FALSE(ed.onFieldChannelWheeled(K1, 0));
+    EXPECT_FALSE(ed.onFieldChannelWheeled(K1, 17)) << "the wheel steps a channel, it never takes it away";
+    EXPECT_FALSE(ed.onFieldChannelWheeled(CONTROL_COUNT, 1));
 
     const SettingImage img = ed.storeForWrite();
     EXPECT_EQ(ed.setting().knobs[0][0].number, 75);
     EXPECT_EQ(ed.setting().buttons[1][0], (Assignment{KIND_NOTE, 1, 61, 0}));
-    EXPECT_EQ(ed.setting().buttons[0][0], (Assignment{KIND_PROGRAM, 1, 128, 0}));
+    EXPECT_EQ(ed.setting().buttons[0][0], (Assignment{KIND_PROGRAM, 16, 128, 0}));
     EXPECT_EQ(img[72 + 2], 75);
 
-    // a button switched from Note to Controller and wheeled: no longer a note
-    field(F2).setMode(MODE_CONTROLLER);
-    field(F2).setDisplayValue("01/005");
-    ASSERT_TRUE(ed.onFieldNumberWheeled(F2, 5));
-    EXPECT_EQ(ed.editor().buttonNoteMask, 0);
-    EXPECT_EQ(record(F2).substr(2, 7), "0058005");
+    ed.switchLayer(2);
+    ed.switchLayer(1);
+    EXPECT_EQ(shown(F2), "01/C#3");
+    EXPECT_EQ(shown(F1), "16/128");
+    EXPECT_EQ(shown(K1), "01/075");
 }
 
 TEST_P(EditorTest, StoreForWriteTakesTheShownLayerKeepingWhatItDoesNotShow) {
-    ed.setting().knobs[0][1].reserved = 5;
-    ed.setting().knobs[0][0].reserved = 6;
-    ed.setting().sliders[0][1].kind = 4;
-    ed.loadLayerToEditor(1);
-    ed.refreshEditorTexts();
-    EXPECT_EQ(record(K1).substr(9), "006");
+    load([](DeviceSetting& s) {
+        s.knobs[0][1].reserved = 5;
+        s.knobs[0][0].reserved = 6;
+        s.sliders[0][1].kind = 4;
+    });
+    EXPECT_EQ(ed.shown(K1).reserved, 6);
     ed.switchLayer(2);
-    EXPECT_EQ(record(K1).substr(9), "005") << "reserved bytes are shown and kept";
-    drop(K1, MODE_CONTROLLER, "12/033", 33);
-    drop(TOUCH, MODE_CONTROLLER, "--/002", 2);
+    EXPECT_EQ(ed.shown(K1).reserved, 5) << "reserved bytes are kept";
+    drop(K1, KIND_CONTROLLER, 12, 33);
+    drop(TOUCH, KIND_CONTROLLER, CHANNEL_NONE, 2);
     const SettingImage img = ed.storeForWrite();
     EXPECT_EQ(ed.setting().knobs[0][1], (Assignment{KIND_CONTROLLER, 12, 33, 5})) << "reserved kept";
     EXPECT_EQ(ed.setting().sliders[0][1].kind, 4) << "a slider's kind is not the editor's to change";
@@ -284,6 +322,7 @@ TEST_P(EditorTest, StoreForWriteTakesTheShownLayerKeepingWhatItDoesNotShow) {
     EXPECT_EQ(ed.setting().others[OTHER_TOUCH], (Assignment{KIND_CONTROLLER, 17, 2, 0}));
     EXPECT_EQ(img, settingImageOf(ed.setting()));
     EXPECT_EQ(ed.storeForWrite(), img) << "storing twice changes nothing";
+    EXPECT_EQ(ed.workingSetting(), ed.setting());
 }
 
 TEST_P(EditorTest, SaveRightAfterStartUpIsTheDefaultSetting) {
@@ -309,13 +348,13 @@ protected:
 };
 
 TEST_P(EditorFiles, SaveAndLoadRoundTrip) {
-    drop(K4, MODE_CONTROLLER, "03/007", 7);
-    drop(F2, MODE_NOTE, "16/G8", 127);
-    drop(PEDAL_A, MODE_CONTROLLER, "--/150", 150);
+    drop(K4, KIND_CONTROLLER, 3, 7);
+    drop(F2, KIND_NOTE, 16, 127);
+    drop(PEDAL_A, KIND_CONTROLLER, CHANNEL_NONE, 150);
     ASSERT_TRUE(ed.saveSetting("live1"));
     const Bytes file = read("Korvo//syx//live1.syx");
     ASSERT_EQ(file.size(), 385u);
-    const DeviceSetting saved = ed.setting();
+    const DeviceSetting saved = ed.workingSetting();
 
     ed.resetToDefault(4);
     ASSERT_NE(ed.setting(), saved);
@@ -347,7 +386,7 @@ TEST_P(EditorFiles, LoadShowsTheCurrentLayerAndAcceptsAnyBank) {
 
 TEST_P(EditorFiles, LayerShownWhileSavingGoesToThatLayer) {
     ed.switchLayer(2);
-    drop(S1, MODE_CONTROLLER, "04/011", 11);
+    drop(S1, KIND_CONTROLLER, 4, 11);
     ASSERT_TRUE(ed.saveSetting("layer2"));
     SettingImage img{};
     ASSERT_TRUE(settingImageFromMessage(read("Korvo/syx/layer2.syx"), img));
@@ -359,7 +398,7 @@ TEST_P(EditorFiles, LayerShownWhileSavingGoesToThatLayer) {
 
 TEST_P(EditorFiles, LongNameIsRefusedBeforeAnythingIsTouched) {
     write("Korvo/syx/image", Bytes(SETTING_IMAGE_SIZE, 1));
-    drop(K1, MODE_CONTROLLER, "02/002", 2);
+    drop(K1, KIND_CONTROLLER, 2, 2);
     const DeviceSetting before = ed.setting();
 
     auto r = ed.writeSettingImage("Korvo//syx//image", "fourteen_chars");
@@ -382,7 +421,7 @@ TEST_P(EditorFiles, LongNameIsRefusedBeforeAnythingIsTouched) {
 TEST_P(EditorFiles, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(ed.saveSetting("keep"));
     const Bytes before = read("Korvo/syx/keep.syx");
-    drop(K1, MODE_CONTROLLER, "02/002", 2);
+    drop(K1, KIND_CONTROLLER, 2, 2);
     std::filesystem::permissions("Korvo/syx", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool folderIsReadOnly = ::access("Korvo/syx", W_OK) != 0;  // root may write anyway
     auto r = ed.saveSetting("keep");
@@ -412,10 +451,9 @@ TEST_P(EditorFiles, BadSettingFilesLeaveTheWorkingCopyAlone) {
         {"noend.syx", [&] { Bytes b = good; b.back() = 0x00; return b; }(), "F7"},
         {"text.syx", Bytes{'h', 'e', 'l', 'l', 'o'}, "F0"},
     };
-    drop(K1, MODE_CONTROLLER, "02/002", 2);
-    ed.parseEditorTexts();
-    ed.setting().knobs[0][1].number = 42;
-    const DeviceSetting settingBefore = ed.setting();
+    drop(K1, KIND_CONTROLLER, 2, 2);
+    load([](DeviceSetting& s) { s.knobs[0][1].number = 42; });
+    const DeviceSetting settingBefore = ed.workingSetting();
     const std::string k1Before = shown(K1);
     const int displays = field(K1).displays;
     for (const auto& c : cases) {
@@ -428,7 +466,7 @@ TEST_P(EditorFiles, BadSettingFilesLeaveTheWorkingCopyAlone) {
     EXPECT_FALSE(ed.loadSettingSyx("missing.syx"));
     EXPECT_FALSE(ed.loadSettingSyx("../../etc/passwd"));
     EXPECT_FALSE(ed.loadSettingSyx(""));
-    EXPECT_EQ(ed.setting(), settingBefore);
+    EXPECT_EQ(ed.workingSetting(), settingBefore);
     EXPECT_EQ(shown(K1), k1Before);
     EXPECT_EQ(field(K1).displays, displays) << "no field was touched";
 }
@@ -496,34 +534,41 @@ TEST(EditorWheel, WheelStepsReachTheSavedSetting) {
     SettingEditor::Fields f{};
     for (int i = 0; i < CONTROL_COUNT; ++i) f[i] = &core[i];
     SettingEditor ed(f);
-    for (int i = 0; i < CONTROL_COUNT; ++i)
+    for (int i = 0; i < CONTROL_COUNT; ++i) {
         core[i].onNumberWheeled = [&ed, i](int number) { ed.onFieldNumberWheeled(i, number); };
+        core[i].onChannelWheeled = [&ed, i](int channel) { ed.onFieldChannelWheeled(i, channel); };
+    }
     ed.startUp();
 
     const int k1 = FIRST_KNOB, f2 = FIRST_BUTTON + 1, f3 = FIRST_BUTTON + 2, s8 = FIRST_SLIDER + 7;
     core[k1].wheel(4, 120);   // 074 -> 075
     core[s8].wheel(4, -120);  // 000 -> 201 (wraps)
-    core[f2].clearField();    // F2 becomes a Note button on C3, then steps down to B2
-    core[f2].setMode(MODE_NOTE);
-    core[f2].setNoteNumber(60);
-    core[f2].setDisplayValue("01/C3");
-    ed.setRecordNumber(f2, 60);
+    ASSERT_TRUE(ed.assign(f2, KIND_NOTE, 1, 60));  // F2 becomes a Note button on C3, then steps down to B2
     core[f2].wheel(4, -120);
     core[f3].wheel(4, 120);   // Program 017 -> 018
-    core[k1].wheel(1, 120);   // the channel half: travels through the text
+    core[k1].wheel(1, 120);   // the channel half
+    const int touch = FIRST_OTHER + OTHER_TOUCH;
+    core[touch].wheel(1, 120);  // "--" has no channel to step
 
     const SettingImage img = ed.storeForWrite();
     EXPECT_EQ(ed.setting().knobs[0][0], (Assignment{KIND_CONTROLLER, 2, 75, 0}));
     EXPECT_EQ(ed.setting().sliders[7][0].number, 201);
     EXPECT_EQ(ed.setting().buttons[1][0], (Assignment{KIND_NOTE, 1, 59, 0}));
     EXPECT_EQ(ed.setting().buttons[2][0], (Assignment{KIND_PROGRAM, 1, 18, 0}));
+    EXPECT_EQ(ed.setting().others[OTHER_TOUCH], startupDefaultSetting().others[OTHER_TOUCH]);
     EXPECT_EQ(img, settingImageOf(ed.setting()));
 
+    const auto text = [&](int control) {
+        std::string out;
+        for (char c : core[control].text())
+            if (c != VALUE_FIELD_PROMPT) out += c;
+        return out;
+    };
+    const std::string k1Wheeled = text(k1), s8Wheeled = text(s8);
     ed.switchLayer(2);
     ed.switchLayer(1);
-    std::string f2Text;
-    for (char c : core[f2].text())
-        if (c != VALUE_FIELD_PROMPT) f2Text += c;
-    EXPECT_EQ(f2Text, "01/B2");
+    EXPECT_EQ(text(f2), "01/B2");
     EXPECT_EQ(core[f2].noteNumber(), 59);
+    EXPECT_EQ(text(k1), k1Wheeled) << "the editor shows what the wheel showed";
+    EXPECT_EQ(text(s8), s8Wheeled);
 }

@@ -60,6 +60,21 @@ TEST(TypeAheadTest, APauseOfExactlyTheLimitKeepsThePrefix) {
     EXPECT_EQ(typing.prefix(), "0");
 }
 
+// Escape belongs to the typing while a prefix is being typed, and ends it.
+TEST(TypeAheadTest, TypingLastsUntilAPauseOrACancel) {
+    const auto list = functions();
+    TypeAhead typing;
+    EXPECT_FALSE(typing.typing(0)) << "nothing typed yet";
+    typing.feed('c', 1000, list);
+    EXPECT_TRUE(typing.typing(1000));
+    EXPECT_TRUE(typing.typing(1000 + TypeAhead::PAUSE_MS));
+    EXPECT_FALSE(typing.typing(1000 + TypeAhead::PAUSE_MS + 1)) << "a pause ends it";
+    EXPECT_FALSE(typing.typing(999)) << "a clock set back ends it too";
+    typing.cancel();
+    EXPECT_FALSE(typing.typing(1001));
+    EXPECT_EQ(typing.feed('h', 1002, list), findTypeAhead(list, "h")) << "the next character starts anew";
+}
+
 TEST(TypeAheadTest, ACharacterWithoutMatchStartsAgainOrIsDropped) {
     const auto list = functions();
     TypeAhead typing;

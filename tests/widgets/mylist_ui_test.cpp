@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 #include "support/gui_test_util.h"
 
 namespace {

@@ -1,10 +1,9 @@
-// CreateControls of the main window: every control placed by box sizers, none
-// with an explicit position. Parents: the controls of the command and editor rows
-// are children of the window itself (so that their rectangles are in the window's
-// coordinates, which the library's context menu relies on); the pictures and value
-// fields are children of their notebook page.
+// The main window's controls and sizers (main_window_layout_ui.h).
+#include "app/main_window_layout_ui.h"
+
 #include <algorithm>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/font.h>
@@ -26,11 +25,10 @@
 #include "app/app_texts.h"
 #include "app/choice_text_ui.h"
 #include "app/library.h"
-#include "app/library_exchange_ui.h"
 #include "app/picture_table.h"
-#include "app/tonarix_ui.h"
-#include "curve/mylist_ui.h"
+#include "app/ids.h"
 #include "images/images_ui.h"
+#include "widgets/mylist_ui.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
@@ -417,9 +415,11 @@ void buildOtherPage(const PageTargets& w, wxPanel* page) {
 
 }  // namespace
 
-void Tonarix::CreateControls() {
+MainWindowControls buildMainWindow(wxDialog& window) {
+    MainWindowControls out;
+    wxDialog* const self = &window;
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    SetSizer(top);
+    window.SetSizer(top);
     auto* main = new wxBoxSizer(wxVERTICAL);
     top->Add(main, 0, CV, 5);
 
@@ -428,7 +428,7 @@ void Tonarix::CreateControls() {
     main->Add(commands, 0, L | R | T, 5);
     commands->Add(1, 1, 0, L | R | CV, 4);
     const auto button = [&](int id, const wxChar* label, const wxSize& size, int flags, int border) {
-        auto* b = new wxButton(this, id, wxGetTranslation(label), wxDefaultPosition, size, 0);
+        auto* b = new wxButton(self, id, wxGetTranslation(label), wxDefaultPosition, size, 0);
         commands->Add(b, 0, flags, border);
         return b;
     };
@@ -436,10 +436,12 @@ void Tonarix::CreateControls() {
     button(ID_SEND, wxT("Send"), cmdSize, R | T | B | CV, 3);
     button(ID_VCURVE, wxT("V.Curve"), cmdSize, ALL | CV, 2);
     // Hidden before it joins the sizer, so that it takes no room; it is never shown.
-    atCurveButton = new wxButton(this, ID_ATCURVE, wxGetTranslation(wxT("A.T Curve")));
+    auto* atCurveButton = new wxButton(self, ID_ATCURVE, wxGetTranslation(wxT("A.T Curve")));
     atCurveButton->Show(false);
     commands->Add(atCurveButton, 0, CV, 2);
     button(ID_RECEIVE, wxT("Receive"), cmdSize, L | R | CV, 2);
+    button(ID_CHECK, wxT("Check"), cmdSize, L | R | CV, 2);
+    button(ID_EXPORT_SHEET, wxT("Export sheet\u2026"), wxDefaultSize, L | R | CV, 2);
     button(ID_DEFAULT, wxT("Default"), cmdSize, ALL | CV, 2);
     button(ID_DEVICE, wxT("Device"), cmdSize, L | R | CV, 2);
     button(ID_HOMEPAGE, wxT("Homepage"), cmdSize, L | R | CV, 2);
@@ -453,40 +455,40 @@ void Tonarix::CreateControls() {
 
     // "Update": the file library
     auto* updateSizer =
-        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, wxGetTranslation(wxT("Update"))), wxVERTICAL);
+        new wxStaticBoxSizer(new wxStaticBox(self, wxID_ANY, wxGetTranslation(wxT("Update"))), wxVERTICAL);
     editor->Add(updateSizer, 0, ALL | CV, 5);
     auto* updateColumn = new wxBoxSizer(wxVERTICAL);
     updateSizer->Add(updateColumn, 0, ALL | CH, 5);
-    fileKindChoice = new wxChoice(this, ID_FILE_KIND, wxDefaultPosition, wxSize(198, -1),
+    wxChoice*& fileKindChoice = out.library.kindChoice;
+    fileKindChoice = new wxChoice(self, ID_FILE_KIND, wxDefaultPosition, wxSize(198, -1),
                                   toArray(fileKindItems()), 0);
     fileKindChoice->SetSelection(choiceEntryFor(LibraryKind::Setting));
     keepEndOfChoiceTextVisible(fileKindChoice);
     updateColumn->Add(fileKindChoice, 0, L | R | CH, 5);
-    fileList = new wxListBox(this, ID_FILE_LIST, wxDefaultPosition, wxSize(198, 197), wxArrayString(),
+    wxListBox*& fileList = out.library.list;
+    fileList = new wxListBox(self, ID_FILE_LIST, wxDefaultPosition, wxSize(198, 197), wxArrayString(),
                              wxLB_EXTENDED | wxLB_ALWAYS_SB);
     fileList->SetFont(listFont());
-    // Files dropped from the file manager on the list or anywhere on the window are imported.
-    const auto importer = [this](const std::vector<std::string>& paths) { importDroppedFiles(paths); };
-    fileList->SetDropTarget(new LibraryDropTarget(importer));
-    SetDropTarget(new LibraryDropTarget(importer));
     updateColumn->Add(fileList, 0, L | R | T | CH, 5);
 
     // "Data Select": channel and data list
     auto* dataSizer = new wxStaticBoxSizer(
-        new wxStaticBox(this, wxID_ANY, wxGetTranslation(wxT("Data Select"))), wxVERTICAL);
+        new wxStaticBox(self, wxID_ANY, wxGetTranslation(wxT("Data Select"))), wxVERTICAL);
     editor->Add(dataSizer, 0, ALL | CV, 5);
     auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
     dataSizer->Add(channelRow, 0, T, 8);
-    channelRow->Add(new wxStaticText(this, wxID_STATIC, wxGetTranslation(wxT("Channel"))), 0,
+    channelRow->Add(new wxStaticText(self, wxID_STATIC, wxGetTranslation(wxT("Channel"))), 0,
                     L | R | CV | ADJUST, 5);
     const wxArrayString channels = toArray(channelItems());
-    channelBox = new wxComboBox(this, ID_CHANNEL, channels[0], wxDefaultPosition, wxSize(144, -1),
+    wxComboBox*& channelBox = out.assignment.channelBox;
+    channelBox = new wxComboBox(self, ID_CHANNEL, channels[0], wxDefaultPosition, wxSize(144, -1),
                                 channels, wxCB_READONLY);
     channelBox->SetStringSelection(channels[0]);
     channelRow->Add(channelBox, 0, CV, 5);
     auto* dataColumn = new wxBoxSizer(wxVERTICAL);
     dataSizer->Add(dataColumn, 0, R | T | CH, 5);
-    dataList = new Mylist(this, ID_DATA_SELECT_LIST, wxDefaultPosition, wxSize(195, 192),
+    Mylist*& dataList = out.assignment.dataList;
+    dataList = new Mylist(self, ID_DATA_SELECT_LIST, wxDefaultPosition, wxSize(195, 192),
                           wxArrayString(), wxLB_SINGLE | wxLB_ALWAYS_SB);
     dataList->SetFont(listFont());
     dataColumn->Add(dataList, 0, L | R | B | CH, 5);
@@ -496,11 +498,11 @@ void Tonarix::CreateControls() {
     editor->Add(radioColumn, 0, R | T | B, 5);
     const auto radioGroup = [&](const wxChar* title, wxRadioButton** radios, const int ids[3],
                                 const wxChar* const labels[3], const int flags[3]) {
-        auto* sizer = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, wxGetTranslation(title)),
+        auto* sizer = new wxStaticBoxSizer(new wxStaticBox(self, wxID_ANY, wxGetTranslation(title)),
                                            wxVERTICAL);
         radioColumn->Add(sizer, 0, ALL | CH, 5);
         for (int i = 0; i < 3; ++i) {
-            radios[i] = new wxRadioButton(this, ids[i], wxGetTranslation(labels[i]), wxDefaultPosition,
+            radios[i] = new wxRadioButton(self, ids[i], wxGetTranslation(labels[i]), wxDefaultPosition,
                                           wxSize(i == 0 ? 103 : -1, 17), i == 0 ? wxRB_GROUP : 0);
             sizer->Add(radios[i], 0, flags[i], 5);
         }
@@ -510,23 +512,26 @@ void Tonarix::CreateControls() {
         const int ids[3] = {ID_LAYER1, ID_LAYER2, ID_LAYER3};
         const wxChar* const labels[3] = {wxT("Layer1(Default)"), wxT("Layer2(A)"), wxT("Layer3(B)")};
         const int flags[3] = {L | T | B, ALL, ALL};
-        radioGroup(wxT("State"), layerRadio, ids, labels, flags);
+        radioGroup(wxT("State"), out.assignment.layerRadio.data(), ids, labels, flags);
     }
     {
         const int ids[3] = {ID_TYPE_CONTROLLER, ID_TYPE_NOTE, ID_TYPE_PROGRAM};
         const wxChar* const labels[3] = {wxT("Controller "), wxT("Note"), wxT("Program")};
         const int flags[3] = {L | T | B, L | T | B, L | T | B};
-        radioGroup(wxT("Date Type"), dataTypeRadio, ids, labels, flags);
+        radioGroup(wxT("Date Type"), out.assignment.dataTypeRadio.data(), ids, labels, flags);
     }
     // The first button of each group is the selected one.
-    layerRadio[0]->SetValue(true);
-    dataTypeRadio[0]->SetValue(true);
+    out.assignment.layerRadio[0]->SetValue(true);
+    out.assignment.dataTypeRadio[0]->SetValue(true);
 
     // --- Picture notebook ---------------------------------------------------------
     std::vector<PictureColumns> columnGroups;
     FieldSizes fieldSizes;
-    const PageTargets targets{pictureControls, valueFields, fieldSizes};
-    pictureBook = new wxNotebook(this, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
+    auto& valueFields = out.assignment.fields;
+    auto& pages = out.picture.pages;
+    const PageTargets targets{out.picture.pictures, valueFields, fieldSizes};
+    wxNotebook*& pictureBook = out.picture.book;
+    pictureBook = new wxNotebook(self, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
     pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
                                           wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
     buildKnobSliderPage(targets, pages[PAGE_KNOB_SLIDER], columnGroups);
@@ -546,7 +551,7 @@ void Tonarix::CreateControls() {
 
     // The sizes above are the least each control takes: at a larger font or scale
     // buttons, labels and radio buttons grow to show their text whole.
-    growLabelledControls(this);
+    growLabelledControls(self);
     // Fields wider than their least width: labels and pictures over them again.
     const bool fieldsGrew = std::any_of(valueFields.begin(), valueFields.end(),
                                         [](const MyTextCtrl* f) { return f->GetMinSize().x > 60; });
@@ -555,4 +560,5 @@ void Tonarix::CreateControls() {
     // The library list stands under the file-kind choice as wide as it.
     fileList->SetMinSize(wxSize(std::max(fileList->GetMinSize().x, fileKindChoice->GetMinSize().x),
                                 fileList->GetMinSize().y));
+    return out;
 }

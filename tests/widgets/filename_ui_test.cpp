@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 #include "support/gui_dialog_util.h"
 #include "support/gui_test_util.h"
 #include "support/temp_dir.h"

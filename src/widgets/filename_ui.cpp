@@ -1,4 +1,4 @@
-#include "curve/filename_ui.h"
+#include "widgets/filename_ui.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>

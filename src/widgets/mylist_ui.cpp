@@ -1,4 +1,4 @@
-#include "curve/mylist_ui.h"
+#include "widgets/mylist_ui.h"
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
