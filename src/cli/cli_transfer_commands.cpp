@@ -117,7 +117,7 @@ bool verifySent(CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::
                 const std::string& historyId, std::chrono::milliseconds timeout, InterruptGuard& interrupt) {
     std::vector<std::uint8_t> bytes;
     const SettingFileVerdict sent = readRegularFile(file, FileUse::Setting, bytes)
-                                        ? judgeSettingFile(bytes)
+                                        ? judgeSettingFile(bytes, file)
                                         : SettingFileVerdict{};
     if (!sent.usable()) {
         ctx.err << "tonarix-cli send: bank " << bank << " cannot be verified: the file sent cannot be read again\n";
