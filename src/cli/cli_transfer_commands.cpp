@@ -100,7 +100,7 @@ bool verifySent(const CliCall& call, CliContext& ctx, MidiPorts& ports, MidiInpu
                 const std::string& historyId, std::chrono::milliseconds timeout, InterruptGuard& interrupt) {
     std::vector<std::uint8_t> bytes;
     const SettingFileVerdict sent = readRegularFile(file, FileUse::Setting, bytes)
-                                        ? judgeSettingFile(bytes)
+                                        ? judgeSettingFile(bytes, file)
                                         : SettingFileVerdict{};
     if (!sent.usable()) {
         ctx.err << call.prefix() << "bank " << bank << " cannot be verified: the file sent cannot be read again\n";
@@ -147,7 +147,7 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
     auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
     if (!p.flag("--replace")) {
         std::string there;
-        for (int b = 1; b <= 10; ++b)
+        for (int b = 1; b <= BANK_COUNT; ++b)
             if (std::filesystem::exists(pathOf(b), ec)) there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
         if (!there.empty())
             return call.failure(ctx, there + " already there; give --replace to replace them, or another folder");
@@ -186,7 +186,7 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
         if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
             ctx.err << call.prefix() << note.problem << "\n";
         const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
-        if (bankByte > 9) {
+        if (!isBankByte(bankByte)) {
             ctx.err << call.prefix() << "a dump with bank byte " << int(bankByte)
                     << " names no bank; it is in the history only\n";
             continue;

@@ -211,6 +211,18 @@ TEST_F(CliReceive, SigtermEndsAHungCommandAfterAGrace) {
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// A time limit below a millisecond is a millisecond, never none at all: the wait ends.
+TEST_F(CliReceive, ATimeLimitBelowAMillisecondStillEndsTheWait) {
+    const CliRun r = run({"receive", "--in", "korvo", "--timeout", "0.0004"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.err.find("for up to 0.001 s"), std::string::npos) << r.err;
+    EXPECT_LT(sim.now(), std::chrono::microseconds(std::chrono::seconds(1)));
+    EXPECT_TRUE(filesHere().empty());
+    // A part of a millisecond is rounded up, never down: the wait is at least as long as asked.
+    const CliRun longer = run({"receive", "--in", "korvo", "--timeout", "1.0005"});
+    EXPECT_NE(longer.err.find("for up to 1.001 s"), std::string::npos) << longer.err;
+}
+
 TEST_F(CliReceive, RefusalsBeforeListening) {
     struct Case {
         std::vector<std::string> args;
@@ -225,6 +237,9 @@ TEST_F(CliReceive, RefusalsBeforeListening) {
         {{"receive", "--in", "0", "-o", "nowhere/x.syx"}, CLI_FAILED, "there is no folder \"nowhere\""},
         {{"receive", "--in", "0", "-o", "nowhere/"}, CLI_FAILED, "there is no folder \"nowhere/\""},
         {{"receive", "--in", "5"}, CLI_FAILED, "--in: there is no MIDI input at position 5"},
+        // The longest time limit is a week; it is taken (the port is refused next).
+        {{"receive", "--in", "5", "--timeout", "604800"}, CLI_FAILED, "--in: there is no MIDI input at position 5"},
+        {{"receive", "--in", "5", "--timeout", "604800.5"}, CLI_USAGE, "--timeout takes a number of seconds"},
     };
     for (const auto& c : cases) {
         const CliRun r = run(c.args);

@@ -96,6 +96,7 @@ TEST_F(CliSend, RefusalsSendNothing) {
     write("empty.syx", {});
     write("short.syx", Bytes(saved.begin(), saved.begin() + 200));
     write("curve.crv", encodeCurveFile(ResponseTable{}, StartCurve));
+    write("fw.bin", Bytes{1, 2, 3});
     Bytes foreign = saved;
     foreign[7] = 0x02;
     write("foreign.syx", foreign);
@@ -107,6 +108,7 @@ TEST_F(CliSend, RefusalsSendNothing) {
     } cases[] = {
         {{"send", "saved.syx", "short.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"short.syx\": it is not a complete setting message: it has 200 bytes"},
         {{"send", "saved.syx", "curve.crv", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"curve.crv\": it is a curve file, not a setting"},
+        {{"send", "saved.syx", "fw.bin", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"fw.bin\": it is a firmware image, not a setting"},
         {{"send", "foreign.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"foreign.syx\": it is not a complete setting message: it is not a setting message (message type 02"},
         {{"send", "empty.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"empty.syx\": the file is empty"},
         {{"send", "saved.syx", "missing.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "Cannot open \"missing.syx\": No such file"},

@@ -203,6 +203,7 @@ TEST_F(CliFiles, CheckTellsWhatAFileIs) {
         {"flags.syx", spareFlagBits, CLI_FAILED, "setting message, not well-formed: byte 381 is "},
         {"odd-kind.syx", buildSettingMessage(oddButton), CLI_FAILED, "the kind 7, which is neither"},
         {"line\nbreak.syx", good, CLI_OK, "\"line\\nbreak.syx\": setting message for bank 2, well-formed"},
+        {"del\x7f.syx", good, CLI_OK, "\"del\\x7f.syx\": setting message for bank 2, well-formed"},
         {"n.crv", curve, CLI_OK, "n.crv: curve file, well-formed"},
         {"plain", curve, CLI_OK, "plain: curve file, well-formed"},
         {"bad.crv", badCurve, CLI_FAILED, "bad.crv: curve file, not well-formed"},

@@ -8,6 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include <fstream>
 
 #include "midi/midi_ports.h"
@@ -162,6 +166,32 @@ TEST(RememberedPortsFile, LivesInTheConfigurationFolder) {
     EXPECT_FALSE(rememberPortChoice(rememberedPortsPath(), {"a", "b"}));
     setenv("HOME", savedHome.c_str(), 1);
     setenv("XDG_CONFIG_HOME", own.c_str(), 1);
+}
+
+// Without XDG_CONFIG_HOME (or with it empty, which the specification counts as unset) the
+// file lives in ~/.config, as on most desktops; without a home there is no such file.
+TEST(RememberedPortsFile, FallsBackToTheHomeConfigurationFolder) {
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+        explicit Saved(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) value = v;
+        }
+        ~Saved() {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    } xdg("XDG_CONFIG_HOME"), home("HOME");
+    ::setenv("HOME", "/home/musician", 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(rememberedPortsPath(), "/home/musician/.config/tonarix/ports.conf");
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(rememberedPortsPath(), "/home/musician/.config/tonarix/ports.conf");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(rememberedPortsPath(), "");
 }
 
 // Device's OK keeps a side without a name as it was remembered, and a failure gives the
