@@ -35,6 +35,7 @@
 
 #include "midi/midi_driver.h"
 #include "midi/midi_input_rules.h"
+#include "model/translatable.h"
 
 
 namespace tonarix {
@@ -74,7 +75,7 @@ inline constexpr const char* MIDI_INPUT_NOT_OPENED_TEXT = "The Midi Input device
 inline constexpr const char* MIDI_MESSAGE_CAPTION = "Message";
 // The box's caption. wxGTK leaves the title bar empty for the library's default
 // caption "Message", so the box carries the program's name as its other boxes do.
-inline constexpr const char* MIDI_MESSAGE_BOX_CAPTION = "Tonarix";
+inline constexpr const char* MIDI_MESSAGE_BOX_CAPTION = N_("Tonarix");
 
 // What the device dialog says when the system offers no MIDI port at all: what to check,
 // and why, when the driver knows (MidiDriver::unavailableReason).

@@ -19,14 +19,15 @@
 #include "model/file_kind.h"
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
+#include "model/translatable.h"
 
 using namespace tonarix;
 
-const char* const SENDFILE_READY_TEXT = "\"Click the 'Send' button to send file.\"                                ";
-const char* const SENDFILE_SETTINGS_TEXT = "Sending Template setting, please waitting.......";
-const char* const SENDFILE_FIRMWARE_TEXT = "Updatint the device ROM, please waitting.......";
+const char* const SENDFILE_READY_TEXT = N_("\"Click the 'Send' button to send file.\"                                ");
+const char* const SENDFILE_SETTINGS_TEXT = N_("Sending Template setting, please waitting.......");
+const char* const SENDFILE_FIRMWARE_TEXT = N_("Updatint the device ROM, please waitting.......");
 const char* const SENDFILE_NUMBER_MESSAGE =
-    " Please enter a number!The rang between 1-10!!!\n The number 0 is invalide which meaning the file is not send!";
+    N_(" Please enter a number!The rang between 1-10!!!\n The number 0 is invalide which meaning the file is not send!");
 
 wxIMPLEMENT_DYNAMIC_CLASS(Sendfile, wxDialog);
 
