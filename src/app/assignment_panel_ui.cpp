@@ -25,6 +25,7 @@
 #include "app/unsaved_changes.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
+#include "model/translatable.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
@@ -254,7 +255,7 @@ void AssignmentPanel::resetToDefault(int choice) {
 void AssignmentPanel::onDefaultClick(wxCommandEvent& event) {
     event.Skip();
     wxArrayString choices;
-    for (const char* c : {"Layer1(Default) ", "Layer2(A) ", "Layer3(B) ", "All layer "})
+    for (const char* c : {N_("Layer1(Default) "), N_("Layer2(A) "), N_("Layer3(B) "), N_("All layer ")})
         choices.Add(wxGetTranslation(wxString::FromAscii(c)));
     wxSingleChoiceDialog dialog(
         &frame_, _("Please select a  value \nwhich you want reset the setting to default?"),

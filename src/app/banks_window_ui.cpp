@@ -24,6 +24,7 @@
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
 #include "transfer/window_breather_ui.h"
+#include "model/translatable.h"
 
 using namespace tonarix;
 
@@ -67,7 +68,7 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
     auto* top = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(this, ID_BANKS_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
     list_->SetName(wxGetTranslation("Banks of the instrument"));
-    const char* columns[] = {"Bank", "Last known", "When", "Verified"};
+    const char* columns[] = {N_("Bank"), N_("Last known"), N_("When"), N_("Verified")};
     for (int c = 0; c < 4; ++c) list_->InsertColumn(c, wxGetTranslation(columns[c]));
     top->Add(list_, 1, wxGROW | wxALL, 8);
 
@@ -83,18 +84,18 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
         return b;
     };
     entryButtons_ = {
-        add(ID_BANKS_LOAD, "&Load", "Load the bank's setting into the editor (asks first when there are unsaved changes)"),
-        add(ID_BANKS_COMPARE, "&Compare", "List the assignments in which the bank's setting and the working setting differ"),
-        add(ID_BANKS_SEND, "&Send again", "Send the bank's setting to the bank once more"),
-        add(ID_BANKS_EXPORT, "&Export…", "Write the bank's setting as a .syx file where you choose"),
-        add(ID_BANKS_HISTORY, "&History…", "Choose an older entry of the bank's history"),
+        add(ID_BANKS_LOAD, N_("&Load"), N_("Load the bank's setting into the editor (asks first when there are unsaved changes)")),
+        add(ID_BANKS_COMPARE, N_("&Compare"), N_("List the assignments in which the bank's setting and the working setting differ")),
+        add(ID_BANKS_SEND, N_("&Send again"), N_("Send the bank's setting to the bank once more")),
+        add(ID_BANKS_EXPORT, N_("&Export…"), N_("Write the bank's setting as a .syx file where you choose")),
+        add(ID_BANKS_HISTORY, N_("&History…"), N_("Choose an older entry of the bank's history")),
     };
-    verify_ = add(ID_BANKS_VERIFY, "&Verify now",
-                  "Ask the instrument for the bank's dump and compare it with what Tonarix last knows of the bank");
+    verify_ = add(ID_BANKS_VERIFY, N_("&Verify now"),
+                  N_("Ask the instrument for the bank's dump and compare it with what Tonarix last knows of the bank"));
     entryButtons_.push_back(verify_);
-    receiveAll_ = add(ID_BANKS_RECEIVE_ALL, "&Receive all",
-                      "Receive the dumps of every bank (send them from the instrument) into the library");
-    stopButton_ = add(ID_BANKS_STOP, "S&top", "End the wait for the instrument");
+    receiveAll_ = add(ID_BANKS_RECEIVE_ALL, N_("&Receive all"),
+                      N_("Receive the dumps of every bank (send them from the instrument) into the library"));
+    stopButton_ = add(ID_BANKS_STOP, N_("S&top"), N_("End the wait for the instrument"));
     top->Add(buttons, 0, wxGROW | wxALL, 8);
     close_ = new wxButton(this, wxID_CLOSE, wxGetTranslation("&Close"));
     top->Add(close_, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);

@@ -112,12 +112,15 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
         wxRichMessageDialog ask(progress.questionParent(),
                                 // The native box wraps long lines; this one, with its tick box,
                                 // does not: the path stands on a line of its own.
-                                fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from\n\"" +
-                                         item.source + "\",\nkeep both, or skip this file?"),
+                                wxString::Format(_("\"%s\" is already in the library. Replace it with the file "
+                                                   "from\n\"%s\",\nkeep both, or skip this file?"),
+                                                 fromUtf8(item.name), fromUtf8(item.source)),
                                 "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
         if (clashesLeft > 0)
-            ask.ShowCheckBox(wxString::Format(wxGetTranslation("Do the same for the %d other files already there"),
+            ask.ShowCheckBox(wxString::Format(wxPLURAL("Do the same for the %d other file already there",
+                                                       "Do the same for the %d other files already there",
+                                                       clashesLeft),
                                               clashesLeft));
         const int answer = ask.ShowModal();
         progress.questionAnswered();
@@ -153,14 +156,19 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
 void LibraryExchange::exportSelected() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.empty()) {
-        tell(&window_, "Select the files to export in the list first.");
+        tell(&window_, _("Select the files to export in the list first.").utf8_string());
         return;
     }
     const LibraryKind kind = library_.libraryKind();
     if (kind == LibraryKind::Setting && names.size() > 1) {
         wxMessageDialog how(&window_,
-                            fromUtf8("Export the " + std::to_string(names.size()) +
-                                     " settings as separate files into a folder, or as one file that holds them all?"),
+                            // TRANSLATORS: always more than one setting.
+                            wxString::Format(wxPLURAL("Export the %zu setting as separate files into a folder, or "
+                                                      "as one file that holds them all?",
+                                                      "Export the %zu settings as separate files into a folder, or "
+                                                      "as one file that holds them all?",
+                                                      names.size()),
+                                             names.size()),
                             "Tonarix", wxYES_NO | wxCANCEL | wxICON_QUESTION);
         how.SetYesNoCancelLabels(wxGetTranslation("Separate &files"), wxGetTranslation("&One file"), wxID_CANCEL);
         const int answer = how.ShowModal();

@@ -37,8 +37,8 @@
 using namespace tonarix;
 
 const char* const CURVE_EDITOR_CAPTION = PROGRAM_TITLE;
-const char* const NEW_CURVE_QUESTION = "The file will be Send! Are you sure?";
-const char* const DEFAULT_CURVE_QUESTION = "The default crv file will be Send! Are you sure?";
+const char* const NEW_CURVE_QUESTION = N_("The file will be Send! Are you sure?");
+const char* const DEFAULT_CURVE_QUESTION = N_("The default crv file will be Send! Are you sure?");
 const char* const CURVE_HINT_TEXT =
     N_("Hint: Use the left mouse button to drag key-points; use the right mouse button to create, send, "
     "redraw or delete.");
