@@ -187,7 +187,7 @@ void LibraryExchange::exportSelected() {
     if (folder.ShowModal() != wxID_OK) return;
     const std::string target = folder.GetPath().utf8_string();
     if (const auto existing = existingIn(target, names); !existing.empty()) {
-        std::string question = "These files are already in the folder and will be replaced:";
+        std::string question = _("These files are already in the folder and will be replaced:").utf8_string();
         for (const auto& name : existing) question += "\n" + name;
         wxMessageDialog ask(&window_, fromUtf8(question), "Tonarix", wxOK | wxCANCEL | wxICON_QUESTION);
         if (ask.ShowModal() != wxID_OK) return;
@@ -208,19 +208,19 @@ void LibraryExchange::exportWorkingSetting() {
 void LibraryExchange::compareSelected() {
     const std::vector<std::string> names = library_.selectedNames();
     if (library_.libraryKind() != LibraryKind::Setting || names.empty() || names.size() > 2) {
-        tell(&window_, "Select two settings to compare them, or one to compare it with the working setting.");
+        tell(&window_, _("Select two settings to compare them, or one to compare it with the working setting.").utf8_string());
         return;
     }
     DeviceSetting first, second;
     if (const FileResult r = readLibrarySetting(names[0], first); !r) return tell(&window_, r.error, wxICON_ERROR);
-    std::string title = names[0] + " and ";
+    std::string title;
     if (names.size() == 2) {
         if (const FileResult r = readLibrarySetting(names[1], second); !r) return tell(&window_, r.error, wxICON_ERROR);
-        title += names[1];
+        title = wxString::Format(_("%s and %s"), fromUtf8(names[0]), fromUtf8(names[1])).utf8_string();
     } else {
         // The working setting as Save would write it.
         applySettingImage(second, editor_.storeForWrite());
-        title += "the working setting";
+        title = wxString::Format(_("%s and the working setting"), fromUtf8(names[0])).utf8_string();
     }
     showSettingComparison(window_, title, compareSettings(first, second));
 }
@@ -236,7 +236,7 @@ void showSettingComparison(wxWindow& parent, const std::string& title,
 void LibraryExchange::renameSelected() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.size() != 1) {
-        tell(&window_, "Select one file to rename.");
+        tell(&window_, _("Select one file to rename.").utf8_string());
         return;
     }
     const LibraryKind kind = library_.libraryKind();

@@ -783,7 +783,10 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     // A file that is already gone counts as deleted; any other failure leaves the
     // list as it is and says why.
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-        tell("Cannot delete \"" + displayPath(path) + "\": " + std::strerror(errno), wxICON_ERROR);
+        tell(wxString::Format(_("Cannot delete \"%s\": %s"), wxString::FromUTF8(displayPath(path)),
+                              wxString::FromUTF8(std::strerror(errno)))
+                 .utf8_string(),
+             wxICON_ERROR);
         return;
     }
     refreshCurveFileList();

@@ -225,8 +225,10 @@ void Sendfile::verifySentRows(const SettingSendReport& report) {
         const VerifyResult v = verifyBankOnChosenInput(ports, bank, sent.image, wait, r.historyId);
         std::string line = v.message;
         if (v.outcome == VerifyOutcome::NoDump)
-            line = stopRequested_ ? "Bank " + std::to_string(bank) + " was not verified: the wait was stopped."
-                                  : "Bank " + std::to_string(bank) + " was not verified: no dump arrived within a minute.";
+            line = wxString::Format(stopRequested_ ? _("Bank %d was not verified: the wait was stopped.")
+                                                   : _("Bank %d was not verified: no dump arrived within a minute."),
+                                    bank)
+                       .utf8_string();
         if (v.outcome == VerifyOutcome::Differs) {
             // Which controls hold something else: their names, as Compare shows them.
             std::string controls;
@@ -315,14 +317,14 @@ void Sendfile::fileFinished(const FileSendResult& result) {
         setStatus(fromUtf8(fileSentText(result.name)));
         showGauge(*gauge_, 1);
     } else {
-        setStatus(fromUtf8("The file " + result.name + " was not sent: " + result.reason));
+        setStatus(wxString::Format(_("The file %s was not sent: %s"), fromUtf8(result.name), fromUtf8(result.reason)));
     }
 }
 
 void Sendfile::headerSent(int blocksTotal) { showGauge(*gauge_, 0, blocksTotal); }
 
 void Sendfile::blockSent(int blocksSent, int) {
-    result_->SetValue("Send ok");
+    result_->SetValue(_("Send ok"));
     setStatus(wxGetTranslation(SENDFILE_FIRMWARE_TEXT));
     showGauge(*gauge_, blocksSent);
 }
