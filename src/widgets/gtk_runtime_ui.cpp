@@ -81,6 +81,29 @@ bool gtkAlignChoiceTextRight(wxChoice* choice) {
     return any;
 }
 
+bool gtkOwnWindowGroup(wxWindow* topLevel) {
+    using GroupNew = void* (*)();
+    using AddWindow = void (*)(void*, void*);
+    static const auto groupNew = gtkFunction<GroupNew>("gtk_window_group_new");
+    static const auto addWindow = gtkFunction<AddWindow>("gtk_window_group_add_window");
+    void* widget = topLevel ? topLevel->GetHandle() : nullptr;
+    if (!groupNew || !addWindow || !widget) return false;
+    addWindow(groupNew(), widget);
+    return true;
+}
+
+unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data) {
+    using TimeoutAdd = unsigned (*)(unsigned interval, int (*function)(void*), void* data);
+    static const auto timeoutAdd = gtkFunction<TimeoutAdd>("g_timeout_add");
+    return timeoutAdd && intervalMs > 0 ? timeoutAdd(static_cast<unsigned>(intervalMs), callback, data) : 0;
+}
+
+void gtkStopQuietTimer(unsigned id) {
+    using SourceRemove = int (*)(unsigned id);
+    static const auto sourceRemove = gtkFunction<SourceRemove>("g_source_remove");
+    if (id && sourceRemove) sourceRemove(id);
+}
+
 bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name) {
     using GetAccessible = void* (*)(void* widget);
     using SetName = void (*)(void* accessible, const char* name);
@@ -95,6 +118,9 @@ bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name) {
 
 #else
 
+unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }
+void gtkStopQuietTimer(unsigned) {}
+bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }

@@ -21,6 +21,17 @@ bool gtkRemoveEntrySidePadding(wxWindow* window);
 // to their right edge; the choice then asks for the width of its longest text.
 bool gtkAlignChoiceTextRight(wxChoice* choice);
 
+// Puts a top-level window into a window group of its own, so that a modal dialog shown
+// elsewhere (the main window runs modal) does not take its clicks and keys: a window
+// beside the main window, such as the MIDI monitor, stays usable.
+bool gtkOwnWindowGroup(wxWindow* topLevel);
+
+// A timer of the toolkit's main loop that wakes only its callback: unlike wxTimer, whose
+// every firing makes wxWidgets send idle and update events to all windows, a firing that
+// finds nothing to do costs a few microseconds. The callback returns whether to go on.
+// 0 when there is no such timer here (the caller then takes a wxTimer).
+unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data);
+void gtkStopQuietTimer(unsigned id);
 // Gives the window's widget a name for screen readers (its accessible object's name), for
 // a window that shows a sign rather than a text.
 bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name);

@@ -35,6 +35,9 @@ public:
 
     // Sends EVT_VALUE_FIELD_ASSIGN for this field.
     void requestAssign();
+    // A background of the owner's (listening lights and marks a field); an invalid colour
+    // gives the theme's back. The text stays readable on it.
+    void showBackground(const wxColour& colour);
 
 protected:
     void refreshView(int cursor) override;
