@@ -23,6 +23,7 @@
 #include "app/library_view.h"
 #include "model/setting_editor.h"
 #include "model/setting_listing.h"
+#include "model/quoted_text.h"
 
 using namespace tonarix;
 
@@ -112,9 +113,9 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
         wxRichMessageDialog ask(progress.questionParent(),
                                 // The native box wraps long lines; this one, with its tick box,
                                 // does not: the path stands on a line of its own.
-                                wxString::Format(_("\"%s\" is already in the library. Replace it with the file "
-                                                   "from\n\"%s\",\nkeep both, or skip this file?"),
-                                                 fromUtf8(item.name), fromUtf8(item.source)),
+                                wxString::Format(_("%s is already in the library. Replace it with the file from\n%s,\n"
+                                                   "keep both, or skip this file?"),
+                                                 fromUtf8(quotedText(item.name)), fromUtf8(quotedText(item.source))),
                                 "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
         if (clashesLeft > 0)

@@ -32,6 +32,7 @@
 #include "widgets/theme_colours_ui.h"
 #include "widgets/tooltips_ui.h"
 #include "version.h"
+#include "model/quoted_text.h"
 #include "model/translatable.h"
 
 using namespace tonarix;
@@ -783,7 +784,7 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     // A file that is already gone counts as deleted; any other failure leaves the
     // list as it is and says why.
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-        tell(wxString::Format(_("Cannot delete \"%s\": %s"), wxString::FromUTF8(displayPath(path)),
+        tell(wxString::Format(_("Cannot delete %s: %s"), wxString::FromUTF8(quotedText(displayPath(path))),
                               wxString::FromUTF8(std::strerror(errno)))
                  .utf8_string(),
              wxICON_ERROR);
