@@ -24,6 +24,8 @@ run_packages=(
   libcairo2-dev     # the printable sheet: its pages (PDF, PNG) without the toolkit
   libpango1.0-dev   # the printable sheet: its text
   x11-utils         # xdpyinfo: run.sh asks whether the display works before it starts the editor
+  gettext           # msgfmt: the build compiles the translations (po/*.po); xgettext: their template
+  wx3.2-i18n        # the toolkit's own translations (its stock buttons and dialogs)
 )
 # The editor's picture without a display (tools/run.sh): a private X server, the search
 # for the editor's window, the screenshot.
@@ -46,6 +48,7 @@ test_packages=(
   dpkg-dev file               # cpack -G DEB: dpkg-shlibdeps finds the packages' dependencies
   lintian                     # the Debian packages pass lintian
   clang-14 libclang-rt-14-dev # the fuzz targets (libFuzzer)
+  locales                     # the German locale the translation tests run the editor under
 )
 case "$what" in
   run) packages=("${run_packages[@]}") ;;
@@ -54,23 +57,36 @@ case "$what" in
   *) echo "usage: tools/install-deps.sh [run|headless|test]" >&2; exit 2 ;;
 esac
 
+# The tests run the editor under LANG=de_DE.UTF-8, which needs the locale compiled
+# (localedef needs no locale-gen and no edit of /etc/locale.gen).
+need_locale=false
+if [ "$what" = test ] && ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then need_locale=true; fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 as_root=()
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || $need_locale; }; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "install-deps: these packages are missing and sudo is not available; as root, run:" >&2
-    echo "  apt-get install ${missing[*]}" >&2
+    echo "install-deps: packages or the German locale are missing and sudo is not available; as root, run:" >&2
+    [ ${#missing[@]} -eq 0 ] || echo "  apt-get install ${missing[*]}" >&2
+    $need_locale && echo "  localedef -i de_DE -f UTF-8 de_DE.UTF-8" >&2
     exit 1
   fi
   as_root=(sudo)
 fi
+add_locale() {
+  if $need_locale; then
+    echo "Compiling the locale de_DE.UTF-8"
+    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
+if [ ${#missing[@]} -eq 0 ]; then add_locale; exit 0; fi
+
+echo "Installing: ${missing[*]}"
 # sudo does not pass the environment on: the variable goes on the command line.
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+add_locale

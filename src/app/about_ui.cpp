@@ -53,7 +53,7 @@ void About::CreateControls() {
 
     auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
     row->Add(buttonColumn, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
-    buttonColumn->Add(new wxButton(this, wxID_OK, wxGetTranslation(wxT("&OK"))), 0,
+    buttonColumn->Add(new wxButton(this, wxID_OK, _("&OK")), 0,
                       wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_HORIZONTAL, 5);
     buttonColumn->Add(5, 25, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 

@@ -25,6 +25,7 @@
 #include "app/unsaved_changes.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
+#include "model/translatable.h"
 #include "widgets/fit_text_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
@@ -170,8 +171,8 @@ void AssignmentPanel::onFieldMenu(wxContextMenuEvent& event) {
     const wxString entry = controls_.dataList->GetStringSelection();
     wxMenu menu;
     const bool takes = !entry.empty() && pictureAccepts(pictureIndexForControl(control), dataType_, selectedPosition());
-    menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? wxGetTranslation(wxT("&Assign"))
-                                               : wxGetTranslation(wxT("&Assign")) + wxT(" ") + menuText(entry))
+    menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? _("&Assign")
+                                               : _("&Assign") + wxT(" ") + menuText(entry))
         ->Enable(takes);
     menu.Bind(wxEVT_MENU, [field](wxCommandEvent&) { field->requestAssign(); }, ID_ASSIGN_ENTRY);
     // From the keyboard the event has no position: the menu opens at the field.
@@ -254,11 +255,11 @@ void AssignmentPanel::resetToDefault(int choice) {
 void AssignmentPanel::onDefaultClick(wxCommandEvent& event) {
     event.Skip();
     wxArrayString choices;
-    for (const char* c : {"Layer1(Default) ", "Layer2(A) ", "Layer3(B) ", "All layer "})
+    for (const char* c : {N_("Layer1(Default) "), N_("Layer2(A) "), N_("Layer3(B) "), N_("All layer ")})
         choices.Add(wxGetTranslation(wxString::FromAscii(c)));
     wxSingleChoiceDialog dialog(
-        &frame_, wxGetTranslation(wxT("Please select a  value \nwhich you want reset the setting to default?")),
-        wxGetTranslation(wxT("Tonarix")), choices, static_cast<void**>(nullptr), wxCHOICEDLG_STYLE);
+        &frame_, _("Please select a  value \nwhich you want reset the setting to default?"),
+        _("Tonarix"), choices, static_cast<void**>(nullptr), wxCHOICEDLG_STYLE);
     dialog.SetSelection(editor_.currentLayer() - 1);
     // The dialog's list keeps a fixed height that cuts its last entry: show all four.
     for (wxWindow* child : dialog.GetChildren())

@@ -1,4 +1,5 @@
 #include "app/banks_view.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -18,18 +19,18 @@ BankRow bankRowFor(int bank, const HistoryEntry& entry) {
     row.bank = bank;
     row.entry = entry;
     if (entry.id.empty()) {
-        row.what = "unknown";
+        row.what = N_("unknown");
         return row;
     }
     row.when = localMinute(entry.timeMs);
     if (entry.direction == HistoryDirection::Received) {
-        row.what = "dump received";
+        row.what = N_("dump received");
         return row;
     }
     row.what = (entry.file.empty() ? std::string("setting") : baseName(entry.file)) + " sent";
-    row.verified = entry.verified == Verification::Verified ? "verified"
-                   : entry.verified == Verification::Differs ? "differs"
-                                                             : "not verified";
+    row.verified = entry.verified == Verification::Verified ? N_("verified")
+                   : entry.verified == Verification::Differs ? N_("differs")
+                                                             : N_("not verified");
     return row;
 }
 

@@ -24,12 +24,19 @@
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
 #include "transfer/window_breather_ui.h"
+#include "model/translatable.h"
 
 using namespace tonarix;
 
 namespace {
 
 wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+// A translated message with its values put in; the status line and the boxes take UTF-8.
+template <typename... Values>
+std::string said(const wxString& format, Values... values) {
+    return wxString::Format(format, values...).utf8_string();
+}
 
 enum {
     ID_BANKS_LIST = wxID_HIGHEST + 300,
@@ -67,7 +74,7 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
     auto* top = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(this, ID_BANKS_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
     list_->SetName(wxGetTranslation("Banks of the instrument"));
-    const char* columns[] = {"Bank", "Last known", "When", "Verified"};
+    const char* columns[] = {N_("Bank"), N_("Last known"), N_("When"), N_("Verified")};
     for (int c = 0; c < 4; ++c) list_->InsertColumn(c, wxGetTranslation(columns[c]));
     top->Add(list_, 1, wxGROW | wxALL, 8);
 
@@ -83,18 +90,18 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
         return b;
     };
     entryButtons_ = {
-        add(ID_BANKS_LOAD, "&Load", "Load the bank's setting into the editor (asks first when there are unsaved changes)"),
-        add(ID_BANKS_COMPARE, "&Compare", "List the assignments in which the bank's setting and the working setting differ"),
-        add(ID_BANKS_SEND, "&Send again", "Send the bank's setting to the bank once more"),
-        add(ID_BANKS_EXPORT, "&Export…", "Write the bank's setting as a .syx file where you choose"),
-        add(ID_BANKS_HISTORY, "&History…", "Choose an older entry of the bank's history"),
+        add(ID_BANKS_LOAD, N_("&Load"), N_("Load the bank's setting into the editor (asks first when there are unsaved changes)")),
+        add(ID_BANKS_COMPARE, N_("&Compare"), N_("List the assignments in which the bank's setting and the working setting differ")),
+        add(ID_BANKS_SEND, N_("&Send again"), N_("Send the bank's setting to the bank once more")),
+        add(ID_BANKS_EXPORT, N_("&Export…"), N_("Write the bank's setting as a .syx file where you choose")),
+        add(ID_BANKS_HISTORY, N_("&History…"), N_("Choose an older entry of the bank's history")),
     };
-    verify_ = add(ID_BANKS_VERIFY, "&Verify now",
-                  "Ask the instrument for the bank's dump and compare it with what Tonarix last knows of the bank");
+    verify_ = add(ID_BANKS_VERIFY, N_("&Verify now"),
+                  N_("Ask the instrument for the bank's dump and compare it with what Tonarix last knows of the bank"));
     entryButtons_.push_back(verify_);
-    receiveAll_ = add(ID_BANKS_RECEIVE_ALL, "&Receive all",
-                      "Receive the dumps of every bank (send them from the instrument) into the library");
-    stopButton_ = add(ID_BANKS_STOP, "S&top", "End the wait for the instrument");
+    receiveAll_ = add(ID_BANKS_RECEIVE_ALL, N_("&Receive all"),
+                      N_("Receive the dumps of every bank (send them from the instrument) into the library"));
+    stopButton_ = add(ID_BANKS_STOP, N_("S&top"), N_("End the wait for the instrument"));
     top->Add(buttons, 0, wxGROW | wxALL, 8);
     close_ = new wxButton(this, wxID_CLOSE, wxGetTranslation("&Close"));
     top->Add(close_, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -172,13 +179,13 @@ void BanksWindow::setStatus(const std::string& text) {
 bool BanksWindow::selectedMessage(std::vector<std::uint8_t>& message) {
     const int r = selectedRow();
     if (r < 0 || rows_[static_cast<std::size_t>(r)].entry.id.empty()) {
-        setStatus("Nothing is known of this bank yet: send a setting to it or receive its dump.");
+        setStatus(said(_("Nothing is known of this bank yet: send a setting to it or receive its dump.")));
         return false;
     }
     std::string problem;
     message = userBankHistory().messageOf(rows_[static_cast<std::size_t>(r)].entry.id, &problem);
     if (message.empty()) {
-        tell(this, "The history's copy of bank " + std::to_string(r + 1) + " cannot be read: " + problem + ".", wxICON_ERROR);
+        tell(this, said(_("The history's copy of bank %d cannot be read: %s."), r + 1, fromUtf8(problem)), wxICON_ERROR);
         return false;
     }
     return true;
@@ -192,16 +199,16 @@ void BanksWindow::loadSelected() {
     const FileResult r = editor_.loadSettingFile(entryPath(userBankHistory(), row.entry));
     if (!r) return tell(this, r.error, wxICON_ERROR);
     changes_.noteLoaded(entrySettingName(row.entry));
-    setStatus("Bank " + std::to_string(row.bank) + " is loaded into the editor.");
+    setStatus(said(_("Bank %d is loaded into the editor."), row.bank));
 }
 
 void BanksWindow::compareSelected() {
     std::vector<std::uint8_t> message;
     if (!selectedMessage(message)) return;
     DeviceSetting bank{}, working{};
-    if (!settingOf(message, bank)) return tell(this, "The history's copy of the bank is no setting.", wxICON_ERROR);
+    if (!settingOf(message, bank)) return tell(this, said(_("The history's copy of the bank is no setting.")), wxICON_ERROR);
     applySettingImage(working, editor_.storeForWrite());
-    showSettingComparison(*this, "Bank " + std::to_string(selectedRow() + 1) + " and the working setting",
+    showSettingComparison(*this, said(_("Bank %d and the working setting"), selectedRow() + 1),
                           compareSettings(bank, working));
 }
 
@@ -222,8 +229,8 @@ void BanksWindow::sendSelectedAgain() {
     }
     fillRows();
     selectRow(row.bank - 1);
-    setStatus(r.sent() ? "The setting was sent to bank " + std::to_string(row.bank) + " again."
-                       : "The setting was not sent: " + r.reason);
+    setStatus(r.sent() ? said(_("The setting was sent to bank %d again."), row.bank)
+                       : said(_("The setting was not sent: %s"), fromUtf8(r.reason)));
 }
 
 void BanksWindow::exportSelected() {
@@ -235,7 +242,7 @@ void BanksWindow::exportSelected() {
     if (save.ShowModal() != wxID_OK) return;
     const FileResult r = writeFileAtomically(save.GetPath().utf8_string(), message);
     if (!r) return tell(this, r.error, wxICON_ERROR);
-    setStatus("Bank " + std::to_string(bank) + " was exported to " + displayPath(save.GetPath().utf8_string()) + ".");
+    setStatus(said(_("Bank %d was exported to %s."), bank, fromUtf8(displayPath(save.GetPath().utf8_string()))));
 }
 
 void BanksWindow::verifySelected() {
@@ -243,7 +250,7 @@ void BanksWindow::verifySelected() {
     if (!selectedMessage(message)) return;
     const BankRow row = rows_[static_cast<std::size_t>(selectedRow())];
     const SettingFileVerdict sent = judgeSettingFile(message);
-    if (!sent.usable()) return tell(this, "The history's copy of the bank is no setting.", wxICON_ERROR);
+    if (!sent.usable()) return tell(this, said(_("The history's copy of the bank is no setting.")), wxICON_ERROR);
     const MidiNoticesOver notices(midiPorts(), this);
     stop_ = false;
     waiting_ = true;
@@ -258,15 +265,15 @@ void BanksWindow::verifySelected() {
     selectRow(row.bank - 1);
     std::string text = v.message;
     if (v.outcome == VerifyOutcome::NoDump)
-        text = stop_ ? "The wait was stopped: bank " + std::to_string(row.bank) + " was not verified."
-                     : "No dump of bank " + std::to_string(row.bank) + " arrived within a minute: it was not verified.";
+        text = stop_ ? said(_("The wait was stopped: bank %d was not verified."), row.bank)
+                     : said(_("No dump of bank %d arrived within a minute: it was not verified."), row.bank);
     setStatus(text);
     if (v.outcome == VerifyOutcome::Differs) {
         DeviceSetting came{};
         settingOf(v.dump, came);
         DeviceSetting went{};
         applySettingImage(went, sent.image);
-        showSettingComparison(*this, "What went to bank " + std::to_string(row.bank) + " and what it holds",
+        showSettingComparison(*this, said(_("What went to bank %d and what it holds"), row.bank),
                               compareSettings(went, came));
     }
 }
@@ -275,7 +282,7 @@ void BanksWindow::chooseFromHistory() {
     const int r = selectedRow();
     if (r < 0) return;
     const std::vector<HistoryEntry> entries = entriesOfBank(userBankHistory(), r + 1);
-    if (entries.empty()) return setStatus("The history holds nothing of bank " + std::to_string(r + 1) + ".");
+    if (entries.empty()) return setStatus(said(_("The history holds nothing of bank %d."), r + 1));
     wxArrayString lines;
     int current = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -298,13 +305,13 @@ void BanksWindow::receiveAll() {
     if (!device) return;  // the "not opened" message was shown
     MidiInput input = ports.openDumpInput(*device);
     if (!input)
-        return tell(this, "The MIDI input could not be opened (" + describeMidiError(input.openError()) + ").", wxICON_ERROR);
+        return tell(this, said(_("The MIDI input could not be opened (%s)."), fromUtf8(describeMidiError(input.openError()))), wxICON_ERROR);
 
     // The dumps wait in a folder of their own until the end, then go into the library as
     // Import takes files: a bank file already there is asked about.
     char pattern[] = "/tmp/tonarix-banks-XXXXXX";
     const char* made = mkdtemp(pattern);
-    if (!made) return tell(this, "There is no temporary folder for the dumps.", wxICON_ERROR);
+    if (!made) return tell(this, said(_("There is no temporary folder for the dumps.")), wxICON_ERROR);
     const std::string folder = made;
     std::vector<std::string> received;
 
@@ -314,12 +321,12 @@ void BanksWindow::receiveAll() {
     BankCollection banks;
     WindowBreather breathe;
     std::string ended;
-    setStatus("Send the dumps of the banks from the instrument now, in any order (Stop ends the wait).");
+    setStatus(said(_("Send the dumps of the banks from the instrument now, in any order (Stop ends the wait).")));
     while (!banks.complete() && !stop_) {
         const DumpReception d = receiveSettingDump(ports, input, WaitControl{&stop_, [&breathe] { breathe(); }, {}});
         if (d.got.outcome == ReceiveOutcome::Stopped) break;
         if (d.got.outcome == ReceiveOutcome::InputLost || d.got.outcome == ReceiveOutcome::NoInput) {
-            ended = "The MIDI input stopped working. ";
+            ended = said(_("The MIDI input stopped working. "));
             break;
         }
         if (!d.isSettingDump()) continue;
@@ -332,8 +339,8 @@ void BanksWindow::receiveAll() {
         if (banks.arrived(bank)) received.push_back(path);
         writeFileAtomically(path, d.message);
         fillRows();
-        setStatus(std::to_string(banks.count()) + " of 10 banks received" +
-                  (banks.complete() ? "." : "; missing " + banks.missingText() + ". Stop ends the wait."));
+        setStatus(banks.complete() ? said(_("%d of 10 banks received."), banks.count())
+                                   : said(_("%d of 10 banks received; missing %s. Stop ends the wait."), banks.count(), fromUtf8(banks.missingText())));
     }
     input.close();
     waiting_ = false;
@@ -341,10 +348,10 @@ void BanksWindow::receiveAll() {
     if (!received.empty()) LibraryExchange(*this, library_, editor_).importFiles(received);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    setStatus(ended + (banks.complete() ? std::string("All ten banks were received into the library.")
-                                        : std::to_string(banks.count()) + " of 10 banks received" +
-                                              (banks.count() ? " into the library" : std::string()) + "; missing " +
-                                              banks.missingText() + "."));
+    setStatus(ended + (banks.complete() ? said(_("All ten banks were received into the library."))
+                       : banks.count() ? said(_("%d of 10 banks received into the library; missing %s."), banks.count(),
+                                              fromUtf8(banks.missingText()))
+                                       : said(_("%d of 10 banks received; missing %s."), banks.count(), fromUtf8(banks.missingText()))));
 }
 
 void BanksWindow::onClose(wxCloseEvent& event) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/banks_view.h"
+#include "model/translatable.h"
 
 class LibraryView;
 class wxButton;
@@ -75,5 +76,5 @@ private:
 };
 
 // The window's column titles and texts, for the tests and the guide.
-inline constexpr const char* BANKS_TITLE = "Banks";
-inline constexpr const char* BANKS_WAITING_TEXT = "Send the dump of bank %d from the instrument now (Stop ends the wait).";
+inline constexpr const char* BANKS_TITLE = N_("Banks");
+inline constexpr const char* BANKS_WAITING_TEXT = N_("Send the dump of bank %d from the instrument now (Stop ends the wait).");

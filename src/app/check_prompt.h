@@ -9,14 +9,15 @@
 
 #include "model/file_result.h"
 #include "model/setting_check.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
 // "3 things to check — Send anyway?"
 std::string sendCheckQuestion(std::size_t count);
-inline constexpr const char* SEND_CHECK_SHOW = "Show";
-inline constexpr const char* SEND_CHECK_SEND = "Send anyway";
-inline constexpr const char* SEND_CHECK_DONT_ASK = "Don't ask again for this setting";
+inline constexpr const char* SEND_CHECK_SHOW = N_("Show");
+inline constexpr const char* SEND_CHECK_SEND = N_("Send anyway");
+inline constexpr const char* SEND_CHECK_DONT_ASK = N_("Don't ask again for this setting");
 
 // A finding as the Check window lists it: "Layer 1: K1 and K4 both send ... (duplicate)",
 // "All layers: ...".

@@ -17,6 +17,7 @@
 #include "model/controls.h"
 #include "widgets/gtk_runtime_ui.h"
 #include "widgets/tooltips_ui.h"
+#include "model/translatable.h"
 
 using namespace tonarix;
 
@@ -82,8 +83,8 @@ SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap
     window_.Bind(wxEVT_BUTTON, &SettingCheckUi::onCheckClick, this, ID_CHECK);
     window_.Bind(wxEVT_BUTTON, &SettingCheckUi::onExportSheetClick, this, ID_EXPORT_SHEET);
     setToolTips(window_, {
-                             {ID_CHECK, "List what in this setting may trip you up on stage"},
-                             {ID_EXPORT_SHEET, "Make a sheet of the setting to print or keep on a tablet"},
+                             {ID_CHECK, N_("List what in this setting may trip you up on stage")},
+                             {ID_EXPORT_SHEET, N_("Make a sheet of the setting to print or keep on a tablet")},
                          });
     refresh();
 }

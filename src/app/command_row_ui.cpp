@@ -29,6 +29,7 @@
 #include "midi/set_device_ui.h"
 #include "model/library_files.h"
 #include "widgets/tooltips_ui.h"
+#include "model/translatable.h"
 
 using namespace tonarix;
 
@@ -80,14 +81,14 @@ CommandRow::CommandRow(wxDialog& frame, SettingEditor& editor, LibraryView& libr
     frame_.Bind(wxEVT_MENU, done(&CommandRow::onOpenLibraryFolder), wxID_OPEN);
 
     setToolTips(frame_, {
-                            {ID_SEND, "Save the setting in the library or send it to the instrument (Ctrl+S)"},
-                            {ID_VCURVE, "Edit, keep and send the velocity curve"},
-                            {ID_RECEIVE, "Receive the instrument's setting and keep it in the library"},
-                            {ID_DEFAULT, "Reset one layer or all layers to the factory assignments"},
-                            {ID_DEVICE, "Choose the MIDI ports the instrument is connected to"},
-                            {ID_HOMEPAGE, "Open the maker's home page in the web browser"},
-                            {ID_HELP, "Open the user guide (F1)"},
-                            {ID_ABOUT, "Version and copyright"},
+                            {ID_SEND, N_("Save the setting in the library or send it to the instrument (Ctrl+S)")},
+                            {ID_VCURVE, N_("Edit, keep and send the velocity curve")},
+                            {ID_RECEIVE, N_("Receive the instrument's setting and keep it in the library")},
+                            {ID_DEFAULT, N_("Reset one layer or all layers to the factory assignments")},
+                            {ID_DEVICE, N_("Choose the MIDI ports the instrument is connected to")},
+                            {ID_HOMEPAGE, N_("Open the maker's home page in the web browser")},
+                            {ID_HELP, N_("Open the user guide (F1)")},
+                            {ID_ABOUT, N_("Version and copyright")},
                         });
 }
 
@@ -112,7 +113,7 @@ void CommandRow::onReceive(wxCommandEvent& event) {
 // the setting.
 void CommandRow::onCurve(wxCommandEvent& event) {
     event.Skip();
-    Ccurve curveEditor(&frame_, ID_CURVE_DIALOG, wxGetTranslation(wxT("V.Curve")), wxDefaultPosition,
+    Ccurve curveEditor(&frame_, ID_CURVE_DIALOG, _("V.Curve"), wxDefaultPosition,
                        wxSize(400, 300), Ccurve::STYLE);
     curveEditor.setHelp([this] { showGuide(CURVE_GUIDE_PAGE); });
     curveEditor.ShowModal();
@@ -120,7 +121,7 @@ void CommandRow::onCurve(wxCommandEvent& event) {
 
 void CommandRow::onDevice(wxCommandEvent& event) {
     event.Skip();
-    auto* dialog = new SetDevice(&frame_, ID_SET_DEVICE_DIALOG, wxGetTranslation(wxT("Set device")),
+    auto* dialog = new SetDevice(&frame_, ID_SET_DEVICE_DIALOG, _("Set device"),
                                  wxDefaultPosition, wxSize(400, 300), SetDevice::STYLE);
     const int answer = dialog->ShowModal();
     dialog->Destroy();
@@ -137,7 +138,7 @@ void CommandRow::onDevice(wxCommandEvent& event) {
 
 void CommandRow::onAbout(wxCommandEvent& event) {
     event.Skip();
-    auto* about = new About(&frame_, ID_ABOUT_DIALOG, wxGetTranslation(wxT("About")), wxDefaultPosition,
+    auto* about = new About(&frame_, ID_ABOUT_DIALOG, _("About"), wxDefaultPosition,
                             wxSize(400, 300), About::STYLE);
     about->ShowModal();
     about->Destroy();

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <string>
+#include "model/translatable.h"
 
 namespace tonarix {
 
-inline constexpr const char* SAVE_SETTING_QUESTION = "Save the current setting?";
-inline constexpr const char* SEND_SETTING_QUESTION = "Send the setting to Tonarix now?";
+inline constexpr const char* SAVE_SETTING_QUESTION = N_("Save the current setting?");
+inline constexpr const char* SEND_SETTING_QUESTION = N_("Send the setting to Tonarix now?");
 // When the send was confirmed but the Filename dialog, asked for the name to send
 // under, was cancelled.
-inline constexpr const char* SEND_CANCELLED_TEXT = "The setting was not sent: no name was given.";
+inline constexpr const char* SEND_CANCELLED_TEXT = N_("The setting was not sent: no name was given.");
 
 // The removal of the raw image a send leaves is removePendingSentImage (transfer/sendfile.h).
 

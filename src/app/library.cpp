@@ -7,6 +7,7 @@
 
 #include "model/setting_format.h"
 #include "model/quoted_text.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -23,25 +24,25 @@ int choiceEntryFor(LibraryKind kind) { return kind == LibraryKind::Firmware ? CH
 
 std::vector<LibraryMenuEntry> libraryMenuEntries(LibraryKind kind) {
     std::vector<LibraryMenuEntry> entries;
-    if (kind != LibraryKind::Firmware) entries.push_back({103, "&Load"});
-    entries.push_back({101, "&Send"});
+    if (kind != LibraryKind::Firmware) entries.push_back({103, N_("&Load")});
+    entries.push_back({101, N_("&Send")});
     entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
-    entries.push_back({100, "&Delete"});
+    entries.push_back({100, N_("&Delete")});
     entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
-    entries.push_back({104, "&Import…"});
-    entries.push_back({105, "&Export…"});
+    entries.push_back({104, N_("&Import…")});
+    entries.push_back({105, N_("&Export…")});
     if (kind != LibraryKind::Firmware) {
-        entries.push_back({109, "Export &working setting…"});
-        entries.push_back({106, "C&ompare"});
+        entries.push_back({109, N_("Export &working setting…")});
+        entries.push_back({106, N_("C&ompare")});
     }
-    entries.push_back({107, "&Rename…"});
-    entries.push_back({108, "Open &folder"});
+    entries.push_back({107, N_("&Rename…")});
+    entries.push_back({108, N_("Open &folder")});
     if (kind != LibraryKind::Firmware) {
         entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
-        entries.push_back({110, "&Banks…"});
+        entries.push_back({110, N_("&Banks…")});
     }
     entries.push_back({LIBRARY_MENU_SEPARATOR, ""});
-    entries.push_back({LIBRARY_MENU_CANCEL, "&Cancel  "});
+    entries.push_back({LIBRARY_MENU_CANCEL, N_("&Cancel  ")});
     return entries;
 }
 

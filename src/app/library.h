@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/library_files.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -36,7 +37,7 @@ struct ListRect {
 bool contextMenuHitsLibrary(const ListRect& listInWindow, int x, int y);
 
 // The questions and messages of the library's commands.
-inline constexpr const char* SEND_FILES_QUESTION = "The file will be Send! Are you sure?";
+inline constexpr const char* SEND_FILES_QUESTION = N_("The file will be Send! Are you sure?");
 // DELETE_FILES_QUESTION (model/library_files.h) is asked before any library file is deleted.
 inline constexpr const char* UNEXPECTED_ANSWER_TEXT = "Unexpected wxMessageDialog return code!";
 

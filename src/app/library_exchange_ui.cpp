@@ -113,12 +113,15 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
         wxRichMessageDialog ask(progress.questionParent(),
                                 // The native box wraps long lines; this one, with its tick box,
                                 // does not: the path stands on a line of its own.
-                                fromUtf8(quotedText(item.name) + " is already in the library. Replace it with the file from\n" +
-                                         quotedText(item.source) + ",\nkeep both, or skip this file?"),
+                                wxString::Format(_("%s is already in the library. Replace it with the file from\n%s,\n"
+                                                   "keep both, or skip this file?"),
+                                                 fromUtf8(quotedText(item.name)), fromUtf8(quotedText(item.source))),
                                 "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
         if (clashesLeft > 0)
-            ask.ShowCheckBox(wxString::Format(wxGetTranslation("Do the same for the %d other files already there"),
+            ask.ShowCheckBox(wxString::Format(wxPLURAL("Do the same for the %d other file already there",
+                                                       "Do the same for the %d other files already there",
+                                                       clashesLeft),
                                               clashesLeft));
         const int answer = ask.ShowModal();
         progress.questionAnswered();
@@ -154,14 +157,19 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
 void LibraryExchange::exportSelected() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.empty()) {
-        tell(&window_, "Select the files to export in the list first.");
+        tell(&window_, _("Select the files to export in the list first.").utf8_string());
         return;
     }
     const LibraryKind kind = library_.libraryKind();
     if (kind == LibraryKind::Setting && names.size() > 1) {
         wxMessageDialog how(&window_,
-                            fromUtf8("Export the " + std::to_string(names.size()) +
-                                     " settings as separate files into a folder, or as one file that holds them all?"),
+                            // TRANSLATORS: always more than one setting.
+                            wxString::Format(wxPLURAL("Export the %zu setting as separate files into a folder, or "
+                                                      "as one file that holds them all?",
+                                                      "Export the %zu settings as separate files into a folder, or "
+                                                      "as one file that holds them all?",
+                                                      names.size()),
+                                             names.size()),
                             "Tonarix", wxYES_NO | wxCANCEL | wxICON_QUESTION);
         how.SetYesNoCancelLabels(wxGetTranslation("Separate &files"), wxGetTranslation("&One file"), wxID_CANCEL);
         const int answer = how.ShowModal();
@@ -180,7 +188,7 @@ void LibraryExchange::exportSelected() {
     if (folder.ShowModal() != wxID_OK) return;
     const std::string target = folder.GetPath().utf8_string();
     if (const auto existing = existingIn(target, names); !existing.empty()) {
-        std::string question = "These files are already in the folder and will be replaced:";
+        std::string question = _("These files are already in the folder and will be replaced:").utf8_string();
         for (const auto& name : existing) question += "\n" + name;
         wxMessageDialog ask(&window_, fromUtf8(question), "Tonarix", wxOK | wxCANCEL | wxICON_QUESTION);
         if (ask.ShowModal() != wxID_OK) return;
@@ -201,19 +209,19 @@ void LibraryExchange::exportWorkingSetting() {
 void LibraryExchange::compareSelected() {
     const std::vector<std::string> names = library_.selectedNames();
     if (library_.libraryKind() != LibraryKind::Setting || names.empty() || names.size() > 2) {
-        tell(&window_, "Select two settings to compare them, or one to compare it with the working setting.");
+        tell(&window_, _("Select two settings to compare them, or one to compare it with the working setting.").utf8_string());
         return;
     }
     DeviceSetting first, second;
     if (const FileResult r = readLibrarySetting(names[0], first); !r) return tell(&window_, r.error, wxICON_ERROR);
-    std::string title = names[0] + " and ";
+    std::string title;
     if (names.size() == 2) {
         if (const FileResult r = readLibrarySetting(names[1], second); !r) return tell(&window_, r.error, wxICON_ERROR);
-        title += names[1];
+        title = wxString::Format(_("%s and %s"), fromUtf8(names[0]), fromUtf8(names[1])).utf8_string();
     } else {
         // The working setting as Save would write it.
         applySettingImage(second, editor_.storeForWrite());
-        title += "the working setting";
+        title = wxString::Format(_("%s and the working setting"), fromUtf8(names[0])).utf8_string();
     }
     showSettingComparison(window_, title, compareSettings(first, second));
 }
@@ -229,7 +237,7 @@ void showSettingComparison(wxWindow& parent, const std::string& title,
 void LibraryExchange::renameSelected() {
     const std::vector<std::string> names = library_.selectedNames();
     if (names.size() != 1) {
-        tell(&window_, "Select one file to rename.");
+        tell(&window_, _("Select one file to rename.").utf8_string());
         return;
     }
     const LibraryKind kind = library_.libraryKind();

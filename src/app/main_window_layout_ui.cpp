@@ -30,7 +30,9 @@
 #include "images/images_ui.h"
 #include "widgets/mylist_ui.h"
 #include "widgets/fit_text_ui.h"
+#include "model/translatable.h"
 #include "widgets/my_text_ctrl_ui.h"
+#include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
 
@@ -188,7 +190,7 @@ void buildKnobSliderPage(const PageTargets& w, wxPanel* page, std::vector<Pictur
     pageSizer->Add(column, 0, B | CH, 5);
 
     // KNOB: pictures 1–8
-    auto* knob = pb.group(column, wxT("KNOB"), ALL | CH, 2);
+    auto* knob = pb.group(column, N_("KNOB"), ALL | CH, 2);
     {
         PictureColumns& columns = groups.emplace_back();
         columns.page = page;
@@ -211,7 +213,7 @@ void buildKnobSliderPage(const PageTargets& w, wxPanel* page, std::vector<Pictur
     }
 
     // SLIDER: pictures 9–17
-    auto* slider = pb.group(column, wxT("SLIDER"), ALL | CH, 4);
+    auto* slider = pb.group(column, N_("SLIDER"), ALL | CH, 4);
     {
         PictureColumns& columns = groups.emplace_back();
         columns.page = page;
@@ -247,7 +249,7 @@ void buildTransportButtonPage(const PageTargets& w, wxPanel* page, std::vector<P
 
     // TRANSPORT: pictures 18–23
     // A line break in a box's label leaves the frame's top-left corner open on GTK.
-    auto* transport = pb.group(column, wxT("TRANSPORT"), L | R | B | CH, 5);
+    auto* transport = pb.group(column, N_("TRANSPORT"), L | R | B | CH, 5);
     auto* inner = new wxBoxSizer(wxVERTICAL);
     transport->Add(inner, 0, NONE, 5);
     {
@@ -280,7 +282,7 @@ void buildTransportButtonPage(const PageTargets& w, wxPanel* page, std::vector<P
     }
 
     // BUTTON: pictures 24–29
-    auto* button = pb.group(column, wxT("BUTTON"), L | R | B, 5);
+    auto* button = pb.group(column, N_("BUTTON"), L | R | B, 5);
     {
         PictureColumns& columns = groups.emplace_back();
         columns.page = page;
@@ -329,10 +331,10 @@ void buildOtherPage(const PageTargets& w, wxPanel* page) {
 
     // WHEEL: pictures 30 (Pitch Bend) and 31 (Modulation)
     {
-        auto* column = groupColumn(wxT("WHEEL"));
+        auto* column = groupColumn(N_("WHEEL"));
         auto* labels = pb.row(column, L | R, 5);
-        pb.label(labels, wxT("Pitch Bend"));
-        pb.label(labels, wxT("Modulation"));
+        pb.label(labels, N_("Pitch Bend"));
+        pb.label(labels, N_("Modulation"));
         auto* pictures = pb.row(column, L | R, 5);
         gap(pictures, 14);
         pb.picture(pictures, 30, ALL | CV, 5);
@@ -351,9 +353,9 @@ void buildOtherPage(const PageTargets& w, wxPanel* page) {
 
     // BREATH: picture 0
     {
-        auto* column = groupColumn(wxT("BREATH"));
+        auto* column = groupColumn(N_("BREATH"));
         auto* label = pb.row(column, L | R | CH, 5);
-        pb.label(label, wxT("B.C"));
+        pb.label(label, N_("B.C"));
         PageBuilder::spacer(column, 28, 12, ALL | CH, 5);
         auto* picture = pb.row(column, L | R | CH, 5);
         pb.picture(picture, 0, ALL | CV, 5);
@@ -367,12 +369,12 @@ void buildOtherPage(const PageTargets& w, wxPanel* page) {
 
     // PEDAL: pictures 32 (Pedal A) and 33 (Pedal B)
     {
-        auto* column = groupColumn(wxT("PEDAL"));
+        auto* column = groupColumn(N_("PEDAL"));
         auto* labels = pb.row(column, L | R, 5);
         gap(labels, 3);
-        pb.label(labels, wxT("Pedal A"));
+        pb.label(labels, N_("Pedal A"));
         gap(labels, 15);
-        pb.label(labels, wxT("Pedal B"));
+        pb.label(labels, N_("Pedal B"));
         PageBuilder::spacer(column, 27, 12, ALL | CH, 5);
         auto* pictures = pb.row(column, L | R, 5);
         gap(pictures, 2);
@@ -391,9 +393,9 @@ void buildOtherPage(const PageTargets& w, wxPanel* page) {
 
     // AFTER TOUCH: picture 34
     {
-        auto* column = groupColumn(wxT("AFTER TOUCH"));
+        auto* column = groupColumn(N_("AFTER TOUCH"));
         auto* label = pb.row(column, L | R | CH, 10);
-        pb.label(label, wxT("     Touch     "));
+        pb.label(label, N_("     Touch     "));
         PageBuilder::spacer(column, 27, 12, ALL | CH, 5);
         auto* picture = pb.row(column, L | R | CH, 5);
         pb.picture(picture, 34, ALL | CV, 5);
@@ -419,26 +421,26 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     auto* commands = new wxBoxSizer(wxHORIZONTAL);
     main->Add(commands, 0, L | R | T, 5);
     commands->Add(1, 1, 0, L | R | CV, 4);
-    const auto button = [&](int id, const wxChar* label, const wxSize& size, int flags, int border) {
-        auto* b = new wxButton(self, id, wxGetTranslation(label), wxDefaultPosition, size, 0);
+    const auto button = [&](int id, const char* label, const wxSize& size, int flags, int border) {
+        auto* b = new wxButton(self, id, tr(label), wxDefaultPosition, size, 0);
         commands->Add(b, 0, flags, border);
         return b;
     };
     const wxSize cmdSize(70, -1);
-    button(ID_SEND, wxT("Send"), cmdSize, R | T | B | CV, 3);
-    button(ID_VCURVE, wxT("V.Curve"), cmdSize, ALL | CV, 2);
+    button(ID_SEND, N_("Send"), cmdSize, R | T | B | CV, 3);
+    button(ID_VCURVE, N_("V.Curve"), cmdSize, ALL | CV, 2);
     // Hidden before it joins the sizer, so that it takes no room; it is never shown.
-    auto* atCurveButton = new wxButton(self, ID_ATCURVE, wxGetTranslation(wxT("A.T Curve")));
+    auto* atCurveButton = new wxButton(self, ID_ATCURVE, _("A.T Curve"));
     atCurveButton->Show(false);
     commands->Add(atCurveButton, 0, CV, 2);
-    button(ID_RECEIVE, wxT("Receive"), cmdSize, L | R | CV, 2);
-    button(ID_CHECK, wxT("Check"), cmdSize, L | R | CV, 2);
-    button(ID_EXPORT_SHEET, wxT("Export sheet\u2026"), wxDefaultSize, L | R | CV, 2);
-    button(ID_DEFAULT, wxT("Default"), cmdSize, ALL | CV, 2);
-    button(ID_DEVICE, wxT("Device"), cmdSize, L | R | CV, 2);
-    button(ID_HOMEPAGE, wxT("Homepage"), cmdSize, L | R | CV, 2);
-    button(ID_HELP, wxT("Help"), cmdSize, L | R | CV, 2);
-    button(ID_ABOUT, wxT("About"), cmdSize, L | R | CV, 2);
+    button(ID_RECEIVE, N_("Receive"), cmdSize, L | R | CV, 2);
+    button(ID_CHECK, N_("Check"), cmdSize, L | R | CV, 2);
+    button(ID_EXPORT_SHEET, N_("Export sheet\u2026"), wxDefaultSize, L | R | CV, 2);
+    button(ID_DEFAULT, N_("Default"), cmdSize, ALL | CV, 2);
+    button(ID_DEVICE, N_("Device"), cmdSize, L | R | CV, 2);
+    button(ID_HOMEPAGE, N_("Homepage"), cmdSize, L | R | CV, 2);
+    button(ID_HELP, N_("Help"), cmdSize, L | R | CV, 2);
+    button(ID_ABOUT, N_("About"), cmdSize, L | R | CV, 2);
 
     // --- Editor row ---------------------------------------------------------------
     auto* editor = new wxBoxSizer(wxHORIZONTAL);
@@ -447,7 +449,7 @@ MainWindowControls buildMainWindow(wxDialog& window) {
 
     // "Update": the file library
     auto* updateSizer =
-        new wxStaticBoxSizer(new wxStaticBox(self, wxID_ANY, wxGetTranslation(wxT("Update"))), wxVERTICAL);
+        new wxStaticBoxSizer(new wxStaticBox(self, wxID_ANY, _("Update")), wxVERTICAL);
     editor->Add(updateSizer, 0, ALL | CV, 5);
     auto* updateColumn = new wxBoxSizer(wxVERTICAL);
     updateSizer->Add(updateColumn, 0, ALL | CH, 5);
@@ -465,11 +467,11 @@ MainWindowControls buildMainWindow(wxDialog& window) {
 
     // "Data Select": channel and data list
     auto* dataSizer = new wxStaticBoxSizer(
-        new wxStaticBox(self, wxID_ANY, wxGetTranslation(wxT("Data Select"))), wxVERTICAL);
+        new wxStaticBox(self, wxID_ANY, _("Data Select")), wxVERTICAL);
     editor->Add(dataSizer, 0, ALL | CV, 5);
     auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
     dataSizer->Add(channelRow, 0, T, 8);
-    channelRow->Add(new wxStaticText(self, wxID_STATIC, wxGetTranslation(wxT("Channel"))), 0,
+    channelRow->Add(new wxStaticText(self, wxID_STATIC, _("Channel")), 0,
                     L | R | CV | ADJUST, 5);
     const wxArrayString channels = toArray(channelItems());
     wxComboBox*& channelBox = out.assignment.channelBox;
@@ -488,13 +490,13 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     // "State" and "Date Type"
     auto* radioColumn = new wxBoxSizer(wxVERTICAL);
     editor->Add(radioColumn, 0, R | T | B, 5);
-    const auto radioGroup = [&](const wxChar* title, wxRadioButton** radios, const int ids[3],
-                                const wxChar* const labels[3], const int flags[3]) {
-        auto* sizer = new wxStaticBoxSizer(new wxStaticBox(self, wxID_ANY, wxGetTranslation(title)),
+    const auto radioGroup = [&](const char* title, wxRadioButton** radios, const int ids[3],
+                                const char* const labels[3], const int flags[3]) {
+        auto* sizer = new wxStaticBoxSizer(new wxStaticBox(self, wxID_ANY, tr(title)),
                                            wxVERTICAL);
         radioColumn->Add(sizer, 0, ALL | CH, 5);
         for (int i = 0; i < 3; ++i) {
-            radios[i] = new wxRadioButton(self, ids[i], wxGetTranslation(labels[i]), wxDefaultPosition,
+            radios[i] = new wxRadioButton(self, ids[i], tr(labels[i]), wxDefaultPosition,
                                           wxSize(i == 0 ? 103 : -1, 17), i == 0 ? wxRB_GROUP : 0);
             sizer->Add(radios[i], 0, flags[i], 5);
         }
@@ -502,15 +504,15 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     };
     {
         const int ids[3] = {ID_LAYER1, ID_LAYER2, ID_LAYER3};
-        const wxChar* const labels[3] = {wxT("Layer1(Default)"), wxT("Layer2(A)"), wxT("Layer3(B)")};
+        const char* const labels[3] = {N_("Layer1(Default)"), N_("Layer2(A)"), N_("Layer3(B)")};
         const int flags[3] = {L | T | B, ALL, ALL};
-        radioGroup(wxT("State"), out.assignment.layerRadio.data(), ids, labels, flags);
+        radioGroup(N_("State"), out.assignment.layerRadio.data(), ids, labels, flags);
     }
     {
         const int ids[3] = {ID_TYPE_CONTROLLER, ID_TYPE_NOTE, ID_TYPE_PROGRAM};
-        const wxChar* const labels[3] = {wxT("Controller "), wxT("Note"), wxT("Program")};
+        const char* const labels[3] = {N_("Controller "), N_("Note"), N_("Program")};
         const int flags[3] = {L | T | B, L | T | B, L | T | B};
-        radioGroup(wxT("Date Type"), out.assignment.dataTypeRadio.data(), ids, labels, flags);
+        radioGroup(N_("Date Type"), out.assignment.dataTypeRadio.data(), ids, labels, flags);
     }
     // The first button of each group is the selected one.
     out.assignment.layerRadio[0]->SetValue(true);
@@ -527,15 +529,15 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
                                           wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
     buildKnobSliderPage(targets, pages[PAGE_KNOB_SLIDER], columnGroups);
-    pictureBook->AddPage(pages[PAGE_KNOB_SLIDER], wxGetTranslation(wxT("Knob/Slider")), false);
+    pictureBook->AddPage(pages[PAGE_KNOB_SLIDER], _("Knob/Slider"), false);
     pages[PAGE_TRANSPORT_BUTTON] = new wxPanel(pictureBook, ID_PAGE_TRANSPORT_BUTTON, wxDefaultPosition,
                                                wxDefaultSize, wxTAB_TRAVERSAL);
     buildTransportButtonPage(targets, pages[PAGE_TRANSPORT_BUTTON], columnGroups);
-    pictureBook->AddPage(pages[PAGE_TRANSPORT_BUTTON], wxGetTranslation(wxT("Transport/Button")), false);
+    pictureBook->AddPage(pages[PAGE_TRANSPORT_BUTTON], _("Transport/Button"), false);
     pages[PAGE_OTHER] = new wxPanel(pictureBook, ID_PAGE_OTHER, wxDefaultPosition, wxDefaultSize,
                                     wxTAB_TRAVERSAL);
     buildOtherPage(targets, pages[PAGE_OTHER]);
-    pictureBook->AddPage(pages[PAGE_OTHER], wxGetTranslation(wxT("Other")), false);
+    pictureBook->AddPage(pages[PAGE_OTHER], _("Other"), false);
     main->Add(pictureBook, 1, L | R | wxEXPAND, 10);
 
     // The strip under the notebook: Listen, Learn, the monitor and the quiet note of what

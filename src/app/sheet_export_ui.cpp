@@ -11,7 +11,9 @@
 
 #include <cstring>
 
+#include "model/translatable.h"
 #include "sheet/sheet_render.h"
+#include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
 
@@ -28,10 +30,10 @@ struct FormatEntry {
     const char* wildcard;
 };
 const FormatEntry kFormats[] = {
-    {"PDF, A4 paper", SheetFormat::Pdf, SheetPaper::A4, ".pdf", "PDF files (*.pdf)|*.pdf"},
-    {"PDF, Letter paper", SheetFormat::Pdf, SheetPaper::Letter, ".pdf", "PDF files (*.pdf)|*.pdf"},
-    {"PNG picture (for a tablet)", SheetFormat::Png, SheetPaper::A4, ".png", "PNG pictures (*.png)|*.png"},
-    {"HTML page (for a screen reader)", SheetFormat::Html, SheetPaper::A4, ".html", "HTML pages (*.html)|*.html"},
+    {N_("PDF, A4 paper"), SheetFormat::Pdf, SheetPaper::A4, ".pdf", N_("PDF files (*.pdf)|*.pdf")},
+    {N_("PDF, Letter paper"), SheetFormat::Pdf, SheetPaper::Letter, ".pdf", N_("PDF files (*.pdf)|*.pdf")},
+    {N_("PNG picture (for a tablet)"), SheetFormat::Png, SheetPaper::A4, ".png", N_("PNG pictures (*.png)|*.png")},
+    {N_("HTML page (for a screen reader)"), SheetFormat::Html, SheetPaper::A4, ".html", N_("HTML pages (*.html)|*.html")},
 };
 
 // The preview's pixels a point: a page fits a laptop's screen beside the main window.
@@ -48,7 +50,7 @@ SheetExportDialog::SheetExportDialog(wxWindow* parent, const DeviceSetting& sett
     auto* options = new wxFlexGridSizer(2, FromDIP(6), FromDIP(8));
     options->Add(new wxStaticText(this, wxID_ANY, wxGetTranslation("Layers")), 0, wxALIGN_CENTER_VERTICAL);
     wxArrayString layerItems;
-    for (const char* l : {"All layers, a page each", "Layer 1", "Layer 2", "Layer 3"}) layerItems.Add(wxGetTranslation(l));
+    for (const char* l : {N_("All layers, a page each"), N_("Layer 1"), N_("Layer 2"), N_("Layer 3")}) layerItems.Add(wxGetTranslation(l));
     layers_ = new wxChoice(this, ID_LAYERS, wxDefaultPosition, wxDefaultSize, layerItems);
     layers_->SetSelection(0);
     layers_->SetToolTip(wxGetTranslation("Which layers the sheet shows: every one on a page of its own, or one"));
@@ -76,7 +78,7 @@ SheetExportDialog::SheetExportDialog(wxWindow* parent, const DeviceSetting& sett
     row->Add(next_, 0, wxALIGN_CENTER_VERTICAL);
     row->AddStretchSpacer();
     auto* cancel = new wxButton(this, wxID_CANCEL, wxGetTranslation("Close"));
-    auto* exportButton = new wxButton(this, ID_EXPORT, wxGetTranslation(wxString::FromUTF8("Export\u2026")));
+    auto* exportButton = new wxButton(this, ID_EXPORT, tr("Export\u2026"));
     exportButton->SetDefault();
     row->Add(cancel, 0, wxRIGHT, FromDIP(6));
     row->Add(exportButton);

@@ -8,6 +8,7 @@
 #include <wx/init.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/stdpaths.h>
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/radio_dot_ui.h"
 #include "app/toolkit_environment.h"
 #include "app/tonarix_ui.h"
+#include "app/translations_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
@@ -47,6 +49,8 @@ public:
     }
 
     bool OnInit() override {
+        // Before the first text is looked up: every window and message in the user's language.
+        tonarix::setUpTranslations(wxStandardPaths::Get().GetExecutablePath().utf8_string());
         wxImage::AddHandler(new wxXPMHandler);
         wxImage::AddHandler(new wxPNGHandler);
         wxImage::AddHandler(new wxJPEGHandler);
@@ -57,8 +61,7 @@ public:
         // The library lives in the working directory; a first run finds no folders.
         const tonarix::FileResult folders = tonarix::ensureLibraryFolders();
         if (!folders)
-            wxLogWarning(wxGetTranslation(wxT("%s.\nSettings and curves cannot be saved or listed "
-                                              "in this folder.")),
+            wxLogWarning(_("%s.\nSettings and curves cannot be saved or listed in this folder."),
                          wxString::FromUTF8(folders.error.c_str()));
 
         // The device choice of this run goes through PortMidi; its messages are boxes.
@@ -67,7 +70,7 @@ public:
         tonarix::MidiPorts ports(*driver, notifier);
         tonarix::ScopedMidiPorts usePorts(ports);
 
-        auto* window = new Tonarix(nullptr, tonarix::ID_TONARIX, wxGetTranslation(wxT("Tonarix")),
+        auto* window = new Tonarix(nullptr, tonarix::ID_TONARIX, _("Tonarix"),
                                    wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
         // Loaded once the window is up, so that a refusal shows over it.
         if (!startFile.empty()) window->CallAfter([window] { window->loadStartFile(startFile); });

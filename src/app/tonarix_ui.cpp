@@ -139,12 +139,12 @@ void Tonarix::loadStartFile(const std::string& path) {
 // closing asks in its own event loop).
 void Tonarix::onLeftDoubleClick(wxMouseEvent& WXUNUSED(event)) {
     wxMenu menu;
-    menu.Append(wxID_OPEN, wxGetTranslation(wxT("&Open")));
+    menu.Append(wxID_OPEN, _("&Open"));
     menu.AppendSeparator();
-    menu.Append(wxID_UNDO, wxGetTranslation(wxT("&Undo")) + wxT("\tCtrl+Z"))->Enable(guard_->canUndo());
-    menu.Append(wxID_REDO, wxGetTranslation(wxT("&Redo")) + wxT("\tCtrl+Shift+Z"))->Enable(guard_->canRedo());
+    menu.Append(wxID_UNDO, _("&Undo") + wxT("\tCtrl+Z"))->Enable(guard_->canUndo());
+    menu.Append(wxID_REDO, _("&Redo") + wxT("\tCtrl+Shift+Z"))->Enable(guard_->canRedo());
     menu.AppendSeparator();
-    menu.Append(wxID_EXIT, wxGetTranslation(wxT("E&xit")) + wxT("\tCtrl+Q"));
+    menu.Append(wxID_EXIT, _("E&xit") + wxT("\tCtrl+Q"));
     int chosen = wxID_NONE;
     menu.Bind(wxEVT_MENU, [&chosen](wxCommandEvent& choice) { chosen = choice.GetId(); });
     PopupMenu(&menu, 100, 100);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -11,10 +12,10 @@ enum class LosingChanges { Close, Load, LoadReceived, DefaultAll };
 
 // "Save the changes to the setting "bank4" before closing?" and its kin.
 std::string unsavedChangesQuestion(const std::string& displayName, LosingChanges why);
-inline constexpr const char* UNSAVED_CHANGES_DETAIL = "Your changes will be lost if you don't save them.";
-inline constexpr const char* SAVE_ANSWER = "&Save";
-inline constexpr const char* DONT_SAVE_ANSWER = "&Don't Save";
-inline constexpr const char* CANCEL_ANSWER = "&Cancel";
+inline constexpr const char* UNSAVED_CHANGES_DETAIL = N_("Your changes will be lost if you don't save them.");
+inline constexpr const char* SAVE_ANSWER = N_("&Save");
+inline constexpr const char* DONT_SAVE_ANSWER = N_("&Don't Save");
+inline constexpr const char* CANCEL_ANSWER = N_("&Cancel");
 
 // An edit that makes an undo step of its own.
 inline constexpr int NO_MERGE_KEY = -1;

@@ -33,15 +33,16 @@
 #include "widgets/tooltips_ui.h"
 #include "version.h"
 #include "model/quoted_text.h"
+#include "model/translatable.h"
 
 using namespace tonarix;
 
 const char* const CURVE_EDITOR_CAPTION = PROGRAM_TITLE;
-const char* const NEW_CURVE_QUESTION = "The file will be Send! Are you sure?";
-const char* const DEFAULT_CURVE_QUESTION = "The default crv file will be Send! Are you sure?";
+const char* const NEW_CURVE_QUESTION = N_("The file will be Send! Are you sure?");
+const char* const DEFAULT_CURVE_QUESTION = N_("The default crv file will be Send! Are you sure?");
 const char* const CURVE_HINT_TEXT =
-    "Hint: Use the left mouse button to drag key-points; use the right mouse button to create, send, "
-    "redraw or delete.";
+    N_("Hint: Use the left mouse button to drag key-points; use the right mouse button to create, send, "
+    "redraw or delete.");
 
 namespace {
 
@@ -383,19 +384,19 @@ void Ccurve::CreateControls() {
 
     // What each control does, and Ctrl+S for "Save".
     setToolTips(*this, {
-                           {ID_CURVE_FILE_NAME, "The name of the chosen curve; \"Save\" asks for the name to save under"},
-                           {ID_BUILTIN_LIST, "The curves built into Tonarix"},
-                           {ID_CURVE_FILE_LIST, "Your curve files"},
-                           {ID_CURVE_DELETE, "Delete the chosen curve file (asks first)"},
-                           {ID_CURVE_LOAD, "Make the chosen curve the current curve"},
-                           {ID_CURVE_SEND, "Send the chosen curve to the instrument"},
-                           {ID_CURVE_NEW, "Start a new curve and offer to send it to the instrument"},
-                           {ID_SHOW_GRID, "Show the grid"},
-                           {ID_SHOW_VERTEX, "Show the key points and the lines between them"},
-                           {ID_REAL_TIME, "Send the curve to the instrument each time a key point is let go"},
-                           {ID_CURVE_SAVE, "Save the curve on show as a curve file (Ctrl+S)"},
-                           {ID_CURVE_DEFAULT, "Reset the editor and offer to send the default curve to the instrument"},
-                           {wxID_CANCEL, "Close the curve editor"},
+                           {ID_CURVE_FILE_NAME, N_("The name of the chosen curve; \"Save\" asks for the name to save under")},
+                           {ID_BUILTIN_LIST, N_("The curves built into Tonarix")},
+                           {ID_CURVE_FILE_LIST, N_("Your curve files")},
+                           {ID_CURVE_DELETE, N_("Delete the chosen curve file (asks first)")},
+                           {ID_CURVE_LOAD, N_("Make the chosen curve the current curve")},
+                           {ID_CURVE_SEND, N_("Send the chosen curve to the instrument")},
+                           {ID_CURVE_NEW, N_("Start a new curve and offer to send it to the instrument")},
+                           {ID_SHOW_GRID, N_("Show the grid")},
+                           {ID_SHOW_VERTEX, N_("Show the key points and the lines between them")},
+                           {ID_REAL_TIME, N_("Send the curve to the instrument each time a key point is let go")},
+                           {ID_CURVE_SAVE, N_("Save the curve on show as a curve file (Ctrl+S)")},
+                           {ID_CURVE_DEFAULT, N_("Reset the editor and offer to send the default curve to the instrument")},
+                           {wxID_CANCEL, N_("Close the curve editor")},
                        });
     canvas_->SetToolTip(tr("Drag a key point with the left button; the right button opens the menu of kept curves. "
                            "By keyboard: Left/Right or 1-7 choose a key point, Up/Down move it (Shift: by 10), "
@@ -586,7 +587,7 @@ wxMenu* Ccurve::buildContextMenu() const {
     menu->Append(ID_MENU_NEW, tr("&New"));
     menu->AppendSeparator();
 
-    static const char* const SLOT_LABELS[KEPT_CURVE_SLOTS] = {"&Curve1", "&Curve2", "&Curve3"};
+    static const char* const SLOT_LABELS[KEPT_CURVE_SLOTS] = {N_("&Curve1"), N_("&Curve2"), N_("&Curve3")};
     auto* keep = new wxMenu;
     auto* show = new wxMenu;
     auto* restore = new wxMenu;
@@ -783,7 +784,10 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     // A file that is already gone counts as deleted; any other failure leaves the
     // list as it is and says why.
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-        tell("Cannot delete " + quotedText(displayPath(path)) + ": " + std::strerror(errno), wxICON_ERROR);
+        tell(wxString::Format(_("Cannot delete %s: %s"), wxString::FromUTF8(quotedText(displayPath(path))),
+                              wxString::FromUTF8(std::strerror(errno)))
+                 .utf8_string(),
+             wxICON_ERROR);
         return;
     }
     refreshCurveFileList();

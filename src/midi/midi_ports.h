@@ -37,6 +37,7 @@
 #include "midi/midi_driver.h"
 #include "midi/midi_input_rules.h"
 #include "midi/port_advice.h"
+#include "model/translatable.h"
 
 
 namespace tonarix {
@@ -71,12 +72,12 @@ struct DeviceSelections {
 // Texts of the two device errors (a message box with OK and the error icon; the
 // command line prints them after "Message: ").
 
-inline constexpr const char* MIDI_OUTPUT_NOT_OPENED_TEXT = "The Midi Output device is not opened!";
-inline constexpr const char* MIDI_INPUT_NOT_OPENED_TEXT = "The Midi Input device is not opened!";
+inline constexpr const char* MIDI_OUTPUT_NOT_OPENED_TEXT = N_("The Midi Output device is not opened!");
+inline constexpr const char* MIDI_INPUT_NOT_OPENED_TEXT = N_("The Midi Input device is not opened!");
 inline constexpr const char* MIDI_MESSAGE_CAPTION = "Message";
 // The box's caption. wxGTK leaves the title bar empty for the library's default
 // caption "Message", so the box carries the program's name as its other boxes do.
-inline constexpr const char* MIDI_MESSAGE_BOX_CAPTION = "Tonarix";
+inline constexpr const char* MIDI_MESSAGE_BOX_CAPTION = N_("Tonarix");
 
 // What the device dialog says when the system offers no MIDI port at all: what to check,
 // and why, when the driver knows (MidiDriver::unavailableReason).

@@ -159,14 +159,14 @@ void SetDevice::CreateControls() {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    auto* box = new wxStaticBox(this, wxID_ANY, wxGetTranslation(wxT("Device settings")));
+    auto* box = new wxStaticBox(this, wxID_ANY, _("Device settings"));
     auto* boxSizer = new wxStaticBoxSizer(box, wxHORIZONTAL);
     row->Add(boxSizer, 0, wxLEFT | wxRIGHT, 7);
 
     auto* inColumn = new wxBoxSizer(wxVERTICAL);
     boxSizer->Add(inColumn, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     auto* inLabel = new wxStaticText(box, wxID_STATIC,
-                                     wxGetTranslation(wxT("Midi In                          ")));
+                                     _("Midi In                          "));
     inColumn->Add(inLabel, 0, wxALIGN_LEFT | wxLEFT | wxBOTTOM, 5);
     midiInCombo = new wxComboBox(box, ID_MIDI_IN_COMBO, wxEmptyString, wxDefaultPosition, wxSize(LIST_WIDTH, -1), 0,
                                  nullptr, wxCB_DROPDOWN);
@@ -178,7 +178,7 @@ void SetDevice::CreateControls() {
     auto* outColumn = new wxBoxSizer(wxVERTICAL);
     boxSizer->Add(outColumn, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
     auto* outLabel = new wxStaticText(box, wxID_STATIC,
-                                      wxGetTranslation(wxT("Midi Out                       ")));
+                                      _("Midi Out                       "));
     outColumn->Add(outLabel, 0, wxALIGN_LEFT | wxLEFT | wxBOTTOM, 5);
     midiOutCombo = new wxComboBox(box, ID_MIDI_OUT_COMBO, wxEmptyString, wxDefaultPosition, wxSize(LIST_WIDTH, -1),
                                   0, nullptr, wxCB_DROPDOWN);
@@ -214,15 +214,15 @@ void SetDevice::CreateControls() {
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 4);
-    auto* refresh = new wxButton(this, ID_REFRESH_BUTTON, wxGetTranslation(wxT("Refresh")), wxDefaultPosition,
+    auto* refresh = new wxButton(this, ID_REFRESH_BUTTON, _("Refresh"), wxDefaultPosition,
                                  wxSize(70, -1), 0);
     refresh->SetDefault();
     buttons->Add(refresh, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
     buttons->Add(5, 5, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
-    auto* ok = new wxButton(this, wxID_OK, wxGetTranslation(wxT("&OK")), wxDefaultPosition, wxSize(70, -1), 0);
+    auto* ok = new wxButton(this, wxID_OK, _("&OK"), wxDefaultPosition, wxSize(70, -1), 0);
     buttons->Add(ok, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
     buttons->Add(5, 5, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
-    auto* cancel = new wxButton(this, wxID_CANCEL, wxGetTranslation(wxT("&Cancel")), wxDefaultPosition,
+    auto* cancel = new wxButton(this, wxID_CANCEL, _("&Cancel"), wxDefaultPosition,
                                 wxSize(70, -1), 0);
     cancel->SetDefault();
     buttons->Add(cancel, 0, wxALIGN_CENTER_VERTICAL, 2);

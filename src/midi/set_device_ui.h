@@ -48,17 +48,17 @@ public:
     SetDevice();
     // Edits the program's device choice (midiPorts()).
     explicit SetDevice(wxWindow* parent, wxWindowID id = ID_SET_DEVICE_DIALOG,
-                       const wxString& caption = wxGetTranslation(wxT("Set device")),
+                       const wxString& caption = _("Set device"),
                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 300),
                        long style = STYLE);
     // Edits the given device choice.
     SetDevice(wxWindow* parent, tonarix::MidiPorts& ports, wxWindowID id = ID_SET_DEVICE_DIALOG,
-              const wxString& caption = wxGetTranslation(wxT("Set device")),
+              const wxString& caption = _("Set device"),
               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 300),
               long style = STYLE);
 
     bool Create(wxWindow* parent, wxWindowID id = ID_SET_DEVICE_DIALOG,
-                const wxString& caption = wxGetTranslation(wxT("Set device")),
+                const wxString& caption = _("Set device"),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 300),
                 long style = STYLE);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/file_result.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -58,7 +59,7 @@ std::size_t nameLimitFor(LibraryKind kind);
 std::size_t characterCount(const std::string& utf8);
 
 // Asked before a file of the library is deleted (setting, firmware and curve files alike).
-inline constexpr const char* DELETE_FILES_QUESTION = "The file will be delete! Are you sure?";
+inline constexpr const char* DELETE_FILES_QUESTION = N_("The file will be delete! Are you sure?");
 
 // The message for an empty name.
 extern const char* const EMPTY_NAME_MESSAGE;  // "Please enter the file name."

@@ -19,6 +19,7 @@
 
 #include "midi/midi_ports.h"
 #include "model/file_result.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -85,12 +86,12 @@ std::string receiveFailureText(const DumpResult& result);
 
 // Texts of the dialog.
 inline constexpr const char* RECEIVE_NOTE_TEXT =
-    "    Click \" Exit \" to exit! Input the file name and click \"Save\" to save data; Click \" Load \" to load "
-    "received data!";
+    N_("    Click \" Exit \" to exit! Input the file name and click \"Save\" to save data; Click \" Load \" to load "
+    "received data!");
 inline constexpr const char* RECEIVE_WAITING_TEXT =
-    "Click \" Exit \" to exit! \nInput the file name and click \"Save\" to save; \nClick \" Load \" to lode "
-    "received data!";
+    N_("Click \" Exit \" to exit! \nInput the file name and click \"Save\" to save; \nClick \" Load \" to lode "
+    "received data!");
 inline constexpr const char* RECEIVE_SUCCESS_TEXT =
-    "Receive Sucess ! \nYou can entern file name and save this file, \nor pause the 'load' to show the setting!";
+    N_("Receive Sucess ! \nYou can entern file name and save this file, \nor pause the 'load' to show the setting!");
 
 }  // namespace tonarix

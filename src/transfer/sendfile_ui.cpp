@@ -19,14 +19,15 @@
 #include "model/file_kind.h"
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
+#include "model/translatable.h"
 
 using namespace tonarix;
 
-const char* const SENDFILE_READY_TEXT = "\"Click the 'Send' button to send file.\"                                ";
-const char* const SENDFILE_SETTINGS_TEXT = "Sending Template setting, please waitting.......";
-const char* const SENDFILE_FIRMWARE_TEXT = "Updatint the device ROM, please waitting.......";
+const char* const SENDFILE_READY_TEXT = N_("\"Click the 'Send' button to send file.\"                                ");
+const char* const SENDFILE_SETTINGS_TEXT = N_("Sending Template setting, please waitting.......");
+const char* const SENDFILE_FIRMWARE_TEXT = N_("Updatint the device ROM, please waitting.......");
 const char* const SENDFILE_NUMBER_MESSAGE =
-    " Please enter a number!The rang between 1-10!!!\n The number 0 is invalide which meaning the file is not send!";
+    N_(" Please enter a number!The rang between 1-10!!!\n The number 0 is invalide which meaning the file is not send!");
 
 wxIMPLEMENT_DYNAMIC_CLASS(Sendfile, wxDialog);
 
@@ -224,8 +225,10 @@ void Sendfile::verifySentRows(const SettingSendReport& report) {
         const VerifyResult v = verifyBankOnChosenInput(ports, bank, sent.image, wait, r.historyId);
         std::string line = v.message;
         if (v.outcome == VerifyOutcome::NoDump)
-            line = stopRequested_ ? "Bank " + std::to_string(bank) + " was not verified: the wait was stopped."
-                                  : "Bank " + std::to_string(bank) + " was not verified: no dump arrived within a minute.";
+            line = wxString::Format(stopRequested_ ? _("Bank %d was not verified: the wait was stopped.")
+                                                   : _("Bank %d was not verified: no dump arrived within a minute."),
+                                    bank)
+                       .utf8_string();
         if (v.outcome == VerifyOutcome::Differs) {
             // Which controls hold something else: their names, as Compare shows them.
             std::string controls;
@@ -314,14 +317,14 @@ void Sendfile::fileFinished(const FileSendResult& result) {
         setStatus(fromUtf8(fileSentText(result.name)));
         showGauge(*gauge_, 1);
     } else {
-        setStatus(fromUtf8("The file " + result.name + " was not sent: " + result.reason));
+        setStatus(wxString::Format(_("The file %s was not sent: %s"), fromUtf8(result.name), fromUtf8(result.reason)));
     }
 }
 
 void Sendfile::headerSent(int blocksTotal) { showGauge(*gauge_, 0, blocksTotal); }
 
 void Sendfile::blockSent(int blocksSent, int) {
-    result_->SetValue("Send ok");
+    result_->SetValue(_("Send ok"));
     setStatus(wxGetTranslation(SENDFILE_FIRMWARE_TEXT));
     showGauge(*gauge_, blocksSent);
 }

@@ -103,7 +103,7 @@ void Filename::onYes(wxCommandEvent& event) {
         return;
     }
     if (existing.found) {
-        wxMessageDialog ask(nullptr, "The file have existed, Replace it?", "Tonarix",
+        wxMessageDialog ask(nullptr, _("The file have existed, Replace it?"), "Tonarix",
                             wxYES_NO | wxNO_DEFAULT | wxICON_INFORMATION);
         // No: the dialog stays open with the name, so that the user can change it.
         if (ask.ShowModal() != wxID_YES) return;

@@ -18,11 +18,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/assignment_panel_ui.h"
 #include "app/change_guard_ui.h"
@@ -30,6 +32,7 @@
 #include "app/library_panel_ui.h"
 #include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "app/translations_ui.h"
 #include "model/change_tracker.h"
 #include "curve/ccurve_ui.h"
 #include "widgets/mylist_ui.h"
@@ -113,6 +116,30 @@ void checkReadable(wxWindow* text, const std::string& what) {
 
 bool inChild() { return std::getenv(CHILD_MARK) != nullptr; }
 
+// The desktop's language, as the editor sets it up at start, with the catalogues the
+// build compiled (under the C locale nothing changes).
+void speakTheDesktopsLanguage() {
+    static const bool once = [] {
+        setUpTranslations(std::string(TONARIX_BINARY_DIR) + "/tonarix");
+        return true;
+    }();
+    (void)once;
+}
+
+// The texts of every shown control below `top`, without their mnemonics.
+std::vector<wxString> shownLabels(wxWindow* top) {
+    std::vector<wxString> labels;
+    std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (child->IsTopLevel()) continue;
+            labels.push_back(wxControl::RemoveMnemonics(child->GetLabel()));
+            visit(child);
+        }
+    };
+    visit(top);
+    return labels;
+}
+
 // Runs the "Look" tests in a copy of this program under another desktop; a copy that
 // does not end within its ceiling counts as failed.
 // With a screen size, on a display of its own that large (the windows at double
@@ -146,8 +173,45 @@ TEST(Desktop, DoubleScale) {
     EXPECT_EQ(runUnder("GTK_THEME=Adwaita GDK_SCALE=2", "2600x2200"), 0);
 }
 
+TEST(Desktop, German) {
+    if (inChild()) GTEST_SKIP();
+    // The language comes from LANG alone, as on a desktop set up in German.
+    ASSERT_EQ(std::system("locale -a 2>/dev/null | grep -qx de_DE.utf8"), 0)
+        << "the locale de_DE.UTF-8 is not installed: tools/install-deps.sh test compiles it";
+    EXPECT_EQ(runUnder("-u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 GTK_THEME=Adwaita "
+                       "TONARIX_LOOK_LANGUAGE=de"),
+              0);
+}
+
+TEST(Look, SpeaksTheDesktopsLanguage) {
+    if (!inChild() || std::getenv("TONARIX_LOOK_LANGUAGE") == nullptr) GTEST_SKIP() << "runs under German";
+    speakTheDesktopsLanguage();
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    auto* window = new Tonarix(nullptr);
+    auto* curves = new Ccurve(nullptr);
+    const std::vector<wxString> main = shownLabels(window);
+    const std::vector<wxString> curve = shownLabels(curves);
+    const auto has = [](const std::vector<wxString>& labels, const char* text) {
+        return std::find(labels.begin(), labels.end(), wxString::FromUTF8(text)) != labels.end();
+    };
+    // The catalogue's words, and the instrument's own names as they are.
+    for (const char* german : {"Senden", "Empfangen", "Prüfen", "Gerät", "Hilfe", "Kanal", "Datenauswahl", "Datentyp",
+                               "Layer1(Standard)"})
+        EXPECT_TRUE(has(main, german)) << "the main window shows no \"" << german << "\"";
+    for (const char* kept : {"K1", "S9", "RTZ", "F1", "V.Curve", "KNOB", "Layer2(A)"})
+        EXPECT_TRUE(has(main, kept)) << "the main window lost the instrument's name \"" << kept << "\"";
+    for (const char* german : {"Sichern", "Laden", "Löschen", "Raster", "Echtzeit"})
+        EXPECT_TRUE(has(curve, german)) << "the curve editor shows no \"" << german << "\"";
+    EXPECT_EQ(window->picturePanel().book()->GetPageText(2), wxT("Weitere"));
+    curves->Destroy();
+    window->Destroy();
+    guitest::pump(50);
+}
+
 TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
     if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
+    speakTheDesktopsLanguage();
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
     auto* window = new Tonarix(nullptr);
@@ -181,6 +245,7 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
 
 TEST(Look, CurveEditorReadsAndFits) {
     if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
+    speakTheDesktopsLanguage();
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
     auto* editor = new Ccurve(nullptr);
