@@ -23,9 +23,11 @@
 #include "app/picture_panel_ui.h"
 #include "app/picture_rules.h"
 #include "app/unsaved_changes.h"
+#include "model/controls.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "widgets/fit_text_ui.h"
+#include "widgets/gtk_runtime_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
 #include "widgets/theme_colours_ui.h"
@@ -103,7 +105,12 @@ void AssignmentPanel::startUp() {
     dataType_ = MODE_CONTROLLER;
     fillList(MODE_CONTROLLER);
     editor_.startUp();
-    for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->SetToolTip(describeField(c));
+    for (int c = 0; c < CONTROL_COUNT; ++c) describe(c);
+}
+
+void AssignmentPanel::describe(int control) {
+    // A screen reader reads the tooltip as the field's description.
+    valueField(control)->SetToolTip(describeField(control));
 }
 
 void AssignmentPanel::showEditorLayer() {
@@ -139,6 +146,12 @@ void AssignmentPanel::setUpFields() {
         field->onChannelWheeled = [this, c](int channel) { editor_.onFieldChannelWheeled(c, channel); };
         // Steps on one field in a row are one step to undo.
         field->onWheeled = [this, c] { changes_.noteChange(c); };
+        // The field is named after its control ("K4 value"); its tooltip, which is also
+        // its description, follows every text it shows. A step shows its text before
+        // the model has taken it, so the meaning is read once the step is done.
+        gtkSetAccessibleText(field, wxString::Format(tr("%s value"), wxString::FromUTF8(controlInfo(c).label)),
+                             wxString());
+        field->onShownChanged = [this, field, c] { field->CallAfter([this, c] { describe(c); }); };
 
         // Bound with the panel as the handler, so that they go with it.
         field->Bind(wxEVT_CONTEXT_MENU, &AssignmentPanel::onFieldMenu, this);
@@ -168,7 +181,7 @@ template <typename Event>
 void AssignmentPanel::onFieldApproached(Event& event) {
     event.Skip();
     const int control = controlForValueFieldId(event.GetId());
-    if (control >= 0) valueField(control)->SetToolTip(describeField(control));
+    if (control >= 0) describe(control);
 }
 
 wxString AssignmentPanel::describeField(int control) const {

@@ -30,6 +30,7 @@
 #include "images/images_ui.h"
 #include "widgets/mylist_ui.h"
 #include "widgets/fit_text_ui.h"
+#include "widgets/gtk_runtime_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -435,10 +436,8 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     const wxSize cmdSize(70, -1);
     button(ID_SEND, wxT("Send"), cmdSize, R | T | B | CV, 3);
     button(ID_VCURVE, wxT("V.Curve"), cmdSize, ALL | CV, 2);
-    // Hidden before it joins the sizer, so that it takes no room; it is never shown.
-    auto* atCurveButton = new wxButton(self, ID_ATCURVE, wxGetTranslation(wxT("A.T Curve")));
-    atCurveButton->Show(false);
-    commands->Add(atCurveButton, 0, CV, 2);
+    // "A.T Curve" is never shown and has no button: a hidden one would still stand in what
+    // a screen reader reads. Its id still opens the curve editor (the command row).
     button(ID_RECEIVE, wxT("Receive"), cmdSize, L | R | CV, 2);
     button(ID_DEFAULT, wxT("Default"), cmdSize, ALL | CV, 2);
     button(ID_DEVICE, wxT("Device"), cmdSize, L | R | CV, 2);
@@ -558,5 +557,13 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     // The library list stands under the file-kind choice as wide as it.
     fileList->SetMinSize(wxSize(std::max(fileList->GetMinSize().x, fileKindChoice->GetMinSize().x),
                                 fileList->GetMinSize().y));
+
+    // What a screen reader calls the controls that have no label of their own, or whose
+    // shown text is not their name (the choice shows its entry, padded to the right).
+    gtkSetAccessibleText(fileKindChoice, wxGetTranslation(wxT("Library file kind")), wxString());
+    gtkSetAccessibleText(fileList, wxGetTranslation(wxT("Library")), wxString());
+    gtkSetAccessibleText(channelBox, wxGetTranslation(wxT("Channel")), wxString());
+    gtkSetAccessibleText(dataList, wxGetTranslation(wxT("Data list")), wxString());
+    gtkNameWithoutPadding(self);
     return out;
 }

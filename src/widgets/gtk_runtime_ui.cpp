@@ -1,6 +1,11 @@
 #include "widgets/gtk_runtime_ui.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/string.h>
 #include <wx/window.h>
 
 #ifdef __WXGTK__
@@ -30,6 +35,19 @@ struct GList {
 };
 
 }  // namespace
+
+void gtkNameWithoutPadding(wxWindow* top) {
+    if (!top) return;
+    for (wxWindow* child : top->GetChildren()) {
+        const bool labelled = wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton) ||
+                              wxDynamicCast(child, wxRadioButton) || wxDynamicCast(child, wxCheckBox);
+        const wxString label = child->GetLabel();
+        wxString trimmed = label;
+        trimmed.Trim(true).Trim(false);
+        if (labelled && trimmed != label) gtkSetAccessibleText(child, trimmed, wxString());
+        gtkNameWithoutPadding(child);
+    }
+}
 
 bool gtkReceiveWheelEvents(wxWindow* window) {
     using AddEvents = void (*)(void* widget, int events);
@@ -81,8 +99,28 @@ bool gtkAlignChoiceTextRight(wxChoice* choice) {
     return any;
 }
 
+bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description) {
+    using GetAccessible = void* (*)(void* widget);
+    using SetText = void (*)(void* accessible, const char* text);
+    static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
+    static const auto setName = gtkFunction<SetText>("atk_object_set_name");
+    static const auto setDescription = gtkFunction<SetText>("atk_object_set_description");
+    if (!getAccessible || !setName || !setDescription || !window || !window->GetHandle()) return false;
+    void* const widgets[2] = {window->GetHandle(), window->GetConnectWidget()};
+    for (int i = 0; i < 2; ++i) {
+        if (!widgets[i] || (i == 1 && widgets[1] == widgets[0])) continue;
+        void* accessible = getAccessible(widgets[i]);
+        if (!accessible) continue;
+        setName(accessible, name.utf8_str());
+        if (!description.empty()) setDescription(accessible, description.utf8_str());
+    }
+    return true;
+}
+
 #else
 
+bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
+void gtkNameWithoutPadding(wxWindow*) {}
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }

@@ -4,6 +4,7 @@
 #pragma once
 
 class wxChoice;
+class wxString;
 class wxWindow;
 
 namespace tonarix {
@@ -20,5 +21,17 @@ bool gtkRemoveEntrySidePadding(wxWindow* window);
 // Draws the choice's text cells whole (never shortened with an ellipsis) and aligned
 // to their right edge; the choice then asks for the width of its longest text.
 bool gtkAlignChoiceTextRight(wxChoice* choice);
+
+// Names the window for screen readers (the accessible object GTK gives its widget and,
+// where that differs, the widget that takes the focus, as the tree view inside a list
+// box or the entry inside a combo box). A description given replaces the one GTK takes
+// from the tooltip; an empty one leaves the tooltip as the description, so that it
+// follows every later tooltip.
+bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description);
+
+// Gives every label, button and radio button within `top` whose text is padded with
+// blanks (to centre it, or to reserve room) that text without the blanks as its name:
+// the shown texts stay as they are.
+void gtkNameWithoutPadding(wxWindow* top);
 
 }  // namespace tonarix

@@ -5,6 +5,8 @@
 // through tonarix::ValueField.
 #pragma once
 
+#include <functional>
+
 #include "widgets/masked_text_ctrl_ui.h"
 #include "widgets/value_field_core.h"
 
@@ -35,6 +37,11 @@ public:
 
     // Sends EVT_VALUE_FIELD_ASSIGN for this field.
     void requestAssign();
+
+    // Called whenever the field shows a new text, from a wheel or key step as from the
+    // owner: what tells the field's meaning (its tooltip, its description for screen
+    // readers) is written anew from it.
+    std::function<void()> onShownChanged;
 
 protected:
     void refreshView(int cursor) override;

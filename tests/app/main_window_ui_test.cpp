@@ -306,14 +306,11 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
     EXPECT_LT(window->picturePanel().pictureControl(18)->GetPosition().y, window->picturePanel().pictureControl(24)->GetPosition().y);
 }
 
-TEST_F(MainWindow, ATCurveButtonIsHiddenAndTakesNoRoom) {
+// The never shown "A.T Curve" has no control at all, so that a screen reader does not
+// find it either; its id still opens the curve editor (curve editor tests).
+TEST_F(MainWindow, ATCurveHasNoControlAndTakesNoRoom) {
     show();
-    auto* hidden = find<wxButton>(ID_ATCURVE);
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_EQ(hidden->GetLabel(), "A.T Curve");
-    EXPECT_FALSE(hidden->IsShown());
-    EXPECT_FALSE(hidden->CanAcceptFocusFromKeyboard());
-    EXPECT_FALSE(hidden->GetContainingSizer()->GetItem(hidden)->IsShown());
+    EXPECT_EQ(window->FindWindow(ID_ATCURVE), nullptr);
 
     // "V.Curve" (border 2 all round) and "Receive" (border 2 left and right) meet
     // as if nothing stood between them.
