@@ -42,6 +42,7 @@ test_packages=(
   dpkg-dev file               # cpack -G DEB: dpkg-shlibdeps finds the packages' dependencies
   lintian                     # the Debian packages pass lintian
   clang-14 libclang-rt-14-dev # the fuzz targets (libFuzzer)
+  at-spi2-core python3-pyatspi dbus-x11 # the accessibility tree a screen reader reads, on a private session bus
 )
 case "$what" in
   run) packages=("${run_packages[@]}") ;;

@@ -564,6 +564,7 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     gtkSetAccessibleText(fileList, wxGetTranslation(wxT("Library")), wxString());
     gtkSetAccessibleText(channelBox, wxGetTranslation(wxT("Channel")), wxString());
     gtkSetAccessibleText(dataList, wxGetTranslation(wxT("Data list")), wxString());
+    gtkSetAccessibleText(pictureBook, wxGetTranslation(wxT("Picture of the instrument")), wxString());
     gtkNameWithoutPadding(self);
     return out;
 }
