@@ -19,6 +19,7 @@
 #include "model/file_kind.h"
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
+#include "widgets/gtk_runtime_ui.h"
 
 using namespace tonarix;
 
@@ -103,6 +104,32 @@ void Sendfile::CreateControls() {
     gauge_ = new wxGauge(this, ID_SF_GAUGE, 100, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
     gauge_->SetValue(0);
     column->Add(gauge_, 0, wxGROW | wxALL, 5);
+
+    // wx draws the list's rows itself: a screen reader hears the list's name and, as its
+    // description, the row with the focus.
+    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), wxString());
+    tonarix::gtkSetAccessibleText(list_, wxGetTranslation("Files to send"), wxString());
+    list_->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& e) {
+        e.Skip();
+        describeRow(e.GetIndex());
+    });
+    tonarix::gtkSetAccessibleText(result_, wxGetTranslation("Verification"), wxString());
+    tonarix::gtkNameWithoutPadding(this);
+}
+
+void Sendfile::describeRow(long row) {
+    if (row < 0 || row >= list_->GetItemCount()) return;
+    wxString said;
+    for (int c = 0; c < list_->GetColumnCount(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list_->GetColumn(c, column);
+        wxString header = column.GetText();
+        header.Trim(true).Trim(false);
+        if (!said.empty()) said += ", ";
+        said += header + " " + list_->GetItemText(row, c);
+    }
+    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), said);
 }
 
 void Sendfile::fillFileList() {
@@ -133,8 +160,10 @@ void Sendfile::onItemActivated(wxListEvent& event) {
     wxNumberEntryDialog ask(this, wxGetTranslation(SENDFILE_NUMBER_MESSAGE), wxGetTranslation("Enter a number:"),
                             wxGetTranslation("Song-Numeric"), 1, 0, BANK_COUNT, wxDefaultPosition);
     if (ask.ShowModal() != wxID_OK) return;
-    if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue())))
+    if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue()))) {
         list_->SetItem(row, 2, wxString::Format("%d", sender_->fileNumber(static_cast<int>(row))));
+        describeRow(row);
+    }
 }
 
 void Sendfile::onSendClicked(wxCommandEvent& event) {
@@ -288,6 +317,7 @@ void Sendfile::sendFinished() {
 void Sendfile::setStatus(const wxString& text) {
     if (status_->GetLabelText() == text) return;
     status_->SetLabelText(text);
+    tonarix::gtkNameWithoutPadding(status_);
     // A report of several failed files takes several lines: grow to show it, never shrink
     // below what the user made of the window.
     if (wxSizer* sizer = GetSizer()) {

@@ -36,17 +36,24 @@ struct GList {
 
 }  // namespace
 
+namespace {
+
+// always: name the window even when its text has no padding (a label whose text just
+// changed: once named, it no longer follows its text by itself).
+void nameWithoutPadding(wxWindow* window, bool always) {
+    const bool labelled = wxDynamicCast(window, wxStaticText) || wxDynamicCast(window, wxButton) ||
+                          wxDynamicCast(window, wxRadioButton) || wxDynamicCast(window, wxCheckBox);
+    const wxString label = window->GetLabel();
+    wxString trimmed = label;
+    trimmed.Trim(true).Trim(false);
+    if (labelled && (always || trimmed != label)) gtkSetAccessibleText(window, trimmed, wxString());
+    for (wxWindow* child : window->GetChildren()) nameWithoutPadding(child, false);
+}
+
+}  // namespace
+
 void gtkNameWithoutPadding(wxWindow* top) {
-    if (!top) return;
-    for (wxWindow* child : top->GetChildren()) {
-        const bool labelled = wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton) ||
-                              wxDynamicCast(child, wxRadioButton) || wxDynamicCast(child, wxCheckBox);
-        const wxString label = child->GetLabel();
-        wxString trimmed = label;
-        trimmed.Trim(true).Trim(false);
-        if (labelled && trimmed != label) gtkSetAccessibleText(child, trimmed, wxString());
-        gtkNameWithoutPadding(child);
-    }
+    if (top) nameWithoutPadding(top, true);
 }
 
 bool gtkReceiveWheelEvents(wxWindow* window) {

@@ -29,9 +29,11 @@ bool gtkAlignChoiceTextRight(wxChoice* choice);
 // follows every later tooltip.
 bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description);
 
-// Gives every label, button and radio button within `top` whose text is padded with
-// blanks (to centre it, or to reserve room) that text without the blanks as its name:
-// the shown texts stay as they are.
+// Gives `top` and every label, button and radio button within it whose text is padded
+// with blanks (to centre it, or to reserve room) that text without the blanks as its
+// name: the shown texts stay as they are. A label given itself as `top` is named in any
+// case: call it again after each change of a padded label's text, which no longer
+// follows the text once named.
 void gtkNameWithoutPadding(wxWindow* top);
 
 }  // namespace tonarix

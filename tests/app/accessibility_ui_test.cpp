@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@
 #include "app/picture_table.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
+#include "transfer/receive_data_ui.h"
+#include "transfer/sendfile.h"
+#include "transfer/sendfile_ui.h"
 #include "support/gui_test_util.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
@@ -205,4 +210,38 @@ TEST_F(Tree, AValueFieldsDescriptionFollowsAKeyStep) {
     const Node* field = named(tree, "K4 value");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->description, k4->GetToolTipText().utf8_string());
+}
+
+// Each dialog on its own, as it opens.
+TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
+    const struct {
+        const char* what;
+        std::function<wxDialog*()> open;
+    } dialogs[] = {
+        {"Receive", [] { return new ReceiveData(nullptr); }},
+        {"Send File", [] {
+             SendRequest request;
+             request.names = {"bank4.syx", "bank5.syx"};
+             request.sizes = {"385", "385"};
+             return new Sendfile(nullptr, request);
+         }},
+        {"V.Curve", [] {
+             return new Ccurve(nullptr, ID_CURVE_DIALOG, "V.Curve", wxDefaultPosition, wxSize(400, 300), Ccurve::STYLE);
+         }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        wxDialog* dialog = d.open();
+        dialog->Show();
+        ASSERT_TRUE(guitest::waitFor([&] { return dialog->IsShownOnScreen(); }));
+        guitest::pump(100);
+        const std::vector<Node> tree = readTree();
+        expectEveryControlNamed(tree);
+        if (::testing::Test::HasFailure())
+            for (const Node& n : tree)
+                std::printf("%*s%s\t'%s'\t'%s'\t%c%c\n", n.depth * 2, "", n.role.c_str(), n.name.c_str(),
+                            n.description.c_str(), n.focusable ? 'F' : '-', n.showing ? 'S' : '-');
+        dialog->Destroy();
+        guitest::pump(50);
+    }
 }
