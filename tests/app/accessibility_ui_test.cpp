@@ -3,6 +3,7 @@
 // tree; a reader script walks it from outside while the windows keep running.
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/listctrl.h>
 #include <wx/process.h>
 #include <wx/timer.h>
 #include <wx/txtstrm.h>
@@ -217,17 +218,21 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
     const struct {
         const char* what;
         std::function<wxDialog*()> open;
+        std::vector<std::string> names;  // some that must be there
     } dialogs[] = {
-        {"Receive", [] { return new ReceiveData(nullptr); }},
+        {"Receive", [] { return new ReceiveData(nullptr); }, {"File name", "Bytes received", "Save", "Exit"}},
         {"Send File", [] {
              SendRequest request;
              request.names = {"bank4.syx", "bank5.syx"};
              request.sizes = {"385", "385"};
              return new Sendfile(nullptr, request);
-         }},
+         },
+         {"Files to send", "Verify after sending", "Send", "Cancel"}},
         {"V.Curve", [] {
              return new Ccurve(nullptr, ID_CURVE_DIALOG, "V.Curve", wxDefaultPosition, wxSize(400, 300), Ccurve::STYLE);
-         }},
+         },
+         {"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
+          "Curve files", "Vertex"}},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.what);
@@ -237,6 +242,7 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
         guitest::pump(100);
         const std::vector<Node> tree = readTree();
         expectEveryControlNamed(tree);
+        for (const std::string& name : d.names) EXPECT_NE(named(tree, name), nullptr) << name;
         if (::testing::Test::HasFailure())
             for (const Node& n : tree)
                 std::printf("%*s%s\t'%s'\t'%s'\t%c%c\n", n.depth * 2, "", n.role.c_str(), n.name.c_str(),
@@ -244,4 +250,42 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
         dialog->Destroy();
         guitest::pump(50);
     }
+}
+
+// The rows of the Send File list are read with their file, size and bank.
+TEST_F(Tree, TheSendFileListReadsTheFocusedRow) {
+    SendRequest request;
+    request.names = {"bank4.syx", "bank5.syx"};
+    request.sizes = {"385", "385"};
+    auto* dialog = new Sendfile(nullptr, request);
+    dialog->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return dialog->IsShownOnScreen(); }));
+    auto* list = wxDynamicCast(dialog->FindWindow(ID_SF_LIST), wxListCtrl);
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    list->SetItemState(1, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    guitest::pump(50);
+    const std::vector<Node> tree = readTree();
+    bool read = false;
+    for (const Node& n : tree)
+        read = read || (n.name == "Files to send" && n.description == "FileName bank5.syx, Size 385, No. " +
+                                                                          list->GetItemText(1, 2).utf8_string());
+    EXPECT_TRUE(read);
+    dialog->Destroy();
+}
+
+// A key point moved by keyboard is said with its place and values.
+TEST_F(Tree, TheCurveCanvasSaysTheKeyPointThatMoved) {
+    auto* editor = new Ccurve(nullptr, ID_CURVE_DIALOG, "V.Curve", wxDefaultPosition, wxSize(400, 300), Ccurve::STYLE);
+    editor->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return editor->IsShownOnScreen(); }));
+    editor->canvas()->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return editor->canvas()->HasFocus(); }));
+    wxUIActionSimulator keys;
+    keys.Char('4');
+    keys.Char(WXK_UP);
+    ASSERT_TRUE(guitest::waitFor([&] { return editor->canvas()->GetLabel().StartsWith("Key point 4 of 7"); }));
+    const std::vector<Node> tree = readTree();
+    EXPECT_NE(named(tree, editor->canvas()->GetLabel().utf8_string()), nullptr) << editor->canvas()->GetLabel();
+    editor->Destroy();
 }
