@@ -1,6 +1,8 @@
 // What following the library folder costs: the main window takes one stat of the folder
 // every half second and lists it again only when that stat says it changed. The listing
-// it saves is measured beside it, for a folder of 1000 settings.
+// it saves is measured beside it, for folders of 1000 and 10 000 settings.
+//
+//   build/bench/library_watch_bench
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "model/library_files.h"
 
@@ -47,14 +50,28 @@ void BM_WatchTickUnchanged(benchmark::State& state) {
         benchmark::DoNotOptimize(folderMayHaveChanged(listed, now));
     }
 }
-BENCHMARK(BM_WatchTickUnchanged)->Arg(1000);
+BENCHMARK(BM_WatchTickUnchanged)->Arg(1000)->Arg(10000);
+
+// What activating the main window costs over an unchanged folder: the list's stamp
+// (ListedFolder) asks one stat whether to list again. The folder's last change must lie
+// further back than the time resolution, so the run waits that long once.
+void BM_ActivationUnchanged(benchmark::State& state) {
+    const Folder folder(static_cast<int>(state.range(0)));
+    std::this_thread::sleep_for(std::chrono::nanoseconds(FOLDER_TIME_RESOLUTION_NS) + std::chrono::milliseconds(100));
+    ListedFolder listed;
+    listed.listing(folder.path());
+    benchmark::DoNotOptimize(listLibraryFolder(folder.path(), ".syx"));
+    for (auto _ : state)
+        if (listed.mayHaveChanged(folder.path())) state.SkipWithError("an unchanged folder would be listed again");
+}
+BENCHMARK(BM_ActivationUnchanged)->Arg(10000);
 
 // The listing a changed folder costs instead.
 void BM_ListingTheFolder(benchmark::State& state) {
     const Folder folder(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(listLibraryFolder(folder.path(), ".syx"));
 }
-BENCHMARK(BM_ListingTheFolder)->Arg(1000);
+BENCHMARK(BM_ListingTheFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -97,6 +97,33 @@ void settingSeeds() {
     seed("setting_file", "spare-flag-bit.syx", m);
 }
 
+// Setting images for the checker: the defaults (nothing to check), one with something for
+// every rule, and bytes no editor writes.
+void settingCheckSeeds() {
+    const auto raw = [](const DeviceSetting& s) {
+        const SettingImage image = settingImageOf(s);
+        return Bytes(image.begin(), image.end());
+    };
+    seed("setting_check", "defaults", raw(startupDefaultSetting()));
+    DeviceSetting s = startupDefaultSetting();
+    s.at(3, 1) = {KIND_CONTROLLER, 1, 74, 0};                    // K4 doubles K1
+    s.at(4, 1) = {KIND_CONTROLLER, 1, 64, 0};                    // a sustain on a knob
+    s.at(5, 2) = {KIND_CONTROLLER, 3, 6, 0};                     // data entry
+    s.at(6, 2) = {KIND_CONTROLLER, 3, 99, 0};                    // an NRPN number
+    s.at(7, 3) = {KIND_CONTROLLER, 9, 0, 0};                     // bank select alone
+    s.at(FIRST_BUTTON, 2) = {KIND_CONTROLLER, 1, 123, 0};        // all notes off
+    s.at(FIRST_BUTTON + 1, 3) = {KIND_CONTROLLER, CHANNEL_NONE, 150, 0};  // GM ON
+    s.at(FIRST_SLIDER, 1) = {KIND_CONTROLLER, CHANNEL_NONE, 157, 0};      // Stop on a slider
+    s.at(FIRST_TRANSPORT, 1) = {KIND_CONTROLLER, 1, 172, 0};     // pitch bend on a button
+    s.at(FIRST_SLIDER + 1, 2) = {KIND_CONTROLLER, 42, 80, 0};    // no channel
+    s.at(FIRST_SLIDER + 2, 3) = {KIND_CONTROLLER, 1, 200, 0};    // no function
+    s.at(FIRST_SLIDER + 3, 1) = {KIND_NOTE, 1, 60, 0};           // a note on a slider
+    seed("setting_check", "every-rule", raw(s));
+    Bytes odd(SETTING_IMAGE_SIZE);
+    for (std::size_t i = 0; i < odd.size(); ++i) odd[i] = static_cast<std::uint8_t>(i * 77 + 13);
+    seed("setting_check", "odd-bytes", odd);
+}
+
 void curveSeeds() {
     for (const auto& c : BuiltinCurves) seed("curve_file", c.name, curveBytes(c.points));
     const Bytes start = curveBytes(StartCurve);
@@ -243,6 +270,7 @@ int main(int argc, char** argv) {
     }
     root = argv[1];
     settingSeeds();
+    settingCheckSeeds();
     curveSeeds();
     unpackSeeds();
     receiveSeeds();

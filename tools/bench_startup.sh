@@ -11,10 +11,15 @@
 # builds of the editor kept aside, say) join the same rounds, so that the effect of a
 # change is measured under the same load as the baseline.
 #
-# The editor tells GTK not to load the GL driver (app/toolkit_environment.h), which a
-# bare dialog loads as every GTK program does. The bare dialog therefore also runs
-# with GDK_GL=disable, and every program gets a second ratio against that run: the
-# cost of the editor's own window, like for like.
+# The X server's state matters as much as the program: GTK keeps its choice of GL
+# visuals in the root window's property GDK_VISUALS, and every GTK program after the
+# first on a server reads it instead of opening the GL driver. Every session of a desktop
+# is in that cached state; only a fresh server (or one whose property was removed) makes
+# a program load the driver. Each program therefore runs twice a round: "fresh", with the
+# property removed before the run, and "cached", with the property as the first bare
+# dialog left it. The bare dialog also runs with GDK_GL=disable, as the editor starts
+# (app/toolkit_environment.h), and every program gets a ratio against both bare runs of
+# the same state; the last lines give the editor's two ratios, like for like.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONARIX_BUILD_DIR:-$root/build}
@@ -54,13 +59,27 @@ chmod +x "$work/bare_dialog_no_gl"
 programs=("$work/bare_dialog" "$work/bare_dialog_no_gl" "$build/tonarix" "${others[@]}")
 labels=("bare dialog" "bare, no GL" "tonarix")
 for other in "${others[@]}"; do labels+=("$(basename "$other")"); done
+states=(fresh cached)
+"$work/startup_probe" -- "$work/bare_dialog" >/dev/null 2>&1 || true  # warms the caches, sets GDK_VISUALS
+visuals=$(xprop -root GDK_VISUALS | sed -n 's/^GDK_VISUALS(INTEGER) = //p' | tr -d ' ')
+[ -n "$visuals" ] || { echo "bench_startup: GTK left no GDK_VISUALS on the server" >&2; exit 1; }
+server() {
+  if [ "$1" = fresh ]; then xprop -root -remove GDK_VISUALS
+  else xprop -root -f GDK_VISUALS 32i -set GDK_VISUALS "$visuals"; fi
+}
 for i in "${!programs[@]}"; do
-  : >"$work/run$i.txt"
-  "$work/startup_probe" -- "${programs[$i]}" >/dev/null 2>&1 || true  # warm the caches
+  for state in "${states[@]}"; do
+    : >"$work/run-$state-$i.txt"
+    server "$state"
+    "$work/startup_probe" -- "${programs[$i]}" >/dev/null 2>&1 || true  # warm the caches
+  done
 done
 for _ in $(seq 1 "$runs"); do
   for i in "${!programs[@]}"; do
-    "$work/startup_probe" -- "${programs[$i]}" 2>/dev/null >>"$work/run$i.txt"
+    for state in "${states[@]}"; do
+      server "$state"
+      "$work/startup_probe" -- "${programs[$i]}" 2>/dev/null >>"$work/run-$state-$i.txt"
+    done
   done
 done
 
@@ -71,16 +90,28 @@ summary() {
     printf "%8.0f %6.0f %6.0f", m, v[1], v[NR] }'
 }
 median() { summary "$1" "$2" | awk '{ print $1 }'; }
-echo "Start-up to the shown window and to its first paint (ms after exec), peak memory:"
 ratio() { awk -v a="$(median "$1" "$2")" -v b="$(median "$3" "$2")" 'BEGIN { printf "%.2f", a / b }'; }
-printf '%-16s %22s %22s %22s %15s %15s\n' "" "shown (ms)" "first paint (ms)" "peak RSS (KiB)" \
-  "ratio to bare" "to bare, no GL"
-printf '%-16s %22s %22s %22s %15s %15s\n' "" "median    min    max" "median    min    max" \
-  "median    min    max" "shown  memory" "shown  memory"
-for i in "${!programs[@]}"; do
-  f="$work/run$i.txt"
-  printf '%-16s %22s %22s %22s %7s %7s %7s %7s\n' "${labels[$i]}" "$(summary "$f" 1)" "$(summary "$f" 2)" \
-    "$(summary "$f" 3)" "$(ratio "$f" 1 "$work/run0.txt")" "$(ratio "$f" 3 "$work/run0.txt")" \
-    "$(ratio "$f" 1 "$work/run1.txt")" "$(ratio "$f" 3 "$work/run1.txt")"
+for state in "${states[@]}"; do
+  echo
+  if [ "$state" = fresh ]; then
+    echo "Fresh X server (GDK_VISUALS removed before each run: GTK chooses its visuals, with GL unless told not to):"
+  else
+    echo "Cached X server (GDK_VISUALS left by an earlier GTK program, as in every desktop session):"
+  fi
+  printf '%-16s %22s %22s %22s %15s %15s\n' "" "shown (ms)" "first paint (ms)" "peak RSS (KiB)" \
+    "ratio to bare" "to bare, no GL"
+  printf '%-16s %22s %22s %22s %15s %15s\n' "" "median    min    max" "median    min    max" \
+    "median    min    max" "shown  memory" "shown  memory"
+  for i in "${!programs[@]}"; do
+    f="$work/run-$state-$i.txt"
+    printf '%-16s %22s %22s %22s %7s %7s %7s %7s\n' "${labels[$i]}" "$(summary "$f" 1)" "$(summary "$f" 2)" \
+      "$(summary "$f" 3)" "$(ratio "$f" 1 "$work/run-$state-0.txt")" "$(ratio "$f" 3 "$work/run-$state-0.txt")" \
+      "$(ratio "$f" 1 "$work/run-$state-1.txt")" "$(ratio "$f" 3 "$work/run-$state-1.txt")"
+  done
 done
-echo "($runs runs each, interleaved; Xvfb $DISPLAY; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+echo
+for state in "${states[@]}"; do
+  printf 'tonarix against the bare dialog without GL, %-6s server: shown %s x, peak memory %s x\n' "$state" \
+    "$(ratio "$work/run-$state-2.txt" 1 "$work/run-$state-1.txt")" "$(ratio "$work/run-$state-2.txt" 3 "$work/run-$state-1.txt")"
+done
+echo "($runs runs of each program in each state, interleaved; Xvfb $DISPLAY; load average $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -5,7 +5,7 @@
 #
 #   0  model
 #   1  midi  widgets  images
-#   2  curve  transfer
+#   2  curve  transfer  sheet
 #   3  app  cli
 #
 # Every spelling of an include counts, because the compiler takes them all: "app/x.h",
@@ -26,7 +26,7 @@ layer() {
     case $1 in
         model) echo 0 ;;
         midi | widgets | images) echo 1 ;;
-        curve | transfer) echo 2 ;;
+        curve | transfer | sheet) echo 2 ;;
         app | cli) echo 3 ;;
         *) echo "" ;;
     esac

@@ -17,9 +17,12 @@ run_packages=(
   cmake             # the build
   g++               # the compiler
   make              # the build tool CMake writes for
+  pkg-config        # finds cairo and pango for the build
   libwxgtk3.2-dev   # the toolkit of the editor's windows
   libportmidi-dev   # MIDI input and output
   libasound2-dev    # ALSA: the MIDI driver replaces ALSA's own error printing
+  libcairo2-dev     # the printable sheet: its pages (PDF, PNG) without the toolkit
+  libpango1.0-dev   # the printable sheet: its text
   x11-utils         # xdpyinfo: run.sh asks whether the display works before it starts the editor
 )
 # The editor's picture without a display (tools/run.sh): a private X server, the search
@@ -33,6 +36,7 @@ test_packages=(
   libgtest-dev libgmock-dev   # the test suite
   libbenchmark-dev            # the benchmarks
   libxtst-dev                 # the GUI tests' wheel turns (XTest)
+  poppler-utils               # pdfinfo, pdftotext: the sheet's PDF is checked
   xauth                       # xvfb-run, which the desktop-look tests start their displays with
   desktop-file-utils          # desktop-file-validate, update-desktop-database: the desktop entry
   appstream                   # appstreamcli: the metainfo

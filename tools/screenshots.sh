@@ -2,7 +2,8 @@
 # Takes the user guide's pictures of the program's real windows under a private Xvfb:
 # the main window (also in the dark theme) and its notebook pages, a drag onto the
 # picture, the Default question, the curve editor, the device dialog, the Send File
-# and Receive data dialogs, the file-name dialog and the About box.
+# and Receive data dialogs, the file-name dialog, the About box, the setting checker's
+# signs, window and question, Export sheet, and a page of the printable sheet.
 #
 #   tools/screenshots.sh                 rebuild the pictures in docs/help/images
 #   tools/screenshots.sh --out FOLDER    write them elsewhere
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --out) out=${2:?--out needs a folder}; shift 2 ;;
     --tool) tool=${2:?--tool needs a path}; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
   esac
 done

@@ -105,12 +105,26 @@ void AssignmentPanel::startUp() {
     dataType_ = MODE_CONTROLLER;
     fillList(MODE_CONTROLLER);
     editor_.startUp();
+    describeFields();
+}
+
+void AssignmentPanel::describeFields() {
     for (int c = 0; c < CONTROL_COUNT; ++c) describe(c);
 }
 
 void AssignmentPanel::describe(int control) {
     // A screen reader reads the tooltip as the field's description.
     valueField(control)->SetToolTip(describeField(control));
+}
+
+void AssignmentPanel::showControl(int control, int layer) {
+    if (control < 0 || control >= CONTROL_COUNT) return;
+    if (layer >= 1 && layer <= LAYER_COUNT && layer != editor_.currentLayer()) {
+        layerRadio(layer - 1)->SetValue(true);
+        switchLayer(layer);
+    }
+    picture_.showPage(pictureInfo(pictureIndexForControl(control)).page);
+    valueField(control)->SetFocus();
 }
 
 void AssignmentPanel::showEditorLayer() {
@@ -186,7 +200,9 @@ void AssignmentPanel::onFieldApproached(Event& event) {
 
 wxString AssignmentPanel::describeField(int control) const {
     const int layer = editor_.currentLayer();
-    return wxString::FromUTF8(describeValueField(control, layer, editor_.shown(control)).c_str());
+    std::string text = describeValueField(control, layer, editor_.shown(control));
+    if (fieldNote_) text += fieldNote_(control);
+    return wxString::FromUTF8(text.c_str());
 }
 
 void AssignmentPanel::onAssignRequest(wxCommandEvent& event) {

@@ -10,6 +10,7 @@
 #include <wx/event.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "app/main_window_layout_ui.h"
@@ -41,6 +42,14 @@ public:
     // After the working setting was replaced on some layer (undo, redo): that layer's
     // radio button, every picture normal, the window repainted.
     void showEditorLayer();
+    // Shows a control: its layer (0: the one shown), its page of the picture, the cursor
+    // in its value field.
+    void showControl(int control, int layer);
+    // What each field's tooltip tells after its assignment (the setting checker's
+    // findings), and the tooltips written anew with it, so that a screen reader reads them
+    // as soon as the field gets the focus.
+    void setFieldNote(std::function<std::string(int control)> note) { fieldNote_ = std::move(note); }
+    void describeFields();
 
     // The data type of the data list and of new drops (tonarix::FieldMode), and the
     // position of its selected entry (-1 for none).
@@ -86,4 +95,5 @@ private:
     tonarix::SettingEditor& editor_;
     tonarix::ChangeNotes& changes_;
     int dataType_ = tonarix::MODE_CONTROLLER;
+    std::function<std::string(int control)> fieldNote_;
 };

@@ -34,6 +34,7 @@ void ChangeGuard::showChangeState() {
     if (!changes_) return;
     frame_.SetTitle(
         fromUtf8(settingWindowTitle(programTitle_.utf8_string(), changes_->displayName(), changes_->isChanged())));
+    if (shown_) shown_();
 }
 
 void ChangeGuard::noteChange(int mergeKey) {
@@ -44,6 +45,7 @@ void ChangeGuard::noteChange(int mergeKey) {
 
 void ChangeGuard::noteLayerSwitched() {
     if (changes_) changes_->layerSwitched();
+    if (shown_) shown_();
 }
 
 void ChangeGuard::noteLoaded(const std::string& name) {

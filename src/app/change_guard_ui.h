@@ -47,6 +47,10 @@ public:
     void noteLoaded(const std::string& name) override;
     void noteSaved(const std::string& name) override;
 
+    // Called after every change, load, save, undo, redo and layer switch, once the
+    // window shows it (the setting checker follows the setting so).
+    void followShownSetting(std::function<void()> shown) { shown_ = std::move(shown); }
+
     void undo();
     void redo();
     bool canUndo() const;
@@ -62,6 +66,7 @@ private:
     tonarix::SettingEditor& editor_;
     std::function<bool()> save_;
     std::function<void()> showRestored_;
+    std::function<void()> shown_;
     std::unique_ptr<tonarix::ChangeTracker> changes_;
     wxString programTitle_;
 };

@@ -93,6 +93,7 @@ bool CommandRow::saveUnderAskedName() {
 
 void CommandRow::onSend(wxCommandEvent& event) {
     event.Skip();
+    if (askBeforeSend_ && !askBeforeSend_()) return;
     SettingFlows(frame_, editor_, library_, changes_, settingName_).onSendButton();
 }
 

@@ -8,6 +8,7 @@
 
 #include <wx/event.h>
 
+#include <functional>
 #include <string>
 
 class LibraryView;
@@ -36,6 +37,10 @@ public:
     const std::string& settingName() const { return settingName_; }
     void setSettingName(const std::string& name) { settingName_ = name; }
 
+    // Asked when Send is clicked, before anything else; false ends the Send there (the
+    // setting checker's question).
+    void askBeforeSend(std::function<bool()> ask) { askBeforeSend_ = std::move(ask); }
+
 private:
     void onSend(wxCommandEvent& event);
     void onReceive(wxCommandEvent& event);
@@ -51,4 +56,5 @@ private:
     LibraryView& library_;
     tonarix::ChangeNotes& changes_;
     std::string settingName_;
+    std::function<bool()> askBeforeSend_;
 };

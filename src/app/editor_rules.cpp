@@ -7,21 +7,6 @@
 
 namespace tonarix {
 
-bool isSwitchControl(int control) {
-    if (control < 0 || control >= CONTROL_COUNT) return false;
-    const ControlInfo& info = controlInfo(control);
-    switch (info.group) {
-        case ControlGroup::Button:
-        case ControlGroup::Transport: return true;
-        case ControlGroup::Other: return info.index == OTHER_PEDAL_A || info.index == OTHER_PEDAL_B;
-        default: return false;
-    }
-}
-
-bool isContinuousControl(int control) {
-    return control >= 0 && control < CONTROL_COUNT && !isSwitchControl(control);
-}
-
 FieldEnabling enablingFor(int dataType, int position) {
     FieldEnabling e;
     if (position < 0) return e;

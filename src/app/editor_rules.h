@@ -6,12 +6,10 @@
 
 #include "model/device_setting.h"
 
-namespace tonarix {
+// isSwitchControl and isContinuousControl live with the controls.
+#include "model/controls.h"
 
-// The switch controls (F1–F6, the transport buttons, the pedals) and the continuous
-// ones (knobs, sliders, wheels, B.C, Touch); control in control order.
-bool isSwitchControl(int control);
-bool isContinuousControl(int control);
+namespace tonarix {
 
 // The enabling rules for the data list's selected entry at `position` (its number
 // for a function; -1 when nothing is selected: the channel box is then enabled, every

@@ -18,6 +18,8 @@ enum MainWindowId : int {
     ID_HOMEPAGE = 10016,
     ID_HELP = 10017,
     ID_ABOUT = 10018,
+    ID_CHECK = 10188,         // the setting checker's window
+    ID_EXPORT_SHEET = 10189,  // the printable sheet
 
     // "Update" box: the file library
     ID_FILE_KIND = 10009,

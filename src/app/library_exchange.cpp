@@ -125,37 +125,55 @@ ImportPlan planImport(const std::vector<std::string>& sources) {
     return plan;
 }
 
-std::string freeLibraryName(LibraryKind kind, const std::string& fileName) {
+FolderEntries& LibraryEntries::folder(LibraryKind kind) {
+    switch (kind) {
+        case LibraryKind::Setting: return settings_;
+        case LibraryKind::Firmware: return firmware_;
+        case LibraryKind::Curve: return curves_;
+    }
+    return settings_;
+}
+
+std::string freeLibraryName(LibraryKind kind, const std::string& fileName, LibraryEntries& entries) {
     const std::string ext = libraryExtension(kind);
     const std::string base = endsWith(fileName, ext) ? fileName.substr(0, fileName.size() - ext.size()) : fileName;
-    const std::string folder = libraryFolder(kind);
     std::string candidate = fitLibraryName(base, kind) + ext;
     for (int n = 2; n < 100000; ++n) {
-        const EntryLookup lookup = findLibraryEntry(folder, candidate);
+        const EntryLookup lookup = entries.find(kind, candidate);
         if (lookup.ok && !lookup.found) return candidate;
         candidate = fitLibraryName(base, kind, "-" + std::to_string(n)) + ext;
     }
     return candidate;
 }
 
-int importClashCount(const ImportPlan& plan) {
+int importClashCount(const ImportPlan& plan, LibraryEntries& entries) {
     int clashes = 0;
     for (const ImportItem& item : plan.items) {
-        const EntryLookup lookup = findLibraryEntry(libraryFolder(item.kind), item.name);
+        const EntryLookup lookup = entries.find(item.kind, item.name);
         clashes += lookup.ok && lookup.found;
     }
     return clashes;
 }
 
-ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoice(const ImportItem&)>& askOnClash) {
+ImportOutcome commitImport(const ImportPlan& plan, LibraryEntries& entries,
+                           const std::function<ClashChoice(const ImportItem&)>& askOnClash,
+                           const ImportProgress& progress) {
     ImportOutcome outcome;
-    for (const ImportItem& item : plan.items) {
+    for (std::size_t at = 0; at < plan.items.size(); ++at) {
+        const ImportItem& item = plan.items[at];
+        if (progress && !progress(at, plan.items.size())) {
+            // The settings of one file are items in a row: a file half imported is named too.
+            for (std::size_t rest = at; rest < plan.items.size(); ++rest)
+                if (outcome.notReached.empty() || outcome.notReached.back() != plan.items[rest].source)
+                    outcome.notReached.push_back(plan.items[rest].source);
+            break;
+        }
         if (FileResult folder = ensureLibraryFolder(item.kind); !folder) {
             outcome.failed.emplace_back(item.source, folder.error);
             continue;
         }
         std::string name = item.name;
-        const EntryLookup lookup = findLibraryEntry(libraryFolder(item.kind), name);
+        const EntryLookup lookup = entries.find(item.kind, name);
         if (!lookup.ok) {
             outcome.failed.emplace_back(item.source, lookup.error);
             continue;
@@ -166,12 +184,13 @@ ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoi
                 ++outcome.skipped;
                 continue;
             }
-            if (choice == ClashChoice::KeepBoth) name = freeLibraryName(item.kind, name);
+            if (choice == ClashChoice::KeepBoth) name = freeLibraryName(item.kind, name, entries);
         }
         if (FileResult r = writeFileAtomically(libraryFilePath(item.kind, name), item.bytes); !r) {
             outcome.failed.emplace_back(item.source, r.error);
             continue;
         }
+        entries.add(item.kind, name);
         outcome.written.emplace_back(item.kind, name);
         if (!item.longName.empty()) outcome.shortened.emplace_back(item.longName, name);
     }
@@ -179,10 +198,21 @@ ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoi
 }
 
 std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outcome) {
-    if (plan.refused.empty() && outcome.failed.empty()) return {};
-    std::string text = "Not imported:";
-    for (const auto& r : plan.refused) text += "\n" + fileNameOf(r.source) + ": " + r.reason;
-    for (const auto& [source, why] : outcome.failed) text += "\n" + fileNameOf(source) + ": " + why;
+    std::string text;
+    if (!plan.refused.empty() || !outcome.failed.empty()) {
+        text = "Not imported:";
+        for (const auto& r : plan.refused) text += "\n" + fileNameOf(r.source) + ": " + r.reason;
+        for (const auto& [source, why] : outcome.failed) text += "\n" + fileNameOf(source) + ": " + why;
+    }
+    if (!outcome.notReached.empty()) {
+        constexpr std::size_t NAMED = 20;  // a box of a thousand lines would not fit the screen
+        const std::size_t count = outcome.notReached.size();
+        if (!text.empty()) text += "\n\n";
+        text += count == 1 ? std::string("The import was cancelled before this file:")
+                           : "The import was cancelled before these " + std::to_string(count) + " files:";
+        for (std::size_t n = 0; n < count && n < NAMED; ++n) text += "\n" + fileNameOf(outcome.notReached[n]);
+        if (count > NAMED) text += "\nand " + std::to_string(count - NAMED) + " more";
+    }
     return text;
 }
 

@@ -56,26 +56,59 @@ ImportPlan planImport(const std::vector<std::string>& sources);
 // What to do when an entry of the item's name exists already.
 enum class ClashChoice { Replace, KeepBoth, Skip };
 
+// The entries of the three library folders during one import: each folder is listed once,
+// and every file the import writes is added, so that a later item of the same name is
+// asked about like a file that was there before.
+class LibraryEntries {
+public:
+    EntryLookup find(LibraryKind kind, const std::string& fileName) { return folder(kind).find(fileName); }
+    void add(LibraryKind kind, const std::string& fileName) { folder(kind).add(fileName); }
+
+private:
+    FolderEntries& folder(LibraryKind kind);
+    FolderEntries settings_{libraryFolder(LibraryKind::Setting)};
+    FolderEntries firmware_{libraryFolder(LibraryKind::Firmware)};
+    FolderEntries curves_{libraryFolder(LibraryKind::Curve)};
+};
+
 // A name for the kind's folder that no entry has: "name.syx", else "name-2.syx", ...
 // (each within the kind's name limit).
-std::string freeLibraryName(LibraryKind kind, const std::string& fileName);
+std::string freeLibraryName(LibraryKind kind, const std::string& fileName, LibraryEntries& entries);
 
 struct ImportOutcome {
     std::vector<std::pair<LibraryKind, std::string>> written;  // kind, entry name
     std::vector<std::pair<std::string, std::string>> failed;   // source, reason
     int skipped = 0;
     std::vector<std::pair<std::string, std::string>> shortened;  // the long name, the entry written
+    // When the import was cancelled: the files it had not come to (a source once, even
+    // when it holds several settings).
+    std::vector<std::string> notReached;
 };
 
 // How many of the plan's items have the name of an entry that exists now: the import
 // asks about each of them unless the user answers once for all.
-int importClashCount(const ImportPlan& plan);
+int importClashCount(const ImportPlan& plan, LibraryEntries& entries);
+inline int importClashCount(const ImportPlan& plan) {
+    LibraryEntries entries;
+    return importClashCount(plan, entries);
+}
+
+// Called before each item with the number done so far and the number of items; false
+// cancels the import there: what was written stays, the rest is not written.
+using ImportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // Writes the plan's items into their folders (creating the folders). For a name that
 // exists, askOnClash decides: replace, keep both (the item gets a free name), or skip.
-ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoice(const ImportItem&)>& askOnClash);
+ImportOutcome commitImport(const ImportPlan& plan, LibraryEntries& entries,
+                           const std::function<ClashChoice(const ImportItem&)>& askOnClash,
+                           const ImportProgress& progress = {});
+inline ImportOutcome commitImport(const ImportPlan& plan, const std::function<ClashChoice(const ImportItem&)>& askOnClash) {
+    LibraryEntries entries;
+    return commitImport(plan, entries, askOnClash);
+}
 
-// "" when everything was imported, otherwise the refused and failed files with reasons.
+// "" when everything was imported, otherwise the refused and failed files with reasons, and
+// after a cancel the files not reached (the first twenty by name, then their number).
 std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outcome);
 // "" when every file kept its name, otherwise the names that were shortened and why.
 std::string importShortenedText(const ImportOutcome& outcome);

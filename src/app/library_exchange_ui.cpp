@@ -7,9 +7,12 @@
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/richmsgdlg.h>
 #include <wx/textdlg.h>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 #include "app/desktop_open.h"
@@ -54,15 +57,59 @@ void LibraryExchange::importWithDialog() {
     importFiles(files);
 }
 
+// An import of many files takes seconds: after half a second a progress dialog shows how
+// far it is and offers Cancel, which stops after the file being written (what was written
+// stays). It is updated at most every 50 ms, since each update lets the window draw.
+class ImportProgressDialog {
+public:
+    explicit ImportProgressDialog(wxWindow& parent, std::chrono::milliseconds showAfter)
+        : parent_(parent), showAfter_(showAfter), start_(std::chrono::steady_clock::now()) {}
+
+    bool operator()(std::size_t done, std::size_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!dialog_) {
+            if (now - start_ < showAfter_) return true;
+            dialog_ = std::make_unique<wxProgressDialog>(
+                "Tonarix", importingText(done, total), static_cast<int>(total), &parent_,
+                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+        } else if (now - shown_ < std::chrono::milliseconds(50)) {
+            return !dialog_->WasCancelled();
+        }
+        shown_ = now;
+        return dialog_->Update(static_cast<int>(done), importingText(done, total));
+    }
+    // A question asked meanwhile: its time is not the import's.
+    void questionAnswered() {
+        if (!dialog_) start_ = std::chrono::steady_clock::now();
+    }
+    // The import is over: the window is the user's again before its result is told.
+    void close() { dialog_.reset(); }
+    // The parent of a question: the progress dialog once it is shown (it holds the window modal).
+    wxWindow* questionParent() { return dialog_ ? static_cast<wxWindow*>(dialog_.get()) : &parent_; }
+
+private:
+    static wxString importingText(std::size_t done, std::size_t total) {
+        return wxString::Format(wxGetTranslation("Importing file %d of %d"), static_cast<int>(done + 1),
+                                static_cast<int>(total));
+    }
+    wxWindow& parent_;
+    std::chrono::milliseconds showAfter_;
+    std::chrono::steady_clock::time_point start_, shown_;
+    std::unique_ptr<wxProgressDialog> dialog_;
+};
+
 void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
     const ImportPlan plan = planImport(paths);
+    // One listing of each folder for the whole import, kept up to date as it writes.
+    LibraryEntries entries;
     // Restoring a backup can meet many names at once: one answer may do for the rest.
-    int clashesLeft = importClashCount(plan);
+    int clashesLeft = importClashCount(plan, entries);
     std::optional<ClashChoice> forAll;
-    const ImportOutcome outcome = commitImport(plan, [&](const ImportItem& item) {
+    ImportProgressDialog progress(window_, progressAfter_);
+    const auto askOnClash = [&](const ImportItem& item) {
         --clashesLeft;
         if (forAll) return *forAll;
-        wxRichMessageDialog ask(&window_,
+        wxRichMessageDialog ask(progress.questionParent(),
                                 // The native box wraps long lines; this one, with its tick box,
                                 // does not: the path stands on a line of its own.
                                 fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from\n\"" +
@@ -73,12 +120,16 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
             ask.ShowCheckBox(wxString::Format(wxGetTranslation("Do the same for the %d other files already there"),
                                               clashesLeft));
         const int answer = ask.ShowModal();
+        progress.questionAnswered();
         const ClashChoice choice = answer == wxID_YES  ? ClashChoice::Replace
                                    : answer == wxID_NO ? ClashChoice::KeepBoth
                                                        : ClashChoice::Skip;
         if (ask.IsCheckBoxChecked()) forAll = choice;
         return choice;
-    });
+    };
+    const ImportOutcome outcome =
+        commitImport(plan, entries, askOnClash, [&](std::size_t done, std::size_t total) { return progress(done, total); });
+    progress.close();
     // The list shows the kind most of the new files are of, with them selected.
     std::vector<std::string> settings, firmware;
     for (const auto& [kind, name] : outcome.written) {

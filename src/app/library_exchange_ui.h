@@ -6,6 +6,7 @@
 
 #include <wx/dnd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,8 +25,12 @@ public:
         : window_(window), library_(library), editor_(editor) {}
 
     // Imports the files; asks on each name clash (replace, keep both, skip), names the
-    // files that were refused, and shows the result selected in the list.
+    // files that were refused, and shows the result selected in the list. An import that
+    // takes longer than PROGRESS_AFTER shows its progress and can be cancelled.
     void importFiles(const std::vector<std::string>& paths);
+    static constexpr std::chrono::milliseconds PROGRESS_AFTER{500};
+    // For a test: the progress from the start.
+    void showProgressAfter(std::chrono::milliseconds after) { progressAfter_ = after; }
     void importWithDialog();
     // The selected files into a chosen folder, or the selected settings as one file.
     void exportSelected();
@@ -40,6 +45,7 @@ private:
     wxWindow& window_;
     LibraryView& library_;
     tonarix::SettingEditor& editor_;
+    std::chrono::milliseconds progressAfter_ = PROGRESS_AFTER;
 };
 
 // The assignments in which two settings differ, in the differences box under the heading

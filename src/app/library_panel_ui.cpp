@@ -19,13 +19,7 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 }  // namespace
 
 void LibraryFollower::Notify() {
-    if (!window_.IsShown() || !window_.IsEnabled()) return;
-    const std::string folder = libraryFolder(library_.libraryKind());
-    const FolderStamp now = stampFolder(folder);
-    if (folder == folder_ && !folderMayHaveChanged(listed_, now)) return;
-    folder_ = folder;
-    listed_ = now;
-    library_.refreshLibrary();
+    if (window_.IsShown() && window_.IsEnabled()) library_.followLibrary();
 }
 
 LibraryPanel::LibraryPanel(wxDialog& frame, const LibraryControls& controls)
@@ -44,6 +38,7 @@ LibraryPanel::LibraryPanel(wxDialog& frame, const LibraryControls& controls)
 void LibraryPanel::refreshLibrary() {
     const LibraryKind shown = libraryKind_;
     libraryKind_ = libraryKindForChoice(controls_.kindChoice->GetSelection());
+    listed_.listing(libraryFolder(libraryKind_));
     const LibraryListing listing = listLibrary(libraryKind_);
     // A folder that cannot be read leaves the list as it was.
     if (!listing.ok) return;
@@ -78,8 +73,14 @@ void LibraryPanel::showLibraryEntries(LibraryKind kind, const std::vector<std::s
 
 void LibraryPanel::onActivate(wxActivateEvent& event) {
     event.Skip();
-    // Files written from outside (a file manager, tonarix-cli) show up when the user comes back.
-    if (event.GetActive()) refreshLibrary();
+    // Files written from outside (a file manager, tonarix-cli) show up when the user comes
+    // back; a folder that has not changed costs one stat, not a listing.
+    if (event.GetActive()) followLibrary();
+}
+
+void LibraryPanel::followLibrary() {
+    if (listed_.mayHaveChanged(libraryFolder(libraryKindForChoice(controls_.kindChoice->GetSelection()))))
+        refreshLibrary();
 }
 
 void LibraryPanel::showLibrary(LibraryKind kind) {

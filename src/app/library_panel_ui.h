@@ -12,26 +12,28 @@
 #include <vector>
 
 #include "app/library_view.h"
+#include "model/library_files.h"
 #include "app/main_window_layout_ui.h"
 
 class wxActivateEvent;
 class wxDialog;
 
+class LibraryPanel;
+
 // Follows the listed folder while the window is open, so that files copied in or
 // removed from outside show within a second: every half second one stat of the folder,
-// and a new listing only when folderMayHaveChanged says so. Quiet while the window is
-// hidden or a dialog is open over it (activation lists again when it comes back).
+// and a new listing only when it may have changed (LibraryPanel::followLibrary). Quiet
+// while the window is hidden or a dialog is open over it (activation follows it when it
+// comes back).
 class LibraryFollower : public wxTimer {
 public:
     static constexpr int PERIOD_MS = 500;
-    LibraryFollower(wxWindow& window, LibraryView& library) : window_(window), library_(library) {}
+    LibraryFollower(wxWindow& window, LibraryPanel& library) : window_(window), library_(library) {}
     void Notify() override;
 
 private:
     wxWindow& window_;
-    LibraryView& library_;
-    std::string folder_;            // the folder of the last listing made here
-    tonarix::FolderStamp listed_;  // its stamp, taken just before that listing
+    LibraryPanel& library_;
 };
 
 class LibraryPanel : public wxEvtHandler, public LibraryView {
@@ -47,6 +49,9 @@ public:
     void showLibraryEntries(tonarix::LibraryKind kind, const std::vector<std::string>& names) override;
     bool contextRequestAimsAtList(const wxPoint& screenPosition) const override;
 
+    // Lists again only when one stat of the folder says it may have changed since the
+    // last listing (tonarix::ListedFolder): on activation and while following it.
+    void followLibrary();
     // From now on the list follows its folder (after the first listing).
     void followFolder() { follower_.Start(LibraryFollower::PERIOD_MS); }
 
@@ -61,4 +66,6 @@ private:
     LibraryFollower follower_;
     // The kind listed: the file-kind choice's selection at the last refresh.
     tonarix::LibraryKind libraryKind_ = tonarix::LibraryKind::Setting;
+    // The stamp of the last listing.
+    tonarix::ListedFolder listed_;
 };

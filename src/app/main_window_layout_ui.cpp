@@ -439,6 +439,8 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     // "A.T Curve" is never shown and has no button: a hidden one would still stand in what
     // a screen reader reads. Its id still opens the curve editor (the command row).
     button(ID_RECEIVE, wxT("Receive"), cmdSize, L | R | CV, 2);
+    button(ID_CHECK, wxT("Check"), cmdSize, L | R | CV, 2);
+    button(ID_EXPORT_SHEET, wxT("Export sheet\u2026"), wxDefaultSize, L | R | CV, 2);
     button(ID_DEFAULT, wxT("Default"), cmdSize, ALL | CV, 2);
     button(ID_DEVICE, wxT("Device"), cmdSize, L | R | CV, 2);
     button(ID_HOMEPAGE, wxT("Homepage"), cmdSize, L | R | CV, 2);

@@ -1,4 +1,5 @@
-// The MIDI ports remembered from one run to the next (remembered_ports_ui.h).
+// The MIDI ports remembered from one run to the next (remembered_ports_ui.h), through
+// the same reader and writer tonarix-cli uses.
 #include "app/remembered_ports_ui.h"
 
 #include <wx/msgdlg.h>

@@ -6,9 +6,11 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <array>
 #include <filesystem>
 
 #include "app/assignment_panel_ui.h"
+#include "app/check_window_ui.h"
 #include "app/change_guard_ui.h"
 #include "app/command_row_ui.h"
 #include "app/library.h"
@@ -19,6 +21,7 @@
 #include "app/remembered_ports_ui.h"
 #include "images/images_ui.h"
 #include "midi/midi_ports.h"
+#include "model/change_tracker.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"
@@ -62,6 +65,14 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     library_ = std::make_unique<LibraryPanel>(*this, controls.library);
     libraryCommands_ = std::make_unique<LibraryCommands>(*this, *controls.library.list, *library_, *editor_, *guard_);
     commands_ = std::make_unique<CommandRow>(*this, *editor_, *library_, *guard_);
+    std::array<wxStaticBitmap*, CONTROL_COUNT> pictures{};
+    for (int i = 0; i < CONTROL_COUNT; ++i) pictures[static_cast<std::size_t>(i)] = picture_->pictureControl(i);
+    CheckHost host;
+    host.setting = [this] { return editor_->workingSetting(); };
+    host.layer = [this] { return editor_->currentLayer(); };
+    host.settingName = [this] { return guard_->tracker().displayName(); };
+    host.showControl = [this](int control, int layer) { assignment_->showControl(control, layer); };
+    check_ = std::make_unique<SettingCheckUi>(*this, pictures, std::move(host));
     Bind(wxEVT_LEFT_DCLICK, &Tonarix::onLeftDoubleClick, this);
 
     const wxIcon icon = GetIconResource(wxT("tilo-icon.ico"));
@@ -91,6 +102,18 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     //    last run are chosen again.
     guard_->start(caption);
     chooseRememberedPorts();
+    // 8. The setting checker follows every change from here on and the value fields tell
+    //    its findings; Send asks about them first.
+    guard_->followShownSetting([this] {
+        check_->refresh();
+        assignment_->describeFields();
+    });
+    assignment_->setFieldNote([this](int control) {
+        const std::string about = check_->findingsAbout(control);
+        return about.empty() ? about : "\n\nTo check: " + about;
+    });
+    commands_->askBeforeSend([this] { return check_->confirmSend(); });
+    check_->refresh();
     return true;
 }
 

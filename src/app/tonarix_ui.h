@@ -8,6 +8,8 @@
 //                     does, and files dropped on the window)
 //   CommandRow        Send, V.Curve, Receive, Device, Homepage, Help, About
 //   ChangeGuard       the title, the unsaved-change question, undo and redo
+//   SettingCheckUi    the setting checker's signs on the picture, "Check", the question
+//                     before Send, "Export sheet…"
 // The frame itself keeps only the double-click menu and the start-up order.
 #pragma once
 
@@ -24,6 +26,7 @@ class CommandRow;
 class LibraryCommands;
 class LibraryPanel;
 class PicturePanel;
+class SettingCheckUi;
 namespace tonarix {
 class SettingEditor;
 }
@@ -54,6 +57,7 @@ public:
     LibraryPanel& libraryPanel() { return *library_; }
     CommandRow& commandRow() { return *commands_; }
     ChangeGuard& changeGuard() { return *guard_; }
+    SettingCheckUi& settingCheck() { return *check_; }
 
 private:
     // A double click on the window's own background: "&Open" (the library folder),
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<LibraryPanel> library_;
     std::unique_ptr<LibraryCommands> libraryCommands_;
     std::unique_ptr<CommandRow> commands_;
+    std::unique_ptr<SettingCheckUi> check_;
 
     wxDECLARE_DYNAMIC_CLASS(Tonarix);
 };

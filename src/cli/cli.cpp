@@ -38,6 +38,24 @@ const std::vector<CliCommandEntry> kCommands = {
      "              - reads standard input\n"
      "\nExit status 0 when it is well-formed, 1 when it is not.\n",
      "tonarix-cli check bank4.syx\n", cliCheck},
+    {"lint", "lint FILE...\nlint --rules", "list what in a setting a musician should check before the gig",
+     "  FILE...     setting files (.syx messages or raw setting images); - reads standard input\n"
+     "  --rules     list the rules instead: the rule, a tab, what it looks for\n"
+     "\nOne line per finding, tab-separated: layer (1-3, or - for every layer), controls\n"
+     "(comma-separated), rule, and why it matters; with several files the file comes first.\n"
+     "Exit status 0 when there is nothing to check, 1 when there is (or a file is refused).\n",
+     "tonarix-cli lint Korvo/syx/Live1.syx\n", cliLint},
+    {"sheet", "sheet FILE|- -o OUT.pdf|OUT.png|OUT.html [--paper a4|letter] [--layer N] [--title NAME]",
+     "draw a setting's sheet: what every control sends, layer by layer, to print or keep",
+     "  FILE        a setting message (.syx) or a raw setting image; - reads standard input\n"
+     "  -o OUT      the sheet, replaced in one piece: a PDF (a page per layer), a PNG (the\n"
+     "              pages one under the other) or an HTML page, told by the name's end\n"
+     "  --paper P   a4 (default) or letter, landscape\n"
+     "  --layer N   only layer N (1-3)\n"
+     "  --title T   the name printed on top (default: the file's name)\n"
+     "\nEvery control is labelled with what it sends; the setting checker's findings are\n"
+     "marked on the controls and listed on each page. No display is needed.\n",
+     "tonarix-cli sheet Korvo/syx/Live1.syx -o Live1.pdf --paper letter\n", cliSheet},
     {"devices", "devices", "list the MIDI inputs and outputs as the device dialog shows them",
      "The list positions and names are what --in and --out take.\n", "tonarix-cli devices\n", cliDevices},
     {"curve",

@@ -95,5 +95,13 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx);
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx);
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx);
 int cliHistory(const std::vector<std::string>& args, CliContext& ctx);
+int cliLint(const std::vector<std::string>& args, CliContext& ctx);
+int cliSheet(const std::vector<std::string>& args, CliContext& ctx);
+
+struct DeviceSetting;
+// Reads a setting file named on the command line ("-" standard input) as show, lint and
+// sheet read it: CLI_OK and the setting, or the exit status with the reason on err (2:
+// the file cannot be read; 1: it is no usable setting, or too large to be one).
+int readCliSetting(const std::string& path, const char* command, DeviceSetting& setting, CliContext& ctx);
 
 }  // namespace tonarix

@@ -93,21 +93,25 @@ int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
     return CLI_OK;
 }
 
-int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 1 || args[0].empty()) return usage(ctx, "show");
+int readCliSetting(const std::string& path, const char* command, DeviceSetting& setting, CliContext& ctx) {
     std::vector<std::uint8_t> bytes;
     int status = CLI_OK;
-    if (!readInput(args[0], FileUse::Setting, bytes, ctx, "show", status)) return status;
-
-    // What the editor would not load is not listed either: show, check and send agree.
-    const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(args[0]) ? std::string() : args[0]);
+    if (!readInput(path, FileUse::Setting, bytes, ctx, command, status)) return status;
+    // What the editor would not load is not listed or judged either: every command agrees.
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
     if (!verdict.usable()) {
-        ctx.err << "tonarix-cli show: " << inputShown(args[0]) << " is not a usable setting file: " << verdict.problem
-                << "\n";
+        ctx.err << "tonarix-cli " << command << ": " << inputShown(path)
+                << " is not a usable setting file: " << verdict.problem << "\n";
         return CLI_FAILED;
     }
-    DeviceSetting setting;
     applySettingImage(setting, verdict.image);
+    return CLI_OK;
+}
+
+int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
+    if (args.size() != 1 || args[0].empty()) return usage(ctx, "show");
+    DeviceSetting setting;
+    if (const int status = readCliSetting(args[0], "show", setting, ctx); status != CLI_OK) return status;
     ctx.out << settingListing(setting);
     return CLI_OK;
 }

@@ -204,15 +204,18 @@ std::optional<int32_t> MidiPorts::resolveInputDevice() {
 
 void MidiPorts::pause(Pause kind, size_t bytesWritten) {
     const std::chrono::microseconds length = pauseAfterWrite(kind, bytesWritten);
-    if (!listening_ || !listening_->isOpen()) {
+    const bool listening = listening_ && listening_->isOpen();
+    if (!listening && !duringPauses_) {
         driver_.sleep(length);
     } else {
         // The pause keeps its length; it only reads the input while it lasts, so that an
-        // acknowledgement is neither lost in a full input nor left waiting.
+        // acknowledgement is neither lost in a full input nor left waiting, and lets the
+        // window answer.
         const std::chrono::microseconds end = driver_.now() + length;
         PollPacer pacer;
         for (;;) {
-            if (readIntoPending(*listening_)) pacer.dataArrived();
+            if (listening && readIntoPending(*listening_)) pacer.dataArrived();
+            if (duringPauses_) (*duringPauses_)();
             const std::chrono::microseconds now = driver_.now();
             if (now >= end) break;
             driver_.sleep(std::min(pacer.next(), end - now));
@@ -227,6 +230,13 @@ MidiPorts::ListeningDuringPauses::ListeningDuringPauses(MidiPorts& ports, MidiIn
 }
 
 MidiPorts::ListeningDuringPauses::~ListeningDuringPauses() { ports_.listening_ = previous_; }
+
+MidiPorts::DuringPauses::DuringPauses(MidiPorts& ports, std::function<void()> betweenSleeps)
+    : ports_(ports), betweenSleeps_(std::move(betweenSleeps)), previous_(ports.duringPauses_) {
+    ports_.duringPauses_ = betweenSleeps_ ? &betweenSleeps_ : nullptr;
+}
+
+MidiPorts::DuringPauses::~DuringPauses() { ports_.duringPauses_ = previous_; }
 
 SendOutcome MidiPorts::sendSysExOnce(const uint8_t* message, size_t length,
                                      const OutputProfile& profile) {

@@ -349,6 +349,23 @@ public:
         MidiInput* previous_;
     };
 
+    // While one lives, the pauses after writes call betweenSleeps at least every
+    // LONGEST_POLL_INTERVAL, as the waits call their betweenPolls: a window keeps
+    // answering during the pauses of a firmware update (a third of a second a block) and
+    // of a setting send. The pause keeps its length.
+    class DuringPauses {
+    public:
+        DuringPauses(MidiPorts& ports, std::function<void()> betweenSleeps);
+        ~DuringPauses();
+        DuringPauses(const DuringPauses&) = delete;
+        DuringPauses& operator=(const DuringPauses&) = delete;
+
+    private:
+        MidiPorts& ports_;
+        std::function<void()> betweenSleeps_;
+        const std::function<void()>* previous_;
+    };
+
 private:
     std::optional<int32_t> resolve(const DeviceTable& table, int32_t selection,
                                    const char* text, std::string& missingName, bool input);
@@ -373,6 +390,7 @@ private:
     std::string missingOutput_;
     MidiStream transferOutput_ = nullptr;
     MidiInput* listening_ = nullptr;
+    const std::function<void()>* duringPauses_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------

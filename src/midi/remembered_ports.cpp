@@ -20,7 +20,9 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-std::string rememberedPortsPath() {
+std::string rememberedPortsPath() { return configFilePath(REMEMBERED_PORTS_FILE_NAME); }
+
+std::string configFilePath(const std::string& fileName) {
     std::string base;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config) {
@@ -30,7 +32,7 @@ std::string rememberedPortsPath() {
         if (!home || !*home) return {};
         base = std::string(home) + "/.config";
     }
-    return base + "/" + REMEMBERED_PORTS_FOLDER + "/" + REMEMBERED_PORTS_FILE_NAME;
+    return base + "/" + REMEMBERED_PORTS_FOLDER + "/" + fileName;
 }
 
 std::string escapeConfigValue(const std::string& value) {

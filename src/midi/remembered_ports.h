@@ -28,6 +28,8 @@ struct RememberedPorts {
 // "$XDG_CONFIG_HOME/tonarix/ports.conf" ($HOME/.config when XDG_CONFIG_HOME is unset or
 // empty); "" when neither variable is set.
 std::string rememberedPortsPath();
+// A file of the program's own in the same folder ("$XDG_CONFIG_HOME/tonarix/NAME"); "" as above.
+std::string configFilePath(const std::string& fileName);
 
 using KeyValues = std::map<std::string, std::string>;
 // The values of the file's top-level keys. A missing file is an empty one (ok).

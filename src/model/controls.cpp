@@ -76,4 +76,19 @@ int controlForValueFieldId(int id) {
     return -1;
 }
 
+bool isSwitchControl(int control) {
+    if (control < 0 || control >= CONTROL_COUNT) return false;
+    const ControlInfo& info = controlInfo(control);
+    switch (info.group) {
+        case ControlGroup::Button:
+        case ControlGroup::Transport: return true;
+        case ControlGroup::Other: return info.index == OTHER_PEDAL_A || info.index == OTHER_PEDAL_B;
+        default: return false;
+    }
+}
+
+bool isContinuousControl(int control) {
+    return control >= 0 && control < CONTROL_COUNT && !isSwitchControl(control);
+}
+
 }  // namespace tonarix

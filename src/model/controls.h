@@ -57,4 +57,9 @@ int controlForValueFieldId(int id);
 inline bool isLayered(int control) { return control >= 0 && control < FIRST_TRANSPORT; }
 inline bool isButton(int control) { return control >= FIRST_BUTTON && control < FIRST_SLIDER; }
 
+// The switch controls (F1–F6, the transport buttons, the pedals) and the continuous
+// ones (knobs, sliders, wheels, B.C, Touch); control in control order.
+bool isSwitchControl(int control);
+bool isContinuousControl(int control);
+
 }  // namespace tonarix

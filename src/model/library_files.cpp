@@ -211,28 +211,28 @@ bool folderMayHaveChanged(const FolderStamp& listed, const FolderStamp& now) {
 }
 
 EntryLookup findLibraryEntry(const std::string& folder, const std::string& fileName) {
+    return FolderEntries(folder).find(fileName);
+}
+
+EntryLookup FolderEntries::find(const std::string& fileName) {
     EntryLookup lookup;
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), ec);
-    if (ec) {
-        lookup.error = unreadable(folder, ec);
-        return lookup;
-    }
-    // An exact match (case included) in the listing; and on a file system that
-    // ignores case, the path itself, since writing there would replace that file.
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        if (it->path().filename().string() == fileName) {
-            lookup.found = true;
-            break;
+    if (!listed_) {
+        std::error_code ec;
+        fs::directory_iterator it(fs::path(folder_), ec);
+        for (const fs::directory_iterator end; !ec && it != end; it.increment(ec))
+            names_.insert(it->path().filename().string());
+        if (ec) {
+            lookup.error = unreadable(folder_, ec);
+            return lookup;
         }
+        listed_ = true;
     }
-    if (ec) {
-        lookup.error = unreadable(folder, ec);
-        return lookup;
-    }
+    // An exact match (case included) in the listing; and on a file system that ignores
+    // case, the path itself, since writing there would replace that file (one stat, not
+    // a listing).
+    lookup.found = names_.count(fileName) != 0;
     std::error_code existsError;
-    if (!lookup.found && fs::exists(fs::path(folder) / fileName, existsError)) lookup.found = true;
+    if (!lookup.found && fs::exists(fs::path(folder_) / fileName, existsError)) lookup.found = true;
     lookup.ok = true;
     return lookup;
 }

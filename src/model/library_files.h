@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/file_result.h"
@@ -141,6 +143,26 @@ constexpr std::int64_t FOLDER_TIME_RESOLUTION_NS = 2'000'000'000;
 // behind equal times). A folder that could not be looked at counts as changed.
 bool folderMayHaveChanged(const FolderStamp& listed, const FolderStamp& now);
 
+// The stamp of a list's last listing, so that one stat decides whether to list again (on
+// activation of the window and while it follows the folder). A listing of another folder
+// (the list switched kinds) counts as changed.
+class ListedFolder {
+public:
+    // Just before the folder is listed.
+    void listing(const std::string& folder) {
+        folder_ = folder;
+        stamp_ = stampFolder(folder);
+    }
+    // One stat of the folder: whether listing it now might give another list than the last.
+    bool mayHaveChanged(const std::string& folder) const {
+        return folder != folder_ || folderMayHaveChanged(stamp_, stampFolder(folder));
+    }
+
+private:
+    std::string folder_;
+    FolderStamp stamp_;
+};
+
 // Whether the folder holds an entry named exactly fileName (case-sensitive),
 // hidden entries included, so that the user is asked before any file is replaced.
 // On a file system that ignores case, an entry that differs only in case also
@@ -151,5 +173,24 @@ struct EntryLookup {
     std::string error;
 };
 EntryLookup findLibraryEntry(const std::string& folder, const std::string& fileName);
+
+// The same lookups for many names in a row (an import checks every name it writes): the
+// folder is listed once, at the first lookup, and the names written since are added, so
+// that a thousand files into a library of ten thousand do not list it a thousand times.
+// A failed listing is not kept: the next lookup lists again (the folder may have been made
+// meanwhile).
+class FolderEntries {
+public:
+    explicit FolderEntries(std::string folder) : folder_(std::move(folder)) {}
+    // What findLibraryEntry(folder, fileName) says, from the listing and what was added.
+    EntryLookup find(const std::string& fileName);
+    // An entry written into the folder after the listing.
+    void add(const std::string& fileName) { names_.insert(fileName); }
+
+private:
+    std::string folder_;
+    bool listed_ = false;
+    std::unordered_set<std::string> names_;
+};
 
 }  // namespace tonarix

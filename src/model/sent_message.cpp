@@ -1,5 +1,8 @@
 #include "model/sent_message.h"
 
+#include "model/name_tables.h"
+#include "model/note_names.h"
+
 namespace tonarix {
 
 namespace {
@@ -103,6 +106,91 @@ std::vector<ControlLayer> controlsSending(const DeviceSetting& setting, const Me
         if (sendsHeard(sentBy(assignmentAt(setting, where)), heard)) out.push_back(where);
     }
     return out;
+}
+
+namespace {
+
+// The table entries without their three digits and trailing spaces.
+std::string entryName(const std::string& entry) {
+    std::string name = entry.size() > 4 ? entry.substr(4) : std::string();
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+bool travelsWithChannel(MessageKind kind) {
+    return kind != MessageKind::SystemExclusive && kind != MessageKind::RealTime && kind != MessageKind::None;
+}
+
+// The RPN functions (pitch-bend sensitivity, tunings, the free RPN); the others of
+// 128-145 are NRPNs.
+bool isRpnFunction(int n) { return n <= 130 || n == 144; }
+
+}  // namespace
+
+SentWords sentWords(const Assignment& a) {
+    const MessageKey key = sentBy(a);
+    SentWords w;
+    switch (key.kind) {
+    case MessageKind::None: w.message = "nothing"; break;
+    case MessageKind::ControlChange:
+        w.name = entryName(functionEntry(key.number));
+        w.message = "CC " + std::to_string(key.number);
+        break;
+    case MessageKind::Note:
+        w.name = noteName(key.number);
+        w.message = "Note " + std::to_string(key.number);
+        break;
+    case MessageKind::Program:
+        w.name = entryName(programEntry(a.number));
+        w.message = "Program " + std::to_string(a.number);
+        break;
+    case MessageKind::Parameter:
+        w.name = entryName(functionEntry(key.number));
+        w.message = isRpnFunction(key.number) ? "RPN" : "NRPN";
+        break;
+    case MessageKind::PitchBend: w.name = "Pitch Bend"; w.message = "Bend"; break;
+    case MessageKind::ChannelPressure:
+        w.name = a.number == AFTER_TOUCH_FUNCTION ? "After Touch" : "Channel Pressure";
+        w.message = "Pressure";
+        break;
+    case MessageKind::PolyPressure: w.message = "Poly pressure"; break;
+    case MessageKind::SystemExclusive:
+        w.name = entryName(functionEntry(key.number));
+        w.message = "SysEx";
+        break;
+    case MessageKind::RealTime:
+        w.name = entryName(functionEntry(a.number));
+        w.message = "Real-time";
+        break;
+    }
+    if (!travelsWithChannel(key.kind)) return w;
+    if (a.channel >= 1 && a.channel <= 16)
+        w.channel = "ch " + std::to_string(a.channel);
+    else if (a.channel == CHANNEL_NONE)
+        w.channel = "kbd ch";
+    else
+        w.channel = "ch " + std::to_string(a.channel) + "?";
+    return w;
+}
+
+std::string sentPhrase(const Assignment& a) {
+    const SentWords w = sentWords(a);
+    std::string phrase;
+    switch (sentBy(a).kind) {
+    case MessageKind::ControlChange:
+    case MessageKind::Program: phrase = w.message + " (" + w.name + ")"; break;
+    case MessageKind::Note: phrase = "note " + w.name + " (" + w.message.substr(5) + ")"; break;
+    case MessageKind::Parameter: phrase = w.message + " " + w.name; break;
+    case MessageKind::SystemExclusive: phrase = w.name + " (SysEx)"; break;
+    case MessageKind::RealTime: phrase = w.name + " (real-time)"; break;
+    case MessageKind::None: phrase = "nothing"; break;
+    default: phrase = w.name; break;
+    }
+    if (w.channel == "kbd ch")
+        phrase += " on the keyboard's channel";
+    else if (!w.channel.empty())
+        phrase += " on " + w.channel;
+    return phrase;
 }
 
 }  // namespace tonarix

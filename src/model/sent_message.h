@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/device_setting.h"
@@ -75,5 +76,18 @@ const Assignment& assignmentAt(const DeviceSetting& setting, const ControlLayer&
 // The controls of the setting that send the heard message, in the order of
 // allControlLayers; empty when no control does ("not in this setting").
 std::vector<ControlLayer> controlsSending(const DeviceSetting& setting, const MessageKey& heard);
+
+// What an assignment sends, in the words a musician reads on the sheet and in the
+// checker's sentences: "Brightness" / "CC 74" / "ch 1".
+struct SentWords {
+    std::string name;     // "Brightness", "C3", "GrandPno", "Pitch Bend"; "" for nothing
+    std::string message;  // "CC 74", "Note 60", "Program 1", "NRPN", "SysEx", "nothing", ...
+    std::string channel;  // "ch 1"; "kbd ch" (follows the keyboard); "" without a channel;
+                          // "ch 42?" for a byte that is no MIDI channel
+};
+SentWords sentWords(const Assignment& assignment);
+
+// "CC 74 Brightness on ch 1", for a sentence.
+std::string sentPhrase(const Assignment& assignment);
 
 }  // namespace tonarix

@@ -217,6 +217,7 @@ void Sendfile::sendSettingRows() {
     setStatus(wxGetTranslation(SENDFILE_SETTINGS_TEXT));
     transferRunning_ = true;
     list_->Disable();
+    const MidiPorts::DuringPauses breathing(ports, [this] { breathe_(); });
     const SettingSendReport report = sender_->sendSettingFiles(ports, this);
     transferRunning_ = false;
     list_->Enable();
@@ -295,6 +296,8 @@ void Sendfile::runFirmwareTransfer() {
     stopRequested_ = false;
     transferRunning_ = true;
     const MidiNoticesOver notices(midiPorts(), this);
+    // The pause after each block (a third of a second) answers the window as the waits do.
+    const MidiPorts::DuringPauses breathing(midiPorts(), [this] { breathe_(); });
     const HandshakeResult r = sender_->runHandshakeTransfer(midiPorts(), stopRequested_, this);
     transferRunning_ = false;
     if (r.completed()) {

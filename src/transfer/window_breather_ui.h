@@ -1,9 +1,11 @@
 // Lets the windows handle their events while a transfer waits on the GUI thread (repaints,
-// a Cancel or Exit click), but not at every poll of the wait: a yield costs several times
-// what a poll does, and yielding at every poll (up to 50 a second on a quiet line, 1000
-// while data flows) would keep the editor's wait above half a percent of a core. A tenth of
-// a second between yields is not felt as a delay of a click
-// (bench/receive_wait_ui_bench.cpp).
+// a Cancel or Exit click, a key). The waits call it between their polls and the pauses
+// after writes between their sleeps, at most 20 ms apart (LONGEST_POLL_INTERVAL), so a
+// click is answered within 20 ms. A yield costs several times what a poll does, so it
+// yields only when the window has events waiting, and asks that at most every
+// CHECK_SPACING: while data flows the polls come every millisecond, and asking at each
+// would cost more than the wait itself (bench/window_answer_ui_bench.cpp,
+// bench/receive_wait_ui_bench.cpp).
 #pragma once
 
 #include <chrono>
@@ -12,10 +14,11 @@ namespace tonarix {
 
 class WindowBreather {
 public:
-    static constexpr std::chrono::milliseconds INTERVAL{100};
+    static constexpr std::chrono::milliseconds CHECK_SPACING{4};
 
-    // Yields to the application's event loop when INTERVAL has passed since it last did
-    // (or at once the first time); otherwise does nothing. Call it between polls.
+    // Yields to the application's event loop when events are waiting for it (or when there
+    // is no telling: no event loop runs); asks at most every CHECK_SPACING. Call it between
+    // polls.
     void operator()();
 
 private:

@@ -59,14 +59,7 @@ std::function<int(Filename*)> nameAs(const std::string& name) {
     };
 }
 
-// Presses a dialog's button through its event, as a click does.
-void press(wxDialog* dialog, int id) {
-    wxWindow* button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-}
+using guitest::press;
 
 constexpr int K4 = 3;  // control index of knob K4
 

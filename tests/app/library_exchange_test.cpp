@@ -230,6 +230,73 @@ TEST_F(Exchange, NameClashReplacesKeepsBothOrSkips) {
     }
 }
 
+// The folder is listed once for the whole import, so the files the import writes must
+// count as there: a second file of the same name is asked about, and "keep both" finds a
+// name that neither the folder nor the import has taken. A file that appears behind the
+// listing's back still counts (the name is looked at on disk before it is written).
+TEST_F(Exchange, FilesWrittenByTheImportCountAsInTheLibrary) {
+    fs::create_directories("in/a");
+    fs::create_directories("in/b");
+    fs::create_directories("in/c");
+    ASSERT_TRUE(writeFileAtomically("in/a/x.syx", settingMessage(0, 1)));
+    ASSERT_TRUE(writeFileAtomically("in/b/x.syx", settingMessage(0, 2)));
+    ASSERT_TRUE(writeFileAtomically("in/c/x.syx", settingMessage(0, 3)));
+    ASSERT_TRUE(ensureLibraryFolder(LibraryKind::Setting));
+    ASSERT_TRUE(writeFileAtomically(syxPath("x-2.syx"), settingMessage(0, 9)));
+    const ImportPlan plan = planImport({"in/a/x.syx", "in/b/x.syx", "in/c/x.syx"});
+    LibraryEntries entries;
+    EXPECT_EQ(importClashCount(plan, entries), 0);
+    // Written by another program after the listing.
+    ASSERT_TRUE(writeFileAtomically(syxPath("x-3.syx"), settingMessage(0, 8)));
+    int asked = 0;
+    const ImportOutcome outcome = commitImport(plan, entries, [&](const ImportItem&) {
+        ++asked;
+        return ClashChoice::KeepBoth;
+    });
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(outcome.written.size(), 3u);
+    EXPECT_EQ(outcome.written[0].second, "x.syx");
+    EXPECT_EQ(outcome.written[1].second, "x-4.syx");
+    EXPECT_EQ(outcome.written[2].second, "x-5.syx");
+    EXPECT_EQ(read(syxPath("x-2.syx")), settingMessage(0, 9));
+    EXPECT_EQ(read(syxPath("x-3.syx")), settingMessage(0, 8));
+    EXPECT_EQ(read(syxPath("x-5.syx")), settingMessage(0, 3));
+}
+
+// Cancelled: what was written stays, every file not reached is named once (a backup half
+// written included), and a long rest is cut to a count.
+TEST_F(Exchange, ACancelledImportKeepsWhatItWroteAndNamesTheRest) {
+    put("backup.syx", settingMessage(0) + settingMessage(1) + settingMessage(2));
+    std::vector<std::string> sources = {"in/first.syx", "in/backup.syx"};
+    put("first.syx", settingMessage(5));
+    for (int i = 0; i < 25; ++i) sources.push_back(put("s" + std::to_string(i) + ".syx", settingMessage(0, std::uint8_t(i))));
+    const ImportPlan plan = planImport(sources);
+    ASSERT_EQ(plan.items.size(), 29u);
+    LibraryEntries entries;
+    std::vector<std::size_t> seen;
+    const ImportOutcome outcome = commitImport(
+        plan, entries, [](const ImportItem&) { return ClashChoice::Skip; },
+        [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, 29u);
+            seen.push_back(done);
+            return done < 2;  // cancelled after bank1 of the backup
+        });
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
+    ASSERT_EQ(outcome.written.size(), 2u);
+    EXPECT_EQ(read(syxPath("first.syx")), settingMessage(5));
+    EXPECT_EQ(read(syxPath("bank1.syx")), settingMessage(0));
+    EXPECT_FALSE(fs::exists(syxPath("bank2.syx")));
+    ASSERT_EQ(outcome.notReached.size(), 26u);
+    EXPECT_EQ(outcome.notReached[0], "in/backup.syx");
+    const std::string text = importProblemText(plan, outcome);
+    EXPECT_EQ(text.rfind("The import was cancelled before these 26 files:\nbackup.syx\ns0.syx\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\ns18.syx\nand 6 more"), std::string::npos) << text;
+
+    ImportOutcome one;
+    one.notReached = {"in/s3.syx"};
+    EXPECT_EQ(importProblemText({}, one), "The import was cancelled before this file:\ns3.syx");
+}
+
 TEST_F(Exchange, ImportWritesEachKindIntoItsFolderWithoutAsking) {
     put("all.syx", settingMessage(0) + settingMessage(4));
     put("fw.bin", Bytes{9, 9});

@@ -12,6 +12,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/richmsgdlg.h>
 
 #include <chrono>
@@ -500,6 +501,40 @@ TEST_F(Library, OneAnswerDoesForEveryClashOfAnImport) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(testsupport::readBytes("Korvo/syx/s" + std::to_string(i) + ".syx"), fresh[static_cast<std::size_t>(i)]) << i;
     EXPECT_EQ(listed().size(), 3u) << "replaced, not kept beside";
+}
+
+// A long import shows its progress, and Cancel in it stops the import: what was written
+// stays, the files not reached are named. (The dialog is asked for from the first file
+// here; the import shows it after half a second.)
+TEST_F(Library, ALongImportCanBeCancelledInItsProgressDialog) {
+    settingFile("a.syx", 1, 50);
+    fs::create_directories("desk");
+    std::vector<std::string> paths;
+    for (const char* name : {"a.syx", "b.syx", "c.syx"}) {
+        testsupport::writeBytes(std::string("desk/") + name, buildSettingMessage(settingWith(7)));
+        paths.push_back(std::string("desk/") + name);
+    }
+    DialogScript dialogs;
+    dialogs.dialog<wxRichMessageDialog>("the clash, answered after Cancel", [](wxRichMessageDialog*) {
+        wxGenericProgressDialog* progress = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* p = dynamic_cast<wxGenericProgressDialog*>(w); p && p->IsShown()) progress = p;
+        EXPECT_NE(progress, nullptr) << "the progress is on show";
+        if (progress) {
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            progress->ProcessWindowEvent(cancel);
+        }
+        return static_cast<int>(wxID_NO);  // keep both: a.syx comes in as a-2.syx
+    });
+    dialogs.box("The import was cancelled before these 2 files:\nb.syx\nc.syx", wxID_OK);
+    LibraryExchange exchange(*window, window->libraryPanel(), window->settingEditor());
+    exchange.showProgressAfter(std::chrono::milliseconds(0));
+    exchange.importFiles(paths);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(testsupport::readBytes("Korvo/syx/a-2.syx"), buildSettingMessage(settingWith(7)));
+    EXPECT_FALSE(fs::exists("Korvo/syx/b.syx"));
+    EXPECT_FALSE(fs::exists("Korvo/syx/c.syx"));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a.syx", "a-2.syx"}));
 }
 
 // A file written from outside shows up when the window is activated again; the

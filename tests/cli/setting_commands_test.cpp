@@ -13,6 +13,7 @@
 #include "curve/curve_model.h"
 #include "model/atomic_file.h"
 #include "model/setting_editor.h"
+#include "support/cli_run.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"
 
@@ -21,17 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    CliContext ctx{out, err, nullptr};
-    const int status = runCli(args, ctx);
-    return {status, out.str(), err.str()};
-}
+using testsupport::CliRun;
+CliRun cli(const std::vector<std::string>& args) { return testsupport::runCliCommand(args); }
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 

@@ -37,6 +37,7 @@
 
 #include "app/about_ui.h"
 #include "app/banks_window_ui.h"
+#include "app/check_window_ui.h"
 #include "app/library_ui.h"
 #include "app/unsaved_changes.h"
 #include "app/ids.h"
@@ -53,9 +54,12 @@
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
+#include "model/atomic_file.h"
 #include "model/library_files.h"
+#include "model/setting_format.h"
 #include "screenshot_library.h"
 #include "screenshot_x11.h"
+#include "sheet/sheet_render.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
 #include "model/setting_format.h"
@@ -358,6 +362,62 @@ void aboutPicture(Tonarix& window) {
     guitest::pump(50);
 }
 
+// A setting for the stage with three things to check: K4 doubles K1, the damper pedal on
+// the knob K8, and "Reset All Controllers" on F6.
+tonarix::DeviceSetting gigSetting() {
+    using namespace tonarix;
+    DeviceSetting s = startupDefaultSetting();
+    s.at(3, 1) = {KIND_CONTROLLER, 1, 74, 0};
+    s.at(7, 1) = {KIND_CONTROLLER, 1, 64, 0};
+    s.at(FIRST_BUTTON + 5, 1) = {KIND_CONTROLLER, 1, 121, 0};
+    return s;
+}
+
+// The signs on the picture, the Check window, the question before Send, Export sheet
+// and the sheet itself.
+void checkPictures(Tonarix& window) {
+    const std::string path = "Live1.syx";
+    if (!tonarix::writeFileAtomically(path, tonarix::buildSettingMessage(tonarix::settingImageOf(gigSetting())))) {
+        fail("check pictures: cannot write " + path);
+        return;
+    }
+    window.loadStartFile(path);
+    window.picturePanel().book()->SetSelection(0);
+    window.assignmentPanel().dataList()->SetFocus();
+    shoot(&window, "check-signs");
+
+    click(window.FindWindow(tonarix::ID_CHECK), wxEVT_BUTTON);
+    if (auto* check = dynamic_cast<CheckWindow*>(wxWindow::FindWindowById(CheckWindow::ID))) {
+        check->Move(window.GetScreenPosition() + wxPoint(40, 40));
+        shoot(check, "check-window");
+        check->Destroy();
+        guitest::pump(50);
+    } else {
+        fail("check-window: the Check window did not open");
+    }
+    {
+        ModalShooter shooter("send-check-question");
+        click(window.FindWindow(tonarix::ID_SEND), wxEVT_BUTTON);
+        if (!shooter.taken()) fail("send-check-question: the question was not asked");
+    }
+    {
+        ModalShooter shooter("export-sheet");
+        click(window.FindWindow(tonarix::ID_EXPORT_SHEET), wxEVT_BUTTON);
+        if (!shooter.taken()) fail("export-sheet: the dialog did not open");
+    }
+
+    // The sheet's first page as the export draws it, at the size of a point.
+    const tonarix::SheetContent content = tonarix::sheetContent(gigSetting(), "Live1", "2027-01-03", 1);
+    const tonarix::SheetPicture page = tonarix::renderSheetPage(content, 1, tonarix::SheetPaper::A4, 1.0);
+    wxImage picture(page.width, page.height);
+    std::copy(page.rgb.begin(), page.rgb.end(), picture.GetData());
+    const std::string sheetPath = outputFolder + "/sheet.png";
+    if (!picture.SaveFile(wxString::FromUTF8(sheetPath.c_str()), wxBITMAP_TYPE_PNG))
+        fail("cannot write " + sheetPath);
+    else
+        std::printf("%-26s %4d x %-4d %s\n", "sheet.png", page.width, page.height, sheetPath.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -423,6 +483,7 @@ int main(int argc, char** argv) {
             filenamePicture(*window);
             banksPicture(*window);
             aboutPicture(*window);
+            checkPictures(*window);
         }
         window->Destroy();
         guitest::pump(50);

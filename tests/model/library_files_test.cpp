@@ -307,6 +307,20 @@ TEST(FolderStamps, FollowTheFolder) {
     EXPECT_FALSE(stampFolder((dir.path() / "missing").string()).taken);
 }
 
+// The list's stamp: a listing of another folder (the other kind) always counts as
+// changed, and so does the folder just listed while its last change is within the time
+// resolution (a file written in the same tick would leave the times as they were).
+TEST(FolderStamps, TheListKnowsItsLastListing) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "syx");
+    fs::create_directories(dir.path() / "bin");
+    ListedFolder listed;
+    EXPECT_TRUE(listed.mayHaveChanged((dir.path() / "syx").string())) << "never listed";
+    listed.listing((dir.path() / "syx").string());
+    EXPECT_TRUE(listed.mayHaveChanged((dir.path() / "bin").string()));
+    EXPECT_TRUE(listed.mayHaveChanged((dir.path() / "syx").string())) << "made just now";
+}
+
 TEST(FolderStamps, TheRuleForListingAgain) {
     constexpr std::int64_t S = 1'000'000'000;
     FolderStamp listed;

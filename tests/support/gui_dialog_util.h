@@ -100,6 +100,15 @@ private:
     wxLog* previous_;
 };
 
+// Presses a button of a window through its event, as a click does.
+inline void press(wxWindow* parent, int id) {
+    wxWindow* button = parent->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
 inline void moveOnto(wxUIActionSimulator& sim, wxWindow* window) {
     const wxRect r = window->GetScreenRect();
     sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);

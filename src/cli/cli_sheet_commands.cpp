@@ -1,0 +1,126 @@
+// tonarix-cli lint / sheet: the setting checker and the printable sheet, on the same core
+// as the editor's Check window and "Export sheet...".
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/cli_args.h"
+#include "model/device_setting.h"
+#include "model/file_names.h"
+#include "model/setting_check.h"
+#include "sheet/sheet_content.h"
+#include "sheet/sheet_render.h"
+
+namespace tonarix {
+
+namespace {
+
+int usage(CliContext& ctx, const char* command, const std::string& why = "") {
+    if (!why.empty()) ctx.err << "tonarix-cli " << command << ": " << why << "\n";
+    ctx.err << cliUsage(command);
+    return CLI_USAGE;
+}
+
+}  // namespace
+
+int cliLint(const std::vector<std::string>& args, CliContext& ctx) {
+    const ParsedArgs p = parseArgs(args, {}, {"--rules"});
+    if (!p.error.empty()) return usage(ctx, "lint", p.error);
+    if (p.flags.count("--rules")) {
+        if (!p.plain.empty()) return usage(ctx, "lint", "--rules takes no file");
+        for (const CheckRule& rule : checkRules()) ctx.out << rule.id << '\t' << rule.summary << '\n';
+        return CLI_OK;
+    }
+    if (p.plain.empty()) return usage(ctx, "lint");
+    for (const std::string& path : p.plain)
+        if (path.empty()) return usage(ctx, "lint");
+    // As grep does: with several files, each line begins with the file it is about.
+    const bool named = p.plain.size() > 1;
+    bool found = false;
+    int worst = CLI_OK;
+    bool inputRead = false;
+    for (const std::string& path : p.plain) {
+        if (isStandardInput(path)) {
+            if (inputRead) return usage(ctx, "lint", "standard input can be read only once (\"-\" is given twice)");
+            inputRead = true;
+        }
+        DeviceSetting setting;
+        if (const int status = readCliSetting(path, "lint", setting, ctx); status != CLI_OK) {
+            worst = std::max(worst, status);
+            continue;
+        }
+        for (const CheckFinding& f : checkSetting(setting)) {
+            if (named) ctx.out << (isStandardInput(path) ? std::string("-") : path) << '\t';
+            ctx.out << lintLine(f) << '\n';
+            found = true;
+        }
+    }
+    if (worst != CLI_OK) return worst;
+    return found ? CLI_FAILED : CLI_OK;
+}
+
+namespace {
+
+// The date of a setting file: when it was last written; today for standard input.
+std::string settingDate(const std::string& path) {
+    using namespace std::chrono;
+    long long seconds = duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count();
+    if (!isStandardInput(path)) {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(path, ec);
+        if (!ec)
+            seconds = duration_cast<std::chrono::seconds>(
+                          (written - std::filesystem::file_time_type::clock::now() + system_clock::now())
+                              .time_since_epoch())
+                          .count();
+    }
+    return sheetDate(seconds);
+}
+
+std::string settingTitle(const std::string& path) {
+    if (isStandardInput(path)) return "Untitled";
+    return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+int cliSheet(const std::vector<std::string>& args, CliContext& ctx) {
+    const ParsedArgs p = parseArgs(args, {"-o", "--paper", "--layer", "--title"});
+    if (!p.error.empty()) return usage(ctx, "sheet", p.error);
+    if (p.plain.size() != 1 || p.plain[0].empty()) return usage(ctx, "sheet");
+    const std::string* out = p.value("-o");
+    if (!out || out->empty()) return usage(ctx, "sheet", "-o OUT.pdf, OUT.png or OUT.html is needed");
+    SheetFormat format = SheetFormat::Pdf;
+    if (!sheetFormatOf(*out, format))
+        return usage(ctx, "sheet", "the output's name must end in .pdf, .png or .html: " + cliInputName(*out));
+    SheetPaper paper = SheetPaper::A4;
+    if (const std::string* given = p.value("--paper")) {
+        const std::string name = lowerAscii(*given);
+        if (name == "letter")
+            paper = SheetPaper::Letter;
+        else if (name != "a4")
+            return usage(ctx, "sheet", "--paper is a4 or letter, not " + cliInputName(*given));
+    }
+    long layer = 0;
+    if (const std::string* given = p.value("--layer"); given && !parseWholeNumber(*given, 1, LAYER_COUNT, layer))
+        return usage(ctx, "sheet", "--layer is 1, 2 or 3, not " + cliInputName(*given));
+
+    const std::string& path = p.plain[0];
+    DeviceSetting setting;
+    if (const int status = readCliSetting(path, "sheet", setting, ctx); status != CLI_OK) return status;
+    const std::string* title = p.value("--title");
+    const SheetContent content =
+        sheetContent(setting, title ? *title : settingTitle(path), settingDate(path), static_cast<int>(layer));
+    if (const FileResult r = writeSheet(content, format, paper, *out); !r) {
+        ctx.err << "tonarix-cli sheet: " << r.error << "\n";
+        return CLI_FAILED;
+    }
+    return CLI_OK;
+}
+
+}  // namespace tonarix
