@@ -296,8 +296,11 @@ void AssignmentPanel::chooseDataType(int dataType) {
     fillList(dataType);
     dataType_ = dataType;
     for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->Enable(fieldEnabledForDataType(c, dataType));
-    // Notes and programs go only to F1–F6.
+    // Notes and programs go only to F1–F6. Turning the page would put the focus on its
+    // first field: an arrow key in the data-type group keeps it there.
+    wxWindow* const focused = wxWindow::FindFocus();
     if (dataType != MODE_CONTROLLER) picture_.showPage(PAGE_TRANSPORT_BUTTON);
+    if (focused && wxWindow::FindFocus() != focused) focused->SetFocus();
 }
 
 int AssignmentPanel::selectedPosition() const { return controls_.dataList->GetSelection(); }

@@ -114,6 +114,9 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     });
     commands_->askBeforeSend([this] { return check_->confirmSend(); });
     check_->refresh();
+    // 9. The keyboard starts where Tab starts, at the command row's first button, not
+    //    at whatever GTK finds first (a value field in the middle of the cycle).
+    if (wxWindow* first = FindWindow(ID_SEND)) first->SetFocus();
     return true;
 }
 
