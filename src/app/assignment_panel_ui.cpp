@@ -97,6 +97,14 @@ AssignmentPanel::AssignmentPanel(wxDialog& frame, const AssignmentControls& cont
     controls_.channelBox->SetToolTip(tr("The MIDI channel the next assignment sends on"));
     controls_.dataList->SetToolTip(tr("Drag an entry onto a control of the picture, or select a value field and press "
                                       "Enter; type a number or name to jump to it"));
+    setToolTips(frame_, {
+        {ID_LAYER1, "Show and edit layer 1, the default layer of the knobs, sliders and F1–F6"},
+        {ID_LAYER2, "Show and edit layer 2 (A)"},
+        {ID_LAYER3, "Show and edit layer 3 (B)"},
+        {ID_TYPE_CONTROLLER, "List the controller functions in the data list"},
+        {ID_TYPE_NOTE, "List the notes in the data list; they go to F1–F6"},
+        {ID_TYPE_PROGRAM, "List the programs in the data list; they go to F1–F6"},
+    });
     setUpFields();
     setUpTypeAhead();
 }

@@ -86,6 +86,15 @@ PicturePanel::PicturePanel(wxWindow& frame, const PictureControls& controls, Dra
     }
 }
 
+void PicturePanel::describePages() {
+    const char* const tips[PICTURE_PAGE_COUNT] = {
+        "The knobs K1–K8 and the sliders S1–S9",
+        "The transport buttons and the buttons F1–F6",
+        "The wheels, the breath controller, the pedals and after touch",
+    };
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) gtkSetTabToolTip(controls_.book, static_cast<std::size_t>(p), tr(tips[p]));
+}
+
 void PicturePanel::loadImages() {
     for (int i = 0; i < CONTROL_COUNT; ++i)
         highlightImages[i] = GetBitmapResource(wxString::FromAscii(pictureInfo(i).highlightImage));

@@ -86,6 +86,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     noteNameTable();
     // 2. Picture images.
     picture_->loadImages();
+    picture_->describePages();
     // 3. The library list for the kind chosen in the file-kind choice, which then
     //    follows its folder.
     library_->refreshLibrary();

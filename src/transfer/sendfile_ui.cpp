@@ -20,6 +20,7 @@
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
 #include "widgets/gtk_runtime_ui.h"
+#include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
 
@@ -105,6 +106,13 @@ void Sendfile::CreateControls() {
     gauge_->SetValue(0);
     column->Add(gauge_, 0, wxGROW | wxALL, 5);
 
+    tonarix::setToolTips(*this, {
+        {ID_SF_SEND, sender_->kind() == LibraryKind::Setting ? "Send each file with a bank number to that bank"
+                                                             : "Update the instrument's firmware with the image"},
+        {wxID_CANCEL, "Close the dialog, or stop a firmware update that is running"},
+        {ID_SF_SEND_AGAIN, "Send the files once more"},
+        {ID_SF_LIST, "Double-click a file or press Enter on it to choose its bank (0: not sent)"},
+    });
     // wx draws the list's rows itself: a screen reader hears the list's name and, as its
     // description, the row with the focus.
     for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), wxString());

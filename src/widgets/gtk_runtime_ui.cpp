@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/string.h>
@@ -124,8 +125,38 @@ bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString
     return true;
 }
 
+bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
+    using GetTabLabel = void* (*)(void* notebook, void* child);
+    using SetTip = void (*)(void* widget, const char* text);
+    static const auto getTabLabel = gtkFunction<GetTabLabel>("gtk_notebook_get_tab_label");
+    static const auto setTip = gtkFunction<SetTip>("gtk_widget_set_tooltip_text");
+    if (!getTabLabel || !setTip || !book || !book->GetHandle() || page >= book->GetPageCount()) return false;
+    wxWindow* child = book->GetPage(page);
+    void* label = child && child->GetHandle() ? getTabLabel(book->GetHandle(), child->GetHandle()) : nullptr;
+    if (!label) return false;
+    setTip(label, tip.utf8_str());
+    // A screen reader reads the tab as a child of the notebook's accessible object, which
+    // does not take the label's tooltip: it is told the same as its description.
+    using GetAccessible = void* (*)(void* widget);
+    using RefChild = void* (*)(void* accessible, int index);
+    using SetText = void (*)(void* accessible, const char* text);
+    using Unref = void (*)(void* object);
+    static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
+    static const auto refChild = gtkFunction<RefChild>("atk_object_ref_accessible_child");
+    static const auto setDescription = gtkFunction<SetText>("atk_object_set_description");
+    static const auto unref = gtkFunction<Unref>("g_object_unref");
+    if (!getAccessible || !refChild || !setDescription || !unref) return true;
+    if (void* bookAccessible = getAccessible(book->GetHandle()))
+        if (void* tab = refChild(bookAccessible, static_cast<int>(page))) {
+            setDescription(tab, tip.utf8_str());
+            unref(tab);
+        }
+    return true;
+}
+
 #else
 
+bool gtkSetTabToolTip(wxNotebook*, std::size_t, const wxString&) { return false; }
 bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
 void gtkNameWithoutPadding(wxWindow*) {}
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }

@@ -3,7 +3,10 @@
 // window not yet realised, a GTK without the call), the widget keeps GTK's own behaviour.
 #pragma once
 
+#include <cstddef>
+
 class wxChoice;
+class wxNotebook;
 class wxString;
 class wxWindow;
 
@@ -28,6 +31,10 @@ bool gtkAlignChoiceTextRight(wxChoice* choice);
 // from the tooltip; an empty one leaves the tooltip as the description, so that it
 // follows every later tooltip.
 bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description);
+
+// Gives the tab of the notebook's page a tooltip (which wx offers only for whole windows),
+// and the same text as the tab's description for screen readers.
+bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip);
 
 // Gives `top` and every label, button and radio button within it whose text is padded
 // with blanks (to centre it, or to reserve room) that text without the blanks as its

@@ -130,6 +130,11 @@ void expectEveryControlNamed(const std::vector<Node>& tree) {
         if (n.focusable && n.role != "table column header") {
             EXPECT_FALSE(n.name.empty()) << "an unnamed " << n.role << " takes the focus (" << n.description << ")";
         }
+        // What a button or choice does is told by its tooltip, which is its description.
+        if (n.showing && (n.role == "push button" || n.role == "radio button" || n.role == "check box" ||
+                          n.role == "page tab")) {
+            EXPECT_FALSE(n.description.empty()) << n.role << " \"" << n.name << "\" has no tooltip";
+        }
         if (!n.name.empty() && n.role != "table cell" && n.role != "menu item") {
             EXPECT_TRUE(n.name.front() != ' ' && n.name.back() != ' ') << n.role << " \"" << n.name << "\" is padded";
         }
