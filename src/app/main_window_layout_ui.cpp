@@ -12,6 +12,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -50,10 +51,9 @@ constexpr int NONE = 0;
 constexpr int ADJUST = 0;
 
 // The fonts of the two lists of the editor row.
-wxFont listFont() {
-    return wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                  wxT("Lucida Grande"));
-}
+// The desktop's font, as every other text of the window: a fixed size would keep the
+// lists small, with rows lower than their neighbours' labels, under a large desktop font.
+wxFont listFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
 
 // An empty horizontal box that still takes the room of its borders: a sizer with no
 // items counts as hidden and would take none.
@@ -556,6 +556,11 @@ MainWindowControls buildMainWindow(wxDialog& window) {
                                         [](const MyTextCtrl* f) { return f->GetMinSize().x > 60; });
     if (fieldsGrew)
         for (const PictureColumns& group : columnGroups) centreOverFields(group);
+    // The data list as wide as a usual entry at the desktop's font, beside its scroll bar:
+    // at a large font its fixed width would cut every name.
+    const int entryWidth = dataList->GetTextExtent(wxT("001 Modulation Wheel")).x +
+                           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dataList) + dataList->FromDIP(16);
+    if (entryWidth > dataList->GetMinSize().x) dataList->SetMinSize(wxSize(entryWidth, dataList->GetMinSize().y));
     // The library list stands under the file-kind choice as wide as it.
     fileList->SetMinSize(wxSize(std::max(fileList->GetMinSize().x, fileKindChoice->GetMinSize().x),
                                 fileList->GetMinSize().y));

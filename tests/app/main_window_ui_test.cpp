@@ -8,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/settings.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -244,10 +245,10 @@ TEST_F(MainWindow, EditorRowControlsAsLaidOut) {
     }
     EXPECT_EQ(window->picturePanel().book()->GetContainingSizer()->GetItem(window->picturePanel().book())->GetProportion(), 1);
 
-    // The two lists share their font.
+    // The two lists share the desktop's font.
     const wxFont font = window->libraryPanel().list()->GetFont();
-    EXPECT_EQ(font.GetPointSize(), 10);
-    EXPECT_EQ(window->assignmentPanel().dataList()->GetFont().GetPointSize(), 10);
+    EXPECT_EQ(font.GetPointSize(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize());
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetFont(), font);
     EXPECT_EQ(window->assignmentPanel().dataList()->GetName(), "listBox");
 }
 
