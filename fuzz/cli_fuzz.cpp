@@ -75,7 +75,12 @@ public:
     int poll(MidiStream st) override { return s_.poll(st); }
     int read(MidiStream st, MidiEvent* e, int32_t n) override { return s_.read(st, e, n); }
     int writeSysEx(MidiStream st, int32_t w, const uint8_t* m, size_t n) override { return s_.writeSysEx(st, w, m, n); }
+    int writeSysExPart(MidiStream st, int32_t w, const uint8_t* m, size_t n) override {
+        return s_.writeSysExPart(st, w, m, n);
+    }
     int close(MidiStream st) override { return s_.close(st); }
+    uint64_t portChanges() override { return s_.portChanges(); }
+    bool devicePresent(int id) override { return s_.devicePresent(id); }
     int startClock(int ms) override { return s_.startClock(ms); }
     std::chrono::microseconds now() override { return s_.now(); }
     void sleep(std::chrono::microseconds d) override { s_.sleep(d); }

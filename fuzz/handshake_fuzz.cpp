@@ -85,8 +85,14 @@ Model model(int total, const std::vector<std::vector<std::uint32_t>>& plan, int 
             continue;
         }
         ++m.accepted;
+        // An acknowledgement read before the instrument went releases a block whose write
+        // then fails: the output is lost.
+        if (dead) {
+            m.outcome = HandshakeOutcome::OutputLost;
+            return m;
+        }
         ++m.blocks;
-        if (!dead) ++m.recorded;  // a write to a vanished instrument goes nowhere
+        ++m.recorded;
         arrive(m.blocks);
         if (m.blocks == total) return m;  // the last block is not waited for
     }
@@ -113,6 +119,7 @@ const char* name(HandshakeOutcome o) {
         case HandshakeOutcome::OutputFailed: return "OutputFailed";
         case HandshakeOutcome::Cancelled: return "Cancelled";
         case HandshakeOutcome::InputLost: return "InputLost";
+        case HandshakeOutcome::OutputLost: return "OutputLost";
     }
     return "?";
 }
@@ -203,7 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            std::min(TRANSFER_BLOCK_SIZE, packed.size() - start), frame);
         fuzz::check(sent[k].bytes == frame, "block " + std::to_string(k - 1) + " is not its part of the image");
     }
-    fuzz::check(r.repliesAccepted == r.blocksSent, "a block went without exactly one acknowledgement");
+    // A block the output lost was released by its acknowledgement but did not go.
+    fuzz::check(r.repliesAccepted == r.blocksSent + (r.outcome == HandshakeOutcome::OutputLost ? 1 : 0),
+                "a block went without exactly one acknowledgement");
     fuzz::check(listener.shownBlocks == r.blocksSent, "the progress does not show the blocks sent");
 
     const Model m = model(total, plan, vanishAt);

@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "midi/midi_ports.h"
+#include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
 
 using namespace tonarix;
@@ -12,6 +13,8 @@ using namespace tonarix;
 void chooseRememberedPorts() {
     const RememberedPorts kept = readRememberedPorts(rememberedPortsPath());
     midiPorts().chooseRemembered(kept.input, kept.output);
+    // The pace of each output port set in the Device dialog comes back with the ports.
+    midiPorts().setRememberedPaces(readRememberedPaces(rememberedPortsPath()));
 }
 
 void rememberChosenPorts(wxWindow* parent) {

@@ -68,13 +68,17 @@ const std::vector<CliCommandEntry> kCommands = {
      "  FILE.crv        a curve file; - reads standard input\n"
      "  --message       print the curve's message in hexadecimal instead of the table\n",
      "tonarix-cli curve --builtin Hard1\n", cliCurve},
-    {"send", "send FILE... --bank N [--out PORT] [--verify [--in PORT] [--timeout SECONDS]]",
+    {"send", "send FILE... --bank N [--out PORT] [--pace BYTES:MS] [--verify [--in PORT] [--timeout SECONDS]]",
      "send setting files to banks N, N+1, ... of the instrument",
      "  FILE...     setting messages (.syx) or raw setting images; - reads one from\n"
      "              standard input\n"
      "  --bank N    the bank (1-10) the first file replaces; the next file goes to N+1\n"
      "  --out PORT  the MIDI output: a list position or part of a name (see devices);\n"
      "              left out, the one chosen last with Device in the editor\n"
+     "  --pace BYTES:MS\n"
+     "              pieces of at most BYTES bytes, MS milliseconds apart, for an\n"
+     "              interface that drops fast SysEx (0:0 whole messages); left out,\n"
+     "              the pace remembered with the port in the Device dialog\n"
      "  --verify    after each file, wait for the bank's dump (send it from the\n"
      "              instrument) and compare it with what was sent\n"
      "  --in PORT   the MIDI input the dump comes on (left out: the one chosen last)\n"
@@ -83,13 +87,16 @@ const std::vector<CliCommandEntry> kCommands = {
      "only when every bank's dump matched; the differing assignments are listed.\n",
      "tonarix-cli send bank4.syx --bank 4 --out korvo\n"
      "tonarix-cli send bank4.syx --bank 4 --verify --timeout 30\n", cliSend},
-    {"send-curve", "send-curve (--builtin NAME | FILE.crv|- | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) [--out PORT]",
+    {"send-curve", "send-curve (--builtin NAME | FILE.crv|- | X0 X1 X2 X3 X4 X5 X6 Y0 Y1 Y2 Y3 Y4 Y5 Y6) [--out PORT] [--pace BYTES:MS]",
      "send a velocity curve to the instrument",
      "  --builtin NAME  a built-in curve, in any case (normal, Hard1, ...)\n"
      "  FILE.crv        a curve file; - reads standard input\n"
      "  X0..X6 Y0..Y6   seven key points: the inputs, then the outputs, 0-127\n"
      "  --out PORT      the MIDI output: a list position or part of a name; left out,\n"
-     "                  the one chosen last with Device in the editor\n",
+     "                  the one chosen last with Device in the editor\n"
+     "  --pace BYTES:MS pieces of at most BYTES bytes, MS milliseconds apart, for an\n"
+     "                  interface that drops fast SysEx (0:0 whole messages); left out,\n"
+     "                  the pace remembered with the port in the Device dialog\n",
      "tonarix-cli send-curve --builtin Hard1 --out korvo\n", cliSendCurve},
     {"receive", "receive [--in PORT] [-o FILE|FOLDER|-] [--timeout SECONDS]\n"
      "receive --all -o FOLDER [--replace] [--in PORT] [--timeout SECONDS]",
@@ -107,15 +114,26 @@ const std::vector<CliCommandEntry> kCommands = {
      "  --replace          with --all: replace bank files already in FOLDER\n",
      "tonarix-cli receive --in korvo -o backup/ --timeout 60\n"
      "tonarix-cli receive --all -o backup/ --timeout 120\n", cliReceive},
-    {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS]",
+    {"firmware", "firmware FILE.bin|- [--in PORT] [--out PORT] [--timeout SECONDS] [--pace BYTES:MS]",
      "update the instrument's firmware, block by block",
      "  FILE.bin           the firmware image; - reads standard input\n"
      "  --in PORT          the MIDI input the instrument acknowledges on\n"
      "  --out PORT         the MIDI output of the instrument\n"
      "                     (left out: the ports chosen last with Device in the editor)\n"
      "  --timeout SECONDS  the longest wait for one acknowledgement (default: none)\n"
+     "  --pace BYTES:MS    pieces of at most BYTES bytes, MS milliseconds apart (0:0 whole\n"
+     "                     blocks); left out, the pace remembered with the port\n"
      "\nCtrl-C stops between blocks; the instrument then waits for a new start.\n",
      "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n", cliFirmware},
+    {"selftest", "selftest [--in PORT] [--out PORT] [--pace BYTES:MS]",
+     "test the MIDI interface with its output looped back to its input",
+     "  --in PORT        the input the output is looped back to (a cable from MIDI Out\n"
+     "                   to MIDI In, or a loopback port); left out, the remembered one\n"
+     "  --out PORT       the output to test; left out, the remembered one\n"
+     "  --pace BYTES:MS  the pace to test (left out: the one remembered with the port)\n"
+     "\nSends a test SysEx of every 7-bit byte value and reads it back: exit status 0 when\n"
+     "it came back whole, 1 when bytes were lost or changed or nothing came back.\n",
+     "tonarix-cli selftest --in \"um-one\" --out \"um-one\" --pace 256:20\n", cliSelftest},
     {"history", "history [--bank N] [--limit K]\nhistory --export ID -o FILE",
      "list the settings sent to and dumps received from each bank",
      "  --bank N        only the entries of bank N (1-10)\n"

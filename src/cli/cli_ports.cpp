@@ -1,5 +1,7 @@
 #include "cli/cli_ports.h"
 
+#include "midi/output_pace.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -127,6 +129,7 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
     }
     s->notifier_ = std::make_unique<StreamMidiNotifier>(ctx.err);
     s->ports_ = std::make_unique<MidiPorts>(*s->driver_, *s->notifier_);
+    s->ports_->setRememberedPaces(readRememberedPaces(rememberedPortsPath()));
 
     // As the device dialog does when it opens: every position no device fills names none.
     MidiPorts& ports = *s->ports_;
@@ -164,6 +167,25 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
     if (outputSpec && !choose(*outputSpec, outputs, PortSide::Output, "--out", out, s->outputName_)) return nullptr;
     ports.setSelections(in, out);
     return s;
+}
+
+bool paceOption(const std::string* value, std::optional<OutputPace>& pace, std::string& error) {
+    pace.reset();
+    if (!value) return true;
+    pace = parsePace(*value);
+    if (pace) return true;
+    error = "--pace takes BYTES:MS (pieces of at most BYTES bytes, at most " + std::to_string(MAX_PIECE_BYTES) +
+            ", and MS milliseconds between them, at most " + std::to_string(MAX_PIECE_PAUSE_MS) + "), not \"" +
+            *value + "\"";
+    return false;
+}
+
+void CliMidiSession::usePace(const std::optional<OutputPace>& given, CliContext& ctx, const std::string& command) {
+    ports_->setOutputPace(given);
+    const OutputPace pace = ports_->paceFor(outputName_);
+    if (!pace.whole())
+        ctx.err << "tonarix-cli " << command << ": writing to \"" << outputName_ << "\" in " << describePace(pace)
+                << (given ? "" : " (the pace remembered with the port)") << "\n";
 }
 
 // ---------------------------------------------------------------------------

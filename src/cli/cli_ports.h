@@ -43,6 +43,10 @@ struct PortSpec {
 // rememberedPortsFile); none when neither is there.
 std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const std::string& rememberedPortsFile);
 
+// --pace BYTES:MS: false (error says why) when the value is malformed; pace stays empty
+// when the option is not given.
+bool paceOption(const std::string* value, std::optional<OutputPace>& pace, std::string& error);
+
 // How a port is shown in the messages: 1 "Midi Through Port-0" (or (no name)).
 std::string describePort(const std::vector<std::string>& names, int32_t position);
 
@@ -59,6 +63,9 @@ public:
     ~CliMidiSession();
 
     MidiPorts& ports() { return *ports_; }
+    // The output's pace: given (--pace) for this run, else the one remembered with the
+    // port. Says on ctx.err which pace is used when it is not whole messages.
+    void usePace(const std::optional<OutputPace>& given, CliContext& ctx, const std::string& command);
     MidiDriver& driver() { return *driver_; }
     const std::string& inputName() const { return inputName_; }
     const std::string& outputName() const { return outputName_; }

@@ -23,6 +23,8 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
+#include "midi/interface_test.h"
+#include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
@@ -230,8 +232,10 @@ int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort
 
 int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send";
-    const ParsedArgs p = parseArgs(args, {"--bank", "--out", "--in", "--timeout"}, {"--verify"});
+    const ParsedArgs p = parseArgs(args, {"--bank", "--out", "--in", "--timeout", "--pace"}, {"--verify"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
     if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
     const bool verify = p.flags.count("--verify") != 0;
     if (!verify && (p.has("--in") || p.has("--timeout")))
@@ -293,6 +297,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, verify ? &*inPort : nullptr, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
     MidiPorts& ports = session->ports();
     bool allVerified = true;
 
@@ -318,10 +323,16 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
         const FileSendResult r = sender.sendSettingFile(ports, row);
         if (!r.historyProblem.empty()) ctx.err << "tonarix-cli send: " << r.historyProblem << "\n";
         if (!r.sent()) {
-            const std::string reason = r.status == FileSendStatus::OpenFailed
-                                           ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
-                                                 " (gone, or held by another program)"
-                                           : trimmed(r.reason);
+            const bool known = portOpenProblemIsKnown(ports.lastOpenError());
+            const std::string reason =
+                r.status == FileSendStatus::OpenFailed && known
+                    ? portOpenProblemText(PortSide::Output, session->outputName(), ports.lastOpenError())
+                : r.status == FileSendStatus::OpenFailed
+                    ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
+                          " (gone, or held by another program)"
+                : r.status == FileSendStatus::Lost
+                    ? trimmed(r.reason) + " Connect it again and send " + cliInputName(path) + " and the files after it again"
+                    : trimmed(r.reason);
             return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
@@ -334,8 +345,10 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
 
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "send-curve";
-    const ParsedArgs p = parseArgs(args, {"--builtin", "--out"});
+    const ParsedArgs p = parseArgs(args, {"--builtin", "--out", "--pace"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
     if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
 
@@ -386,8 +399,16 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
     const CurveSendResult r = sendCurve(session->ports(), table);
     if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
+    if (r.outcome == SendOutcome::Lost)
+        return failure(ctx, cmd,
+                       portWentAwayText(PortSide::Output, session->outputName()) +
+                           " while the curve was sent: it did not arrive whole; connect it again and send it again");
+    if (r.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(r.openError))
+        return failure(ctx, cmd, portOpenProblemText(PortSide::Output, session->outputName(), r.openError) +
+                                     "; nothing was sent");
     if (r.outcome != SendOutcome::Sent)
         return failure(ctx, cmd,
                        "cannot open the MIDI output " + inQuotes(session->outputName()) +
@@ -443,6 +464,10 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         const std::optional<int32_t> device = ports.resolveInputDevice();
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
+        if (!input && portOpenProblemIsKnown(input.openError()))
+            return failure(ctx, cmd,
+                           portOpenProblemText(PortSide::Input, session->inputName(), input.openError()) +
+                               "; nothing was received");
         if (!input)
             return failure(ctx, cmd,
                            "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
@@ -469,6 +494,11 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                       : "no setting dump arrived within ") +
                                seconds(timeout) + nothing);
         case ReceiveOutcome::InputLost:
+            if (got.lastDriverError == MIDI_PORT_GONE)
+                return failure(ctx, cmd,
+                               portWentAwayText(PortSide::Input, session->inputName()) +
+                                   (got.count ? " before the dump was complete" : "") + nothing +
+                                   "; connect it again and run the command again");
             return failure(ctx, cmd,
                            "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
                                describeMidiError(got.lastDriverError) + ")" + nothing);
@@ -585,8 +615,10 @@ private:
 
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     const char* cmd = "firmware";
-    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout"});
+    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout", "--pace"});
     if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
     if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image");
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
     if (!inPort)
@@ -623,6 +655,7 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
 
     auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
     if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
     ctx.err << "tonarix-cli firmware: sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
@@ -645,6 +678,31 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     return failure(ctx, cmd,
                    cause + "; stopped " + where +
                        ". The update did not finish: the instrument waits for a new header, run the update again");
+}
+
+int cliSelftest(const std::vector<std::string>& args, CliContext& ctx) {
+    const char* cmd = "selftest";
+    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--pace"});
+    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
+    std::optional<OutputPace> pace;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+    if (!inPort) return usageError(ctx, cmd, kNoInputNamed);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
+    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
+    auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
+    if (!session) return CLI_FAILED;
+    session->usePace(pace, ctx, cmd);
+    InterruptGuard interrupt;
+    WaitControl wait;
+    wait.stopRequested = &interrupt.flag();
+    const InterfaceTestResult r = testInterface(session->ports(), wait);
+    if (r.outcome == InterfaceTestResult::Outcome::Passed) {
+        ctx.out << r.message << "\n";
+        return CLI_OK;
+    }
+    return failure(ctx, cmd, r.message);
 }
 
 }  // namespace tonarix

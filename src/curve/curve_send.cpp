@@ -16,6 +16,8 @@ CurveSendResult sendCurve(MidiPorts& ports, const ResponseTable& table,
         return result;
     }
     result.outcome = ports.sendSysExOnce(message.bytes, CURVE_MESSAGE_PROFILE);
+    result.portName = ports.lastPortName(PortSide::Output);
+    result.openError = ports.lastOpenError();
     if (result.outcome == SendOutcome::Sent && progress) progress->sendProgress(100);
     return result;
 }
@@ -42,6 +44,12 @@ CurveSendResult sendCurveQuietly(MidiPorts& ports, const ResponseTable& table, C
 
 std::string curveSendStatusText(const CurveSendResult& result) {
     if (result.refused || result.outcome == SendOutcome::Sent) return {};
+    if (result.outcome == SendOutcome::Lost)
+        return "The curve did not arrive whole: " + portWentAwayText(PortSide::Output, result.portName) +
+               " while it was sent.\nConnect the instrument again and send the curve again.";
+    if (result.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(result.openError))
+        return "The curve was not sent: " + portOpenProblemText(PortSide::Output, result.portName, result.openError) +
+               ".";
     const PortProblem problem =
         result.outcome == SendOutcome::NoDevice ? PortProblem::NotChosen : PortProblem::OpenFailed;
     return portFailureText("The curve was not sent: ", PortSide::Output, problem,

@@ -26,6 +26,9 @@ struct CurveSendResult {
     // When not refused: Sent, NoDevice (no output chosen yet: sendCurve showed the
     // "not opened" message) or OpenFailed (nothing sent).
     SendOutcome outcome = SendOutcome::OpenFailed;
+    // For OpenFailed and Lost: the port and the open's error, for the message.
+    std::string portName;
+    int openError = 0;
 
     bool sent() const { return !refused && outcome == SendOutcome::Sent; }
 };

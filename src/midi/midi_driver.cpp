@@ -17,6 +17,9 @@ std::string describeMidiError(int error) {
         case MIDI_BAD_DATA: return "bad MIDI data";
         case MIDI_INTERNAL_ERROR: return "internal error";
         case MIDI_BUFFER_MAX_SIZE: return "buffer already at its maximum size";
+        case MIDI_PORT_BUSY: return "in use by another program";
+        case MIDI_PORT_NOT_PERMITTED: return "no permission";
+        case MIDI_PORT_GONE: return "the device was disconnected";
         default: return "error " + std::to_string(error);
     }
 }

@@ -30,6 +30,10 @@ constexpr int MIDI_BAD_PTR = -9995;
 constexpr int MIDI_BAD_DATA = -9994;
 constexpr int MIDI_INTERNAL_ERROR = -9993;
 constexpr int MIDI_BUFFER_MAX_SIZE = -9992;
+// The program's own codes, for what PortMidi reports only as a host error or not at all.
+constexpr int MIDI_PORT_BUSY = -20001;           // another program holds the port
+constexpr int MIDI_PORT_NOT_PERMITTED = -20002;  // the user may not open the port
+constexpr int MIDI_PORT_GONE = -20003;           // the port is no longer on the system
 
 // A short text for one of the codes above ("invalid device id", ...).
 std::string describeMidiError(int error);
@@ -111,8 +115,28 @@ public:
     // length bounds the search: a message with no 0xF7 within it is refused with
     // MIDI_BAD_DATA and nothing is sent.
     virtual int writeSysEx(MidiStream stream, int32_t when, const uint8_t* message, size_t length) = 0;
+    // Pm_Write of a part of one SysEx message, for a paced output: the first part starts
+    // with the F0, the last one ends with the F7, and every part but the last is a
+    // multiple of four bytes long (PortMidi hands SysEx on four bytes to an event). The
+    // driver keeps the message open between the parts. The default refuses.
+    virtual int writeSysExPart(MidiStream stream, int32_t when, const uint8_t* bytes, size_t length) {
+        (void)stream, (void)when, (void)bytes, (void)length;
+        return MIDI_BAD_PTR;
+    }
     // Pm_Close.
     virtual int close(MidiStream stream) = 0;
+
+    // Ports that appear and go away. PortMidi fixes its device list when it initialises;
+    // the port layer re-scans (terminate, initialize) when this count has moved since it
+    // last looked and no stream is open. A driver that hears of no change returns 0.
+    virtual uint64_t portChanges() { return 0; }
+    // Whether the device listed under this id since the last initialisation is still on
+    // the system (a USB device unplugged leaves its streams open but silent). A driver
+    // that cannot tell says yes.
+    virtual bool devicePresent(int deviceId) {
+        (void)deviceId;
+        return true;
+    }
 
     // Pt_Start(resolutionMs, NULL, NULL): starts the library clock; harmless when running.
     virtual int startClock(int resolutionMs) = 0;

@@ -42,15 +42,19 @@ std::optional<uint32_t> replyMessageOf(uint32_t eventMessage);
 
 // The sleeps between the polls of a waiting input.
 //
-// The input is opened with INPUT_BUFFER_SIZE (512) events. At 31250 baud a byte takes
-// 320 us, and the densest input is one event a byte (real-time bytes each make an event
-// of their own): 3125 events a second, which fill 512 events in 164 ms. The sleep grows
-// while nothing arrives, but never past LONGEST_POLL_INTERVAL = 20 ms, in which at most
-// 63 events can come: an eighth of the buffer, and a third of the 200 events ALSA's
-// sequencer keeps for an input the program has not read yet. As soon as data flows the
-// sleep is short again. A wait on a silent instrument thus wakes 50 times a second.
+// The input is opened with INPUT_BUFFER_SIZE (512) events, and ALSA's sequencer keeps
+// 200 events for an input the program has not read yet. PortMidi drops the real-time
+// bytes the program filters only when it reads, so they fill ALSA's pool as much as
+// anything else. A DIN line at 31250 baud brings at most 3125 events a second (a
+// real-time byte is an event of its own), but a USB interface delivers what its device
+// sends: 20 000 clock bytes a second fill the 200 events in 10 ms, and what arrives then
+// is lost, the bytes of a dump included. The sleep grows while nothing arrives, but never
+// past LONGEST_POLL_INTERVAL = 4 ms, in which 80 such events come: less than half the
+// pool, with room for a late wake-up. As soon as data flows the sleep is short again. A
+// wait on a silent instrument thus wakes 250 times a second (well under 1 % of a core,
+// docs/performance.md).
 constexpr std::chrono::microseconds SHORTEST_POLL_INTERVAL{1'000};
-constexpr std::chrono::microseconds LONGEST_POLL_INTERVAL{20'000};
+constexpr std::chrono::microseconds LONGEST_POLL_INTERVAL{4'000};
 
 class PollPacer {
 public:

@@ -13,6 +13,11 @@ void StreamMidiNotifier::deviceNotOpened(const std::string& text) {
     out_ << MIDI_MESSAGE_CAPTION << ": " << text << "\n";
 }
 
+std::string disconnectedPortText(bool input, const std::string& name) {
+    return (input ? "The Midi Input device \"" : "The Midi Output device \"") + name +
+           "\" is not connected any more.\nConnect it again, or choose another one with Device.";
+}
+
 std::string noMidiPortsText(const std::string& unavailableReason) {
     if (!unavailableReason.empty())
         return "No MIDI ports: " + unavailableReason +
@@ -29,6 +34,11 @@ std::chrono::microseconds pauseAfterWrite(Pause kind, size_t bytesWritten) {
     const std::chrono::microseconds onTheLine =
         MIDI_BYTE_TIME * static_cast<int64_t>(bytesWritten) + MIDI_LINE_MARGIN;
     return std::max(nominal, onTheLine);
+}
+
+size_t pieceSizeFor(size_t wishedBytes) {
+    if (wishedBytes == 0) return 0;
+    return std::max<size_t>(4, wishedBytes / 4 * 4);
 }
 
 size_t sysExWireLength(const uint8_t* message, size_t length) {
@@ -50,6 +60,12 @@ std::string formatReply(uint32_t message) {
 
 MidiInput::MidiInput(MidiInput&& other) noexcept
     : driver_(other.driver_),
+      ports_(other.ports_),
+      deviceId_(other.deviceId_),
+      portName_(std::move(other.portName_)),
+      changesSeen_(other.changesSeen_),
+      gone_(other.gone_),
+      lastError_(other.lastError_),
       stream_(other.stream_),
       status_(other.status_),
       openError_(other.openError_),
@@ -63,6 +79,12 @@ MidiInput& MidiInput::operator=(MidiInput&& other) noexcept {
     if (this != &other) {
         close();
         driver_ = other.driver_;
+        ports_ = other.ports_;
+        deviceId_ = other.deviceId_;
+        portName_ = std::move(other.portName_);
+        changesSeen_ = other.changesSeen_;
+        gone_ = other.gone_;
+        lastError_ = other.lastError_;
         stream_ = other.stream_;
         status_ = other.status_;
         openError_ = other.openError_;
@@ -78,6 +100,7 @@ MidiInput::~MidiInput() { close(); }
 
 void MidiInput::close() {
     if (stream_ && driver_) driver_->close(stream_);  // close errors are not reported
+    if (stream_ && ports_) ports_->streamClosed();
     if (stream_) status_ = Status::Closed;
     stream_ = nullptr;
     pending_.clear();
@@ -98,6 +121,7 @@ void MidiPorts::resetDeviceTables(int32_t marker) {
     // A new choice begins: what was remembered no longer matters.
     missingInput_.clear();
     missingOutput_.clear();
+    inputWentAway_ = outputWentAway_ = false;
 }
 
 DeviceFound MidiPorts::chooseRemembered(const std::string& inputName, const std::string& outputName) {
@@ -140,13 +164,25 @@ std::string MidiPorts::chosenInputName() const { return chosenName(inputDeviceId
 std::string MidiPorts::chosenOutputName() const { return chosenName(outputDeviceIds_, outputSelection_); }
 
 void MidiPorts::restartPortMidi() {
+    restartChanges_ = driver_.portChanges();
     driver_.terminate();
     driver_.initialize();
+    listFresh_ = true;
 }
 
 DeviceCounts MidiPorts::enumerateDevices(std::vector<std::string>& inputNames,
                                          std::vector<std::string>& outputNames) {
     DeviceCounts counts;
+    // The list is as new as the library's last start: only the first listing after a start
+    // takes in the changes announced up to it. Counted before the library lists, so that
+    // a port announced while it lists is looked at again.
+    if (listFresh_) {
+        scannedChanges_ = restartChanges_ ? *restartChanges_ : driver_.portChanges();
+        restartChanges_.reset();
+        listFresh_ = false;
+    }
+    inputNames_.clear();
+    outputNames_.clear();
     const int n = driver_.countDevices();
     for (int id = 0; id < n; ++id) {
         const std::optional<MidiDeviceInfo> info = driver_.deviceInfo(id);
@@ -157,10 +193,12 @@ DeviceCounts MidiPorts::enumerateDevices(std::vector<std::string>& inputNames,
             if (counts.outputs >= DEVICE_TABLE_SIZE) continue;
             outputDeviceIds_[counts.outputs++] = id;
             outputNames.push_back(info->name);
+            outputNames_.push_back(info->name);
         } else if (info->input) {
             if (counts.inputs >= DEVICE_TABLE_SIZE) continue;
             inputDeviceIds_[counts.inputs++] = id;
             inputNames.push_back(info->name);
+            inputNames_.push_back(info->name);
         }
     }
     return counts;
@@ -173,21 +211,135 @@ void MidiPorts::setSelections(int32_t input, int32_t output) {
 
 DeviceSelections MidiPorts::getSelections() const { return {inputSelection_, outputSelection_}; }
 
+bool MidiPorts::portsMayHaveChanged() {
+    // Not listed since the library started: its first list takes everything in.
+    if (listFresh_) return false;
+    return driver_.portChanges() != scannedChanges_;
+}
+
+bool MidiPorts::refreshIfChanged() { return portsMayHaveChanged() && rescan(); }
+
+bool MidiPorts::rescan() {
+    if (streamsOpen()) return false;
+    // What each side wants after the scan: the port chosen now, else the one named missing.
+    struct Side {
+        bool chosen;       // a position of this run's choice (the table is built)
+        std::string name;  // the port it means ("" for an unnamed port)
+        int32_t position;
+    };
+    const auto sideOf = [&](const DeviceTable& table, int32_t selection, const std::string& missing,
+                            const std::vector<std::string>& names) {
+        const bool inRange = selection >= 0 && selection < DEVICE_TABLE_SIZE;
+        const int32_t id = inRange ? table[static_cast<size_t>(selection)] : DEVICE_NONE;
+        if (id == DEVICE_NOT_CHOSEN) return Side{false, missing, selection};
+        const bool listed = selection >= 0 && static_cast<size_t>(selection) < names.size();
+        return Side{true, listed ? names[static_cast<size_t>(selection)] : std::string(), selection};
+    };
+    const Side in = sideOf(inputDeviceIds_, inputSelection_, missingInput_, inputNames_);
+    const Side out = sideOf(outputDeviceIds_, outputSelection_, missingOutput_, outputNames_);
+    const std::vector<std::string> oldInputs = inputNames_, oldOutputs = outputNames_;
+
+    restartPortMidi();
+    inputDeviceIds_.fill(DEVICE_NONE);
+    outputDeviceIds_.fill(DEVICE_NONE);
+    std::vector<std::string> inputs, outputs;
+    enumerateDevices(inputs, outputs);
+
+    const auto place = [](const Side& side, const std::vector<std::string>& names, DeviceTable& table,
+                          std::string& missing, bool& wentAway) -> int32_t {
+        if (side.chosen && side.name.empty()) return side.position;  // an unnamed port: by position
+        if (!side.name.empty()) {
+            const bool same = side.position >= 0 && static_cast<size_t>(side.position) < names.size() &&
+                              names[static_cast<size_t>(side.position)] == side.name;
+            int32_t found = same ? side.position : -1;
+            for (size_t i = 0; found < 0 && i < names.size(); ++i)
+                if (names[i] == side.name) found = static_cast<int32_t>(i);
+            if (found >= 0) {
+                missing.clear();
+                wentAway = false;
+                return found;
+            }
+            if (side.chosen) wentAway = true;
+            missing = side.name;  // gone: the next transfer names it and looks again
+        }
+        table.fill(DEVICE_NOT_CHOSEN);
+        return std::max<int32_t>(side.position, 0);
+    };
+    const int32_t inPosition = place(in, inputNames_, inputDeviceIds_, missingInput_, inputWentAway_);
+    const int32_t outPosition = place(out, outputNames_, outputDeviceIds_, missingOutput_, outputWentAway_);
+    setSelections(inPosition, outPosition);
+    return inputNames_ != oldInputs || outputNames_ != oldOutputs;
+}
+
+std::optional<int32_t> MidiPorts::findPort(PortSide side, const std::string& name) {
+    if (!streamsOpen() && portsMayHaveChanged()) rescan();
+    const bool input = side == PortSide::Input;
+    const std::vector<std::string>& names = input ? inputNames_ : outputNames_;
+    const DeviceTable& table = input ? inputDeviceIds_ : outputDeviceIds_;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != name) continue;
+        // The table may hold "not chosen" for this side: ask the library for the id.
+        if (table[i] >= 0) return table[i];
+        const int n = driver_.countDevices();
+        for (int id = 0; id < n; ++id) {
+            const std::optional<MidiDeviceInfo> info = driver_.deviceInfo(id);
+            if (info && info->name == name && (input ? info->input && !info->output : info->output))
+                return id;
+        }
+    }
+    return std::nullopt;
+}
+
+bool MidiPorts::inputGone(MidiInput& input) {
+    if (!input.isOpen()) return false;
+    if (!input.gone_) {
+        const uint64_t changes = driver_.portChanges();
+        if (changes != input.changesSeen_) {
+            input.changesSeen_ = changes;
+            input.gone_ = !driver_.devicePresent(input.deviceId_);
+        }
+    }
+    if (input.gone_) return true;
+    return input.failingSince_ && driver_.now() - *input.failingSince_ >= INPUT_LOST_AFTER;
+}
+
+bool MidiPorts::outputGone(int32_t deviceId) {
+    const uint64_t changes = driver_.portChanges();
+    if (changes == outputChangesSeen_) return false;
+    if (driver_.devicePresent(deviceId)) {
+        outputChangesSeen_ = changes;
+        return false;
+    }
+    return true;
+}
+
 std::optional<int32_t> MidiPorts::resolve(const DeviceTable& table, int32_t selection,
                                           const char* text, std::string& missingName, bool input) {
     // A position outside the table names no device: opening it fails like DEVICE_NONE.
-    const int32_t id =
-        selection >= 0 && selection < DEVICE_TABLE_SIZE ? table[static_cast<size_t>(selection)] : DEVICE_NONE;
+    const auto idAt = [&] {
+        return selection >= 0 && selection < DEVICE_TABLE_SIZE ? table[static_cast<size_t>(selection)]
+                                                               : DEVICE_NONE;
+    };
+    // A port plugged in after the lists were built, or one that went away, is looked up
+    // again before any transfer: the library's list is only as new as its last start.
+    if (!streamsOpen() && (portsMayHaveChanged() || (idAt() == DEVICE_NOT_CHOSEN && !missingName.empty())))
+        rescan();
+    // rescan may have moved the selection.
+    selection = input ? inputSelection_ : outputSelection_;
+    const int32_t id = idAt();
+    std::string& last = input ? lastInputName_ : lastOutputName_;
     if (id == DEVICE_NOT_CHOSEN) {
-        // The first time, the port remembered from the last run is named, with the way out.
-        if (!missingName.empty()) {
-            notifier_->deviceNotOpened(missingRememberedPortText(input, missingName));
-            missingName.clear();
-        } else {
-            notifier_->deviceNotOpened(text);
-        }
+        // The port chosen (or remembered) is named, with the way out, as long as it is missing.
+        last = missingName;
+        const bool wentAway = input ? inputWentAway_ : outputWentAway_;
+        notifier_->deviceNotOpened(missingName.empty() ? std::string(text)
+                                   : wentAway          ? disconnectedPortText(input, missingName)
+                                                       : missingRememberedPortText(input, missingName));
         return std::nullopt;
     }
+    const std::vector<std::string>& names = input ? inputNames_ : outputNames_;
+    last = selection >= 0 && static_cast<size_t>(selection) < names.size() ? names[static_cast<size_t>(selection)]
+                                                                            : std::string();
     return id;
 }
 
@@ -204,6 +356,12 @@ std::optional<int32_t> MidiPorts::resolveInputDevice() {
 
 void MidiPorts::pause(Pause kind, size_t bytesWritten) {
     const std::chrono::microseconds length = pauseAfterWrite(kind, bytesWritten);
+    pauseFor(length);
+    driver_.pauseTaken(length);
+}
+
+void MidiPorts::pauseFor(std::chrono::microseconds length) {
+    if (length.count() <= 0) return;
     const bool listening = listening_ && listening_->isOpen();
     if (!listening && !duringPauses_) {
         driver_.sleep(length);
@@ -221,7 +379,40 @@ void MidiPorts::pause(Pause kind, size_t bytesWritten) {
             driver_.sleep(std::min(pacer.next(), end - now));
         }
     }
-    driver_.pauseTaken(length);
+}
+
+OutputPace MidiPorts::paceFor(const std::string& outputName) const {
+    if (paceOverride_) return *paceOverride_;
+    const auto it = paces_.find(outputName);
+    return it == paces_.end() ? OutputPace{} : it->second;
+}
+
+bool MidiPorts::writePaced(MidiStream stream, int32_t deviceId, const uint8_t* message, size_t length) {
+    const size_t wire = sysExWireLength(message, length);
+    const OutputPace pace = paceFor(lastOutputName_);
+    const size_t piece = pieceSizeFor(pace.pieceBytes);
+    // Without an F7 it is no message: the driver refuses it and nothing goes out (the
+    // program builds none such).
+    if (wire == 0) {
+        driver_.writeSysEx(stream, 0, message, length);
+        return true;
+    }
+    if (piece == 0 || piece >= wire) {
+        if (driver_.writeSysEx(stream, 0, message, length) < 0) return false;
+        return !outputGone(deviceId);
+    }
+    for (size_t from = 0; from < wire; from += piece) {
+        const size_t n = std::min(piece, wire - from);
+        if (from > 0) {
+            // The piece before goes over the line first (a slow interface forwards at the
+            // line's speed), then the pause the user asked for lets it catch up.
+            pauseFor(MIDI_BYTE_TIME * static_cast<int64_t>(piece) + pace.pause);
+            // A port that went away between pieces gets no more of the message.
+            if (outputGone(deviceId)) return false;
+        }
+        if (driver_.writeSysExPart(stream, 0, message + from, n) < 0) return false;
+    }
+    return !outputGone(deviceId);
 }
 
 MidiPorts::ListeningDuringPauses::ListeningDuringPauses(MidiPorts& ports, MidiInput& input)
@@ -244,12 +435,20 @@ SendOutcome MidiPorts::sendSysExOnce(const uint8_t* message, size_t length,
     const std::optional<int32_t> id = resolveOutputDevice();
     if (!id) return SendOutcome::NoDevice;
     MidiStream stream = nullptr;
-    if (driver_.openOutput(&stream, *id, profile.bufferSize, profile.latency) != MIDI_NO_ERROR || !stream)
+    const int rc = driver_.openOutput(&stream, *id, profile.bufferSize, profile.latency);
+    if (rc != MIDI_NO_ERROR || !stream) {
+        lastOpenError_ = rc != MIDI_NO_ERROR ? rc : MIDI_INTERNAL_ERROR;
         return SendOutcome::OpenFailed;
-    driver_.writeSysEx(stream, 0, message, length);
-    pause(profile.pause, sysExWireLength(message, length));
+    }
+    outputChangesSeen_ = driver_.portChanges();
+    bool whole = writePaced(stream, *id, message, length);
+    if (whole) {
+        pause(profile.pause, sysExWireLength(message, length));
+        // Gone during the pause: the bytes may still have been on their way.
+        whole = !outputGone(*id);
+    }
     driver_.close(stream);
-    return SendOutcome::Sent;
+    return whole ? SendOutcome::Sent : SendOutcome::Lost;
 }
 
 SendOutcome MidiPorts::openTransferOutput() {
@@ -259,25 +458,34 @@ SendOutcome MidiPorts::openTransferOutput() {
     closeTransferOutput();  // a transfer left open by an earlier failure must not leak
     MidiStream stream = nullptr;
     const OutputProfile& p = TRANSFER_CHUNK_PROFILE;
-    if (driver_.openOutput(&stream, *id, p.bufferSize, p.latency) != MIDI_NO_ERROR || !stream)
+    const int rc = driver_.openOutput(&stream, *id, p.bufferSize, p.latency);
+    if (rc != MIDI_NO_ERROR || !stream) {
+        lastOpenError_ = rc != MIDI_NO_ERROR ? rc : MIDI_INTERNAL_ERROR;
         return SendOutcome::OpenFailed;
+    }
     transferOutput_ = stream;
+    transferOutputId_ = *id;
+    outputChangesSeen_ = driver_.portChanges();
     return SendOutcome::Sent;
 }
 
-void MidiPorts::writeTransferChunk(const uint8_t* message, size_t length) {
+bool MidiPorts::writeTransferChunk(const uint8_t* message, size_t length) {
     size_t written = 0;
+    bool whole = true;
     if (transferOutput_) {
-        driver_.writeSysEx(transferOutput_, 0, message, length);
+        whole = writePaced(transferOutput_, transferOutputId_, message, length);
         written = sysExWireLength(message, length);
     }
+    if (!whole) return false;
     pause(TRANSFER_CHUNK_PROFILE.pause, written);
+    return !transferOutput_ || !outputGone(transferOutputId_);
 }
 
 void MidiPorts::closeTransferOutput() {
     if (!transferOutput_) return;
     driver_.close(transferOutput_);
     transferOutput_ = nullptr;
+    transferOutputId_ = -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -286,7 +494,11 @@ void MidiPorts::closeTransferOutput() {
 MidiInput MidiPorts::openInput(int32_t deviceId) {
     MidiInput input;
     input.driver_ = &driver_;
+    input.deviceId_ = deviceId;
+    if (const std::optional<MidiDeviceInfo> info = driver_.deviceInfo(deviceId)) input.portName_ = info->name;
     MidiStream stream = nullptr;
+    // Counted before the open: a port that leaves while it opens is seen at the first poll.
+    input.changesSeen_ = driver_.portChanges();
     const int rc = driver_.openInput(&stream, deviceId, INPUT_BUFFER_SIZE);
     if (rc != MIDI_NO_ERROR || !stream) {
         input.status_ = MidiInput::Status::OpenFailed;
@@ -294,6 +506,8 @@ MidiInput MidiPorts::openInput(int32_t deviceId) {
         return input;
     }
     input.stream_ = stream;
+    input.ports_ = this;
+    ++openStreams_;
     input.status_ = MidiInput::Status::Open;
     return input;
 }
@@ -329,7 +543,7 @@ MidiInput MidiPorts::openDumpInput(int32_t deviceId) {
 }
 
 bool MidiPorts::inputFailed(MidiInput& input, int result) {
-    (void)result;
+    input.lastError_ = result;
     const std::chrono::microseconds now = driver_.now();
     if (!input.failingSince_) input.failingSince_ = now;
     return now - *input.failingSince_ >= INPUT_LOST_AFTER;
@@ -384,6 +598,11 @@ Reply MidiPorts::waitForReply(MidiInput& input, const WaitControl& control) {
         bool timedOut = false;
         if (shouldStop(control, start, timedOut)) {
             reply.outcome = timedOut ? ReplyOutcome::TimedOut : ReplyOutcome::Stopped;
+            return reply;
+        }
+        if (inputGone(input) && input.pending_.empty()) {
+            reply.outcome = ReplyOutcome::InputLost;
+            reply.lastDriverError = input.gone_ ? MIDI_PORT_GONE : input.lastError_;
             return reply;
         }
         if (!input.pending_.empty()) {
@@ -461,6 +680,12 @@ Reception MidiPorts::receiveSysEx(MidiInput& input, SysExReceiveBuffer& buffer, 
                 case SysExGatherer::Step::Complete: result.outcome = ReceiveOutcome::Complete; return result;
                 case SysExGatherer::Step::TooLong: result.outcome = ReceiveOutcome::TooLong; return result;
             }
+        }
+        // What arrived before the port left has been read; then the wait ends.
+        if (inputGone(input)) {
+            result.outcome = ReceiveOutcome::InputLost;
+            result.lastDriverError = input.gone_ ? MIDI_PORT_GONE : input.lastError_;
+            return result;
         }
         if (control.betweenPolls) control.betweenPolls();
         driver_.sleep(pacer.next());

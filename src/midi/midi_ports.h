@@ -29,12 +29,14 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "midi/midi_driver.h"
 #include "midi/midi_input_rules.h"
+#include "midi/port_advice.h"
 
 
 namespace tonarix {
@@ -79,6 +81,8 @@ inline constexpr const char* MIDI_MESSAGE_BOX_CAPTION = "Tonarix";
 // What the device dialog says when the system offers no MIDI port at all: what to check,
 // and why, when the driver knows (MidiDriver::unavailableReason).
 std::string noMidiPortsText(const std::string& unavailableReason);
+// What a transfer says when the port chosen in this run is no longer connected.
+std::string disconnectedPortText(bool input, const std::string& name);
 
 // Shows the "not opened" errors; the core stays free of the GUI library.
 // The program installs WxMidiNotifier (midi/midi_notifier_ui.h).
@@ -151,10 +155,28 @@ constexpr int32_t INPUT_FILTER = MIDI_FILT_ALL_REALTIME;
 constexpr size_t PENDING_REPLY_LIMIT = INPUT_BUFFER_SIZE;
 
 enum class SendOutcome {
-    Sent,        // written (write errors are not reported)
+    Sent,        // written whole
     NoDevice,    // no device chosen in this run: the "not opened" message was shown
     OpenFailed,  // the output could not be opened; nothing sent, no message shown
+                 // (lastOpenError() tells why)
+    Lost,        // the write failed or the port went away while it was written: the message
+                 // did not arrive whole (the rest was not written)
 };
+
+// How an output is written: the largest piece handed to the driver at once and the pause
+// between pieces, remembered with the port by name (midi/output_pace.h). The default
+// writes a message in one piece. The protocol's own pauses come on top.
+struct OutputPace {
+    size_t pieceBytes = 0;               // 0: the whole message at once
+    std::chrono::milliseconds pause{0};  // between two pieces of one message
+    bool whole() const { return pieceBytes == 0; }
+    bool operator==(const OutputPace& o) const { return pieceBytes == o.pieceBytes && pause == o.pause; }
+    bool operator!=(const OutputPace& o) const { return !(*this == o); }
+};
+// PortMidi hands SysEx to the system four bytes to an event, so a piece is cut only after
+// a multiple of four bytes: the piece size used for a wish of n bytes (n rounded down to
+// a multiple of 4, at least 4; 0 stays 0, a whole message).
+size_t pieceSizeFor(size_t wishedBytes);
 
 // ---------------------------------------------------------------------------
 // Input
@@ -163,6 +185,7 @@ constexpr size_t SYSEX_RECEIVE_CAPACITY = 500;
 using SysExReceiveBuffer = std::array<uint8_t, SYSEX_RECEIVE_CAPACITY>;
 
 class MidiInput;
+class MidiPorts;
 
 // How a wait for input may end early. Both waits sleep between polls (PollPacer).
 struct WaitControl {
@@ -226,6 +249,9 @@ public:
     ~MidiInput();
 
     bool isOpen() const { return stream_ != nullptr; }
+    // The device it was opened on and that device's name (as the lists show it).
+    int32_t deviceId() const { return deviceId_; }
+    const std::string& portName() const { return portName_; }
     explicit operator bool() const { return isOpen(); }
     Status status() const { return status_; }
     int openError() const { return openError_; }
@@ -235,6 +261,12 @@ public:
 private:
     friend class MidiPorts;
     MidiDriver* driver_ = nullptr;
+    MidiPorts* ports_ = nullptr;  // counts the streams open (no re-scan while one is)
+    int32_t deviceId_ = -1;
+    std::string portName_;
+    uint64_t changesSeen_ = 0;  // the driver's port changes when presence was last asked
+    bool gone_ = false;         // its port has left the system
+    int lastError_ = 0;         // the last error a poll or read gave
     MidiStream stream_ = nullptr;
     Status status_ = Status::Closed;
     int openError_ = 0;
@@ -268,6 +300,50 @@ public:
     void resetDeviceTables(int32_t marker);
     // Terminates and re-initialises the library so that newly connected devices appear.
     void restartPortMidi();
+
+    // --- Ports that appear and go away
+    // The library lists only what was there when it was initialised. rescan() re-reads
+    // the system's ports (restartPortMidi) when no stream is open, rebuilds both tables
+    // and keeps each side's choice by name: a chosen port that is gone leaves its side
+    // unchosen and named (resolving says it is not connected and looks again), a
+    // remembered or chosen port that is back is chosen again. Returns whether the lists
+    // changed; false (nothing done) while a stream is open.
+    bool rescan();
+    // Whether the driver has heard of ports appearing or going away since the lists were
+    // last built (sequencer announcements; never for a driver that cannot tell).
+    bool portsMayHaveChanged();
+    // rescan() when portsMayHaveChanged(): what the device dialog and a waiting listener
+    // call every few hundred milliseconds. Costs a look at the driver's count otherwise.
+    bool refreshIfChanged();
+    // The names of the lists as last built (enumerateDevices, rescan).
+    const std::vector<std::string>& inputNames() const { return inputNames_; }
+    const std::vector<std::string>& outputNames() const { return outputNames_; }
+    // The device id of the port of this exact name on that side now, after a rescan when
+    // the lists may be out of date and no stream is open; nothing when it is not there.
+    std::optional<int32_t> findPort(PortSide side, const std::string& name);
+    // True once the port this input is open on has left the system (a USB device
+    // unplugged: its stream stays open but silent) or every poll and read has failed for
+    // INPUT_LOST_AFTER. Cheap: the driver is asked only when its port count has moved.
+    bool inputGone(MidiInput& input);
+    // The name of the side's port the last resolve found, or the missing one it named.
+    const std::string& lastPortName(PortSide side) const {
+        return side == PortSide::Input ? lastInputName_ : lastOutputName_;
+    }
+    // The error of the last failed output open (MIDI_PORT_BUSY, MIDI_PORT_NOT_PERMITTED,
+    // MIDI_PORT_GONE or the library's code).
+    int lastOpenError() const { return lastOpenError_; }
+    // The pace of each output port by name (remembered with Device); a port without one
+    // writes whole messages. setOutputPace sets one pace for every port instead
+    // (tonarix-cli --pace); nothing goes back to the remembered ones.
+    void setRememberedPaces(std::map<std::string, OutputPace> paces) { paces_ = std::move(paces); }
+    const std::map<std::string, OutputPace>& rememberedPaces() const { return paces_; }
+    void setOutputPace(const std::optional<OutputPace>& pace) { paceOverride_ = pace; }
+    // The pace of the named output port.
+    OutputPace paceFor(const std::string& outputName) const;
+    // The name of the port the side's missing choice means ("" when nothing is missing).
+    const std::string& missingPortName(PortSide side) const {
+        return side == PortSide::Input ? missingInput_ : missingOutput_;
+    }
     // Lists the devices in device-id order: a device with output goes to the output list,
     // otherwise one with input to the input list; names as the library gives them. Writes
     // the ids at positions 0 .. count - 1 of the tables; later entries keep their values.
@@ -301,9 +377,11 @@ public:
     // The firmware transfer's output, held across its chunks (TRANSFER_CHUNK_PROFILE).
     SendOutcome openTransferOutput();
     // Writes one chunk and pauses; only pauses when the transfer output is not open.
-    void writeTransferChunk(const uint8_t* message, size_t length);
-    void writeTransferChunk(const std::vector<uint8_t>& message) {
-        writeTransferChunk(message.data(), message.size());
+    // False when the write failed or the output's port went away (the chunk did not
+    // arrive whole).
+    bool writeTransferChunk(const uint8_t* message, size_t length);
+    bool writeTransferChunk(const std::vector<uint8_t>& message) {
+        return writeTransferChunk(message.data(), message.size());
     }
     void closeTransferOutput();
     bool transferOutputOpen() const { return transferOutput_ != nullptr; }
@@ -372,6 +450,13 @@ private:
     std::string chosenName(const DeviceTable& table, int32_t selection) const;
     MidiInput openInput(int32_t deviceId);
     void pause(Pause kind, size_t bytesWritten);
+    void pauseFor(std::chrono::microseconds length);
+    // Writes the message in the output's pace; false when a write failed or the port
+    // went away between pieces.
+    bool writePaced(MidiStream stream, int32_t deviceId, const uint8_t* message, size_t length);
+    bool outputGone(int32_t deviceId);
+    bool streamsOpen() const { return openStreams_ > 0 || transferOutput_ != nullptr; }
+    void streamClosed() { --openStreams_; }
     bool shouldStop(const WaitControl& control, std::chrono::microseconds start, bool& timedOut);
     // Records a poll's or read's result on the input; true when the input is now lost.
     bool inputFailed(MidiInput& input, int result);
@@ -379,8 +464,23 @@ private:
     // Reads every event waiting in the input into its pending replies; true when any came.
     bool readIntoPending(MidiInput& input);
 
+    friend class MidiInput;
     MidiDriver& driver_;
     MidiNotifier* notifier_;
+    std::vector<std::string> inputNames_;
+    std::vector<std::string> outputNames_;
+    uint64_t scannedChanges_ = 0;
+    // The library started since the lists were last built (at first it starts itself).
+    bool listFresh_ = true;
+    std::optional<uint64_t> restartChanges_;  // the changes counted when it was restarted
+    uint64_t outputChangesSeen_ = 0;
+    int openStreams_ = 0;
+    std::string lastInputName_;
+    std::string lastOutputName_;
+    int lastOpenError_ = 0;
+    std::map<std::string, OutputPace> paces_;
+    std::optional<OutputPace> paceOverride_;
+    int32_t transferOutputId_ = -1;
     DeviceTable inputDeviceIds_;
     DeviceTable outputDeviceIds_;
     int32_t inputSelection_ = 0;
@@ -388,6 +488,9 @@ private:
     // A remembered port that was not there at start, until a transfer has said so.
     std::string missingInput_;
     std::string missingOutput_;
+    // The missing port was chosen in this run and went away (not one remembered from the last).
+    bool inputWentAway_ = false;
+    bool outputWentAway_ = false;
     MidiStream transferOutput_ = nullptr;
     MidiInput* listening_ = nullptr;
     const std::function<void()>* duringPauses_ = nullptr;

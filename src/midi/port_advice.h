@@ -26,4 +26,21 @@ std::string portAdvice(PortSide side, PortProblem problem, const std::string& cl
 std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,
                             const std::string& closeHow);
 
+// Why a port could not be opened, naming it (no full stop):
+//   MIDI_PORT_BUSY          "the MIDI output "X" is in use by another program (close it there ...)"
+//   MIDI_PORT_NOT_PERMITTED "no permission to open the MIDI output "X" (check ...)"
+//   MIDI_PORT_GONE          "the MIDI output "X" is not connected any more"
+//   any other error         "the MIDI output "X" could not be opened (the library's text)"
+std::string portOpenProblemText(PortSide side, const std::string& name, int error);
+// True for the three errors above that have words of their own.
+bool portOpenProblemIsKnown(int error);
+
+// The text with its first letter in capitals (a phrase above at the start of a sentence).
+std::string capitalised(std::string text);
+
+// A port that left the system while a transfer used it: "the MIDI input "X" went away
+// (unplugged or switched off)" (no full stop).
+// sentenceStart: "The MIDI input ...".
+std::string portWentAwayText(PortSide side, const std::string& name, bool sentenceStart = false);
+
 }  // namespace tonarix

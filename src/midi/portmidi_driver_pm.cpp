@@ -7,6 +7,8 @@
 #include <porttime.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "midi/midi_ports.h"
@@ -38,6 +40,95 @@ void silenceAlsa() {
     (void)silenced;
 }
 
+// What PortMidi reports only as a host error, in the program's codes: ALSA's own text of
+// the error says whether another program holds the port or the user may not open it.
+int openErrorOf(PmError rc) {
+    if (rc != pmHostError) return rc;
+    char text[256] = {0};
+    Pm_GetHostErrorText(text, sizeof text);
+    const std::string t = text;
+    if (t.find(std::strerror(EBUSY)) != std::string::npos) return MIDI_PORT_BUSY;
+    if (t.find(std::strerror(EPERM)) != std::string::npos || t.find(std::strerror(EACCES)) != std::string::npos)
+        return MIDI_PORT_NOT_PERMITTED;
+    return rc;
+}
+
+// Ports that start and end on the ALSA sequencer. The sequencer announces each of them on
+// its System:Announce port; a client of our own, subscribed to it, counts them. The
+// count is read without blocking when the port layer asks, so noticing costs nothing
+// while nothing changes, and no thread is needed.
+class PortWatch {
+public:
+    ~PortWatch() {
+        if (seq_) snd_seq_close(seq_);
+    }
+    uint64_t changes() {
+        if (!seq_ && !triedOpen_) open();
+        if (!seq_) return changes_;
+        snd_seq_event_t* ev = nullptr;
+        for (int i = 0; i < 1000; ++i) {
+            const int rc = snd_seq_event_input(seq_, &ev);
+            if (rc == -ENOSPC) {  // announcements were lost: something changed
+                ++changes_;
+                continue;
+            }
+            if (rc < 0 || !ev) break;
+            switch (ev->type) {
+                case SND_SEQ_EVENT_CLIENT_START:
+                case SND_SEQ_EVENT_CLIENT_EXIT:
+                case SND_SEQ_EVENT_PORT_START:
+                case SND_SEQ_EVENT_PORT_EXIT:
+                case SND_SEQ_EVENT_PORT_CHANGE: ++changes_; break;
+                default: break;
+            }
+        }
+        return changes_;
+    }
+    // Whether a port of this name that can carry MIDI in that direction is on the
+    // sequencer now (PortMidi names its devices after their sequencer ports).
+    bool present(const std::string& name, bool input) {
+        if (!seq_ && !triedOpen_) open();
+        if (!seq_) return true;  // cannot tell
+        snd_seq_client_info_t* client = nullptr;
+        snd_seq_port_info_t* port = nullptr;
+        snd_seq_client_info_alloca(&client);
+        snd_seq_port_info_alloca(&port);
+        const unsigned wanted = input ? (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ)
+                                      : (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
+        snd_seq_client_info_set_client(client, -1);
+        while (snd_seq_query_next_client(seq_, client) >= 0) {
+            snd_seq_port_info_set_client(port, snd_seq_client_info_get_client(client));
+            snd_seq_port_info_set_port(port, -1);
+            while (snd_seq_query_next_port(seq_, port) >= 0) {
+                const unsigned caps = snd_seq_port_info_get_capability(port);
+                if ((caps & wanted) == wanted && name == snd_seq_port_info_get_name(port)) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void open() {
+        triedOpen_ = true;
+        if (snd_seq_open(&seq_, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {
+            seq_ = nullptr;
+            return;
+        }
+        snd_seq_set_client_name(seq_, "Tonarix port watch");
+        const int port = snd_seq_create_simple_port(seq_, "announcements",
+                                                    SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                    SND_SEQ_PORT_TYPE_APPLICATION);
+        if (port < 0 || snd_seq_connect_from(seq_, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0) {
+            snd_seq_close(seq_);
+            seq_ = nullptr;
+        }
+    }
+
+    snd_seq_t* seq_ = nullptr;
+    bool triedOpen_ = false;
+    uint64_t changes_ = 0;
+};
+
 class PortMidiDriver : public MidiDriver {
 public:
     PortMidiDriver() { silenceAlsa(); }
@@ -46,6 +137,13 @@ public:
     ~PortMidiDriver() override {
         if (Pt_Started()) Pt_Stop();
         if (initialized_) Pm_Terminate();
+    }
+
+    uint64_t portChanges() override { return watch_.changes(); }
+    bool devicePresent(int deviceId) override {
+        const PmDeviceInfo* info = Pm_GetDeviceInfo(deviceId);
+        if (!info || !info->name) return false;
+        return watch_.present(info->name, info->input != 0);
     }
 
     int initialize() override {
@@ -79,7 +177,8 @@ public:
         *stream = rc == pmNoError ? reinterpret_cast<MidiStream>(s) : nullptr;
         // A failed open may still hand back a stream in some versions: do not leak it.
         if (rc != pmNoError && s) Pm_Close(s);
-        return rc;
+        if (rc == pmHostError && Pm_GetDeviceInfo(deviceId) && !devicePresent(deviceId)) return MIDI_PORT_GONE;
+        return openErrorOf(rc);
     }
 
     int openOutput(MidiStream* stream, int deviceId, int32_t bufferSize, int32_t latency) override {
@@ -87,7 +186,8 @@ public:
         const PmError rc = Pm_OpenOutput(&s, deviceId, nullptr, bufferSize, nullptr, nullptr, latency);
         *stream = rc == pmNoError ? reinterpret_cast<MidiStream>(s) : nullptr;
         if (rc != pmNoError && s) Pm_Close(s);
-        return rc;
+        if (rc == pmHostError && Pm_GetDeviceInfo(deviceId) && !devicePresent(deviceId)) return MIDI_PORT_GONE;
+        return openErrorOf(rc);
     }
 
     int setFilter(MidiStream stream, int32_t filters) override { return Pm_SetFilter(pm(stream), filters); }
@@ -117,6 +217,31 @@ public:
         return Pm_WriteSysEx(pm(stream), when, const_cast<unsigned char*>(message));
     }
 
+    int writeSysExPart(MidiStream stream, int32_t when, const uint8_t* bytes, size_t length) override {
+        // Four bytes to an event, the earliest lowest, as Pm_WriteSysEx packs them itself;
+        // PortMidi keeps the message open from one write to the next.
+        PmEvent events[64];
+        size_t i = 0;
+        while (i < length) {
+            int n = 0;
+            for (; n < 64 && i < length; ++n) {
+                uint32_t word = 0;
+                for (int k = 0; k < 4 && i < length; ++k, ++i) {
+                    word |= uint32_t(bytes[i]) << (8 * k);
+                    if (bytes[i] == 0xF7) {
+                        i = length;
+                        break;
+                    }
+                }
+                events[n].message = static_cast<PmMessage>(word);
+                events[n].timestamp = when;
+            }
+            const PmError rc = Pm_Write(pm(stream), events, n);
+            if (rc != pmNoError) return rc;
+        }
+        return pmNoError;
+    }
+
     int close(MidiStream stream) override { return Pm_Close(pm(stream)); }
     int startClock(int resolutionMs) override { return Pt_Start(resolutionMs, nullptr, nullptr); }
 
@@ -138,6 +263,7 @@ public:
 
 private:
     bool initialized_ = false;
+    PortWatch watch_;
 };
 
 }  // namespace

@@ -1,12 +1,21 @@
 #include "midi/set_device_ui.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+
+#include "midi/interface_test.h"
+#include "midi/output_pace.h"
+#include "midi/remembered_ports.h"
 
 #include <algorithm>
 
@@ -26,6 +35,7 @@ wxBEGIN_EVENT_TABLE(SetDevice, wxDialog)
     EVT_COMBOBOX(SetDevice::ID_MIDI_OUT_COMBO, SetDevice::OnMidiOutComboSelected)
     EVT_BUTTON(SetDevice::ID_REFRESH_BUTTON, SetDevice::OnRefreshButtonClick)
     EVT_BUTTON(wxID_OK, SetDevice::OnOkClick)
+    EVT_BUTTON(SetDevice::ID_TEST_BUTTON, SetDevice::OnTestClick)
 wxEND_EVENT_TABLE()
 
 SetDevice::SetDevice() : ports_(&tonarix::midiPorts()) {}
@@ -54,12 +64,92 @@ bool SetDevice::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     const DeviceSelections current = ports_->getSelections();
     chosenInput = current.input;
     chosenOutput = current.output;
+    // The ports meant, also one remembered or chosen that is not connected now.
+    const auto meant = [&](tonarix::PortSide side, const std::string& chosen) {
+        return chosen.empty() ? ports_->missingPortName(side) : chosen;
+    };
+    wantedInput_ = meant(tonarix::PortSide::Input, ports_->chosenInputName());
+    wantedOutput_ = meant(tonarix::PortSide::Output, ports_->chosenOutputName());
     ports_->resetDeviceTables(DEVICE_NONE);
+    // Ports announced since the library last listed them are listed afresh.
+    if (ports_->portsMayHaveChanged()) ports_->restartPortMidi();
     const DeviceCounts counts = fillLists();
     // A stored position past the lists shows no selection; the copy keeps it for OK.
     if (chosenOutput >= 0 && chosenOutput < counts.outputs) midiOutCombo->SetSelection(chosenOutput);
     if (chosenInput >= 0 && chosenInput < counts.inputs) midiInCombo->SetSelection(chosenInput);
+    // Nothing chosen yet: the ports shown are the ones meant.
+    if (wantedInput_.empty() && midiInCombo->GetSelection() != wxNOT_FOUND)
+        wantedInput_ = midiInCombo->GetStringSelection().utf8_string();
+    if (wantedOutput_.empty() && midiOutCombo->GetSelection() != wxNOT_FOUND)
+        wantedOutput_ = midiOutCombo->GetStringSelection().utf8_string();
+    showWanted();
+    showPaceOf(wantedOutput_);
+
+    watch_.SetOwner(this);
+    Bind(wxEVT_TIMER, &SetDevice::onWatchTimer, this, watch_.GetId());
+    watch_.Start(static_cast<int>(PORT_WATCH_INTERVAL.count()));
     return true;
+}
+
+void SetDevice::onWatchTimer(wxTimerEvent&) { followPorts(); }
+
+void SetDevice::followPorts() {
+    if (testing_ || !ports_->portsMayHaveChanged()) return;
+    // What the user has picked since is what the lists must keep.
+    if (midiInCombo->GetSelection() != wxNOT_FOUND) wantedInput_ = midiInCombo->GetStringSelection().utf8_string();
+    if (midiOutCombo->GetSelection() != wxNOT_FOUND) wantedOutput_ = midiOutCombo->GetStringSelection().utf8_string();
+    if (!ports_->rescan()) return;
+    fillLists();
+    showWanted();
+}
+
+void SetDevice::showWanted() {
+    wxString note;
+    const auto follow = [&](wxComboBox* combo, const std::vector<std::string>& names, const std::string& wanted,
+                            int32_t& chosen, const char* side) {
+        if (wanted.empty()) return;
+        const auto it = std::find(names.begin(), names.end(), wanted);
+        if (it != names.end()) {
+            // Where the port is now (a port that came or went before it moved it).
+            const bool same = chosen >= 0 && static_cast<size_t>(chosen) < names.size() &&
+                              names[static_cast<size_t>(chosen)] == wanted;
+            if (!same) chosen = static_cast<int32_t>(it - names.begin());
+            combo->SetSelection(chosen);
+            return;
+        }
+        combo->SetSelection(wxNOT_FOUND);
+        if (!note.empty()) note += wxT("\n");
+        note += wxString::Format(wxGetTranslation(wxT("The %s \"%s\" is not connected (it went away). Plug it in "
+                                                      "again: the list follows it.")),
+                                 side, wxString::FromUTF8(wanted.c_str()));
+    };
+    follow(midiInCombo, ports_->inputNames(), wantedInput_, chosenInput, "Midi In");
+    follow(midiOutCombo, ports_->outputNames(), wantedOutput_, chosenOutput, "Midi Out");
+    if (note == portsNote->GetLabel() && portsNote->IsShown() == !note.empty()) return;
+    showNote(portsNote, note);
+}
+
+void SetDevice::showNote(wxStaticText* note, const wxString& text) {
+    note->SetLabel(text);
+    note->Show(!text.empty());
+    // Broken into lines as wide as the lists above it (the first row of the dialog),
+    // measured before the note counts: its unbroken line would widen the dialog.
+    if (!text.empty()) note->Wrap(GetSizer()->GetItem(static_cast<std::size_t>(0))->CalcMin().x - 20);
+    GetSizer()->SetSizeHints(this);
+    Layout();
+}
+
+void SetDevice::showPaceOf(const std::string& outputName) {
+    const tonarix::OutputPace pace = ports_->paceFor(outputName);
+    pieceSpin->SetValue(static_cast<int>(pace.pieceBytes));
+    pauseSpin->SetValue(static_cast<int>(pace.pause.count()));
+}
+
+tonarix::OutputPace SetDevice::shownPace() const {
+    tonarix::OutputPace pace;
+    pace.pieceBytes = static_cast<size_t>(std::max(0, pieceSpin->GetValue()));
+    pace.pause = std::chrono::milliseconds(pace.pieceBytes == 0 ? 0 : std::max(0, pauseSpin->GetValue()));
+    return pace;
 }
 
 void SetDevice::CreateControls() {
@@ -93,6 +183,34 @@ void SetDevice::CreateControls() {
     midiOutCombo = new wxComboBox(box, ID_MIDI_OUT_COMBO, wxEmptyString, wxDefaultPosition, wxSize(LIST_WIDTH, -1),
                                   0, nullptr, wxCB_DROPDOWN);
     outColumn->Add(midiOutCombo, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
+    // Advanced: the output's pace, for an interface that drops SysEx sent faster than it
+    // forwards it.
+    auto* advanced = new wxStaticBox(this, wxID_ANY, wxGetTranslation(wxT("Advanced: pace of Midi Out")));
+    auto* advancedSizer = new wxStaticBoxSizer(advanced, wxVERTICAL);
+    top->Add(advancedSizer, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 12);
+    auto* paceGrid = new wxFlexGridSizer(2, 2, 4, 8);
+    advancedSizer->Add(paceGrid, 0, wxALL, 4);
+    paceGrid->Add(new wxStaticText(advanced, wxID_STATIC,
+                                   wxGetTranslation(wxT("Largest piece (bytes, 0: whole)"))),
+                  0, wxALIGN_CENTER_VERTICAL);
+    pieceSpin = new wxSpinCtrl(advanced, ID_PIECE_SPIN, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxSP_ARROW_KEYS, 0, static_cast<int>(tonarix::MAX_PIECE_BYTES), 0);
+    paceGrid->Add(pieceSpin, 0);
+    paceGrid->Add(new wxStaticText(advanced, wxID_STATIC, wxGetTranslation(wxT("Pause between pieces (ms)"))), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    pauseSpin = new wxSpinCtrl(advanced, ID_PAUSE_SPIN, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxSP_ARROW_KEYS, 0, static_cast<int>(tonarix::MAX_PIECE_PAUSE_MS), 0);
+    paceGrid->Add(pauseSpin, 0);
+    testButton = new wxButton(advanced, ID_TEST_BUTTON, wxGetTranslation(wxT("Test interface")));
+    testButton->SetToolTip(wxGetTranslation(
+        wxT("With the Midi Out looped back to the Midi In (a cable, or a loopback port), sends a test message in "
+            "this pace and tells what came back")));
+    advancedSizer->Add(testButton, 0, wxALL, 4);
+
+    portsNote = new wxStaticText(this, wxID_STATIC, wxEmptyString);
+    portsNote->Hide();
+    top->Add(portsNote, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 4);
@@ -137,27 +255,26 @@ tonarix::DeviceCounts SetDevice::fillLists() {
     for (wxComboBox* list : {midiInCombo, midiOutCombo}) list->SetMinSize(wxSize(width, -1));
     for (const auto& name : inputs) midiInCombo->Append(wxString::FromUTF8(name.c_str()));
     for (const auto& name : outputs) midiOutCombo->Append(wxString::FromUTF8(name.c_str()));
-    // Two empty lists alone leave the user guessing. The note breaks into lines as wide
-    // as the lists above it (the first row of the dialog), measured before the note
-    // counts: its unbroken line would make the dialog as wide as the screen.
+    // Two empty lists alone leave the user guessing.
     const bool none = counts.inputs == 0 && counts.outputs == 0;
-    noPortsNote->SetLabel(
-        none ? wxString::FromUTF8(tonarix::noMidiPortsText(ports_->driver().unavailableReason()).c_str()) : wxString());
-    noPortsNote->Show(none);
-    if (none) noPortsNote->Wrap(GetSizer()->GetItem(static_cast<std::size_t>(0))->CalcMin().x - 20);
-    GetSizer()->SetSizeHints(this);
-    Layout();
+    showNote(noPortsNote, none ? wxString::FromUTF8(tonarix::noMidiPortsText(ports_->driver().unavailableReason()).c_str())
+                               : wxString());
     return counts;
 }
 
 void SetDevice::OnMidiInComboSelected(wxCommandEvent& event) {
     event.Skip();
     chosenInput = midiInCombo->GetSelection();
+    if (chosenInput != wxNOT_FOUND) wantedInput_ = midiInCombo->GetString(chosenInput).utf8_string();
+    showWanted();
 }
 
 void SetDevice::OnMidiOutComboSelected(wxCommandEvent& event) {
     event.Skip();
     chosenOutput = midiOutCombo->GetSelection();
+    if (chosenOutput != wxNOT_FOUND) wantedOutput_ = midiOutCombo->GetString(chosenOutput).utf8_string();
+    showPaceOf(wantedOutput_);
+    showWanted();
 }
 
 void SetDevice::OnRefreshButtonClick(wxCommandEvent& event) {
@@ -169,10 +286,65 @@ void SetDevice::OnRefreshButtonClick(wxCommandEvent& event) {
     const DeviceCounts counts = fillLists();
     if (counts.outputs > 0) midiOutCombo->SetSelection(0);
     if (counts.inputs > 0) midiInCombo->SetSelection(0);
+    // Refresh starts the choice afresh: the first ports are the ones meant now.
+    wantedInput_ = counts.inputs > 0 ? midiInCombo->GetString(0).utf8_string() : std::string();
+    wantedOutput_ = counts.outputs > 0 ? midiOutCombo->GetString(0).utf8_string() : std::string();
+    showWanted();
+    showPaceOf(wantedOutput_);
 }
 
 void SetDevice::OnOkClick(wxCommandEvent& event) {
+    watch_.Stop();
+    const auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+        return name.empty() || std::find(names.begin(), names.end(), name) != names.end();
+    };
     ports_->setSelections(chosenInput, chosenOutput);
+    // A port that went away while the dialog was open stays the choice by name: the next
+    // transfer looks for it again.
+    if (!listed(ports_->inputNames(), wantedInput_) || !listed(ports_->outputNames(), wantedOutput_))
+        ports_->chooseRemembered(wantedInput_, wantedOutput_);
+    // The pace is kept with the output port by name.
+    const tonarix::OutputPace pace = shownPace();
+    if (!wantedOutput_.empty() && pace != ports_->paceFor(wantedOutput_)) {
+        auto paces = ports_->rememberedPaces();
+        if (pace.whole()) paces.erase(wantedOutput_);
+        else paces[wantedOutput_] = pace;
+        ports_->setRememberedPaces(paces);
+        const std::string path = tonarix::rememberedPortsPath();
+        if (!path.empty()) {
+            const tonarix::FileResult kept = tonarix::writeRememberedPace(path, wantedOutput_, pace);
+            if (!kept)
+                wxLogWarning(wxGetTranslation("The pace of the port cannot be remembered: %s"),
+                             wxString::FromUTF8(kept.error.c_str()));
+        }
+    }
     // The dialog's standard handling then ends it with wxID_OK.
     event.Skip();
+}
+
+void SetDevice::OnTestClick(wxCommandEvent&) {
+    if (testing_) {
+        stopTest_ = true;
+        return;
+    }
+    // The ports and the pace shown, for the test only: Cancel still keeps the old choice.
+    const tonarix::DeviceSelections before = ports_->getSelections();
+    const auto paces = ports_->rememberedPaces();
+    auto trial = paces;
+    trial[wantedOutput_] = shownPace();
+    ports_->setRememberedPaces(trial);
+    ports_->setSelections(chosenInput, chosenOutput);
+    testing_ = true;
+    stopTest_ = false;
+    testButton->SetLabel(wxGetTranslation(wxT("Stop test")));
+    tonarix::WaitControl wait;
+    wait.stopRequested = &stopTest_;
+    wait.betweenPolls = [this] { wxTheApp->SafeYieldFor(this, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT); };
+    const tonarix::InterfaceTestResult result = tonarix::testInterface(*ports_, wait);
+    ports_->setRememberedPaces(paces);
+    ports_->setSelections(before.input, before.output);
+    testing_ = false;
+    testButton->SetLabel(wxGetTranslation(wxT("Test interface")));
+    lastTestReport = result.message;
+    showNote(portsNote, wxString::FromUTF8(result.message.c_str()));
 }

@@ -30,6 +30,12 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
                        std::function<void()> betweenPolls) {
     DumpResult result;
     MidiInput input = ports.openDumpInput(deviceId);
+    if (!input && portOpenProblemIsKnown(input.openError())) {
+        result.outcome = DumpOutcome::InputFailed;
+        result.message = capitalised(portOpenProblemText(PortSide::Input, input.portName(), input.openError())) +
+                         ": nothing was received.";
+        return result;
+    }
     if (!input) {
         result.outcome = DumpOutcome::InputFailed;
         result.message = "The MIDI input could not be opened (" +
@@ -51,6 +57,13 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
             return result;
         case ReceiveOutcome::InputLost:
             result.outcome = DumpOutcome::InputLost;
+            if (d.got.lastDriverError == MIDI_PORT_GONE) {
+                result.message = portWentAwayText(PortSide::Input, input.portName(), true) +
+                                 (d.got.count ? " before the dump was complete: nothing was kept."
+                                              : ": nothing was kept.") +
+                                 " Connect the instrument again and receive again.";
+                return result;
+            }
             result.message = "The MIDI input stopped working (" + describeMidiError(d.got.lastDriverError) +
                              "): nothing was kept. Check that the instrument is connected and choose it "
                              "again with Device.";

@@ -144,14 +144,19 @@ std::string settingSendSummary(const SettingSendReport& report) {
                            : std::to_string(failed) + " of " + std::to_string(tried) + " files were not sent:";
     bool noOutput = false;
     bool outputFailed = false;
+    bool lost = false;
     for (const FileSendResult& r : report.rows) {
         if (r.sent() || r.status == FileSendStatus::Skipped) continue;
         text += "\n" + r.name + ": " + r.reason;
         noOutput = noOutput || r.status == FileSendStatus::NoDevice;
+        if (r.status == FileSendStatus::Lost) lost = true;
         outputFailed = outputFailed || r.status == FileSendStatus::OpenFailed;
     }
     // A file the output never took is not the file's fault: say where the way out is.
-    if (noOutput || outputFailed)
+    if (lost)
+        text += "\nConnect the instrument again (or choose its port again with \"Device\") and send the files "
+                "that were not sent again.";
+    else if (noOutput || outputFailed)
         text += "\n" + portAdvice(PortSide::Output, noOutput ? PortProblem::NotChosen : PortProblem::OpenFailed,
                                   SEND_DIALOG_CLOSE_HOW);
     return text;
@@ -375,7 +380,16 @@ FileSendResult FileSender::sendSettingFile(MidiPorts& ports, int row) {
             break;
         case SendOutcome::OpenFailed:
             result.status = FileSendStatus::OpenFailed;
-            result.reason = "the MIDI output could not be opened.";
+            result.reason = portOpenProblemIsKnown(ports.lastOpenError())
+                                ? portOpenProblemText(PortSide::Output, ports.lastPortName(PortSide::Output),
+                                                      ports.lastOpenError()) +
+                                      "."
+                                : "the MIDI output could not be opened.";
+            break;
+        case SendOutcome::Lost:
+            result.status = FileSendStatus::Lost;
+            result.reason = portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output)) +
+                            " while the file was sent: it did not arrive whole.";
             break;
     }
     return result;
@@ -386,6 +400,12 @@ SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, SendListener* l
     for (int row = 0; row < rowCount(); ++row) {
         if (fileNumber(row) == 0) {
             report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Skipped, {}, {}, {}});
+            continue;
+        }
+        // Once the output went away the files after it are not tried: each would only say so again.
+        if (!report.rows.empty() && report.rows.back().status == FileSendStatus::Lost) {
+            report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Lost,
+                                                 "not sent: the MIDI output went away before it.", {}, {}});
             continue;
         }
         if (listener) listener->fileStarting(row);
@@ -425,6 +445,10 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
             result.outcome = HandshakeOutcome::NoDevice;
             result.missingPort = PortSide::Input;
             result.message = MIDI_INPUT_NOT_OPENED_TEXT;
+        } else if (portOpenProblemIsKnown(input.openError())) {
+            result.outcome = HandshakeOutcome::InputFailed;
+            result.message = capitalised(portOpenProblemText(PortSide::Input, input.portName(), input.openError())) +
+                             ". Nothing was sent.";
         } else {
             result.outcome = HandshakeOutcome::InputFailed;
             result.message = "The MIDI input could not be opened (" + describeOpenError(input.openError()) +
@@ -445,6 +469,16 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
         result.blocksSent = blocksSent_;
         return result;
     };
+    // The instrument keeps no half update: it waits for a new header.
+    static const std::string RESUME_TEXT =
+        " The instrument waits for a new start: connect it again and send the image again to update it.";
+    const auto outputLostText = [&](bool inBlock) {
+        return portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output), true) +
+               (!inBlock ? " before block 1 of " + std::to_string(blocksTotal_)
+                                 : " during block " + std::to_string(blocksSent_ + 1) + " of " +
+                                       std::to_string(blocksTotal_)) +
+               ": the update did not finish." + RESUME_TEXT;
+    };
     const auto cancelledText = [&] {
         return blocksSent_ == 0
                    ? "Update cancelled before block 1 of " + std::to_string(blocksTotal_) +
@@ -462,7 +496,14 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
         case SendOutcome::NoDevice:
             return finish(HandshakeOutcome::NoDevice, MIDI_OUTPUT_NOT_OPENED_TEXT);
         case SendOutcome::OpenFailed:
+            if (portOpenProblemIsKnown(ports.lastOpenError()))
+                return finish(HandshakeOutcome::OutputFailed,
+                              capitalised(portOpenProblemText(PortSide::Output, ports.lastPortName(PortSide::Output),
+                                                              ports.lastOpenError())) +
+                                  ". Nothing was sent.");
             return finish(HandshakeOutcome::OutputFailed, "The MIDI output could not be opened. Nothing was sent.");
+        case SendOutcome::Lost:
+            return finish(HandshakeOutcome::OutputLost, outputLostText(false));
     }
     if (listener) listener->headerSent(blocksTotal_);
 
@@ -478,6 +519,11 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
     for (;;) {
         const Reply reply = ports.waitForReply(input, wait);
         if (reply.outcome == ReplyOutcome::Stopped) return finish(HandshakeOutcome::Cancelled, cancelledText());
+        if (reply.outcome == ReplyOutcome::InputLost && reply.lastDriverError == MIDI_PORT_GONE)
+            return finish(HandshakeOutcome::InputLost,
+                          portWentAwayText(PortSide::Input, input.portName(), true) + " after block " +
+                              std::to_string(blocksSent_) + " of " + std::to_string(blocksTotal_) +
+                              ": the update did not finish." + RESUME_TEXT);
         if (reply.outcome == ReplyOutcome::NoInput || reply.outcome == ReplyOutcome::InputLost) {
             const std::string why = reply.lastDriverError < 0 ? describeMidiError(reply.lastDriverError) : "closed";
             return finish(HandshakeOutcome::InputLost,
@@ -515,11 +561,14 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
                     return finish(HandshakeOutcome::OutputFailed,
                                   "The MIDI output could not be opened for block 1 of " + std::to_string(blocksTotal_) +
                                       ": the update did not start.");
+                case SendOutcome::Lost: return finish(HandshakeOutcome::OutputLost, outputLostText(false));
             }
         }
         const BlockView bytes = block(blocksSent_);
         frameTransferBlock(blocksSent_, bytes.data, bytes.size, frame);
-        ports.writeTransferChunk(frame);  // whole blocks only: pauses after the write
+        // Whole blocks only: pauses after the write. A block the port went away in did not
+        // arrive whole, and the instrument throws it away.
+        if (!ports.writeTransferChunk(frame)) return finish(HandshakeOutcome::OutputLost, outputLostText(true));
         ++blocksSent_;
         if (last) ports.closeTransferOutput();
         if (listener) listener->blockSent(blocksSent_, blocksTotal_);

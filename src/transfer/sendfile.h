@@ -114,6 +114,7 @@ enum class FileSendStatus {
     EmptyPayload,  // nothing to send
     NoDevice,      // no output chosen: the "not opened" message was shown
     OpenFailed,    // the output could not be opened
+    Lost,          // the output went away while it was sent (or before: it was not tried)
 };
 
 struct FileSendResult {
@@ -156,6 +157,7 @@ enum class HandshakeOutcome {
     OutputFailed,  // an output could not be opened: the transfer ended there
     Cancelled,     // stopped by the user while waiting for an acknowledgement
     InputLost,     // the input reported errors while waiting (the instrument vanished)
+    OutputLost,    // the output went away while a block or the header was written
 };
 
 struct HandshakeResult {

@@ -352,17 +352,25 @@ TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
     EXPECT_TRUE(again.done());
 }
 
-TEST_F(RememberedPortsTest, AMissingRememberedPortIsNamedTheFirstTimeATransferNeedsIt) {
+TEST_F(RememberedPortsTest, AMissingRememberedPortIsNamedByEveryTransferAndFoundOncePluggedIn) {
     ASSERT_TRUE(writeRememberedPorts(rememberedPortsPath(), {"Korvo USB MIDI", "Korvo USB MIDI"}));
     sim.setDevices(devices(false));
     ports.restartPortMidi();
     newWindow();
     EXPECT_FALSE(ports.resolveOutputDevice());
     EXPECT_FALSE(ports.resolveOutputDevice());
-    EXPECT_EQ(notifier.messages,
-              (std::vector<std::string>{missingRememberedPortText(false, "Korvo USB MIDI"), MIDI_OUTPUT_NOT_OPENED_TEXT}));
+    EXPECT_EQ(notifier.messages, (std::vector<std::string>{missingRememberedPortText(false, "Korvo USB MIDI"),
+                                                           missingRememberedPortText(false, "Korvo USB MIDI")}));
     EXPECT_NE(notifier.messages[0].find("with Device"), std::string::npos);
     EXPECT_TRUE(sim.received().empty());
+
+    // The keyboard is plugged in after the start: the next transfer finds it without Device.
+    sim.setDevices(devices(true));
+    notifier.messages.clear();
+    const std::vector<uint8_t> message{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    EXPECT_EQ(ports.sendSysExOnce(message, SETTING_FILE_PROFILE), SendOutcome::Sent);
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(sim.receivedOn(instrumentOut()).size(), 1u);
 }
 
 // "E&xit" of the background menu over unsaved changes: the question's own event loop runs

@@ -68,7 +68,13 @@ public:
         if (h_.onWriteSysEx) h_.onWriteSysEx(++h_.writes);
         return rc;
     }
+    int writeSysExPart(MidiStream s, int32_t when, const uint8_t* m, size_t n) override {
+        return t_.writeSysExPart(s, when, m, n);
+    }
     int close(MidiStream s) override { return t_.close(s); }
+    uint64_t portChanges() override { return t_.portChanges(); }
+    bool devicePresent(int id) override { return t_.devicePresent(id); }
+    std::string unavailableReason() override { return t_.unavailableReason(); }
     int startClock(int ms) override { return t_.startClock(ms); }
     std::chrono::microseconds now() override { return t_.now(); }
     void sleep(std::chrono::microseconds d) override {

@@ -358,23 +358,24 @@ TEST_F(MidiPortsTest, ReplyWaitSleepsBetweenPollsAndRunsTheCallback) {
     control.betweenPolls = [&] { ++callbacks; };
     const Reply r = ports.waitForReply(in, control);
     EXPECT_EQ(r.text, "90 3c 64");
-    // 1 + 2 + 4 + 8 + 16 ms, then 20 ms a sleep: about 15 wake-ups instead of 200.
-    EXPECT_GE(callbacks, 200 / 20);
-    EXPECT_LE(callbacks, 200 / 20 + 6);
+    // 1 + 2 ms, then 4 ms a sleep: about 50 wake-ups instead of 200.
+    EXPECT_GE(callbacks, 200 / 4);
+    EXPECT_LE(callbacks, 200 / 4 + 3);
     EXPECT_EQ(sim.pollSleeps(), callbacks) << "one timed sleep after each empty poll";
     EXPECT_LT(sim.now(), milliseconds(200) + LONGEST_POLL_INTERVAL + microseconds(1)) << "no byte waits longer";
 }
 
 TEST(PollPacer, SleepsGrowWhileQuietUpToTheBoundAndShrinkWhenDataFlows) {
     PollPacer pacer;
-    const microseconds expected[] = {microseconds(1000),  microseconds(2000),  microseconds(4000),
-                                     microseconds(8000),  microseconds(16000), microseconds(20000),
-                                     microseconds(20000)};
+    const microseconds expected[] = {microseconds(1000), microseconds(2000), microseconds(4000),
+                                     microseconds(4000)};
     for (microseconds e : expected) EXPECT_EQ(pacer.next(), e);
     pacer.dataArrived();
     EXPECT_EQ(pacer.next(), SHORTEST_POLL_INTERVAL);
-    // The bound keeps a full input buffer out of reach between two polls at 31250 baud.
+    // The bound keeps a full input buffer out of reach between two polls at 31250 baud,
+    // and ALSA's pool of 200 events half empty under 20 000 real-time bytes a second.
     EXPECT_LT(LONGEST_POLL_INTERVAL * 8, MIDI_BYTE_TIME * INPUT_BUFFER_SIZE + microseconds(1));
+    EXPECT_LE(LONGEST_POLL_INTERVAL * 20'000 / std::chrono::seconds(1), 100);
 }
 
 TEST(MidiInputRules, ARepliesMessageLeavesRealTimeBytesOut) {

@@ -95,7 +95,7 @@ TEST(RememberedPortsFile, TheChoiceIsKeptSideBySide) {
               "system.\nThey stay chosen until Tonarix is closed.");
 }
 
-TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
+TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneEachTime) {
     SimulatedInstrument sim;  // inputs: Korvo USB MIDI; outputs: Korvo USB MIDI, Midi Through Port-0
     RecordingNotifier notifier;
     MidiPorts ports(sim, notifier);
@@ -108,8 +108,8 @@ TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
     EXPECT_EQ(ports.chosenInputName(), "Korvo USB MIDI");
     EXPECT_EQ(ports.chosenOutputName(), "Midi Through Port-0");
 
-    // A port that is gone leaves its side unchosen; the first transfer names it, later
-    // ones say what they said before any choice.
+    // A port that is gone leaves its side unchosen; every transfer looks for it again
+    // and names it while it is missing.
     const DeviceFound half = ports.chooseRemembered("Korvo USB MIDI", "UM-ONE");
     EXPECT_TRUE(half.input);
     EXPECT_FALSE(half.output);
@@ -117,7 +117,7 @@ TEST(ChooseRemembered, ChoosesPortsFoundByNameAndNamesAMissingOneOnce) {
     EXPECT_FALSE(ports.resolveOutputDevice());
     EXPECT_FALSE(ports.resolveOutputDevice());
     EXPECT_EQ(notifier.messages, (std::vector<std::string>{missingRememberedPortText(false, "UM-ONE"),
-                                                           MIDI_OUTPUT_NOT_OPENED_TEXT}));
+                                                           missingRememberedPortText(false, "UM-ONE")}));
     EXPECT_EQ(notifier.messages[0],
               "The Midi Output device \"UM-ONE\" chosen last time is not connected.\n"
               "Connect it, or choose another one with Device.");

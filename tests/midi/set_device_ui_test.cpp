@@ -5,6 +5,10 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include <wx/spinctrl.h>
+
+#include "midi/output_pace.h"
+#include "midi/remembered_ports.h"
 #include "midi/set_device_ui.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
@@ -315,6 +319,93 @@ TEST_F(SetDeviceTest, TypingIntoTheListTextChangesNothing) {
     });
     EXPECT_EQ(code, wxID_OK);
     EXPECT_EQ(ports.getSelections().output, 1);
+}
+
+// A keyboard plugged in while the dialog is open shows up within a second, without Refresh;
+// the port the user picked stays picked though it moves down the list; a picked port
+// unplugged is said to be gone, and picked again when it is back.
+TEST_F(SetDeviceTest, TheListsFollowPortsThatAppearAndGoAway) {
+    sim.setDevices({{"Midi Through Port-0", true, true, false}});
+    open();
+    EXPECT_EQ(items(dialog->midiOutCombo), std::vector<std::string>{"Midi Through Port-0"});
+    EXPECT_TRUE(items(dialog->midiInCombo).empty());
+    choose(dialog->midiOutCombo, 0);
+
+    sim.setDevices(SimulatedInstrument::defaultDevices());
+    ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiOutCombo->GetCount() == 2; }, 1000 + 500))
+        << "listed within a second";
+    EXPECT_EQ(items(dialog->midiOutCombo), (std::vector<std::string>{"Korvo USB MIDI", "Midi Through Port-0"}));
+    EXPECT_EQ(items(dialog->midiInCombo), std::vector<std::string>{"Korvo USB MIDI"});
+    EXPECT_EQ(dialog->midiOutCombo->GetSelection(), 1) << "the port picked stays picked";
+    EXPECT_EQ(dialog->chosenOutput, 1);
+    EXPECT_FALSE(dialog->portsNote->IsShown());
+
+    choose(dialog->midiInCombo, 0);
+    sim.unplug();
+    ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiInCombo->GetCount() == 0; }, 1500));
+    ASSERT_TRUE(guitest::waitFor([&] { return dialog->portsNote->IsShown(); }));
+    EXPECT_NE(dialog->portsNote->GetLabel().Find("The Midi In \"Korvo USB MIDI\" is not connected"), wxNOT_FOUND)
+        << dialog->portsNote->GetLabel();
+    EXPECT_EQ(dialog->midiOutCombo->GetSelection(), 0) << "the through port, now first";
+
+    sim.plug();
+    ASSERT_TRUE(guitest::waitFor([&] { return dialog->midiInCombo->GetCount() == 1; }, 1500));
+    EXPECT_EQ(dialog->midiInCombo->GetSelection(), 0);
+    EXPECT_FALSE(dialog->portsNote->IsShown());
+    EXPECT_EQ(sim.openStreamCount(), 0);
+}
+
+TEST_F(SetDeviceTest, APortThatWentAwayStaysTheChoiceByNameOnOk) {
+    const int code = runModal([&] {
+        sim.unplug();
+        ASSERT_TRUE(guitest::waitFor([&] { return dialog->portsNote->IsShown(); }, 1500));
+        end(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_FALSE(ports.resolveOutputDevice());
+    sim.plug();
+    EXPECT_EQ(ports.resolveOutputDevice(), SimulatedInstrument::INSTRUMENT_OUT) << "found again once it is back";
+}
+
+TEST_F(SetDeviceTest, ThePaceIsRememberedWithTheOutputByName) {
+    int code = runModal([&] {
+        EXPECT_EQ(dialog->pieceSpin->GetValue(), 0) << "whole messages by default";
+        EXPECT_EQ(dialog->pauseSpin->GetValue(), 0);
+        dialog->pieceSpin->SetValue(256);
+        dialog->pauseSpin->SetValue(20);
+        end(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    const OutputPace expected{256, std::chrono::milliseconds(20)};
+    EXPECT_EQ(ports.paceFor("Korvo USB MIDI"), expected);
+    EXPECT_EQ(ports.paceFor("Midi Through Port-0"), OutputPace{});
+    const RememberedPaces kept = readRememberedPaces(rememberedPortsPath());
+    ASSERT_EQ(kept.count("Korvo USB MIDI"), 1u);
+    EXPECT_EQ(kept.at("Korvo USB MIDI"), expected);
+
+    code = runModal([&] {
+        EXPECT_EQ(dialog->pieceSpin->GetValue(), 256);
+        EXPECT_EQ(dialog->pauseSpin->GetValue(), 20);
+        choose(dialog->midiOutCombo, 1);
+        EXPECT_EQ(dialog->pieceSpin->GetValue(), 0) << "another port, its own pace";
+        end(wxID_CANCEL);
+    });
+    EXPECT_EQ(code, wxID_CANCEL);
+}
+
+TEST_F(SetDeviceTest, TestInterfaceReportsWhatCameBack) {
+    open();
+    sim.setLoopback(true);
+    clickButton(SetDevice::ID_TEST_BUTTON);
+    ASSERT_TRUE(guitest::waitFor([&] { return !dialog->lastTestReport.empty(); }));
+    EXPECT_NE(dialog->lastTestReport.find("131 of 131 bytes came back"), std::string::npos) << dialog->lastTestReport;
+    EXPECT_TRUE(dialog->portsNote->IsShown());
+    dialog->lastTestReport.clear();
+    sim.setLoopback(false);
+    clickButton(SetDevice::ID_TEST_BUTTON);
+    ASSERT_TRUE(guitest::waitFor([&] { return !dialog->lastTestReport.empty(); }));
+    EXPECT_NE(dialog->lastTestReport.find("Nothing came back"), std::string::npos) << dialog->lastTestReport;
+    EXPECT_EQ(sim.openStreamCount(), 0);
 }
 
 }  // namespace

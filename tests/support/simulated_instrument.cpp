@@ -95,6 +95,9 @@ struct SimulatedInstrument::Stream {
     uint32_t word = 0;
     int wordCount = 0;
     std::chrono::microseconds nextClock{0};
+    bool silent = false;              // its port left the system: nothing arrives, writes are lost
+    std::vector<uint8_t> partial;     // a paced write under way
+    std::vector<size_t> parts;
 };
 
 std::vector<SimDevice> SimulatedInstrument::defaultDevices() {
@@ -121,6 +124,77 @@ SimulatedInstrument::~SimulatedInstrument() = default;
 void SimulatedInstrument::setDevices(std::vector<SimDevice> devices) {
     std::lock_guard<std::mutex> lock(mutex_);
     plugged_ = std::move(devices);
+    ++portChanges_;
+}
+
+void SimulatedInstrument::unplug() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unplugLocked();
+}
+
+std::optional<std::chrono::microseconds> SimulatedInstrument::unpluggedAt() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unpluggedAt_;
+}
+
+void SimulatedInstrument::unplugLocked() {
+    unplugAtByte_ = -1;
+    unpluggedAt_ = nowLocked();
+    for (const SimDevice& d : plugged_)
+        if (d.instrument) unplugged_.push_back(d);
+    plugged_.erase(std::remove_if(plugged_.begin(), plugged_.end(), [](const SimDevice& d) { return d.instrument; }),
+                   plugged_.end());
+    for (auto& s : streams_)
+        if (s.second->instrument) s.second->silent = true;
+    ++portChanges_;
+}
+
+void SimulatedInstrument::plug() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Where they were in the default layout: first.
+    plugged_.insert(plugged_.begin(), unplugged_.begin(), unplugged_.end());
+    unplugged_.clear();
+    ++portChanges_;
+}
+
+void SimulatedInstrument::setLoopback(bool loop, int dropEvery) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loopback_ = loop;
+    loopDropEvery_ = dropEvery;
+}
+
+void SimulatedInstrument::setUnplugAtByte(long n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unplugAtByte_ = n;
+}
+
+size_t SimulatedInstrument::bytesBeforeUnplugLocked(size_t length) {
+    if (unplugAtByte_ < 0) return length;
+    if (static_cast<long>(length) < unplugAtByte_) {
+        unplugAtByte_ -= static_cast<long>(length);
+        return length;
+    }
+    const size_t arrive = static_cast<size_t>(unplugAtByte_);
+    unplugLocked();
+    return arrive;
+}
+
+bool SimulatedInstrument::presentLocked(int deviceId) const {
+    if (deviceId < 0 || deviceId >= static_cast<int>(listed_.size())) return false;
+    const SimDevice& d = listed_[static_cast<size_t>(deviceId)];
+    return std::any_of(plugged_.begin(), plugged_.end(), [&](const SimDevice& p) {
+        return p.name == d.name && p.input == d.input && p.output == d.output && p.instrument == d.instrument;
+    });
+}
+
+uint64_t SimulatedInstrument::portChanges() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return portChanges_;
+}
+
+bool SimulatedInstrument::devicePresent(int deviceId) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return initialized_ && presentLocked(deviceId);
 }
 
 void SimulatedInstrument::vanish() {
@@ -213,7 +287,7 @@ bool SimulatedInstrument::arriveLocked(const std::vector<Arrival>& arrivals) {
     bool listened = false;
     for (auto& entry : streams_) {
         Stream& s = *entry.second;
-        if (!s.input || !s.instrument || failing(s)) continue;
+        if (!s.input || !s.instrument || failing(s) || s.silent) continue;
         listened = true;
         for (const Arrival& a : arrivals) {
             auto pos = std::upper_bound(s.pool.begin(), s.pool.end(), a.at,
@@ -457,7 +531,8 @@ bool SimulatedInstrument::sendActiveSensing() { return sendShortMessage(0xFE, 0,
 bool SimulatedInstrument::sendClock() { return sendShortMessage(0xF8, 0, 0); }
 
 bool SimulatedInstrument::sendSysExBytes(const std::vector<uint8_t>& bytes, std::chrono::microseconds delay) {
-    return sendEvents(sysExEvents(bytes), delay);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return deliverBytesLocked(bytes, delay);
 }
 
 bool SimulatedInstrument::sendOverlongSysEx(size_t totalLength) {
@@ -469,14 +544,23 @@ bool SimulatedInstrument::sendOverlongSysEx(size_t totalLength) {
 
 bool SimulatedInstrument::sendSettingDump(int bank) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return deliverLocked(sysExEvents(settingDumpMessage(bank, banks_.at(static_cast<size_t>(bank)))), {});
+    return deliverBytesLocked(settingDumpMessage(bank, banks_.at(static_cast<size_t>(bank))), {});
 }
 
 void SimulatedInstrument::sendSettingDumpWhenListening(int bank, std::chrono::microseconds delay) {
     whenInputOpens([this, bank, delay] {
         std::lock_guard<std::mutex> lock(mutex_);
-        deliverLocked(sysExEvents(settingDumpMessage(bank, banks_.at(static_cast<size_t>(bank)))), delay);
+        deliverBytesLocked(settingDumpMessage(bank, banks_.at(static_cast<size_t>(bank))), delay);
     });
+}
+
+bool SimulatedInstrument::deliverBytesLocked(std::vector<uint8_t> bytes, std::chrono::microseconds delay) {
+    const size_t length = bytes.size();
+    // Delivered before the instrument goes, so that the bytes before the cut arrive.
+    if (unplugAtByte_ >= 0) bytes.resize(std::min(length, static_cast<size_t>(unplugAtByte_)));
+    const bool listened = deliverLocked(sysExEvents(bytes), delay);
+    bytesBeforeUnplugLocked(length);
+    return listened;
 }
 
 void SimulatedInstrument::whenInputOpens(std::function<void()> action) {
@@ -546,6 +630,11 @@ int SimulatedInstrument::pollSleeps() const {
 int SimulatedInstrument::openStreamCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(streams_.size());
+}
+int SimulatedInstrument::instrumentStreamCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(
+        std::count_if(streams_.begin(), streams_.end(), [](const auto& s) { return s.second->instrument; }));
 }
 int SimulatedInstrument::clockStarts() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -635,8 +724,11 @@ int SimulatedInstrument::openInput(MidiStream* stream, int deviceId, int32_t buf
         if (!initialized_ || deviceId < 0 || deviceId >= static_cast<int>(listed_.size()) ||
             !listed_[static_cast<size_t>(deviceId)].input) {
             rc = MIDI_INVALID_DEVICE_ID;
-        } else if ((vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) || ceilingReached_) {
+        } else if ((vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) || ceilingReached_ ||
+                   !presentLocked(deviceId)) {
             rc = MIDI_HOST_ERROR;
+        } else if (listed_[static_cast<size_t>(deviceId)].openError != 0) {
+            rc = listed_[static_cast<size_t>(deviceId)].openError;
         } else {
             auto s = std::make_unique<Stream>();
             s->deviceId = deviceId;
@@ -662,8 +754,11 @@ int SimulatedInstrument::openOutput(MidiStream* stream, int deviceId, int32_t bu
     if (!initialized_ || deviceId < 0 || deviceId >= static_cast<int>(listed_.size()) ||
         !listed_[static_cast<size_t>(deviceId)].output) {
         rc = MIDI_INVALID_DEVICE_ID;
-    } else if ((vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) || ceilingReached_) {
+    } else if ((vanished_ && listed_[static_cast<size_t>(deviceId)].instrument) || ceilingReached_ ||
+               !presentLocked(deviceId)) {
         rc = MIDI_HOST_ERROR;
+    } else if (listed_[static_cast<size_t>(deviceId)].openError != 0) {
+        rc = listed_[static_cast<size_t>(deviceId)].openError;
     } else {
         auto s = std::make_unique<Stream>();
         s->deviceId = deviceId;
@@ -739,14 +834,59 @@ int SimulatedInstrument::writeSysEx(MidiStream stream, int32_t when, const uint8
     if (failing(*s)) return MIDI_HOST_ERROR;
     const size_t n = sysExWireLength(message, length);
     if (n == 0) return MIDI_BAD_DATA;
+    if (s->silent) return MIDI_NO_ERROR;  // the port left: the bytes go nowhere, nothing fails
+    writeToInstrumentLocked(*s, std::vector<uint8_t>(message, message + n), when, {}, false);
+    return MIDI_NO_ERROR;
+}
+
+void SimulatedInstrument::writeToInstrumentLocked(Stream& s, std::vector<uint8_t> bytes, int32_t when,
+                                                  std::vector<size_t> parts, bool counted) {
     SimSysEx r;
-    r.deviceId = s->deviceId;
-    r.bytes.assign(message, message + n);
-    r.bufferSize = s->bufferSize;
-    r.latency = s->latency;
+    r.deviceId = s.deviceId;
+    if (s.instrument && !counted) {
+        const size_t arrive = bytesBeforeUnplugLocked(bytes.size());
+        r.cut = arrive < bytes.size();
+        bytes.resize(arrive);
+    }
+    r.cut = r.cut || bytes.empty() || bytes.back() != 0xF7;
+    r.bytes = std::move(bytes);
+    r.bufferSize = s.bufferSize;
+    r.latency = s.latency;
     r.when = when;
+    r.parts = std::move(parts);
     received_.push_back(r);
-    if (s->instrument) instrumentReceivesLocked(received_.back().bytes);
+    if (s.instrument && loopback_) {
+        std::vector<uint8_t> back;
+        for (size_t i = 0; i < r.bytes.size(); ++i)
+            if (loopDropEvery_ <= 0 || (i + 1) % static_cast<size_t>(loopDropEvery_) != 0) back.push_back(r.bytes[i]);
+        deliverLocked(sysExEvents(back), MIDI_BYTE_TIME * static_cast<int64_t>(r.bytes.size()));
+        return;
+    }
+    if (s.instrument && !r.cut) instrumentReceivesLocked(received_.back().bytes);
+}
+
+int SimulatedInstrument::writeSysExPart(MidiStream stream, int32_t when, const uint8_t* bytes, size_t length) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stream* s = find(stream);
+    if (!s || s->input) return MIDI_BAD_PTR;
+    if (failing(*s)) return MIDI_HOST_ERROR;
+    if (length == 0 || (s->partial.empty() && bytes[0] != 0xF0)) return MIDI_BAD_DATA;
+    const uint8_t* end = std::find(bytes, bytes + length, uint8_t{0xF7});
+    const bool last = end != bytes + length;
+    // PortMidi packs four bytes to an event: a part that is not the last must fill its events.
+    if (!last && length % 4 != 0) return MIDI_BAD_DATA;
+    if (last && end + 1 != bytes + length) return MIDI_BAD_DATA;
+    if (s->silent) return MIDI_NO_ERROR;  // the port left: nothing arrives, nothing fails
+    // Each part crosses the line as it is written: the instrument may go in the middle.
+    const size_t arrive = s->instrument ? bytesBeforeUnplugLocked(length) : length;
+    s->partial.insert(s->partial.end(), bytes, bytes + arrive);
+    s->parts.push_back(arrive);
+    if (!last && arrive == length) return MIDI_NO_ERROR;
+    std::vector<uint8_t> message;
+    message.swap(s->partial);
+    std::vector<size_t> parts;
+    parts.swap(s->parts);
+    writeToInstrumentLocked(*s, std::move(message), when, std::move(parts), true);
     return MIDI_NO_ERROR;
 }
 

@@ -70,6 +70,8 @@ struct SimDevice {
     bool output = false;
     bool instrument = false;  // wired to the instrument (its output feeds the instrument,
                               // its input carries what the instrument sends)
+    int openError = 0;        // opening it fails with this (MIDI_PORT_BUSY: another program
+                              // holds it; MIDI_PORT_NOT_PERMITTED); 0: it opens
 };
 
 // One SysEx message written to an output.
@@ -79,6 +81,8 @@ struct SimSysEx {
     int32_t bufferSize = 0;      // of the output it was written to
     int32_t latency = 0;
     int32_t when = 0;            // the timestamp passed to the write
+    std::vector<size_t> parts;   // a paced write: the length of each part, in order
+    bool cut = false;            // the instrument went away before the F7 (bytes: what came)
 };
 
 // One open call, successful or not.
@@ -128,8 +132,26 @@ public:
     static std::vector<SimDevice> defaultDevices();
 
     // --- Devices. The library sees a change only when it is (re)initialised, as PortMidi
-    // does: the device dialog's Refresh picks it up.
+    // does; every change is announced (portChanges()), as ALSA's sequencer announces ports
+    // that start and end, so the port layer knows when to re-scan.
     void setDevices(std::vector<SimDevice> devices);
+    // Ports that appear and go away as a USB device does on the ALSA sequencer. unplug()
+    // takes the instrument's ports off the system: their open streams stay open but go
+    // silent (nothing arrives, writes go nowhere, no call fails), devicePresent() says no,
+    // opening a listed id fails. plug() brings them back (the library lists them again
+    // once it is re-initialised). Both are announced.
+    void unplug();
+    void plug();
+    // Unplugs the instrument when n more bytes have crossed its line, in either direction
+    // (a message written to it, a dump it sends): the byte that reaches n is the last one
+    // that arrives. -1 (default): never.
+    void setUnplugAtByte(long n);
+    // A cable from the interface's MIDI Out to its MIDI In instead of the instrument: what
+    // is written to the instrument's output comes back on its input (every dropEvery-th
+    // byte lost when dropEvery > 0, as a cheap interface loses bytes).
+    void setLoopback(bool loop, int dropEvery = 0);
+    // When the instrument was last unplugged (nothing: not yet).
+    std::optional<std::chrono::microseconds> unpluggedAt() const;
     // Unplugs the instrument now: its streams give MIDI_HOST_ERROR on every call, opening
     // its ports fails with MIDI_HOST_ERROR, and a re-initialised library no longer lists it.
     void vanish();
@@ -200,6 +222,8 @@ public:
     std::vector<std::chrono::microseconds> pauses() const;  // every whole pause after a write
     int pollSleeps() const;  // sleeps of at most LONGEST_POLL_INTERVAL (slices of pauses too)
     int openStreamCount() const;
+    // Only the streams open on the instrument's ports.
+    int instrumentStreamCount() const;
     int clockStarts() const;
     int initializeCalls() const;
     int terminateCalls() const;
@@ -217,7 +241,10 @@ public:
     int poll(MidiStream stream) override;
     int read(MidiStream stream, MidiEvent* events, int32_t length) override;
     int writeSysEx(MidiStream stream, int32_t when, const uint8_t* message, size_t length) override;
+    int writeSysExPart(MidiStream stream, int32_t when, const uint8_t* bytes, size_t length) override;
     int close(MidiStream stream) override;
+    uint64_t portChanges() override;
+    bool devicePresent(int deviceId) override;
     int startClock(int resolutionMs) override;
     std::chrono::microseconds now() override;
     void sleep(std::chrono::microseconds duration) override;
@@ -230,6 +257,7 @@ private:
     Stream* find(MidiStream stream);
     bool isInstrumentPort(int deviceId, bool input) const;
     bool deliverLocked(const std::vector<MidiEvent>& events, std::chrono::microseconds delay);
+    bool deliverBytesLocked(std::vector<uint8_t> bytes, std::chrono::microseconds delay);
     bool arriveLocked(const std::vector<Arrival>& arrivals);
     void pumpLocked(Stream& s);
     void passToLibraryLocked(Stream& s, const Arrival& a);
@@ -238,6 +266,13 @@ private:
     void checkCeilingLocked();
     void standingStillLocked(const char* call);
     void vanishLocked();
+    void unplugLocked();
+    // The bytes of what crosses the line that still arrive before the instrument goes
+    // (all of them when no unplug is due); unplugs it when the count is reached.
+    size_t bytesBeforeUnplugLocked(size_t length);
+    void writeToInstrumentLocked(Stream& s, std::vector<uint8_t> bytes, int32_t when, std::vector<size_t> parts,
+                                 bool counted);
+    bool presentLocked(int deviceId) const;
     void instrumentReceivesLocked(const std::vector<uint8_t>& message);
     std::chrono::microseconds nowLocked() const;
 
@@ -247,6 +282,12 @@ private:
     std::vector<int> listedIds_;  // plugged index of each listed device
     bool initialized_ = false;
     bool vanished_ = false;
+    uint64_t portChanges_ = 0;
+    std::vector<SimDevice> unplugged_;
+    long unplugAtByte_ = -1;
+    bool loopback_ = false;
+    int loopDropEvery_ = 0;
+    std::optional<std::chrono::microseconds> unpluggedAt_;
     std::string unavailableReason_;
     bool realTime_ = false;
     std::chrono::steady_clock::time_point realStart_;

@@ -11,6 +11,7 @@
 //
 //   real_midi --list-cases      names of the cases, space separated
 //   real_midi [CASE...]         runs the named cases (all when none are named)
+#include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -479,6 +480,56 @@ void receiveDumpFromAmidi(Rig& rig, bool clockInside) {
 }
 
 void caseDumpFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, false); }
+
+// A USB interface can deliver 20 000 clock bytes a second, one sequencer event each: more
+// than ALSA's 200 events for the program's input hold for 10 ms. The dump comes in the
+// middle of it, three times.
+void caseDumpUnder20000ClockBytes(Rig& rig) {
+    rig.chooseVirtualPort();
+    const Bytes dump = buildSettingMessage(settingImageOf(varietySetting()), 0x04);
+    for (int run = 0; run < 3; ++run) {
+        const int fd = open(RAW_DEVICE, O_WRONLY | O_NONBLOCK);
+        if (fd < 0) failCase(std::string("cannot open ") + RAW_DEVICE);
+        std::atomic<bool> done{false};
+        std::atomic<long> clocks{0};
+        std::remove(RECEIVED_DUMP);
+        std::thread line([&] {
+            const Bytes tick(20, 0xF8);
+            const auto start = Clock::now();
+            bool sent = false;
+            auto next = start;
+            while (!done && Clock::now() - start < std::chrono::seconds(10)) {
+                next += std::chrono::milliseconds(1);
+                std::this_thread::sleep_until(next);
+                // 20 bytes a millisecond, as a USB interface hands them over in its frames; a
+                // millisecond the emulated machine missed is not made up in one burst.
+                if (::write(fd, tick.data(), tick.size()) > 0) clocks += static_cast<long>(tick.size());
+                if (Clock::now() > next + std::chrono::milliseconds(5)) next = Clock::now();
+                if (!sent && Clock::now() - start > std::chrono::milliseconds(500 + 37 * run)) {
+                    const Bytes& wire = dump;
+                    if (::write(fd, wire.data(), wire.size()) != static_cast<ssize_t>(wire.size()))
+                        std::cout << "  the dump was not written whole" << std::endl;
+                    sent = true;
+                }
+            }
+        });
+        std::atomic<bool> stop{false};
+        const auto start = Clock::now();
+        DumpResult r = receiveDump(rig.ports, rig.inputDevice(), stop, [&] {
+            if (Clock::now() - start > WAIT_LIMIT) stop = true;
+        });
+        const double took = secondsSince(start);
+        done = true;
+        line.join();
+        ::close(fd);
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "run %d: %ld clock bytes in %.2f s (%.0f a second)", run, clocks.load(), took,
+                      static_cast<double>(clocks.load()) / took);
+        note(buf);
+        if (!r.isDump()) failCase("no dump received under the clock: " + r.message);
+        expectEqual(dump, readFile(RECEIVED_DUMP), "the received dump");
+    }
+}
 // PortMidi packs a clock byte into the SysEx word it interrupts: the dump must still come whole.
 void caseDumpWithClockFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, true); }
 
@@ -758,7 +809,7 @@ void caseReplyHandshake(Rig& rig) {
 // How long the update took on a quiet line, for the one under a clock stream.
 double quietFirmwareSeconds = 0;
 
-void firmwareTransfer(Rig& rig, bool clock) {
+void firmwareTransfer(Rig& rig, bool clock, std::chrono::microseconds clockInterval = std::chrono::microseconds(2500)) {
     rig.chooseVirtualPort();
     // 4000 bytes pack to 4572: four full blocks and one of 572 bytes.
     Bytes image(4000);
@@ -795,7 +846,7 @@ void firmwareTransfer(Rig& rig, bool clock) {
     Responder responder(static_cast<int>(blocks));
     // A few hundred clock bytes a second: more than ALSA's pool for the program's input
     // holds during the pause after a block, were the input not read meanwhile.
-    if (clock) responder.sendClock(std::chrono::microseconds(2500));
+    if (clock) responder.sendClock(clockInterval);
     listener.start = Clock::now();
     FileSender sender(LibraryKind::Firmware, {"vm-firmware.bin"}, {sendSizeText(image.size())});
     HandshakeResult r = sender.runHandshakeTransfer(rig.ports, listener.stop, &listener);
@@ -820,6 +871,10 @@ void firmwareTransfer(Rig& rig, bool clock) {
 
 void caseFirmwareTransfer(Rig& rig) { firmwareTransfer(rig, false); }
 void caseFirmwareUnderClock(Rig& rig) { firmwareTransfer(rig, true); }
+// A clock that fills the line (a byte every 320 us, 3125 a second), three updates in a row.
+void caseFirmwareUnderFullLineClock(Rig& rig) {
+    for (int run = 0; run < 3; ++run) firmwareTransfer(rig, true, std::chrono::microseconds(320));
+}
 
 // The command-line companion on the same ports: it lists them, and a setting file given to
 // "send" arrives at the bank asked for.
@@ -848,6 +903,242 @@ void caseCliSendToAmidi(Rig& rig) {
     std::istringstream lines(std::string(said.begin(), said.end()));
     for (std::string line; std::getline(lines, line);) note("tonarix-cli: " + line);
     expectEqual(expected, capture.bytes(expected.size()), "amidi -r");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A sequencer client of the test's own, as a USB keyboard is one: its port comes when it
+// starts and goes when it ends (snd_seq_close), as when the cable is pulled.
+
+const char* const OWN_PORT = "Tonarix Test Port";
+
+class SeqClient {
+public:
+    SeqClient() {
+        if (snd_seq_open(&seq_, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) failCase("cannot open the sequencer");
+        snd_seq_set_client_name(seq_, "Tonarix Test Keyboard");
+        port_ = snd_seq_create_simple_port(seq_, OWN_PORT,
+                                           SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ | SND_SEQ_PORT_CAP_WRITE |
+                                               SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        if (port_ < 0) failCase("cannot create the test port");
+        // SysEx goes out in events of up to 256 bytes, as ALSA's raw MIDI ports send it.
+        snd_midi_event_new(256, &encoder_);
+        snd_midi_event_new(4096, &decoder_);
+        snd_midi_event_no_status(decoder_, 1);
+    }
+    ~SeqClient() { end(); }
+    SeqClient(const SeqClient&) = delete;
+    SeqClient& operator=(const SeqClient&) = delete;
+
+    // The client leaves the sequencer: its port goes away.
+    void end() {
+        if (!seq_) return;
+        snd_seq_close(seq_);
+        seq_ = nullptr;
+        snd_midi_event_free(encoder_);
+        snd_midi_event_free(decoder_);
+    }
+    bool ended() const { return seq_ == nullptr; }
+
+    // Whether someone has subscribed to the port to read from it (an input opened on it).
+    bool hasReader() {
+        snd_seq_query_subscribe_t* q = nullptr;
+        snd_seq_query_subscribe_alloca(&q);
+        snd_seq_addr_t root{static_cast<unsigned char>(snd_seq_client_id(seq_)), static_cast<unsigned char>(port_)};
+        snd_seq_query_subscribe_set_root(q, &root);
+        snd_seq_query_subscribe_set_type(q, SND_SEQ_QUERY_SUBS_READ);
+        snd_seq_query_subscribe_set_index(q, 0);
+        return snd_seq_query_port_subscribers(seq_, q) == 0;
+    }
+
+    // Bytes to every subscriber, as a keyboard sends them.
+    void send(const Bytes& bytes) {
+        snd_midi_event_reset_encode(encoder_);
+        for (uint8_t b : bytes) {
+            snd_seq_event_t ev;
+            snd_seq_ev_clear(&ev);
+            if (snd_midi_event_encode_byte(encoder_, b, &ev) == 1) {
+                snd_seq_ev_set_source(&ev, port_);
+                snd_seq_ev_set_subs(&ev);
+                snd_seq_ev_set_direct(&ev);
+                snd_seq_event_output_direct(seq_, &ev);
+            }
+        }
+    }
+
+    // Waits up to limit for the next complete SysEx written to the port.
+    Bytes nextSysEx(std::chrono::seconds limit) {
+        const auto start = Clock::now();
+        while (Clock::now() - start < limit) {
+            if (snd_seq_event_input_pending(seq_, 1) <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            snd_seq_event_t* ev = nullptr;
+            if (snd_seq_event_input(seq_, &ev) < 0 || !ev) continue;
+            if (ev->type != SND_SEQ_EVENT_SYSEX) continue;
+            const auto* p = static_cast<const uint8_t*>(ev->data.ext.ptr);
+            pending_.insert(pending_.end(), p, p + ev->data.ext.len);
+            auto f7 = std::find(pending_.begin(), pending_.end(), uint8_t{0xF7});
+            if (f7 != pending_.end()) {
+                Bytes m(pending_.begin(), f7 + 1);
+                pending_.erase(pending_.begin(), f7 + 1);
+                return m;
+            }
+        }
+        return {};
+    }
+
+private:
+    snd_seq_t* seq_ = nullptr;
+    int port_ = -1;
+    snd_midi_event_t* encoder_ = nullptr;
+    snd_midi_event_t* decoder_ = nullptr;
+    Bytes pending_;
+};
+
+bool listedAs(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A port that comes and goes while the program runs: PortMidi lists what was there when it
+// started; the port layer hears the sequencer's announcements and re-scans.
+void caseOwnPortComesAndGoes(Rig& rig) {
+    rig.chooseVirtualPort();
+    (void)rig.ports.refreshIfChanged();
+    {
+        SeqClient keyboard;
+        std::vector<std::string> in, out;
+        rig.ports.resetDeviceTables(DEVICE_NONE);
+        rig.ports.enumerateDevices(in, out);
+        note(std::string("without a restart the new port ") + (listedAs(in, OWN_PORT) ? "is" : "is not") + " listed");
+        const auto start = Clock::now();
+        bool seen = false;
+        while (!seen && Clock::now() - start < std::chrono::seconds(2)) {
+            rig.ports.refreshIfChanged();
+            seen = listedAs(rig.ports.inputNames(), OWN_PORT) && listedAs(rig.ports.outputNames(), OWN_PORT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!seen) failCase(std::string(OWN_PORT) + " is not listed after it appeared: " + Rig::join(rig.ports.inputNames()));
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "listed %.3f s after it appeared", secondsSince(start));
+        note(buf);
+        // Noticing costs one look at the announcements while nothing changes.
+        const auto idle = Clock::now();
+        int rescans = 0;
+        for (int i = 0; i < 1000; ++i) rescans += rig.ports.refreshIfChanged() ? 1 : 0;
+        std::snprintf(buf, sizeof buf, "1000 looks with nothing announced: %.3f ms, %d re-scans",
+                      secondsSince(idle) * 1000, rescans);
+        note(buf);
+        keyboard.end();
+        const auto gone = Clock::now();
+        while (listedAs(rig.ports.inputNames(), OWN_PORT) && Clock::now() - gone < std::chrono::seconds(2)) {
+            rig.ports.refreshIfChanged();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (listedAs(rig.ports.inputNames(), OWN_PORT)) failCase(std::string(OWN_PORT) + " is still listed after it went");
+    }
+    SeqClient again;
+    const auto start = Clock::now();
+    while (!listedAs(rig.ports.inputNames(), OWN_PORT) && Clock::now() - start < std::chrono::seconds(2)) {
+        rig.ports.refreshIfChanged();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!listedAs(rig.ports.inputNames(), OWN_PORT)) failCase(std::string(OWN_PORT) + " is not listed when it is back");
+}
+
+// Runs tonarix-cli until it ends; its exit status, what it said, and how long it took after `since`.
+struct CliEnd {
+    int status = -1;
+    std::string said;
+    double secondsAfter = 0;
+};
+
+CliEnd waitForCli(Child& cli, const std::string& output, Clock::time_point since) {
+    int status = 0;
+    const auto start = Clock::now();
+    for (;;) {
+        if (waitpid(cli.pid(), &status, WNOHANG) == cli.pid()) break;
+        if (Clock::now() - start > WAIT_LIMIT) failCase(cli.commandLine() + " did not end");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    CliEnd e;
+    e.secondsAfter = secondsSince(since);
+    e.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Bytes text = readFile(output);
+    e.said.assign(text.begin(), text.end());
+    std::istringstream lines(e.said);
+    for (std::string line; std::getline(lines, line);) note("tonarix-cli: " + line);
+    return e;
+}
+
+// The keyboard's client ends halfway through a dump: tonarix-cli receive stops at once with
+// the port's name, exit status 1 and no file.
+void caseCliReceiveWhenThePortGoes(Rig&) {
+    const std::string cli = "/opt/tonarix/tonarix-cli";
+    SeqClient keyboard;
+    const std::string said = "/tmp/cli-receive-gone.txt", out = "/tmp/cli-received-gone.syx";
+    std::remove(out.c_str());
+    Child receiver(std::vector<std::string>{cli, "receive", "--in", OWN_PORT, "-o", out, "--timeout", "20"}, said);
+    const auto start = Clock::now();
+    while (!keyboard.hasReader()) {
+        if (!receiver.running() || Clock::now() - start > WAIT_LIMIT) failCase("tonarix-cli receive never listened");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const Bytes dump = buildSettingMessage(settingImageOf(varietySetting()), 0x02);
+    keyboard.send(Bytes(dump.begin(), dump.begin() + 300));  // a first chunk of 256 bytes goes
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    keyboard.end();
+    const CliEnd e = waitForCli(receiver, said, Clock::now());
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "ended %.3f s after the port went", e.secondsAfter);
+    note(buf);
+    if (e.status != 1) failCase("exit status " + std::to_string(e.status) + ", expected 1");
+    if (e.said.find("the MIDI input \"" + std::string(OWN_PORT) + "\" went away (unplugged or switched off) before the "
+                    "dump was complete") == std::string::npos)
+        failCase("the message does not say that the port went away");
+    if (access(out.c_str(), F_OK) == 0) failCase("a file was written");
+    if (e.secondsAfter > 3) failCase("it took longer than a second (and a slow machine's margin)");
+}
+
+// The keyboard's client ends after block 2 of 6 of a firmware update: tonarix-cli firmware
+// stops, names the port, says that the instrument waits for a new start, exits 1.
+void caseCliFirmwareWhenThePortGoes(Rig&) {
+    const std::string cli = "/opt/tonarix/tonarix-cli";
+    Bytes image(5250);  // packs to 6000 bytes: six blocks
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 11 + (i >> 4));
+    writeFile("/tmp/vm-gone.bin", image);
+    SeqClient keyboard;
+    const std::string said = "/tmp/cli-firmware-gone.txt";
+    Child updater(std::vector<std::string>{cli, "firmware", "/tmp/vm-gone.bin", "--in", OWN_PORT, "--out", OWN_PORT,
+                                           "--timeout", "20"},
+                  said);
+    const Bytes ack = {0x90, 0x3C, 0x64};
+    int messages = 0;
+    Clock::time_point gone;
+    while (!keyboard.ended()) {
+        const Bytes m = keyboard.nextSysEx(WAIT_LIMIT);
+        if (m.empty()) failCase("no message from tonarix-cli firmware after " + std::to_string(messages));
+        ++messages;  // 1: the header, 2: block 1, 3: block 2
+        if (messages == 3) {
+            keyboard.end();
+            gone = Clock::now();
+            break;
+        }
+        keyboard.send(ack);
+    }
+    const CliEnd e = waitForCli(updater, said, gone);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "ended %.3f s after the port went", e.secondsAfter);
+    note(buf);
+    if (e.status != 1) failCase("exit status " + std::to_string(e.status) + ", expected 1");
+    // Gone in the pause after block 2 (the output finds it) or in the wait after it (the input).
+    if (e.said.find("went away (unplugged or switched off) during block 2 of 6") == std::string::npos &&
+        e.said.find("went away (unplugged or switched off) after block 2 of 6") == std::string::npos)
+        failCase("the message does not say after which block the port went away");
+    if (e.said.find("The instrument waits for a new start") == std::string::npos)
+        failCase("the message does not say how to resume");
+    if (e.secondsAfter > 3) failCase("it took longer than a second (and a slow machine's margin)");
 }
 
 // tonarix-cli send --verify on real ports: the setting goes out, the instrument's side answers
@@ -911,16 +1202,21 @@ const Case kCases[] = {
     {"setting-to-amidi", caseSettingToAmidi},
     {"dump-from-amidi", caseDumpFromAmidi},
     {"dump-with-clock-from-amidi", caseDumpWithClockFromAmidi},
+    {"dump-under-20000-clock-bytes", caseDumpUnder20000ClockBytes},
     {"curve-to-amidi", caseCurveToAmidi},
     {"reply-handshake", caseReplyHandshake},
     {"firmware-transfer", caseFirmwareTransfer},
     {"firmware-under-clock", caseFirmwareUnderClock},
+    {"firmware-under-full-line-clock", caseFirmwareUnderFullLineClock},
     {"cli-send-to-amidi", caseCliSendToAmidi},
     {"cli-receive-with-clock", caseCliReceiveWithClock},
     {"cli-send-verified", caseCliSendVerified},
     {"cli-send-verify-differs", caseCliSendVerifyDiffers},
     {"long-sysex-to-amidi", caseLongToAmidi},
     {"long-sysex-from-amidi", caseLongFromAmidi},
+    {"own-port-comes-and-goes", caseOwnPortComesAndGoes},
+    {"cli-receive-when-the-port-goes", caseCliReceiveWhenThePortGoes},
+    {"cli-firmware-when-the-port-goes", caseCliFirmwareWhenThePortGoes},
 };
 
 }  // namespace
