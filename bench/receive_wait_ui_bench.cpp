@@ -7,6 +7,9 @@
 // waiting itself.
 //
 // Run under a display: tests/support/with-xvfb.sh build/bench/receive_wait_ui_bench
+#define BENCH_WITH_WX
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <wx/app.h>
@@ -26,13 +29,6 @@
 using namespace tonarix;
 
 namespace {
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_ReceiveDialogWaiting(benchmark::State& state) {
     testsupport::TempDir dir;
@@ -61,13 +57,13 @@ void BM_ReceiveDialogWaiting(benchmark::State& state) {
             guitest::pump(300);  // shown and painted
             exit.StartOnce(waitMs);
             start = std::chrono::steady_clock::now();
-            cpuStart = cpuSeconds();
+            cpuStart = benchsupport::processCpuSeconds();
             if (!receiving) return;
             wxCommandEvent receive(wxEVT_BUTTON, ID_RD_RECEIVE);
             dialog->GetEventHandler()->ProcessEvent(receive);  // returns when the wait has ended
         });
         dialog->ShowModal();
-        cpu += cpuSeconds() - cpuStart;
+        cpu += benchsupport::processCpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         dialog->Destroy();
         guitest::pump(50);
@@ -84,15 +80,4 @@ BENCHMARK(BM_ReceiveDialogWaiting)->Args({3000, 0})->Args({20000, 0})->Args({300
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "receive_wait_ui_bench: no display (run it under tests/support/with-xvfb.sh)\n");
-        return 1;
-    }
-    wxLog::SetActiveTarget(new wxLogStderr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithDisplay(argc, argv, "receive_wait_ui_bench"); }

@@ -21,6 +21,8 @@
 // (reading, packing once, framing the blocks, the port layer and the simulator).
 //
 // Run: build-*/bench/transfer_firmware_bench
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -50,13 +52,6 @@ void writeImage() {
         x = x * 1103515245u + 12345u;
         out.put(static_cast<char>(x >> 16));
     }
-}
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Transfer {
@@ -96,9 +91,9 @@ void realTimeTransfer(benchmark::State& state, std::chrono::microseconds clockIn
     double wall = 0, cpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = benchsupport::processCpuSeconds();
         last = runOnce(true, clockInterval);
-        cpu += cpuSeconds() - cpuStart;
+        cpu += benchsupport::processCpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!last.result.completed()) state.SkipWithError(last.result.message.c_str());
     }
@@ -156,9 +151,9 @@ void BM_WaitingForASilentInstrument(benchmark::State& state) {
         });
         FileSender sender(LibraryKind::Firmware, {"fw.bin"}, {""});
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = benchsupport::processCpuSeconds();
         const HandshakeResult r = sender.runHandshakeTransfer(ports, stop);
-        cpu += cpuSeconds() - cpuStart;
+        cpu += benchsupport::processCpuSeconds() - cpuStart;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cancel.join();
         if (r.outcome != HandshakeOutcome::Cancelled) state.SkipWithError("the wait did not end with Cancel");

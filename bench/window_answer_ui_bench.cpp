@@ -15,6 +15,9 @@
 // 0.005 = 0.5% of a core).
 //
 // Run under a display: tests/support/with-xvfb.sh build/bench/window_answer_ui_bench
+#define BENCH_WITH_WX
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <wx/app.h>
@@ -247,15 +250,4 @@ BENCHMARK(BM_Idle)->Arg(5000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "window_answer_ui_bench: no display (run it under tests/support/with-xvfb.sh)\n");
-        return 1;
-    }
-    wxLog::SetActiveTarget(new wxLogStderr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    wxEntryCleanup();
-    return 0;
-}
+int main(int argc, char** argv) { return benchsupport::runWithDisplay(argc, argv, "window_answer_ui_bench"); }

@@ -263,6 +263,14 @@ void maskSeeds() {
 
 }  // namespace
 
+// monitor_decode: the line's bytes (also read as four-byte events).
+void monitorSeeds() {
+    seed("monitor_decode", "controls-running-status",
+         Bytes{0xB2, 0x07, 0x40, 0x07, 0x41, 0x90, 0xF8, 0x3C, 0x64, 0x3C, 0x00, 0xE0, 0x00, 0x40});
+    seed("monitor_decode", "sysex-with-clock", Bytes{0xF0, 0x00, 0x20, 0x63, 0xF8, 0x01, 0x02, 0x03, 0x04, 0xF7, 0, 0});
+    seed("monitor_decode", "program-pressure-transport", Bytes{0xC0, 0x05, 0xD1, 0x63, 0xA0, 0x3C, 0x1E, 0xFA, 0xFC});
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: fuzz_make_seeds CORPUS_FOLDER\n";
@@ -279,5 +287,6 @@ int main(int argc, char** argv) {
     cliSeeds();
     outputSeeds();
     maskSeeds();
+    monitorSeeds();
     return 0;
 }

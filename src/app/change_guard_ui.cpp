@@ -51,6 +51,7 @@ void ChangeGuard::noteLayerSwitched() {
 void ChangeGuard::noteLoaded(const std::string& name) {
     changes_->loaded(name);
     showChangeState();
+    if (loaded_) loaded_();
 }
 
 void ChangeGuard::noteSaved(const std::string& name) {

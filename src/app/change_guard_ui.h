@@ -47,6 +47,8 @@ public:
     void noteLoaded(const std::string& name) override;
     void noteSaved(const std::string& name) override;
 
+    // Told after each Load, once the loaded setting is the working one.
+    void whenLoaded(std::function<void()> loaded) { loaded_ = std::move(loaded); }
     // Called after every change, load, save, undo, redo and layer switch, once the
     // window shows it (the setting checker follows the setting so).
     void followShownSetting(std::function<void()> shown) { shown_ = std::move(shown); }
@@ -66,6 +68,7 @@ private:
     tonarix::SettingEditor& editor_;
     std::function<bool()> save_;
     std::function<void()> showRestored_;
+    std::function<void()> loaded_;
     std::function<void()> shown_;
     std::unique_ptr<tonarix::ChangeTracker> changes_;
     wxString programTitle_;

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
 #include <functional>
@@ -23,6 +24,8 @@
 #include "app/remembered_ports_ui.h"
 #include "app/shortcuts.h"
 #include "curve/ccurve_ui.h"
+#include "midi/midi_loop.h"
+#include "midi/midi_ports.h"
 #include "midi/set_device_ui.h"
 #include "model/library_files.h"
 #include "widgets/tooltips_ui.h"
@@ -57,6 +60,7 @@ CommandRow::CommandRow(wxDialog& frame, SettingEditor& editor, LibraryView& libr
             case WindowCommand::Send: id = ID_SEND; break;
             case WindowCommand::OpenLibraryFolder: id = wxID_OPEN; break;
             case WindowCommand::Banks: id = ID_LIBRARY_BANKS; break;
+            case WindowCommand::Listen: id = ID_LISTEN; break;
             default: continue;
         }
         wxAcceleratorEntry entry;
@@ -120,7 +124,15 @@ void CommandRow::onDevice(wxCommandEvent& event) {
                                  wxDefaultPosition, wxSize(400, 300), SetDevice::STYLE);
     const int answer = dialog->ShowModal();
     dialog->Destroy();
-    if (answer == wxID_OK) rememberChosenPorts(&frame_);
+    if (answer != wxID_OK) return;
+    rememberChosenPorts(&frame_);
+    // Once for each choice that may loop, not at every visit of the dialog.
+    static std::string warnedFor;
+    const std::string input = midiPorts().chosenInputName();
+    if (formsMidiLoop(input, midiPorts().chosenOutputName()) && warnedFor != input) {
+        warnedFor = input;
+        wxMessageBox(wxString::FromUTF8(midiLoopWarningText(input)), "Tonarix", wxOK | wxICON_WARNING, &frame_);
+    }
 }
 
 void CommandRow::onAbout(wxCommandEvent& event) {

@@ -120,6 +120,11 @@ enum MainWindowId : int {
     ID_LIBRARY_EXPORT_WORKING = 109,
     ID_LIBRARY_BANKS = 110,
 
+    // Listening (app/listen_ui.h): the toggles under the picture and the monitor
+    ID_LISTEN = 10210,
+    ID_LEARN = 10211,
+    ID_MONITOR = 10212,
+
     // Dialogs the main window opens (the same number may serve two dialogs)
     ID_ABOUT_DIALOG = 10070,
 };

@@ -55,14 +55,6 @@ constexpr int ADJUST = 0;
 // lists small, with rows lower than their neighbours' labels, under a large desktop font.
 wxFont listFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
 
-// An empty horizontal box that still takes the room of its borders: a sizer with no
-// items counts as hidden and would take none.
-wxBoxSizer* emptyBox() {
-    auto* box = new wxBoxSizer(wxHORIZONTAL);
-    box->Add(0, 0);
-    return box;
-}
-
 wxArrayString toArray(const std::vector<std::string>& items) {
     wxArrayString out;
     for (const auto& s : items) out.Add(wxGetTranslation(wxString::FromAscii(s.c_str())));
@@ -545,8 +537,10 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     pictureBook->AddPage(pages[PAGE_OTHER], wxGetTranslation(wxT("Other")), false);
     main->Add(pictureBook, 1, L | R | wxEXPAND, 10);
 
-    // An empty strip 20 pixels high under the notebook: its borders make the height.
-    main->Add(emptyBox(), 0, T | B | CH, 10);
+    // The strip under the notebook: Listen, Learn, the monitor and the quiet note of what
+    // was heard (app/listen_ui.h fills it).
+    out.listenStrip = new wxBoxSizer(wxHORIZONTAL);
+    main->Add(out.listenStrip, 0, L | R | T | B | wxEXPAND, 10);
 
     // The sizes above are the least each control takes: at a larger font or scale
     // buttons, labels and radio buttons grow to show their text whole.

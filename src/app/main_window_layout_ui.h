@@ -13,6 +13,7 @@
 
 #include "model/controls.h"
 
+class wxBoxSizer;
 class wxChoice;
 class wxComboBox;
 class wxDialog;
@@ -54,6 +55,8 @@ struct MainWindowControls {
     LibraryControls library;
     AssignmentControls assignment;
     PictureControls picture;
+    // The row under the picture that listening fills (app/listen_ui.h).
+    wxBoxSizer* listenStrip = nullptr;
 };
 
 // Builds every control of the main window (the command row's buttons by their ids,

@@ -15,6 +15,7 @@ const std::vector<Shortcut>& mainWindowShortcuts() {
         {"Ctrl+Z", WindowCommand::Undo},
         {"Ctrl+Shift+Z", WindowCommand::Redo},
         {"Ctrl+Y", WindowCommand::Redo},
+        {"Ctrl+L", WindowCommand::Listen},
     };
     return table;
 }

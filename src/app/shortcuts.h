@@ -6,7 +6,7 @@
 
 namespace tonarix {
 
-enum class WindowCommand { Help, Send, OpenLibraryFolder, Banks, Close, Undo, Redo };
+enum class WindowCommand { Help, Send, OpenLibraryFolder, Banks, Close, Undo, Redo, Listen };
 
 struct Shortcut {
     const char* keys;  // as the guide and the toolkit write them: "F1", "Ctrl+Shift+Z", "Esc"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/radio_dot_ui.h"
 #include "app/toolkit_environment.h"
 #include "app/tonarix_ui.h"
 #include "midi/midi_notifier_ui.h"
@@ -50,6 +51,8 @@ public:
         wxImage::AddHandler(new wxPNGHandler);
         wxImage::AddHandler(new wxJPEGHandler);
         wxImage::AddHandler(new wxGIFHandler);
+        // The theme's SVG reader would be loaded for the dot of the first radio button.
+        drawRadioDotsFromPng();
 
         // The library lives in the working directory; a first run finds no folders.
         const tonarix::FileResult folders = tonarix::ensureLibraryFolders();

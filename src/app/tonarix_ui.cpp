@@ -16,6 +16,7 @@
 #include "app/library.h"
 #include "app/library_panel_ui.h"
 #include "app/library_ui.h"
+#include "app/listen_ui.h"
 #include "app/main_window_layout_ui.h"
 #include "app/picture_panel_ui.h"
 #include "app/remembered_ports_ui.h"
@@ -65,6 +66,9 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     library_ = std::make_unique<LibraryPanel>(*this, controls.library);
     libraryCommands_ = std::make_unique<LibraryCommands>(*this, *controls.library.list, *library_, *editor_, *guard_);
     commands_ = std::make_unique<CommandRow>(*this, *editor_, *library_, *guard_);
+    listenView_ = makeMainWindowListenView(*editor_, *picture_, *assignment_);
+    listen_ = std::make_unique<ListenUi>(*this, *listenView_, *controls.listenStrip);
+    guard_->whenLoaded([this] { listen_->settingReplaced(); });
     std::array<wxStaticBitmap*, CONTROL_COUNT> pictures{};
     for (int i = 0; i < CONTROL_COUNT; ++i) pictures[static_cast<std::size_t>(i)] = picture_->pictureControl(i);
     CheckHost host;

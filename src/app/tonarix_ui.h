@@ -8,6 +8,7 @@
 //                     does, and files dropped on the window)
 //   CommandRow        Send, V.Curve, Receive, Device, Homepage, Help, About
 //   ChangeGuard       the title, the unsaved-change question, undo and redo
+//   ListenUi          Listen, Learn, the monitor: the picture answers the instrument
 //   SettingCheckUi    the setting checker's signs on the picture, "Check", the question
 //                     before Send, "Export sheet…"
 // The frame itself keeps only the double-click menu and the start-up order.
@@ -25,6 +26,8 @@ class ChangeGuard;
 class CommandRow;
 class LibraryCommands;
 class LibraryPanel;
+class ListenUi;
+class ListenView;
 class PicturePanel;
 class SettingCheckUi;
 namespace tonarix {
@@ -57,6 +60,7 @@ public:
     LibraryPanel& libraryPanel() { return *library_; }
     CommandRow& commandRow() { return *commands_; }
     ChangeGuard& changeGuard() { return *guard_; }
+    ListenUi& listen() { return *listen_; }
     SettingCheckUi& settingCheck() { return *check_; }
 
 private:
@@ -71,6 +75,9 @@ private:
     std::unique_ptr<LibraryPanel> library_;
     std::unique_ptr<LibraryCommands> libraryCommands_;
     std::unique_ptr<CommandRow> commands_;
+    // Listening: the row under the picture, over the picture and the value fields.
+    std::unique_ptr<ListenView> listenView_;
+    std::unique_ptr<ListenUi> listen_;
     std::unique_ptr<SettingCheckUi> check_;
 
     wxDECLARE_DYNAMIC_CLASS(Tonarix);

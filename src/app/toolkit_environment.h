@@ -1,6 +1,8 @@
 // What the editor tells the toolkit through its environment before it starts.
 #pragma once
 
+#include <string>
+
 namespace tonarix {
 
 // The editor draws nothing with OpenGL, yet GTK loads the GL driver when it opens the
@@ -22,5 +24,18 @@ public:
 private:
     bool setHere_ = false;
 };
+
+// GTK's built-in theme, Adwaita (light and dark), draws the dot of a checked radio button
+// from an SVG picture, with a PNG of the same dot as its fallback: the first radio button
+// makes GTK load its SVG reader (librsvg and libxml2, 7.6 MB resident) for a dot of 16
+// pixels. At scale 1 the PNG gives the same pixels, so the editor points the theme's rule
+// at the PNG; under any other theme, which has its own dot, or at a larger scale, where the
+// PNG would be blown up, the theme is left alone. themeName is the theme in use (GTK_THEME's
+// name before any ":dark", else the desktop's setting).
+bool radioDotFromPngKeepsTheLook(const std::string& themeName, int scale);
+// The theme in use as GTK tells it: GTK_THEME when set (without its variant), else settingName.
+std::string themeInUse(const char* gtkThemeVariable, const std::string& settingName);
+// The style rule that draws the dot from the theme's own PNG.
+extern const char* const RADIO_DOT_FROM_PNG_CSS;
 
 }  // namespace tonarix

@@ -125,6 +125,22 @@ const std::vector<CliCommandEntry> kCommands = {
      "                     blocks); left out, the pace remembered with the port\n"
      "\nCtrl-C stops between blocks; the instrument then waits for a new start.\n",
      "tonarix-cli firmware update.bin --in korvo --out korvo --timeout 10\n", cliFirmware},
+    {"monitor", "monitor [--in PORT] [--setting FILE] [--count N] [--timeout SECONDS] [--realtime]",
+     "print what the instrument plays, one line a message",
+     "  --in PORT          the MIDI input: a list position or part of a name; left out,\n"
+     "                     the one chosen last with Device in the editor\n"
+     "  --setting FILE     name the controls of this setting that send each message\n"
+     "  --count N          end after N messages\n"
+     "  --timeout SECONDS  end after this long without a message (default: until Ctrl-C)\n"
+     "  --realtime         also print clock, start, continue, stop, active sensing, reset\n"
+     "\nOne line a message, tab-separated: seconds since the start, channel (-- for system\n"
+     "messages), kind (note-on, note-off, cc, program, pitch-bend, channel-pressure,\n"
+     "poly-pressure, sysex, ...), number (for sysex the byte count; - where none), value\n"
+     "(pitch bend -8192..8191; - where none), and with --setting the controls as K4/2\n"
+     "(control/layer; /- for a control without layers; - for none). A port that goes away\n"
+     "is listened to again when it is back. Exit status 0 after N messages or the time-out,\n"
+     "130 on Ctrl-C.\n",
+     "tonarix-cli monitor --in korvo --setting bank4.syx\n", cliMonitor},
     {"selftest", "selftest [--in PORT] [--out PORT] [--pace BYTES:MS]",
      "test the MIDI interface with its output looped back to its input",
      "  --in PORT        the input the output is looped back to (a cable from MIDI Out\n"

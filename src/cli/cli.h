@@ -94,6 +94,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx);
 int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx);
 int cliReceive(const std::vector<std::string>& args, CliContext& ctx);
 int cliFirmware(const std::vector<std::string>& args, CliContext& ctx);
+int cliMonitor(const std::vector<std::string>& args, CliContext& ctx);
 int cliSelftest(const std::vector<std::string>& args, CliContext& ctx);
 int cliHistory(const std::vector<std::string>& args, CliContext& ctx);
 int cliLint(const std::vector<std::string>& args, CliContext& ctx);

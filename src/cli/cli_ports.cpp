@@ -7,6 +7,7 @@
 
 #include <ostream>
 
+#include "midi/midi_loop.h"
 #include "midi/remembered_ports.h"
 #include "model/file_names.h"
 
@@ -165,6 +166,8 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
     };
     if (inputSpec && !choose(*inputSpec, inputs, PortSide::Input, "--in", in, s->inputName_)) return nullptr;
     if (outputSpec && !choose(*outputSpec, outputs, PortSide::Output, "--out", out, s->outputName_)) return nullptr;
+    if (inputSpec && outputSpec && formsMidiLoop(s->inputName_, s->outputName_))
+        ctx.err << "tonarix-cli " << command << ": warning: " << midiLoopWarningText(s->inputName_) << "\n";
     ports.setSelections(in, out);
     return s;
 }

@@ -60,6 +60,7 @@ std::string formatReply(uint32_t message) {
 
 MidiInput::MidiInput(MidiInput&& other) noexcept
     : driver_(other.driver_),
+      lentBy_(other.lentBy_),
       ports_(other.ports_),
       deviceId_(other.deviceId_),
       portName_(std::move(other.portName_)),
@@ -72,6 +73,7 @@ MidiInput::MidiInput(MidiInput&& other) noexcept
       pending_(std::move(other.pending_)),
       failingSince_(other.failingSince_) {
     other.stream_ = nullptr;
+    other.lentBy_ = nullptr;
     other.status_ = Status::Closed;
 }
 
@@ -79,6 +81,7 @@ MidiInput& MidiInput::operator=(MidiInput&& other) noexcept {
     if (this != &other) {
         close();
         driver_ = other.driver_;
+        lentBy_ = other.lentBy_;
         ports_ = other.ports_;
         deviceId_ = other.deviceId_;
         portName_ = std::move(other.portName_);
@@ -91,6 +94,7 @@ MidiInput& MidiInput::operator=(MidiInput&& other) noexcept {
         pending_ = std::move(other.pending_);
         failingSince_ = other.failingSince_;
         other.stream_ = nullptr;
+        other.lentBy_ = nullptr;
         other.status_ = Status::Closed;
     }
     return *this;
@@ -104,6 +108,10 @@ void MidiInput::close() {
     if (stream_) status_ = Status::Closed;
     stream_ = nullptr;
     pending_.clear();
+    if (MidiPorts* ports = lentBy_) {
+        lentBy_ = nullptr;
+        ports->inputReturned();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -322,6 +330,8 @@ std::optional<int32_t> MidiPorts::resolve(const DeviceTable& table, int32_t sele
     };
     // A port plugged in after the lists were built, or one that went away, is looked up
     // again before any transfer: the library's list is only as new as its last start.
+    // Listening gives its input up for that (it opens it again at its next look).
+    if (listener_ && lentInputs_ == 0 && portsMayHaveChanged()) listener_->yieldInput();
     if (!streamsOpen() && (portsMayHaveChanged() || (idAt() == DEVICE_NOT_CHOSEN && !missingName.empty())))
         rescan();
     // rescan may have moved the selection.
@@ -492,6 +502,8 @@ void MidiPorts::closeTransferOutput() {
 // Input
 
 MidiInput MidiPorts::openInput(int32_t deviceId) {
+    // A transfer's input: listening gives it up first and gets it back when it closes.
+    if (lentInputs_++ == 0 && listener_) listener_->yieldInput();
     MidiInput input;
     input.driver_ = &driver_;
     input.deviceId_ = deviceId;
@@ -503,13 +515,76 @@ MidiInput MidiPorts::openInput(int32_t deviceId) {
     if (rc != MIDI_NO_ERROR || !stream) {
         input.status_ = MidiInput::Status::OpenFailed;
         input.openError_ = rc != MIDI_NO_ERROR ? rc : MIDI_INTERNAL_ERROR;
+        inputReturned();
         return input;
     }
     input.stream_ = stream;
     input.ports_ = this;
     ++openStreams_;
     input.status_ = MidiInput::Status::Open;
+    input.lentBy_ = this;
     return input;
+}
+
+void MidiPorts::inputReturned() {
+    if (lentInputs_ > 0 && --lentInputs_ == 0 && listener_) listener_->inputFree();
+}
+
+MidiInput MidiPorts::openListeningInput(int32_t deviceId, int32_t filter) {
+    MidiInput input;
+    input.driver_ = &driver_;
+    input.deviceId_ = deviceId;
+    if (const std::optional<MidiDeviceInfo> info = driver_.deviceInfo(deviceId)) input.portName_ = info->name;
+    driver_.startClock(1);
+    MidiStream stream = nullptr;
+    input.changesSeen_ = driver_.portChanges();
+    const int rc = driver_.openInput(&stream, deviceId, INPUT_BUFFER_SIZE);
+    if (rc != MIDI_NO_ERROR || !stream) {
+        input.status_ = MidiInput::Status::OpenFailed;
+        input.openError_ = rc != MIDI_NO_ERROR ? rc : MIDI_INTERNAL_ERROR;
+        return input;
+    }
+    input.stream_ = stream;
+    input.ports_ = this;
+    ++openStreams_;
+    input.status_ = MidiInput::Status::Open;
+    driver_.setFilter(stream, filter);
+    return input;
+}
+
+ReadOutcome MidiPorts::readAvailable(MidiInput& input, std::vector<MidiEvent>& out, size_t maxEvents) {
+    if (!input) return ReadOutcome::Nothing;
+    ReadOutcome outcome = ReadOutcome::Nothing;
+    constexpr int32_t BATCH = 64;
+    MidiEvent events[BATCH];
+    size_t taken = 0;
+    for (size_t round = 0; taken < maxEvents && round < maxEvents; ++round) {
+        const int polled = driver_.poll(input.stream_);
+        // An overflow is cleared by the next read: read on.
+        if (polled < 0 && polled != MIDI_BUFFER_OVERFLOW)
+            return inputFailed(input, polled) ? ReadOutcome::Lost : outcome;
+        if (polled != MIDI_GOT_DATA && polled != MIDI_BUFFER_OVERFLOW) {
+            inputWorked(input);
+            break;
+        }
+        const int32_t want = static_cast<int32_t>(std::min<size_t>(BATCH, maxEvents - taken));
+        const int n = driver_.read(input.stream_, events, want);
+        if (n == MIDI_BUFFER_OVERFLOW) {
+            // Events were lost, but the input goes on: the read cleared the overflow.
+            ++input.overflows_;
+            continue;
+        }
+        if (n < 0) {
+            if (inputFailed(input, n)) return ReadOutcome::Lost;
+            break;
+        }
+        inputWorked(input);
+        if (n == 0) break;
+        out.insert(out.end(), events, events + n);
+        taken += static_cast<size_t>(n);
+        outcome = ReadOutcome::Data;
+    }
+    return outcome;
 }
 
 MidiInput MidiPorts::openReplyInput() {

@@ -257,10 +257,15 @@ public:
     int openError() const { return openError_; }
     MidiStream stream() const { return stream_; }
     void close();
+    // How often events were lost because the program read too late (readAvailable).
+    int overflows() const { return overflows_; }
 
 private:
     friend class MidiPorts;
     MidiDriver* driver_ = nullptr;
+    // The ports a transfer's input was taken from the listener on; told when it closes,
+    // so that listening resumes.
+    MidiPorts* lentBy_ = nullptr;
     MidiPorts* ports_ = nullptr;  // counts the streams open (no re-scan while one is)
     int32_t deviceId_ = -1;
     std::string portName_;
@@ -274,6 +279,27 @@ private:
     std::deque<MidiEvent> pending_;
     // Since when every poll and read has failed (none: the last one worked).
     std::optional<std::chrono::microseconds> failingSince_;
+    int overflows_ = 0;
+};
+
+// Listening (the main window's Listen, the monitor): the one input that stays open between
+// transfers. A transfer that needs an input takes it: the listener closes its stream
+// first (the input is never shared, so no reply or dump goes astray), and is told when the
+// transfer's input has closed again.
+class InputListener {
+public:
+    virtual ~InputListener() = default;
+    // A transfer is about to open an input: close the listening stream now.
+    virtual void yieldInput() = 0;
+    // Every transfer input is closed again: listening may resume.
+    virtual void inputFree() = 0;
+};
+
+// What one read of a listening input found.
+enum class ReadOutcome {
+    Nothing,  // nothing waited
+    Data,     // events were appended
+    Lost,     // the input has failed for INPUT_LOST_AFTER: it is gone
 };
 
 // ---------------------------------------------------------------------------
@@ -412,6 +438,18 @@ public:
     }
     void closeInput(MidiInput& input) { input.close(); }
 
+    // --- Listening
+    // The listener that holds the input between transfers (null: none).
+    void setInputListener(InputListener* listener) { listener_ = listener; }
+    InputListener* inputListener() const { return listener_; }
+    // Whether a transfer holds an input now (the listener must not reopen).
+    bool inputLent() const { return lentInputs_ > 0; }
+    // Opens deviceId for listening with the given MIDI_FILT_* bits; the clock is started
+    // so that events carry timestamps. Not counted as a transfer input.
+    MidiInput openListeningInput(int32_t deviceId, int32_t filter);
+    // Reads every event waiting (up to maxEvents) into out, in order.
+    ReadOutcome readAvailable(MidiInput& input, std::vector<MidiEvent>& out, size_t maxEvents);
+
     // While one lives, the pauses after writes keep reading this input (the pause stays
     // as long): nothing piles up in the input while the program waits for the line, and
     // a reply that arrives meanwhile is kept for the next waitForReply.
@@ -493,6 +531,10 @@ private:
     bool outputWentAway_ = false;
     MidiStream transferOutput_ = nullptr;
     MidiInput* listening_ = nullptr;
+    InputListener* listener_ = nullptr;
+    int lentInputs_ = 0;
+    friend class MidiInput;
+    void inputReturned();
     const std::function<void()>* duringPauses_ = nullptr;
 };
 

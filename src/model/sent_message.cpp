@@ -101,10 +101,17 @@ const Assignment& assignmentAt(const DeviceSetting& setting, const ControlLayer&
 }
 
 std::vector<ControlLayer> controlsSending(const DeviceSetting& setting, const MessageKey& heard) {
+    return SentMessages(setting).controlsSending(heard);
+}
+
+SentMessages::SentMessages(const DeviceSetting& setting) {
+    for (const ControlLayer& where : allControlLayers()) sent_.emplace_back(where, sentBy(assignmentAt(setting, where)));
+}
+
+std::vector<ControlLayer> SentMessages::controlsSending(const MessageKey& heard) const {
     std::vector<ControlLayer> out;
-    for (const ControlLayer& where : allControlLayers()) {
-        if (sendsHeard(sentBy(assignmentAt(setting, where)), heard)) out.push_back(where);
-    }
+    for (const auto& [where, sent] : sent_)
+        if (sendsHeard(sent, heard)) out.push_back(where);
     return out;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,17 @@ const Assignment& assignmentAt(const DeviceSetting& setting, const ControlLayer&
 // allControlLayers; empty when no control does ("not in this setting").
 std::vector<ControlLayer> controlsSending(const DeviceSetting& setting, const MessageKey& heard);
 
+// The same answer for a stream of messages: what every control and layer sends is worked
+// out once per setting, so that a listener matches thousands of messages a second.
+class SentMessages {
+public:
+    SentMessages() = default;
+    explicit SentMessages(const DeviceSetting& setting);
+    std::vector<ControlLayer> controlsSending(const MessageKey& heard) const;
+
+private:
+    std::vector<std::pair<ControlLayer, MessageKey>> sent_;
+};
 // What an assignment sends, in the words a musician reads on the sheet and in the
 // checker's sentences: "Brightness" / "CC 74" / "ch 1".
 struct SentWords {

@@ -107,6 +107,29 @@ bool gtkAlignChoiceTextRight(wxChoice* choice) {
     return any;
 }
 
+bool gtkOwnWindowGroup(wxWindow* topLevel) {
+    using GroupNew = void* (*)();
+    using AddWindow = void (*)(void*, void*);
+    static const auto groupNew = gtkFunction<GroupNew>("gtk_window_group_new");
+    static const auto addWindow = gtkFunction<AddWindow>("gtk_window_group_add_window");
+    void* widget = topLevel ? topLevel->GetHandle() : nullptr;
+    if (!groupNew || !addWindow || !widget) return false;
+    addWindow(groupNew(), widget);
+    return true;
+}
+
+unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data) {
+    using TimeoutAdd = unsigned (*)(unsigned interval, int (*function)(void*), void* data);
+    static const auto timeoutAdd = gtkFunction<TimeoutAdd>("g_timeout_add");
+    return timeoutAdd && intervalMs > 0 ? timeoutAdd(static_cast<unsigned>(intervalMs), callback, data) : 0;
+}
+
+void gtkStopQuietTimer(unsigned id) {
+    using SourceRemove = int (*)(unsigned id);
+    static const auto sourceRemove = gtkFunction<SourceRemove>("g_source_remove");
+    if (id && sourceRemove) sourceRemove(id);
+}
+
 bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description) {
     using GetAccessible = void* (*)(void* widget);
     using SetText = void (*)(void* accessible, const char* text);
@@ -159,6 +182,9 @@ bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
 bool gtkSetTabToolTip(wxNotebook*, std::size_t, const wxString&) { return false; }
 bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
 void gtkNameWithoutPadding(wxWindow*) {}
+unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }
+void gtkStopQuietTimer(unsigned) {}
+bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }

@@ -43,4 +43,16 @@ bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip);
 // follows the text once named.
 void gtkNameWithoutPadding(wxWindow* top);
 
+// Puts a top-level window into a window group of its own, so that a modal dialog shown
+// elsewhere (the main window runs modal) does not take its clicks and keys: a window
+// beside the main window, such as the MIDI monitor, stays usable.
+bool gtkOwnWindowGroup(wxWindow* topLevel);
+
+// A timer of the toolkit's main loop that wakes only its callback: unlike wxTimer, whose
+// every firing makes wxWidgets send idle and update events to all windows, a firing that
+// finds nothing to do costs a few microseconds. The callback returns whether to go on.
+// 0 when there is no such timer here (the caller then takes a wxTimer).
+unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data);
+void gtkStopQuietTimer(unsigned id);
+
 }  // namespace tonarix

@@ -69,6 +69,12 @@ void MyTextCtrl::applyTextColour() {
         SetForegroundColour(tonarix::readableOn(modeColour_, tonarix::shownBackground(this)));
 }
 
+void MyTextCtrl::showBackground(const wxColour& colour) {
+    SetBackgroundColour(colour.IsOk() ? colour : wxNullColour);
+    applyTextColour();
+    Refresh();
+}
+
 void MyTextCtrl::onThemeChanged(wxSysColourChangedEvent& event) {
     event.Skip();
     applyTextColour();

@@ -37,6 +37,9 @@ public:
 
     // Sends EVT_VALUE_FIELD_ASSIGN for this field.
     void requestAssign();
+    // A background of the owner's (listening lights and marks a field); an invalid colour
+    // gives the theme's back. The text stays readable on it.
+    void showBackground(const wxColour& colour);
 
     // Called whenever the field shows a new text, from a wheel or key step as from the
     // owner: what tells the field's meaning (its tooltip, its description for screen

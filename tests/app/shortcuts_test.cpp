@@ -20,6 +20,7 @@ TEST(Shortcuts, EachCombinationOnceEveryCommandReachable) {
         commands.insert(shortcut.command);
     }
     for (WindowCommand c : {WindowCommand::Help, WindowCommand::Send, WindowCommand::OpenLibraryFolder,
-                            WindowCommand::Close, WindowCommand::Undo, WindowCommand::Redo})
+                            WindowCommand::Banks, WindowCommand::Close, WindowCommand::Undo, WindowCommand::Redo,
+                            WindowCommand::Listen})
         EXPECT_TRUE(commands.count(c)) << "a command without a key";
 }

@@ -33,3 +33,27 @@ TEST(ToolkitWithoutGl, SetsTheVariableOnlyWhileTheToolkitStartsAndKeepsTheUsersO
 }
 
 }  // namespace
+
+// The radio button's dot is drawn from the theme's PNG only where that PNG is the dot
+// the theme would draw: Adwaita, light or dark, at scale 1.
+TEST(RadioDot, OnlyUnderTheBuiltInThemeAtScaleOne) {
+    const struct {
+        const char* gtkTheme;  // GTK_THEME, nullptr when unset
+        const char* setting;   // the desktop's gtk-theme-name
+        int scale;
+        bool fromPng;
+    } cases[] = {
+        {nullptr, "Adwaita", 1, true},
+        {"Adwaita:dark", "Adwaita", 1, true},
+        {"Adwaita", "Breeze", 1, true},
+        {"", "Adwaita", 1, true},
+        {nullptr, "Adwaita", 2, false},
+        {"HighContrast", "Adwaita", 1, false},
+        {nullptr, "Breeze", 1, false},
+        {nullptr, "Adwaita-dark", 1, false},
+        {nullptr, "", 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tonarix::radioDotFromPngKeepsTheLook(tonarix::themeInUse(c.gtkTheme, c.setting), c.scale), c.fromPng)
+            << (c.gtkTheme ? c.gtkTheme : "(unset)") << " / " << c.setting << " / " << c.scale;
+}

@@ -41,6 +41,8 @@
 #include "app/library_ui.h"
 #include "app/unsaved_changes.h"
 #include "app/ids.h"
+#include "app/listen_ui.h"
+#include "app/monitor_window_ui.h"
 #include "app/assignment_panel_ui.h"
 #include "app/change_guard_ui.h"
 #include "app/command_row_ui.h"
@@ -311,6 +313,44 @@ void filenamePicture(Tonarix& window) {
     guitest::pump(50);
 }
 
+// Listening: K4 turned on the instrument (lit, its layers in the note), S1 and K1 touched
+// before (checked), and a controller no control sends; then the monitor with those lines.
+void listeningPictures(Tonarix& window, tonarix::SimulatedInstrument& sim, tonarix::MidiPorts& ports) {
+    tonarix::chooseDevices(ports);
+    ListenUi& listen = window.listen();
+    if (!listen.setListening(true)) fail("listening: Listen did not start");
+    MonitorWindow* monitor = listen.showMonitor();
+    const auto play = [&](uint8_t status, uint8_t number, uint8_t value) {
+        sim.sendShortMessage(status, number, value);
+        listen.tick();
+        guitest::pump(20);
+    };
+    play(0xB0, 7, 90);     // S1: 01/007
+    play(0xB0, 74, 30);    // K1: 01/074
+    play(0xB5, 20, 127);   // a controller of another setting
+    guitest::pump(static_cast<int>(LIT_FOR.count()) + 50);
+    listen.tick();
+    for (uint8_t v = 60; v <= 72; v += 4) play(0xB2, 7, v);  // K4: 03/007 since the drag
+    // K4 goes on turning while the picture is taken, so that it is lit on it.
+    sim.setRealTime(true);
+    for (int i = 1; i <= 40; ++i)
+        sim.sendShortMessage(0xB2, 7, static_cast<uint8_t>(72 + i), std::chrono::milliseconds(40 * i));
+    window.picturePanel().showPage(tonarix::PAGE_KNOB_SLIDER);
+    window.assignmentPanel().dataList()->SetFocus();
+    listen.tick();
+    shoot(&window, "listening");
+    monitor->refreshList();
+    guitest::pump(static_cast<int>(MONITOR_REFRESH.count()) + 20);
+    listen.tick();
+    monitor->Move(0, 0);
+    shoot(monitor, "midi-monitor");
+    monitor->Destroy();
+    listen.setListening(false);
+    listen.settingReplaced();
+    sim.setRealTime(false);
+    guitest::pump(50);
+}
+
 // The Banks window over a history of an evening's sends: banks 1-4 sent (bank 4 verified),
 // a dump received from bank 7, the rest unknown.
 void banksPicture(Tonarix& window) {
@@ -489,6 +529,7 @@ int main(int argc, char** argv) {
             deviceDialogPicture(*window, ports);
             sendFilePictures(*window);
             receivePicture(*window, sim);
+            listeningPictures(*window, sim, ports);
             filenamePicture(*window);
             banksPicture(*window);
             aboutPicture(*window);

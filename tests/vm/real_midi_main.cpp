@@ -534,6 +534,17 @@ void caseDumpUnder20000ClockBytes(Rig& rig) {
 void caseDumpWithClockFromAmidi(Rig& rig) { receiveDumpFromAmidi(rig, true); }
 
 // tonarix-cli receive on the same line, clock bytes inside the dump: the file is the dump.
+// Waits until a command that is still running has written `text` into its output file.
+void waitUntilSaid(Child& command, const std::string& output, const std::string& text, const std::string& failure) {
+    const auto start = Clock::now();
+    for (;;) {
+        const Bytes said = readFile(output);
+        if (std::string(said.begin(), said.end()).find(text) != std::string::npos) return;
+        if (!command.running() || Clock::now() - start > WAIT_LIMIT) failCase(failure);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 void caseCliReceiveWithClock(Rig& rig) {
     const std::string cli = "/opt/tonarix/tonarix-cli";
     if (access(cli.c_str(), X_OK) != 0) failCase(cli + " is missing");
@@ -543,13 +554,7 @@ void caseCliReceiveWithClock(Rig& rig) {
     std::remove(out.c_str());
     Child receiver(std::vector<std::string>{cli, "receive", "--in", PORT_NAME, "-o", out, "--timeout", "60"}, said);
     // The command says it waits once its input is open.
-    auto start = Clock::now();
-    for (;;) {
-        Bytes text = readFile(said);
-        if (std::string(text.begin(), text.end()).find("waiting for a setting dump") != std::string::npos) break;
-        if (!receiver.running() || Clock::now() - start > WAIT_LIMIT) failCase("tonarix-cli receive never listened");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    waitUntilSaid(receiver, said, "waiting for a setting dump", "tonarix-cli receive never listened");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Child(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S", hexArgument(withClockInside(dump))})
         .finish(WAIT_LIMIT);
@@ -558,6 +563,34 @@ void caseCliReceiveWithClock(Rig& rig) {
     std::istringstream lines(std::string(text.begin(), text.end()));
     for (std::string line; std::getline(lines, line);) note("tonarix-cli: " + line);
     expectEqual(dump, readFile(out), "the file tonarix-cli wrote");
+}
+
+// The instrument side plays control messages (running status on the wire, a clock byte inside
+// a note) and tonarix-cli monitor prints one line for each, as ALSA and PortMidi deliver them.
+void caseCliMonitorHearsControls(Rig& rig) {
+    const std::string cli = "/opt/tonarix/tonarix-cli";
+    if (access(cli.c_str(), X_OK) != 0) failCase(cli + " is missing");
+    rig.chooseVirtualPort();
+    const std::string said = "/tmp/cli-monitor.txt";
+    Child monitor(std::vector<std::string>{cli, "monitor", "--in", PORT_NAME, "--count", "5", "--timeout", "30"}, said);
+    waitUntilSaid(monitor, said, "listening on", "tonarix-cli monitor never listened");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // CC 7 = 64 on channel 3, the same controller again by running status, a note-on with a
+    // clock byte inside it, its note-off as velocity 0 by running status, pitch bend at centre.
+    const Bytes wire = {0xB2, 0x07, 0x40, 0x07, 0x41, 0x90, 0xF8, 0x3C, 0x64, 0x3C, 0x00, 0xE0, 0x00, 0x40};
+    Child(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S", hexArgument(wire)}).finish(WAIT_LIMIT);
+    monitor.finish(WAIT_LIMIT);
+    Bytes text = readFile(said);
+    std::istringstream lines(std::string(text.begin(), text.end()));
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) {
+        note("tonarix-cli: " + line);
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.rfind("tonarix-cli", 0) != 0) got.push_back(line.substr(tab + 1));
+    }
+    const std::vector<std::string> expected = {"03\tcc\t7\t64", "03\tcc\t7\t65", "01\tnote-on\t60\t100",
+                                               "01\tnote-off\t60\t0", "01\tpitch-bend\t-\t0"};
+    if (got != expected) failCase("tonarix-cli monitor printed " + std::to_string(got.size()) + " other lines");
 }
 
 // Long messages: the one-shot profile with the shortest pause, to learn whether the pause after
@@ -1210,6 +1243,7 @@ const Case kCases[] = {
     {"firmware-under-full-line-clock", caseFirmwareUnderFullLineClock},
     {"cli-send-to-amidi", caseCliSendToAmidi},
     {"cli-receive-with-clock", caseCliReceiveWithClock},
+    {"cli-monitor-hears-controls", caseCliMonitorHearsControls},
     {"cli-send-verified", caseCliSendVerified},
     {"cli-send-verify-differs", caseCliSendVerifyDiffers},
     {"long-sysex-to-amidi", caseLongToAmidi},

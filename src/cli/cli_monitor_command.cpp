@@ -1,0 +1,135 @@
+// tonarix-cli monitor: what the instrument plays, one line a message, for a musician who
+// wants to see what a control sends (and, with --setting, which control of a setting
+// that is) and for scripts.
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/cli_args.h"
+#include "cli/cli_ports.h"
+#include "midi/heard_message_text.h"
+#include "midi/midi_input_rules.h"
+#include "midi/midi_listener.h"
+#include "midi/remembered_ports.h"
+#include "model/file_kind.h"
+#include "model/sent_message.h"
+#include "model/setting_format.h"
+
+namespace tonarix {
+
+namespace {
+
+constexpr const char* CMD = "monitor";
+// What Ctrl-C ends the command with, as a shell reports a program ended by SIGINT.
+constexpr int CLI_INTERRUPTED = 130;
+
+int usageError(CliContext& ctx, const std::string& why) {
+    ctx.err << "tonarix-cli " << CMD << ": " << why << "\n" << cliUsage(CMD);
+    return CLI_USAGE;
+}
+
+int failure(CliContext& ctx, const std::string& why) {
+    ctx.err << "tonarix-cli " << CMD << ": " << why << "\n";
+    return CLI_FAILED;
+}
+
+// The setting --setting names, read and judged as show reads it.
+int readSetting(const std::string& path, CliContext& ctx, DeviceSetting& setting) {
+    std::vector<std::uint8_t> bytes;
+    ReadFailure why = ReadFailure::None;
+    const FileResult r = readCliInput(path, FileUse::Setting, bytes, ctx, &why);
+    if (!r) {
+        ctx.err << "tonarix-cli " << CMD << ": " << r.error << "\n";
+        return why == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
+    }
+    const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
+    if (!verdict.usable())
+        return failure(ctx, cliInputName(path) + " is not a usable setting file: " + verdict.problem);
+    applySettingImage(setting, verdict.image);
+    return CLI_OK;
+}
+
+std::string secondsText(std::chrono::milliseconds t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", static_cast<double>(t.count()) / 1000.0);
+    return text;
+}
+
+}  // namespace
+
+int cliMonitor(const std::vector<std::string>& args, CliContext& ctx) {
+    const ParsedArgs p = parseArgs(args, {"--in", "--setting", "--count", "--timeout"}, {"--realtime"});
+    if (!p.error.empty()) return usageError(ctx, p.error);
+    if (!p.plain.empty()) return usageError(ctx, "unexpected argument " + quotedText(p.plain[0]));
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+    if (!inPort)
+        return usageError(ctx, "--in names the MIDI input to listen on (left out, it is the port chosen last "
+                               "with Device in the editor; none is remembered)");
+    long count = 0;
+    if (p.has("--count") && !parseWholeNumber(*p.value("--count"), 1, 1000000000L, count))
+        return usageError(ctx, "--count takes a number of messages from 1, not " + quotedText(*p.value("--count")));
+    std::chrono::milliseconds timeout{0};
+    if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
+        return usageError(ctx, "--timeout takes a number of seconds, not " + quotedText(*p.value("--timeout")));
+    const bool realTime = p.flags.count("--realtime") != 0;
+    std::optional<DeviceSetting> setting;
+    if (const std::string* path = p.value("--setting")) {
+        setting.emplace();
+        if (const int status = readSetting(*path, ctx, *setting); status != CLI_OK) return status;
+    }
+
+    auto session = CliMidiSession::open(ctx, CMD, &*inPort, nullptr);
+    if (!session) return CLI_FAILED;
+    InterruptGuard interrupt;
+    MidiPorts& ports = session->ports();
+    MidiDriver& driver = session->driver();
+    MidiListener listener(ports, realTime ? LISTEN_FILTER_NONE : LISTEN_FILTER_ALL_REALTIME);
+    std::string why;
+    if (!listener.start(why)) return failure(ctx, why);
+    ctx.err << "tonarix-cli monitor: listening on " << quotedText(session->inputName())
+            << (timeout.count() ? " until " + secondsText(timeout) + " pass without a message" : std::string())
+            << " (Ctrl-C stops)\n";
+
+    const std::chrono::microseconds start = driver.now();
+    std::chrono::microseconds lastHeard = start;
+    PollPacer pacer;
+    std::vector<HeardMessage> heard;
+    std::vector<std::string> notices;
+    long printed = 0;
+    while (true) {
+        if (interrupt.interrupted()) return CLI_INTERRUPTED;
+        heard.clear();
+        notices.clear();
+        listener.poll(heard, notices);
+        for (const std::string& n : notices) ctx.err << "tonarix-cli monitor: " << n << "\n";
+        const std::chrono::microseconds now = driver.now();
+        bool any = false;
+        for (const HeardMessage& m : heard) {
+            if (isRealTimeKind(m.kind) && !realTime) continue;
+            if (m.kind == HeardKind::SystemCommon && !realTime) continue;
+            const std::vector<ControlLayer> controls =
+                setting ? controlsSending(*setting, heardKey(m)) : std::vector<ControlLayer>{};
+            const double seconds = std::chrono::duration<double>(now - start).count();
+            ctx.out << monitorLine(seconds, m, setting.has_value(), controls) << "\n";
+            any = true;
+            if (count && ++printed >= count) {
+                ctx.out.flush();
+                return CLI_OK;
+            }
+        }
+        if (any) {
+            // A pipe sees every line as it comes.
+            ctx.out.flush();
+            lastHeard = now;
+            pacer.dataArrived();
+        }
+        if (timeout.count() && now - lastHeard >= timeout) return CLI_OK;
+        driver.sleep(pacer.next());
+    }
+}
+
+}  // namespace tonarix
