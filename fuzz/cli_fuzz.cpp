@@ -35,6 +35,7 @@
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "curve/curve_file.h"
+#include "cli_run.h"
 #include "fuzz_support.h"
 #include "midi/midi_driver.h"
 
@@ -55,10 +56,7 @@ using namespace tonarix;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    std::string out, err;
-};
+using Run = fuzz::CliOutcome;
 
 // The command gets its own driver object; this one passes every call to the instrument
 // the test keeps.
@@ -92,19 +90,15 @@ private:
 };
 
 Run run(const std::vector<std::string>& args, SimulatedInstrument* instrument = nullptr) {
-    std::ostringstream out, err;
-    CliContext ctx{out, err, [instrument]() -> std::unique_ptr<MidiDriver> {
-                       if (instrument) return std::make_unique<Forward>(*instrument);
-                       return makeNoDeviceDriver();
-                   }};
-    Run r;
-    r.status = runCli(args, ctx);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return fuzz::runCliCaptured(args, [instrument](CliContext& ctx) {
+        ctx.makeDriver = [instrument]() -> std::unique_ptr<MidiDriver> {
+            if (instrument) return std::make_unique<Forward>(*instrument);
+            return makeNoDeviceDriver();
+        };
+    });
 }
 
-std::size_t lines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+using fuzz::lineCount;
 
 void checkStatus(const Run& r, const char* command) {
     const std::string what = std::string(command) + ": ";
@@ -270,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(send.status == CLI_FAILED && sim.received().empty(), "send took a file past the cap: " + send.err);
         const Run check = run({"check", path});
         checkStatus(check, "check");
-        fuzz::check(lines(check.out) == 1, "check printed other than one line on a large file");
+        fuzz::check(lineCount(check.out) == 1, "check printed other than one line on a large file");
         return 0;
     }
     if (what >= 5) {
@@ -297,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Run check = run({"check", path});
     checkStatus(check, "check");
-    fuzz::check(lines(check.out) == 1 && check.out.rfind(shownPath(path) + ": ", 0) == 0,
+    fuzz::check(lineCount(check.out) == 1 && check.out.rfind(shownPath(path) + ": ", 0) == 0,
                 "check printed something other than one line about the file: " + check.out);
     const bool wellFormed = check.out.find(", well-formed\n") != std::string::npos;
     fuzz::check(wellFormed == (check.status == CLI_OK), "check's status and its verdict disagree: " + check.out);
@@ -307,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Run show = run({"show", path});
     checkStatus(show, "show");
     if (show.status == CLI_OK) {
-        fuzz::check(lines(show.out) == 81, "show listed " + std::to_string(lines(show.out)) + " lines");
+        fuzz::check(lineCount(show.out) == 81, "show listed " + std::to_string(lineCount(show.out)) + " lines");
         std::istringstream listed(show.out);
         for (std::string line; std::getline(listed, line);)
             fuzz::check(std::count(line.begin(), line.end(), '\t') == 5, "show printed a malformed line: " + line);

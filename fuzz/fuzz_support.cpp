@@ -41,6 +41,9 @@ const std::string& workDir() {
         folder() = pattern;
         std::filesystem::current_path(folder());
         for (const char* sub : {"Korvo/syx", "Korvo/bin", "Korvo/crv"}) std::filesystem::create_directories(sub);
+        // The user's own remembered ports are never read or written by a fuzz run: its
+        // settings folder is in the working folder too.
+        setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
         std::atexit(removeFolder);
     }
     return folder();

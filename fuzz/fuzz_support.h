@@ -13,7 +13,8 @@ namespace fuzz {
 using Bytes = std::vector<std::uint8_t>;
 
 // Creates (once per process) a private folder under /dev/shm (else $TMPDIR) with Korvo/syx,
-// Korvo/bin and Korvo/crv, makes it the working directory, and removes it at exit.
+// Korvo/bin and Korvo/crv, makes it the working directory, points XDG_CONFIG_HOME into it
+// (no run touches the user's remembered ports), and removes it at exit.
 // The program addresses its library relative to the working directory, as here.
 const std::string& workDir();
 

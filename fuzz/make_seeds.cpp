@@ -269,6 +269,29 @@ void monitorSeeds() {
          Bytes{0xB2, 0x07, 0x40, 0x07, 0x41, 0x90, 0xF8, 0x3C, 0x64, 0x3C, 0x00, 0xE0, 0x00, 0x40});
     seed("monitor_decode", "sysex-with-clock", Bytes{0xF0, 0x00, 0x20, 0x63, 0xF8, 0x01, 0x02, 0x03, 0x04, 0xF7, 0, 0});
     seed("monitor_decode", "program-pressure-transport", Bytes{0xC0, 0x05, 0xD1, 0x63, 0xA0, 0x3C, 0x1E, 0xFA, 0xFC});
+// settings_file: a port name (length byte, bytes), then the file.
+void settingsFileSeeds() {
+    seed("settings_file", "sound", lengthText("Korvo USB MIDI") + text("input=Korvo USB MIDI\noutput=Midi Through Port-0\n"));
+    seed("settings_file", "as-written-before", lengthText(" odd \"name\"") +
+                                                   text("# kept by hand\ninput = \" spaced \"\n[group]\nx=y\nunknown=kept\n"));
+    seed("settings_file", "empty-key", lengthText("a") + text("=x\n"));
+    seed("settings_file", "no-equals", lengthText("a") + text("input=a\nbogus\n"));
+    seed("settings_file", "binary", lengthText("a\x01b") + Bytes{'i', '=', 0, 0xFF, '\n'});
+    seed("settings_file", "escapes", lengthText("tab\tnew\nline\\") + text("input=tab\\tand\\x01\noutput=\\\"q\n"));
+    seed("settings_file", "empty", lengthText(""));
+}
+
+// standard_input: command, chunk (2 bytes), error, failure offset (2 bytes), grow, data.
+void standardInputSeeds() {
+    const Bytes good = defaultMessage();
+    seed("standard_input", "show-whole", Bytes{0, 0, 200, 0, 0, 0, 0} + good);
+    seed("standard_input", "show-folder", Bytes{0, 0, 200, 2, 0, 0, 0});
+    seed("standard_input", "check-fails-midway", Bytes{1, 0, 10, 1, 0, 100, 0} + good);
+    seed("standard_input", "curve-builtin-file", Bytes{2, 0, 50, 0, 0, 0, 0} + curveBytes(BuiltinCurves[0].points));
+    seed("standard_input", "curve-message-closed", Bytes{3, 0, 50, 3, 0, 0, 0} + curveBytes(BuiltinCurves[1].points));
+    seed("standard_input", "diff-same", Bytes{4, 1, 0, 0, 0, 0, 0} + good);
+    seed("standard_input", "send-too-large", Bytes{5, 16, 0, 0, 0, 0, 1} + good);
+    seed("standard_input", "send-curve", Bytes{6, 0, 7, 0, 0, 0, 0} + curveBytes(BuiltinCurves[2].points));
 }
 
 int main(int argc, char** argv) {
@@ -288,5 +311,7 @@ int main(int argc, char** argv) {
     outputSeeds();
     maskSeeds();
     monitorSeeds();
+    settingsFileSeeds();
+    standardInputSeeds();
     return 0;
 }

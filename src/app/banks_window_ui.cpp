@@ -326,7 +326,7 @@ void BanksWindow::receiveAll() {
         const HistoryNote note = recordReceivedDump(d.message, ports.chosenInputName());
         if (!note.problem.empty()) tell(this, note.problem, wxICON_WARNING);
         const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
-        if (bankByte > 9) continue;
+        if (!isBankByte(bankByte)) continue;
         const int bank = bankByte + 1;
         const std::string path = folder + "/bank" + std::to_string(bank) + ".syx";
         if (banks.arrived(bank)) received.push_back(path);

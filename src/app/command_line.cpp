@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include "model/command_args.h"
+#include "model/quoted_text.h"
+
 namespace tonarix {
 
 EditorCommandLine parseEditorCommandLine(const std::vector<std::string>& args) {
@@ -11,51 +14,31 @@ EditorCommandLine parseEditorCommandLine(const std::vector<std::string>& args) {
         line.file.clear();
         return line;
     };
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-            // One setting file, as a file manager's "Open with" passes it.
-            if (a.empty()) return refuse("an empty file name");
-            if (a == "-") return refuse("the editor cannot read a setting from standard input; name the file");
-            if (!line.file.empty()) return refuse("one setting file at a time (\"" + line.file + "\", \"" + a + "\")");
-            line.file = a;
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // The first of --help and --version decides, whatever follows: that is what a
-        // user who types "tonarix --help --bogus" wants to see.
-        if (a == "--help" || a == "-h") {
-            line.action = EditorCommandLine::Action::Help;
-            line.toolkitArgs.clear();
-            line.file.clear();
-            return line;
-        }
-        if (a == "--version" || a == "-V") {
-            line.action = EditorCommandLine::Action::Version;
-            line.toolkitArgs.clear();
-            line.file.clear();
-            return line;
-        }
-        // The X display is the toolkit's business; it reads the option itself.
-        if (a == "--display") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return refuse("--display needs a display name");
-            line.toolkitArgs.push_back(a);
-            line.toolkitArgs.push_back(args[++i]);
-            continue;
-        }
-        if (a.rfind("--display=", 0) == 0 && a.size() > 10) {
-            line.toolkitArgs.push_back(a);
-            continue;
-        }
-        return refuse("unknown option " + a);
+    // The first of --help and --version decides, whatever follows: that is what a user
+    // who types "tonarix --help --bogus" wants to see.
+    const std::string asked = firstFlagOf(args, {"--help", "-h", "--version", "-V"});
+    if (!asked.empty()) {
+        line.action = asked == "--help" || asked == "-h" ? EditorCommandLine::Action::Help
+                                                         : EditorCommandLine::Action::Version;
+        return line;
+    }
+    // The same grammar as tonarix-cli's commands.
+    const ParsedArgs p = parseArgs(args, {{"--display", nullptr, "DISPLAY"}, {"--help", "-h"}, {"--version", "-V"}});
+    if (!p.error.empty()) return refuse(p.error);
+    // The X display is the toolkit's business; it reads the option itself.
+    if (const std::string* display = p.value("--display")) {
+        if (display->empty()) return refuse("--display needs a display name");
+        line.toolkitArgs = {"--display", *display};
+    }
+    // One setting file, as a file manager's "Open with" passes it.
+    for (const std::string& a : p.plain) {
+        if (a.empty()) return refuse("an empty file name");
+        if (a == "-") return refuse("the editor cannot read a setting from standard input; name the file");
+        if (!line.file.empty()) return refuse("one setting file at a time (" + quotedText(line.file) + ", " + quotedText(a) + ")");
+        line.file = a;
     }
     return line;
 }
-
 std::string editorHelpText() {
     return "usage: tonarix [--display DISPLAY] [FILE.syx]\n"
            "       tonarix --help | --version\n"

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "model/setting_format.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
@@ -85,7 +86,7 @@ std::string settingNameOfFile(const std::string& fileName) {
 std::string deleteFailureText(const DeleteReport& report) {
     if (report.failed.empty()) return {};
     std::string text = report.failed.size() == 1 ? "This file was not deleted:" : "These files were not deleted:";
-    for (const auto& [name, why] : report.failed) text += "\n" + name + ": " + why;
+    for (const auto& [name, why] : report.failed) text += "\n" + shownPath(name) + ": " + why;
     return text;
 }
 

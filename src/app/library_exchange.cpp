@@ -11,6 +11,7 @@
 #include "model/setting_format.h"
 #include "model/size_caps.h"
 #include "transfer/sendfile.h"
+#include "model/quoted_text.h"
 
 namespace fs = std::filesystem;
 
@@ -262,7 +263,7 @@ FileResult exportSettingsAsOne(const std::vector<std::string>& names, const std:
         if (FileResult r = readWholeFile(syxPath(name), bytes, MAX_SETTING_FILE_SIZE); !r) return r;
         SettingImage image{};
         if (std::string why = settingFileProblem(bytes, image, false, name); !why.empty())
-            return FileResult::failure("\"" + name + "\" is not a setting file: " + why + ".");
+            return FileResult::failure(quotedText(name) + " is not a setting file: " + why + ".");
         const std::vector<std::uint8_t> message = libraryMessageOf(judgeSettingFile(bytes, name));
         all.insert(all.end(), message.begin(), message.end());
     }
@@ -283,10 +284,10 @@ FileResult renameLibraryFile(LibraryKind kind, const std::string& fileName, cons
     if (target == fileName) return FileResult::success();
     const EntryLookup lookup = findLibraryEntry(libraryFolder(kind), target);
     if (!lookup.ok) return FileResult::failure(lookup.error);
-    if (lookup.found) return FileResult::failure("\"" + target + "\" exists already; choose another name.");
+    if (lookup.found) return FileResult::failure(quotedText(target) + " exists already; choose another name.");
     std::error_code ec;
     fs::rename(libraryFilePath(kind, fileName), libraryFilePath(kind, target), ec);
-    if (ec) return FileResult::failure("Cannot rename \"" + fileName + "\": " + ec.message());
+    if (ec) return FileResult::failure("Cannot rename " + quotedText(fileName) + ": " + ec.message());
     return FileResult::success();
 }
 
@@ -302,7 +303,7 @@ FileResult readLibrarySetting(const std::string& fileName, DeviceSetting& settin
     if (FileResult r = readWholeFile(syxPath(fileName), bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     SettingImage image{};
     if (std::string why = settingFileProblem(bytes, image, false, fileName); !why.empty())
-        return FileResult::failure("\"" + fileName + "\" is not a setting file: " + why + ".");
+        return FileResult::failure(quotedText(fileName) + " is not a setting file: " + why + ".");
     applySettingImage(setting, image);
     return FileResult::success();
 }

@@ -23,6 +23,7 @@
 #include "app/library_view.h"
 #include "model/setting_editor.h"
 #include "model/setting_listing.h"
+#include "model/quoted_text.h"
 
 using namespace tonarix;
 
@@ -112,8 +113,8 @@ void LibraryExchange::importFiles(const std::vector<std::string>& paths) {
         wxRichMessageDialog ask(progress.questionParent(),
                                 // The native box wraps long lines; this one, with its tick box,
                                 // does not: the path stands on a line of its own.
-                                fromUtf8("\"" + item.name + "\" is already in the library. Replace it with the file from\n\"" +
-                                         item.source + "\",\nkeep both, or skip this file?"),
+                                fromUtf8(quotedText(item.name) + " is already in the library. Replace it with the file from\n" +
+                                         quotedText(item.source) + ",\nkeep both, or skip this file?"),
                                 "Tonarix", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(wxGetTranslation("&Replace"), wxGetTranslation("&Keep both"), wxGetTranslation("&Skip"));
         if (clashesLeft > 0)

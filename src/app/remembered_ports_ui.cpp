@@ -1,8 +1,11 @@
 // The MIDI ports remembered from one run to the next (remembered_ports_ui.h), through
-// the same reader and writer tonarix-cli uses.
+// the same reader and writer tonarix-cli uses (midi/remembered_ports.h): what the file
+// holds can never reach the user as a toolkit assertion.
 #include "app/remembered_ports_ui.h"
 
 #include <wx/msgdlg.h>
+
+#include <cstdio>
 
 #include "midi/midi_ports.h"
 #include "midi/output_pace.h"
@@ -11,8 +14,10 @@
 using namespace tonarix;
 
 void chooseRememberedPorts() {
-    const RememberedPorts kept = readRememberedPorts(rememberedPortsPath());
-    midiPorts().chooseRemembered(kept.input, kept.output);
+    const RememberedPortsFile remembered = loadRememberedPorts();
+    // Damage costs the user the remembered choice only: one line, and a normal start.
+    if (!remembered.problem.empty()) std::fprintf(stderr, "tonarix: %s\n", remembered.problem.c_str());
+    midiPorts().chooseRemembered(remembered.ports.input, remembered.ports.output);
     // The pace of each output port set in the Device dialog comes back with the ports.
     midiPorts().setRememberedPaces(readRememberedPaces(rememberedPortsPath()));
 }

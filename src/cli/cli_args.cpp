@@ -3,62 +3,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
+
+#include "curve/curve_file.h"
 
 namespace tonarix {
-
-namespace {
-
-bool looksLikeNegativeNumber(const std::string& a) {
-    return a.size() > 1 && a[0] == '-' && a[1] >= '0' && a[1] <= '9';
-}
-
-}  // namespace
-
-ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
-                     const std::set<std::string>& flags) {
-    ParsedArgs p;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded || a.empty() || a[0] != '-' || a == "-" || looksLikeNegativeNumber(a)) {
-            p.plain.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = a, value;
-        bool inlineValue = false;
-        const size_t eq = a.find('=');
-        if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            inlineValue = true;
-        }
-        if (flags.count(name) && !inlineValue) {
-            p.flags.insert(name);
-            continue;
-        }
-        if (!valued.count(name)) {
-            p.error = "unknown option " + name;
-            return p;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                p.error = name + " needs a value";
-                return p;
-            }
-            value = args[++i];
-        }
-        if (p.options.count(name)) {
-            p.error = name + " is given twice";
-            return p;
-        }
-        p.options[name] = value;
-    }
-    return p;
-}
 
 bool parseWholeNumber(const std::string& text, long min, long max, long& value) {
     // Plain decimal only: an optional minus, then digits without a leading zero. strtoll
@@ -91,35 +40,59 @@ bool parseSeconds(const std::string& text, std::chrono::milliseconds& value) {
     return true;
 }
 
-std::string quotedText(const std::string& text) {
-    // Escaped, so that a message stays one line whatever the name holds.
-    static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\x";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
+std::string builtinCurveList() {
+    std::string names;
+    for (const auto& c : BuiltinCurves) names += std::string(names.empty() ? "" : ", ") + c.name;
+    return names;
 }
 
-std::string shownPath(const std::string& path) {
-    bool plain = !path.empty();
-    for (unsigned char c : path)
-        if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') plain = false;
-    return plain ? path : quotedText(path);
+bool readCurveSource(const CliCall& call, CliContext& ctx, CurveSource& source, int& status, const std::string& tail) {
+    const std::vector<std::string>& plain = call.args.plain;
+    auto usage = [&](const std::string& why) {
+        status = call.usageError(ctx, why);
+        return false;
+    };
+    auto refuse = [&](const std::string& why) {
+        status = call.failure(ctx, why + tail);
+        return false;
+    };
+    if (const std::string* name = call.args.value("--builtin")) {
+        if (!plain.empty()) return usage("give either --builtin NAME, one curve file or 14 key point values");
+        const BuiltinCurve* c = findBuiltinCurve(*name);
+        if (!c) return usage("no built-in curve " + quotedText(*name) + " (there are " + builtinCurveList() + ")");
+        source.points = c->points;
+        CurveKeyPoints points = c->points;
+        computeResponseTable(points, source.table);
+        source.what = std::string("built-in curve ") + c->name;
+        return true;
+    }
+    if (plain.size() == 2 * CURVE_KEY_POINT_COUNT) {
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            long v = 0;
+            if (!parseWholeNumber(plain[i], INT32_MIN, INT32_MAX, v))
+                return usage(quotedText(plain[i]) + " is not a whole number");
+            (i < CURVE_KEY_POINT_COUNT ? source.points.keyX[i] : source.points.keyY[i - CURVE_KEY_POINT_COUNT]) =
+                static_cast<std::int32_t>(v);
+        }
+        if (const std::string why = keyPointsProblem(source.points); !why.empty()) return refuse(why);
+        CurveKeyPoints points = source.points;
+        computeResponseTable(points, source.table);
+        source.what = "curve";
+        return true;
+    }
+    if (plain.size() != 1) return usage("give --builtin NAME, one curve file or 14 key point values");
+    std::vector<std::uint8_t> bytes;
+    ReadFailure failure = ReadFailure::None;
+    if (FileResult r = readCliInput(plain[0], FileUse::Curve, bytes, ctx, &failure); !r) {
+        ctx.err << call.prefix() << r.error << tail << "\n";
+        status = readFailureStatus(failure);
+        return false;
+    }
+    if (FileResult r = decodeCurveFile(bytes, source.table, source.points); !r)
+        return refuse(cliInputName(plain[0]) + " is not a usable curve file: " + r.error);
+    source.fromFile = true;
+    source.what = "curve file " + cliInputName(plain[0]);
+    return true;
 }
 
 }  // namespace tonarix

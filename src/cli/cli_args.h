@@ -1,32 +1,16 @@
-// Argument parsing shared by the transfer commands of tonarix-cli: options that take a
-// value ("--out NAME" or "--out=NAME"), flags, and the plain arguments between them.
+// The values tonarix-cli's options and operands take: numbers, seconds, and the curve a
+// command names (the grammar itself is model/command_args.h, driven by the command table).
 #pragma once
 
 #include <chrono>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
+#include "curve/curve_model.h"
+#include "model/quoted_text.h"
+
 namespace tonarix {
-
-struct ParsedArgs {
-    std::vector<std::string> plain;              // in order
-    std::map<std::string, std::string> options;  // option -> value, given at most once
-    std::set<std::string> flags;
-    std::string error;  // non-empty: a usage error
-
-    bool has(const std::string& option) const { return options.count(option) != 0; }
-    const std::string* value(const std::string& option) const {
-        auto it = options.find(option);
-        return it == options.end() ? nullptr : &it->second;
-    }
-};
-
-// valued: options followed by a value; flags: options without one. "--" ends the options.
-// An argument that looks like a negative number is a plain argument, not an option.
-ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
-                     const std::set<std::string>& flags = {});
 
 // A whole number in [min, max] written as plain decimal ("-12", "0", "127"); false for
 // anything else ("3x", "", " 5", "+1", "0127", out of range).
@@ -35,11 +19,20 @@ bool parseWholeNumber(const std::string& text, long min, long max, long& value);
 // Seconds as given to --timeout: a positive decimal number ("5", "0.5") of at most a week.
 bool parseSeconds(const std::string& text, std::chrono::milliseconds& value);
 
-// A file name as a command prints it in a one-line verdict: as it is when it is plain,
-// else in double quotes with control characters, quotes and backslashes escaped
-// ("\"a\\nb\"").
-std::string shownPath(const std::string& path);
-// Always in double quotes, escaped the same way: "bank1.syx".
-std::string quotedText(const std::string& text);
+// The curve of curve and send-curve, from one grammar: --builtin NAME, one curve file
+// (or - for standard input), or 14 key point values.
+struct CurveSource {
+    ResponseTable table{};    // entries no sample reaches stay 0
+    CurveKeyPoints points{};  // as given, or as the file or built-in curve holds them
+    bool fromFile = false;
+    std::string what;         // "built-in curve Hard1.crv", "curve file \"a.crv\"", "curve"
+};
+// On failure the message is on ctx.err and status holds the exit status (a usage
+// error, an unreadable file, or a refused curve); tail ends the lines of refusals
+// ("; nothing was sent").
+bool readCurveSource(const CliCall& call, CliContext& ctx, CurveSource& source, int& status,
+                     const std::string& tail = "");
+// "Soft2.crv, Soft1.crv, Normal.crv, ..." for messages, as the editor lists them.
+std::string builtinCurveList();
 
 }  // namespace tonarix

@@ -14,11 +14,6 @@ namespace tonarix {
 
 namespace {
 
-int usageError(CliContext& ctx, const std::string& why) {
-    ctx.err << "tonarix-cli history: " << why << "\n" << cliUsage("history");
-    return CLI_USAGE;
-}
-
 // yes: the bank's dump matched what was sent; no: it did not; -: never verified (or a
 // dump, which is what a verification compares with).
 const char* verifiedWord(const HistoryEntry& e) {
@@ -35,40 +30,39 @@ std::string field(const std::string& s) { return s.empty() ? std::string("-") : 
 
 }  // namespace
 
-int cliHistory(const std::vector<std::string>& args, CliContext& ctx) {
-    const ParsedArgs p = parseArgs(args, {"--bank", "--limit", "--export", "-o"});
-    if (!p.error.empty()) return usageError(ctx, p.error);
-    if (!p.plain.empty()) return usageError(ctx, "unexpected argument " + quotedText(p.plain[0]));
+int cliHistory(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    const auto usageError = [&](const std::string& why) { return call.usageError(ctx, why); };
     BankHistory& history = userBankHistory();
 
     if (p.has("--export")) {
-        if (!p.has("-o")) return usageError(ctx, "--export needs -o FILE to write the entry to");
-        if (p.has("--bank") || p.has("--limit")) return usageError(ctx, "--export takes no --bank or --limit");
+        if (!p.has("--output")) return usageError("--export needs -o FILE to write the entry to");
+        if (p.has("--bank") || p.has("--limit")) return usageError("--export takes no --bank or --limit");
         std::string problem;
         const std::vector<std::uint8_t> message = history.messageOf(*p.value("--export"), &problem);
         if (message.empty()) {
-            ctx.err << "tonarix-cli history: " << problem << " (tonarix-cli history lists them)\n";
+            ctx.err << call.prefix() << problem << " (tonarix-cli history lists them)\n";
             return CLI_FAILED;
         }
-        const std::string& out = *p.value("-o");
+        const std::string& out = *p.value("--output");
         const FileResult r = writeFileAtomically(out, message);
         if (!r) {
-            ctx.err << "tonarix-cli history: " << shownPath(out) << ": " << r.error << "\n";
+            ctx.err << call.prefix() << shownPath(out) << ": " << r.error << "\n";
             return CLI_FAILED;
         }
         return CLI_OK;
     }
-    if (p.has("-o")) return usageError(ctx, "-o goes with --export ID");
+    if (p.has("--output")) return usageError("-o goes with --export ID");
 
     long bank = 0, limit = 0;
     if (p.has("--bank") && !parseWholeNumber(*p.value("--bank"), 1, 10, bank))
-        return usageError(ctx, "--bank takes a bank number 1-10, not " + quotedText(*p.value("--bank")));
+        return usageError("--bank takes a bank number 1-10, not " + quotedText(*p.value("--bank")));
     if (p.has("--limit") && !parseWholeNumber(*p.value("--limit"), 1, 1000000, limit))
-        return usageError(ctx, "--limit takes a positive number of entries, not " + quotedText(*p.value("--limit")));
+        return usageError("--limit takes a positive number of entries, not " + quotedText(*p.value("--limit")));
 
     std::string problem;
     std::vector<HistoryEntry> entries = history.entries(&problem);
-    if (!problem.empty()) ctx.err << "tonarix-cli history: " << problem << "\n";
+    if (!problem.empty()) ctx.err << call.prefix() << problem << "\n";
     std::vector<const HistoryEntry*> shown;
     for (const HistoryEntry& e : entries)
         if (!bank || e.bank == bank) shown.push_back(&e);

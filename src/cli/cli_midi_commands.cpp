@@ -2,40 +2,98 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/cli_ports.h"
 #include "midi/midi_ports.h"
 #include "midi/remembered_ports.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
 namespace {
 
-// The port remembered from the editor's Device dialog is marked; one that is not there
-// is named below the list.
-void printList(std::ostream& out, const char* title, const std::vector<std::string>& names,
-               const DeviceTable& ids, const std::string& remembered) {
-    out << title << "\n";
-    if (names.empty()) out << "  none found\n";
+struct PortLine {
+    const char* direction;  // "in", "out"
+    long position;          // -1: the remembered port, not connected
+    std::string name;
+    bool remembered;
+};
+
+// The ports in list order, the remembered one marked (only its first instance, which is
+// the one the commands take); a remembered port that is not there comes last.
+std::vector<PortLine> portLines(const char* direction, const std::vector<std::string>& names,
+                                const std::string& remembered) {
+    std::vector<PortLine> lines;
     bool found = false;
-    for (size_t i = 0; i < names.size(); ++i) {
-        out << "  " << i << "  \"" << names[i] << "\"  (device id " << ids[i] << ")";
-        if (!remembered.empty() && names[i] == remembered && !found) {
-            out << "  [remembered]";
-            found = true;
-        }
-        out << "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool mark = !found && !remembered.empty() && names[i] == remembered;
+        found = found || mark;
+        lines.push_back({direction, static_cast<long>(i), names[i], mark});
     }
-    if (!remembered.empty() && !found) out << "  [remembered] \"" << remembered << "\" is not connected\n";
+    if (!remembered.empty() && !found) lines.push_back({direction, -1, remembered, true});
+    return lines;
+}
+
+void printHuman(std::ostream& out, const char* title, const std::vector<PortLine>& lines) {
+    out << title << "\n";
+    if (lines.empty() || (lines.size() == 1 && lines[0].position < 0)) out << "  none found\n";
+    for (const PortLine& l : lines) {
+        if (l.position < 0) {
+            out << "  [remembered] " << quotedText(l.name) << " is not connected\n";
+            continue;
+        }
+        out << "  " << l.position << "  " << quotedText(l.name) << (l.remembered ? "  [remembered]" : "") << "\n";
+    }
+}
+
+// Tab-separated, one port a line; a tab, line end or backslash in a name is escaped
+// (\t, \n, \\), so that every line has its four fields.
+std::string tsvField(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string jsonString(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
 }
 
 }  // namespace
 
 // Lists the devices exactly as the device dialog builds its lists, so that a user whose
 // interface does not appear there can see what the MIDI library reports.
-int cliDevices(const std::vector<std::string>& args, CliContext& ctx) {
-    if (!args.empty()) {
-        ctx.err << "tonarix-cli devices: takes no arguments\n";
-        return CLI_USAGE;
-    }
+int cliDevices(const CliCall& call, CliContext& ctx) {
+    const std::string* format = call.args.value("--format");
+    const std::string chosen = format ? *format : "human";
+    if (chosen != "human" && chosen != "tsv" && chosen != "json")
+        return call.usageError(ctx, "--format takes human, tsv or json, not " + quotedText(chosen));
+
     std::unique_ptr<MidiDriver> driver = ctx.makeDriver();
     StreamMidiNotifier notifier(ctx.err);
     MidiPorts ports(*driver, notifier);
@@ -43,19 +101,41 @@ int cliDevices(const std::vector<std::string>& args, CliContext& ctx) {
     std::vector<std::string> inputs, outputs;
     ports.enumerateDevices(inputs, outputs);
 
-    ctx.out << "List position, name and device id, as the \"Set device\" dialog lists them.\n";
-    const RememberedPorts remembered = readRememberedPorts(rememberedPortsPath());
-    printList(ctx.out, "MIDI inputs (Midi In):", inputs, ports.inputDeviceIds(), remembered.input);
-    printList(ctx.out, "MIDI outputs (Midi Out):", outputs, ports.outputDeviceIds(), remembered.output);
-    if (!remembered.input.empty() || !remembered.output.empty())
-        ctx.out << "[remembered]: the port chosen last with Device in the editor; commands use it when --in or "
-                   "--out is left out.\n";
+    const RememberedPorts remembered = rememberedPortsFor(call, ctx);
+    std::vector<PortLine> in = portLines("in", inputs, remembered.input);
+    const std::vector<PortLine> out = portLines("out", outputs, remembered.output);
+
+    if (chosen == "human") {
+        printHuman(ctx.out, "MIDI inputs (Midi In), by list position:", in);
+        printHuman(ctx.out, "MIDI outputs (Midi Out), by list position:", out);
+        ctx.out << "The positions and names are what --in and --out take";
+        if (!remembered.input.empty() || !remembered.output.empty())
+            ctx.out << "; [remembered]: the port chosen last with Device in the editor, which they take when left out";
+        ctx.out << ".\n";
+        if (inputs.empty() && outputs.empty())
+            ctx.out << "No MIDI device was found. Connect the instrument's MIDI interface and try again.\n";
+    } else {
+        in.insert(in.end(), out.begin(), out.end());
+        if (chosen == "json") ctx.out << "[";
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const PortLine& l = in[i];
+            if (chosen == "tsv") {
+                ctx.out << l.direction << "\t" << (l.position < 0 ? std::string("-") : std::to_string(l.position)) << "\t"
+                        << tsvField(l.name) << "\t" << (l.remembered ? "remembered" : "") << "\n";
+            } else {
+                ctx.out << (i ? ",\n " : "\n ") << "{\"direction\": \"" << l.direction << "\", \"position\": "
+                        << (l.position < 0 ? std::string("null") : std::to_string(l.position))
+                        << ", \"name\": " << jsonString(l.name) << ", \"remembered\": " << (l.remembered ? "true" : "false")
+                        << "}";
+            }
+        }
+        if (chosen == "json") ctx.out << (in.empty() ? "]\n" : "\n]\n");
+    }
     if (inputs.empty() && outputs.empty()) {
-        ctx.out << "No MIDI device was found. Connect the instrument's MIDI interface and try again.\n";
         // Said once, in place of the lines ALSA would print itself.
         const std::string why = driver->unavailableReason();
         if (!why.empty())
-            ctx.err << "tonarix-cli devices: " << why
+            ctx.err << call.prefix() << why
                     << ": the system offers no MIDI ports (is the ALSA sequencer available? the snd-seq module, "
                        "/dev/snd/seq)\n";
     }

@@ -27,28 +27,18 @@ constexpr const char* CMD = "monitor";
 // What Ctrl-C ends the command with, as a shell reports a program ended by SIGINT.
 constexpr int CLI_INTERRUPTED = 130;
 
-int usageError(CliContext& ctx, const std::string& why) {
-    ctx.err << "tonarix-cli " << CMD << ": " << why << "\n" << cliUsage(CMD);
-    return CLI_USAGE;
-}
-
-int failure(CliContext& ctx, const std::string& why) {
-    ctx.err << "tonarix-cli " << CMD << ": " << why << "\n";
-    return CLI_FAILED;
-}
-
 // The setting --setting names, read and judged as show reads it.
-int readSetting(const std::string& path, CliContext& ctx, DeviceSetting& setting) {
+int readSetting(const CliCall& call, const std::string& path, CliContext& ctx, DeviceSetting& setting) {
     std::vector<std::uint8_t> bytes;
     ReadFailure why = ReadFailure::None;
     const FileResult r = readCliInput(path, FileUse::Setting, bytes, ctx, &why);
     if (!r) {
-        ctx.err << "tonarix-cli " << CMD << ": " << r.error << "\n";
+        ctx.err << call.prefix() << r.error << "\n";
         return why == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
     }
     const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
     if (!verdict.usable())
-        return failure(ctx, cliInputName(path) + " is not a usable setting file: " + verdict.problem);
+        return call.failure(ctx, cliInputName(path) + " is not a usable setting file: " + verdict.problem);
     applySettingImage(setting, verdict.image);
     return CLI_OK;
 }
@@ -61,25 +51,26 @@ std::string secondsText(std::chrono::milliseconds t) {
 
 }  // namespace
 
-int cliMonitor(const std::vector<std::string>& args, CliContext& ctx) {
-    const ParsedArgs p = parseArgs(args, {"--in", "--setting", "--count", "--timeout"}, {"--realtime"});
-    if (!p.error.empty()) return usageError(ctx, p.error);
-    if (!p.plain.empty()) return usageError(ctx, "unexpected argument " + quotedText(p.plain[0]));
-    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
+int cliMonitor(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    const auto usageError = [&](const std::string& why) { return call.usageError(ctx, why); };
+    const auto failure = [&](const std::string& why) { return call.failure(ctx, why); };
+    const std::optional<PortSpec> inPort =
+        portSpecFor(p.value("--in"), PortSide::Input, p.has("--in") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
     if (!inPort)
-        return usageError(ctx, "--in names the MIDI input to listen on (left out, it is the port chosen last "
+        return usageError("--in names the MIDI input to listen on (left out, it is the port chosen last "
                                "with Device in the editor; none is remembered)");
     long count = 0;
     if (p.has("--count") && !parseWholeNumber(*p.value("--count"), 1, 1000000000L, count))
-        return usageError(ctx, "--count takes a number of messages from 1, not " + quotedText(*p.value("--count")));
+        return usageError("--count takes a number of messages from 1, not " + quotedText(*p.value("--count")));
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, "--timeout takes a number of seconds, not " + quotedText(*p.value("--timeout")));
+        return usageError("--timeout takes a number of seconds, not " + quotedText(*p.value("--timeout")));
     const bool realTime = p.flags.count("--realtime") != 0;
     std::optional<DeviceSetting> setting;
     if (const std::string* path = p.value("--setting")) {
         setting.emplace();
-        if (const int status = readSetting(*path, ctx, *setting); status != CLI_OK) return status;
+        if (const int status = readSetting(call, *path, ctx, *setting); status != CLI_OK) return status;
     }
 
     auto session = CliMidiSession::open(ctx, CMD, &*inPort, nullptr);
@@ -89,7 +80,7 @@ int cliMonitor(const std::vector<std::string>& args, CliContext& ctx) {
     MidiDriver& driver = session->driver();
     MidiListener listener(ports, realTime ? LISTEN_FILTER_NONE : LISTEN_FILTER_ALL_REALTIME);
     std::string why;
-    if (!listener.start(why)) return failure(ctx, why);
+    if (!listener.start(why)) return failure(why);
     ctx.err << "tonarix-cli monitor: listening on " << quotedText(session->inputName())
             << (timeout.count() ? " until " + secondsText(timeout) + " pass without a message" : std::string())
             << " (Ctrl-C stops)\n";

@@ -10,6 +10,7 @@
 #include "midi/midi_loop.h"
 #include "midi/remembered_ports.h"
 #include "model/file_names.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
@@ -46,7 +47,7 @@ std::string noneThere(PortSide side) {
 std::string describePort(const std::vector<std::string>& names, int32_t position) {
     const bool inList = position >= 0 && static_cast<size_t>(position) < names.size();
     const std::string& name = inList ? names[static_cast<size_t>(position)] : std::string();
-    return std::to_string(position) + " " + (name.empty() ? std::string("(no name)") : "\"" + name + "\"");
+    return std::to_string(position) + " " + (name.empty() ? std::string("(no name)") : quotedText(name));
 }
 
 PortMatch matchPort(const std::vector<std::string>& names, const std::string& spec, PortSide side) {
@@ -63,7 +64,7 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
     if (allDigits(spec)) {
         // A position is plain decimal, as every number the commands take: "07" is refused.
         if (spec.size() > 1 && spec[0] == '0') {
-            m.error = "\"" + spec + "\" is not a list position (no leading zeros); " + candidates;
+            m.error = quotedText(spec) + " is not a list position (no leading zeros); " + candidates;
             return m;
         }
         // More digits than any list can have are out of range, not an overflow.
@@ -92,20 +93,25 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
         return m;
     }
     if (found.empty()) {
-        m.error = std::string("no MIDI ") + sideWord(side) + " matches \"" + spec + "\"; " + candidates;
+        m.error = std::string("no MIDI ") + sideWord(side) + " matches " + quotedText(spec) + "; " + candidates;
     } else {
-        m.error = std::string("\"") + spec + "\" matches several MIDI " + sideWord(side) +
+        m.error = quotedText(spec) + " matches several MIDI " + sideWord(side) +
                   "s; name one by its position or by more of its name:" + listOf(names, found);
     }
     return m;
 }
 
-std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const std::string& rememberedPortsFile) {
+std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const RememberedPorts& remembered) {
     if (given) return PortSpec{*given, false};
-    const RememberedPorts remembered = readRememberedPorts(rememberedPortsFile);
     const std::string& name = side == PortSide::Input ? remembered.input : remembered.output;
     if (name.empty()) return std::nullopt;
     return PortSpec{name, true};
+}
+
+RememberedPorts rememberedPortsFor(const CliCall& call, CliContext& ctx) {
+    const RememberedPortsFile file = loadRememberedPorts();
+    if (!file.problem.empty()) ctx.err << call.prefix() << file.problem << "\n";
+    return file.ports;
 }
 
 // ---------------------------------------------------------------------------
@@ -147,12 +153,12 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
             for (size_t i = 0; i < names.size() && !m.ok; ++i)
                 if (names[i] == spec.text) m = {true, static_cast<int32_t>(i), {}};
             if (!m.ok) {
-                ctx.err << prefix << "the MIDI " << sideWord(side) << " \"" << spec.text
-                        << "\" chosen last time is not connected; connect it, or name one with " << option
+                ctx.err << prefix << "the MIDI " << sideWord(side) << " " << quotedText(spec.text)
+                        << " chosen last time is not connected; connect it, or name one with " << option
                         << " (tonarix-cli devices lists them)\n";
                 return false;
             }
-            ctx.err << prefix << "using the remembered MIDI " << sideWord(side) << " \"" << spec.text << "\"\n";
+            ctx.notes() << prefix << "using the remembered MIDI " << sideWord(side) << " " << quotedText(spec.text) << "\n";
         } else {
             m = matchPort(names, spec.text, side);
             if (!m.ok) {
@@ -178,8 +184,8 @@ bool paceOption(const std::string* value, std::optional<OutputPace>& pace, std::
     pace = parsePace(*value);
     if (pace) return true;
     error = "--pace takes BYTES:MS (pieces of at most BYTES bytes, at most " + std::to_string(MAX_PIECE_BYTES) +
-            ", and MS milliseconds between them, at most " + std::to_string(MAX_PIECE_PAUSE_MS) + "), not \"" +
-            *value + "\"";
+            ", and MS milliseconds between them, at most " + std::to_string(MAX_PIECE_PAUSE_MS) + "), not " +
+            quotedText(*value);
     return false;
 }
 
@@ -187,7 +193,7 @@ void CliMidiSession::usePace(const std::optional<OutputPace>& given, CliContext&
     ports_->setOutputPace(given);
     const OutputPace pace = ports_->paceFor(outputName_);
     if (!pace.whole())
-        ctx.err << "tonarix-cli " << command << ": writing to \"" << outputName_ << "\" in " << describePace(pace)
+        ctx.notes() << "tonarix-cli " << command << ": writing to " << quotedText(outputName_) << " in " << describePace(pace)
                 << (given ? "" : " (the pace remembered with the port)") << "\n";
 }
 
@@ -196,8 +202,9 @@ void CliMidiSession::usePace(const std::optional<OutputPace>& given, CliContext&
 namespace {
 
 std::atomic<bool> interruptFlag{false};
-std::atomic<bool> terminateFlag{false};
+std::atomic<int> endingSignal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
 
 // A termination asks the command to end in order, but it must end the process in any case:
 // a command that does not get back to its stop request in this time (a wait that hangs,
@@ -213,16 +220,16 @@ extern "C" void onTerminationOverdue(int) {
 
 extern "C" void onInterrupt(int signal) {
     interruptFlag.store(true);
-    if (signal == SIGTERM) {
-        terminateFlag.store(true);
-        ::alarm(TERMINATION_GRACE_SECONDS);
-    }
+    int none = 0;
+    endingSignal.compare_exchange_strong(none, signal);  // the first one tells how to end
+    if (signal == SIGTERM) ::alarm(TERMINATION_GRACE_SECONDS);
 }
 
 struct SavedHandlers {
     struct sigaction interrupt;
     struct sigaction terminate;
     struct sigaction overdue;
+    struct sigaction hangup;
 };
 SavedHandlers saved;
 int guards = 0;
@@ -232,6 +239,7 @@ int guards = 0;
 InterruptGuard::InterruptGuard() {
     interruptFlag.store(false);
     if (guards++ > 0) return;
+    endingSignal.store(0);
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -242,19 +250,24 @@ InterruptGuard::InterruptGuard() {
     overdue.sa_handler = onTerminationOverdue;
     sigemptyset(&overdue.sa_mask);
     sigaction(SIGALRM, &overdue, &saved.overdue);
+    sigaction(SIGHUP, &action, &saved.hangup);
+    // A signal the caller ignores (nohup, a background job) stays ignored.
+    if (saved.interrupt.sa_handler == SIG_IGN) sigaction(SIGINT, &saved.interrupt, nullptr);
+    if (saved.hangup.sa_handler == SIG_IGN) sigaction(SIGHUP, &saved.hangup, nullptr);
 }
 
 InterruptGuard::~InterruptGuard() {
     if (--guards > 0) return;
-    // The command ended in order: the process ends by SIGTERM itself (terminationRequested).
+    // The command ended in order: the process ends by the signal itself (requestedEndingSignal).
     ::alarm(0);
     sigaction(SIGINT, &saved.interrupt, nullptr);
     sigaction(SIGTERM, &saved.terminate, nullptr);
     sigaction(SIGALRM, &saved.overdue, nullptr);
+    sigaction(SIGHUP, &saved.hangup, nullptr);
 }
 
 const std::atomic<bool>& InterruptGuard::flag() const { return interruptFlag; }
 
-bool terminationRequested() { return terminateFlag.load(); }
+int requestedEndingSignal() { return endingSignal.load(); }
 
 }  // namespace tonarix

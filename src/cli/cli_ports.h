@@ -17,6 +17,7 @@
 #include "cli/cli.h"
 #include "midi/midi_ports.h"
 #include "midi/port_advice.h"  // PortSide
+#include "midi/remembered_ports.h"
 
 namespace tonarix {
 
@@ -39,9 +40,12 @@ struct PortSpec {
     std::string text;
     bool remembered = false;
 };
-// The option's value when given; otherwise the remembered port of that side (from
-// rememberedPortsFile); none when neither is there.
-std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const std::string& rememberedPortsFile);
+// The option's value when given; otherwise the remembered port of that side; none when
+// neither is there.
+std::optional<PortSpec> portSpecFor(const std::string* given, PortSide side, const RememberedPorts& remembered);
+// The ports remembered from the editor, read once for a command: when the settings file
+// is damaged, one line on ctx.err says so (and nothing is remembered).
+RememberedPorts rememberedPortsFor(const CliCall& call, CliContext& ctx);
 
 // --pace BYTES:MS: false (error says why) when the value is malformed; pace stays empty
 // when the option is not given.
@@ -80,8 +84,8 @@ private:
     std::string outputName_;
 };
 
-// Ctrl-C while a command talks to the instrument. For its lifetime SIGINT and SIGTERM
-// only raise a flag (the handler does nothing else); the waits read the flag as their
+// Ctrl-C while a command talks to the instrument. For its lifetime SIGINT, SIGTERM and
+// SIGHUP only raise a flag (the handler does nothing else); the waits read the flag as their
 // stop request and the command ends in order, closing its streams and writing nothing
 // half-done. The previous handlers come back afterwards. A command that has not ended a
 // few seconds after SIGTERM is ended by it all the same: a termination always terminates.
@@ -97,8 +101,9 @@ public:
     bool interrupted() const { return flag().load(); }
 };
 
-// A SIGTERM came while a command talked to the instrument: the command has ended in order
-// (streams closed, nothing half-written) and the process should now end as it was asked.
-bool terminationRequested();
+// The signal (SIGINT, SIGTERM, SIGHUP) that stopped a command while it talked to the
+// instrument, or 0: the command has ended in order (streams closed, nothing half-written)
+// and the process should now end by that signal, so that a calling shell stops too.
+int requestedEndingSignal();
 
 }  // namespace tonarix

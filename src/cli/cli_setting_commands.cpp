@@ -10,6 +10,8 @@
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
+#include "model/quoted_text.h"
+#include "curve/curve_file.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
 #include "model/file_kind.h"
@@ -24,23 +26,15 @@ namespace tonarix {
 
 namespace {
 
-int usage(CliContext& ctx, const char* command) {
-    ctx.err << cliUsage(command);
-    return CLI_USAGE;
-}
-
-// ---------------------------------------------------------------------------
-// show
-
 // Reads a file for a command; on failure one line on err and the exit status (2: the
 // file cannot be read; 1: it is too large to be a file of this use).
-bool readInput(const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes, CliContext& ctx,
-               const char* command, int& status) {
+bool readInput(const CliCall& call, const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes,
+               CliContext& ctx, int& status) {
     ReadFailure failure = ReadFailure::None;
     const FileResult r = readCliInput(path, use, bytes, ctx, &failure);
     if (!r) {
-        ctx.err << "tonarix-cli " << command << ": " << r.error << "\n";
-        status = failure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
+        ctx.err << call.prefix() << r.error << "\n";
+        status = readFailureStatus(failure);
     }
     return r.ok;
 }
@@ -62,73 +56,84 @@ int printVerdict(CliContext& ctx, const std::string& shownName, const std::strin
 
 }  // namespace
 
-int cliDefaults(const std::vector<std::string>& args, CliContext& ctx) {
-    std::string outPath;
-    if (args.size() == 2 && args[0] == "-o" && !args[1].empty())
-        outPath = args[1];
-    else if (!args.empty())
-        return usage(ctx, "defaults");
+int cliDefaults(const CliCall& call, CliContext& ctx) {
+    const std::string* output = call.args.value("--output");
+    if (output && output->empty()) return call.usageError(ctx, "-o needs a file name, or - for standard output");
     // 385 bytes of a binary message would only garble a terminal.
-    if (outPath.empty() && ctx.outIsTerminal) {
-        ctx.err << "tonarix-cli defaults: not writing a binary message to the terminal; "
-                   "give -o FILE, or -o - to write it there anyway\n";
+    if (!output && ctx.outIsTerminal) {
+        ctx.err << call.prefix()
+                << "not writing a binary message to the terminal; give -o FILE, or -o - to write it there anyway\n";
         return CLI_USAGE;
     }
 
     const auto message = buildSettingMessage(settingImageOf(startupDefaultSetting()), FILE_BANK_BYTE);
-    if (outPath.empty() || outPath == "-") {
+    if (!output || *output == "-") {
         ctx.out.write(reinterpret_cast<const char*>(message.data()), static_cast<std::streamsize>(message.size()));
-        ctx.out.flush();
-        if (!ctx.out) {
-            ctx.err << "tonarix-cli defaults: cannot write to standard output\n";
-            return CLI_FAILED;
-        }
-        return CLI_OK;
+        return CLI_OK;  // runCli checks that it got there
     }
-    const FileResult r = writeFileAtomically(outPath, message);
-    if (!r) {
-        ctx.err << "tonarix-cli defaults: " << r.error << "\n";
-        return CLI_FAILED;
-    }
+    const FileResult r = writeFileAtomically(*output, message);
+    if (!r) return call.failure(ctx, r.error);
     return CLI_OK;
 }
 
-int readCliSetting(const std::string& path, const char* command, DeviceSetting& setting, CliContext& ctx) {
+int readCliSetting(const CliCall& call, const std::string& path, DeviceSetting& setting, CliContext& ctx) {
     std::vector<std::uint8_t> bytes;
     int status = CLI_OK;
-    if (!readInput(path, FileUse::Setting, bytes, ctx, command, status)) return status;
+    if (!readInput(call, path, FileUse::Setting, bytes, ctx, status)) return status;
     // What the editor would not load is not listed or judged either: every command agrees.
     const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
-    if (!verdict.usable()) {
-        ctx.err << "tonarix-cli " << command << ": " << inputShown(path)
-                << " is not a usable setting file: " << verdict.problem << "\n";
-        return CLI_FAILED;
-    }
+    if (!verdict.usable())
+        return call.failure(ctx, inputShown(path) + " is not a usable setting file: " + verdict.problem);
     applySettingImage(setting, verdict.image);
     return CLI_OK;
 }
 
-int cliShow(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 1 || args[0].empty()) return usage(ctx, "show");
+namespace {
+
+int showOne(const CliCall& call, const std::string& path, CliContext& ctx) {
     DeviceSetting setting;
-    if (const int status = readCliSetting(args[0], "show", setting, ctx); status != CLI_OK) return status;
+    if (const int status = readCliSetting(call, path, setting, ctx); status != CLI_OK) return status;
     ctx.out << settingListing(setting);
     return CLI_OK;
 }
 
-int cliDiff(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 2 || args[0].empty() || args[1].empty()) return usage(ctx, "diff");
+// Several files: one result each, in order, headed by its name as head(1) heads them;
+// the worst status wins. A reader that went away ends the loop.
+template <typename One>
+int eachFile(const CliCall& call, CliContext& ctx, bool headed, One one) {
+    int worst = CLI_OK;
+    bool firstFile = true;
+    for (const std::string& path : call.args.plain) {
+        if (headed) {
+            ctx.out << (firstFile ? "" : "\n") << "==> " << inputShown(path) << " <==\n";
+            firstFile = false;
+        }
+        const int status = one(path);
+        if (status > worst) worst = status;
+        if (!ctx.out) break;
+    }
+    return worst;
+}
+
+}  // namespace
+
+int cliShow(const CliCall& call, CliContext& ctx) {
+    return eachFile(call, ctx, call.args.plain.size() > 1, [&](const std::string& path) { return showOne(call, path, ctx); });
+}
+
+int cliDiff(const CliCall& call, CliContext& ctx) {
     DeviceSetting settings[2];
     for (int i = 0; i < 2; ++i) {
+        const std::string& path = call.args.plain[static_cast<std::size_t>(i)];
         std::vector<std::uint8_t> bytes;
         // As diff does: any file that cannot be compared is trouble (2), whatever the reason.
         int status = CLI_USAGE;
-        if (!readInput(args[i], FileUse::Setting, bytes, ctx, "diff", status)) return CLI_USAGE;
+        if (!readInput(call, path, FileUse::Setting, bytes, ctx, status)) return CLI_USAGE;
         SettingImage image{};
         if (const std::string why =
-                settingFileProblem(bytes, image, true, isStandardInput(args[i]) ? std::string() : args[i]);
+                settingFileProblem(bytes, image, true, isStandardInput(path) ? std::string() : path);
             !why.empty()) {
-            ctx.err << "tonarix-cli diff: " << args[i] << " is not a usable setting file: " << why << "\n";
+            ctx.err << call.prefix() << cliInputName(path) << " is not a usable setting file: " << why << "\n";
             return CLI_USAGE;
         }
         applySettingImage(settings[i], image);
@@ -138,9 +143,9 @@ int cliDiff(const std::vector<std::string>& args, CliContext& ctx) {
     return differences.empty() ? CLI_OK : CLI_FAILED;
 }
 
-int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
-    if (args.size() != 1 || args[0].empty()) return usage(ctx, "check");
-    const std::string& path = args[0];
+namespace {
+
+int checkOne(const CliCall& call, const std::string& path, CliContext& ctx) {
     const std::string name = lowerAscii(std::filesystem::path(path).filename().string());
 
     // The largest file any command reads is a firmware image; a bigger one is judged by
@@ -149,7 +154,7 @@ int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
     ReadFailure failure = ReadFailure::None;
     const FileResult read = readCliInput(path, FileUse::Firmware, bytes, ctx, &failure);
     if (!read && failure != ReadFailure::TooLarge) {
-        ctx.err << "tonarix-cli check: " << read.error << "\n";
+        ctx.err << call.prefix() << read.error << "\n";
         return CLI_USAGE;
     }
     if (!read && isStandardInput(path))
@@ -167,6 +172,13 @@ int cliCheck(const std::vector<std::string>& args, CliContext& ctx) {
     // Send judge alike). Standard input has no name: its content tells what it is.
     const FileVerdict verdict = judgeFile(bytes, isStandardInput(path) ? std::string() : path);
     return printVerdict(ctx, inputShown(path), fileKindText(verdict), verdict.problem);
+}
+
+}  // namespace
+
+int cliCheck(const CliCall& call, CliContext& ctx) {
+    // Each verdict line names its file already.
+    return eachFile(call, ctx, false, [&](const std::string& path) { return checkOne(call, path, ctx); });
 }
 
 }  // namespace tonarix

@@ -18,27 +18,14 @@
 
 namespace tonarix {
 
-namespace {
-
-int usage(CliContext& ctx, const char* command, const std::string& why = "") {
-    if (!why.empty()) ctx.err << "tonarix-cli " << command << ": " << why << "\n";
-    ctx.err << cliUsage(command);
-    return CLI_USAGE;
-}
-
-}  // namespace
-
-int cliLint(const std::vector<std::string>& args, CliContext& ctx) {
-    const ParsedArgs p = parseArgs(args, {}, {"--rules"});
-    if (!p.error.empty()) return usage(ctx, "lint", p.error);
-    if (p.flags.count("--rules")) {
-        if (!p.plain.empty()) return usage(ctx, "lint", "--rules takes no file");
+int cliLint(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    if (p.flag("--rules")) {
+        if (!p.plain.empty()) return call.usageError(ctx, "--rules takes no file");
         for (const CheckRule& rule : checkRules()) ctx.out << rule.id << '\t' << rule.summary << '\n';
         return CLI_OK;
     }
-    if (p.plain.empty()) return usage(ctx, "lint");
-    for (const std::string& path : p.plain)
-        if (path.empty()) return usage(ctx, "lint");
+    if (p.plain.empty()) return call.usageError(ctx, "name the setting files to check, or give --rules");
     // As grep does: with several files, each line begins with the file it is about.
     const bool named = p.plain.size() > 1;
     bool found = false;
@@ -46,16 +33,16 @@ int cliLint(const std::vector<std::string>& args, CliContext& ctx) {
     bool inputRead = false;
     for (const std::string& path : p.plain) {
         if (isStandardInput(path)) {
-            if (inputRead) return usage(ctx, "lint", "standard input can be read only once (\"-\" is given twice)");
+            if (inputRead) return call.usageError(ctx, "standard input can be read only once (\"-\" is given twice)");
             inputRead = true;
         }
         DeviceSetting setting;
-        if (const int status = readCliSetting(path, "lint", setting, ctx); status != CLI_OK) {
+        if (const int status = readCliSetting(call, path, setting, ctx); status != CLI_OK) {
             worst = std::max(worst, status);
             continue;
         }
         for (const CheckFinding& f : checkSetting(setting)) {
-            if (named) ctx.out << (isStandardInput(path) ? std::string("-") : path) << '\t';
+            if (named) ctx.out << (isStandardInput(path) ? std::string("-") : shownPath(path)) << '\t';
             ctx.out << lintLine(f) << '\n';
             found = true;
         }
@@ -89,36 +76,34 @@ std::string settingTitle(const std::string& path) {
 
 }  // namespace
 
-int cliSheet(const std::vector<std::string>& args, CliContext& ctx) {
-    const ParsedArgs p = parseArgs(args, {"-o", "--paper", "--layer", "--title"});
-    if (!p.error.empty()) return usage(ctx, "sheet", p.error);
-    if (p.plain.size() != 1 || p.plain[0].empty()) return usage(ctx, "sheet");
-    const std::string* out = p.value("-o");
-    if (!out || out->empty()) return usage(ctx, "sheet", "-o OUT.pdf, OUT.png or OUT.html is needed");
+int cliSheet(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    const auto usage = [&](const std::string& why) { return call.usageError(ctx, why); };
+    const std::string* out = p.value("--output");
+    if (!out || out->empty()) return usage("-o OUT.pdf, OUT.png or OUT.html is needed");
     SheetFormat format = SheetFormat::Pdf;
     if (!sheetFormatOf(*out, format))
-        return usage(ctx, "sheet", "the output's name must end in .pdf, .png or .html: " + cliInputName(*out));
+        return usage("the output's name must end in .pdf, .png or .html: " + cliInputName(*out));
     SheetPaper paper = SheetPaper::A4;
     if (const std::string* given = p.value("--paper")) {
         const std::string name = lowerAscii(*given);
         if (name == "letter")
             paper = SheetPaper::Letter;
         else if (name != "a4")
-            return usage(ctx, "sheet", "--paper is a4 or letter, not " + cliInputName(*given));
+            return usage("--paper is a4 or letter, not " + cliInputName(*given));
     }
     long layer = 0;
     if (const std::string* given = p.value("--layer"); given && !parseWholeNumber(*given, 1, LAYER_COUNT, layer))
-        return usage(ctx, "sheet", "--layer is 1, 2 or 3, not " + cliInputName(*given));
+        return usage("--layer is 1, 2 or 3, not " + cliInputName(*given));
 
     const std::string& path = p.plain[0];
     DeviceSetting setting;
-    if (const int status = readCliSetting(path, "sheet", setting, ctx); status != CLI_OK) return status;
+    if (const int status = readCliSetting(call, path, setting, ctx); status != CLI_OK) return status;
     const std::string* title = p.value("--title");
     const SheetContent content =
         sheetContent(setting, title ? *title : settingTitle(path), settingDate(path), static_cast<int>(layer));
     if (const FileResult r = writeSheet(content, format, paper, *out); !r) {
-        ctx.err << "tonarix-cli sheet: " << r.error << "\n";
-        return CLI_FAILED;
+        return call.failure(ctx, r.error);
     }
     return CLI_OK;
 }

@@ -33,4 +33,14 @@ void installWriteSignalHandlers() {
     sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+void endAsSignalled(int sig) {
+    if (sig == 0) return;
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(sig);
+}
+
 }  // namespace tonarix

@@ -11,4 +11,9 @@ namespace tonarix {
 // duration (InterruptGuard) and puts these back.
 void installWriteSignalHandlers();
 
+// Ends the process by signal (0: does nothing) with its default action, as if the
+// command had not caught it: a shell then sees 128 + signal (130 for Ctrl-C, 143 for
+// SIGTERM) and stops its loop.
+void endAsSignalled(int signal);
+
 }  // namespace tonarix

@@ -26,6 +26,7 @@
 #include "midi/interface_test.h"
 #include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
+#include "model/quoted_text.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
@@ -43,16 +44,6 @@ namespace tonarix {
 
 namespace {
 
-
-int usageError(CliContext& ctx, const char* command, const std::string& why) {
-    ctx.err << "tonarix-cli " << command << ": " << why << "\n" << cliUsage(command);
-    return CLI_USAGE;
-}
-
-int failure(CliContext& ctx, const char* command, const std::string& why) {
-    ctx.err << "tonarix-cli " << command << ": " << why << "\n";
-    return CLI_FAILED;
-}
 
 std::string inQuotes(const std::string& s) { return quotedText(s); }
 
@@ -83,16 +74,6 @@ std::string trimmed(std::string reason) {
 }
 
 // ---------------------------------------------------------------------------
-// send-curve
-
-
-std::string builtinNames() {
-    std::string names;
-    for (const auto& b : BuiltinCurves) names += std::string(names.empty() ? "" : ", ") + b.name;
-    return names;
-}
-
-// ---------------------------------------------------------------------------
 // receive
 
 
@@ -115,17 +96,17 @@ constexpr std::chrono::milliseconds DEFAULT_VERIFY_TIMEOUT{60'000};
 
 // Waits for the dump of the bank just sent and compares; false when it does not match or
 // none came (what differs, or why, went to the streams).
-bool verifySent(CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::string& file, int bank,
+bool verifySent(const CliCall& call, CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::string& file, int bank,
                 const std::string& historyId, std::chrono::milliseconds timeout, InterruptGuard& interrupt) {
     std::vector<std::uint8_t> bytes;
     const SettingFileVerdict sent = readRegularFile(file, FileUse::Setting, bytes)
-                                        ? judgeSettingFile(bytes)
+                                        ? judgeSettingFile(bytes, file)
                                         : SettingFileVerdict{};
     if (!sent.usable()) {
-        ctx.err << "tonarix-cli send: bank " << bank << " cannot be verified: the file sent cannot be read again\n";
+        ctx.err << call.prefix() << "bank " << bank << " cannot be verified: the file sent cannot be read again\n";
         return false;
     }
-    ctx.err << "tonarix-cli send: now send the dump of bank " << bank << " from the instrument (waiting up to "
+    ctx.notes() << call.prefix() << "now send the dump of bank " << bank << " from the instrument (waiting up to "
             << seconds(timeout) << "; Ctrl-C stops)\n";
     WaitControl wait;
     wait.stopRequested = &interrupt.flag();
@@ -146,7 +127,7 @@ bool verifySent(CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::
         why = trimmed(v.message);
         if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
     }
-    ctx.err << "tonarix-cli send: bank " << bank << " not verified: " << why << "\n";
+    ctx.err << call.prefix() << "bank " << bank << " not verified: " << why << "\n";
     if (v.outcome == VerifyOutcome::Differs) ctx.out << differenceListing(v.differences);
     return false;
 }
@@ -154,25 +135,25 @@ bool verifySent(CliContext& ctx, MidiPorts& ports, MidiInput& input, const std::
 // receive --all: dumps until ten distinct banks have come (or Ctrl-C, or --timeout of
 // silence), each into FOLDER/bankN.syx. Files already there are not replaced unless
 // --replace says so: a backup never overwrites an older one by surprise.
-int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort, std::chrono::milliseconds timeout) {
-    const char* cmd = "receive";
-    const std::string* o = p.value("-o");
+int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort, std::chrono::milliseconds timeout) {
+    const ParsedArgs& p = call.args;
+    const std::string* o = p.value("--output");
     if (!o || o->empty() || *o == "-")
-        return usageError(ctx, cmd, "--all needs -o FOLDER, the folder the ten bank files go to");
+        return call.usageError(ctx, "--all needs -o FOLDER, the folder the ten bank files go to");
     std::error_code ec;
     const std::string folder = *o;
     if (!std::filesystem::is_directory(folder, ec))
-        return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dumps into; nothing was received");
+        return call.failure(ctx, "there is no folder " + inQuotes(folder) + " to write the dumps into; nothing was received");
     auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
-    if (!p.flags.count("--replace")) {
+    if (!p.flag("--replace")) {
         std::string there;
-        for (int b = 1; b <= 10; ++b)
+        for (int b = 1; b <= BANK_COUNT; ++b)
             if (std::filesystem::exists(pathOf(b), ec)) there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
         if (!there.empty())
-            return failure(ctx, cmd, there + " already there; give --replace to replace them, or another folder");
+            return call.failure(ctx, there + " already there; give --replace to replace them, or another folder");
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, &inPort, nullptr);
+    auto session = CliMidiSession::open(ctx, call.command.name, &inPort, nullptr);
     if (!session) return CLI_FAILED;
     InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
@@ -180,9 +161,9 @@ int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort
     if (!device) return CLI_FAILED;
     MidiInput input = ports.openDumpInput(*device);
     if (!input)
-        return failure(ctx, cmd, "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
+        return call.failure(ctx, "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
                                      describeMidiError(input.openError()) + "); nothing was received");
-    ctx.err << "tonarix-cli receive: waiting for the dumps of banks 1-10 on " << inQuotes(session->inputName())
+    ctx.notes() << call.prefix() << "waiting for the dumps of banks 1-10 on " << inQuotes(session->inputName())
             << " (send them from the instrument in any order; Ctrl-C stops)\n";
     BankCollection banks;
     std::string ended;
@@ -198,15 +179,15 @@ int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort
             break;
         }
         if (!d.isSettingDump()) {
-            ctx.err << "tonarix-cli receive: a message that is not a setting dump was ignored" <<
+            ctx.err << call.prefix() << "a message that is not a setting dump was ignored" <<
                 (d.problem.empty() ? std::string() : ": " + d.problem) << "\n";
             continue;
         }
         if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
-            ctx.err << "tonarix-cli receive: " << note.problem << "\n";
+            ctx.err << call.prefix() << note.problem << "\n";
         const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
-        if (bankByte > 9) {
-            ctx.err << "tonarix-cli receive: a dump with bank byte " << int(bankByte)
+        if (!isBankByte(bankByte)) {
+            ctx.err << call.prefix() << "a dump with bank byte " << int(bankByte)
                     << " names no bank; it is in the history only\n";
             continue;
         }
@@ -222,7 +203,7 @@ int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort
                 << (banks.complete() ? std::string() : "; missing " + banks.missingText()) << ")\n";
     }
     if (banks.complete()) return CLI_OK;
-    return failure(ctx, cmd, (ended.empty() ? std::string("stopped") : ended) + "; " + std::to_string(banks.count()) +
+    return call.failure(ctx, (ended.empty() ? std::string("stopped") : ended) + "; " + std::to_string(banks.count()) +
                                  " of 10 banks received, missing " + banks.missingText());
 }
 
@@ -230,53 +211,48 @@ int receiveAllBanks(CliContext& ctx, const ParsedArgs& p, const PortSpec& inPort
 
 // ---------------------------------------------------------------------------
 
-int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "send";
-    const ParsedArgs p = parseArgs(args, {"--bank", "--out", "--in", "--timeout", "--pace"}, {"--verify"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+int cliSend(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
+    const bool verify = p.flag("--verify");
     std::optional<OutputPace> pace;
-    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
-    if (p.plain.empty()) return usageError(ctx, cmd, "name the setting files to send");
-    const bool verify = p.flags.count("--verify") != 0;
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     if (!verify && (p.has("--in") || p.has("--timeout")))
-        return usageError(ctx, cmd, std::string(p.has("--in") ? "--in" : "--timeout") + " goes with --verify");
-    std::optional<PortSpec> inPort;
-    std::chrono::milliseconds verifyTimeout = DEFAULT_VERIFY_TIMEOUT;
-    if (verify) {
-        inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
-        if (!inPort) return usageError(ctx, cmd, std::string(kNoInputNamed) + " for --verify");
-        if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), verifyTimeout))
-            return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
-    }
-    if (!p.has("--bank"))
-        return usageError(ctx, cmd, "--bank tells which bank (1-10) the first file replaces");
-    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
+        return call.usageError(ctx, std::string(p.has("--in") ? "--in" : "--timeout") + " goes with --verify");
+    if (!p.has("--bank")) return call.usageError(ctx, "--bank tells which bank (1-10) the first file replaces");
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
-        return usageError(ctx, cmd, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
+        return call.usageError(ctx, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
     const long lastBank = firstBank + static_cast<long>(p.plain.size()) - 1;
     if (lastBank > BANK_COUNT)
-        return usageError(ctx, cmd,
+        return call.usageError(ctx,
                           std::to_string(p.plain.size()) + " files from bank " + std::to_string(firstBank) +
                               " would need banks up to " + std::to_string(lastBank) +
                               "; the instrument has banks 1-10");
-
-    // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
-    // command says which banks were not touched.
-    InterruptGuard interrupt;
+    const RememberedPorts remembered = p.has("--out") && (!verify || p.has("--in")) ? RememberedPorts{}
+                                                                                 : rememberedPortsFor(call, ctx);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    std::optional<PortSpec> inPort;
+    std::chrono::milliseconds verifyTimeout = DEFAULT_VERIFY_TIMEOUT;
+    if (verify) {
+        inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
+        if (!inPort) return call.usageError(ctx, std::string(kNoInputNamed) + " for --verify");
+        if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), verifyTimeout))
+            return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    }
 
     // The send dialog's code does the sending, reading the user's files where they lie
     // (standard input from a copy).
     std::vector<std::string> paths = p.plain;
     StandardInputFile standardInput;
-    if (FileResult r = standardInput.substitute(paths, MAX_SETTING_FILE_SIZE, ctx); !r) {
-        ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
-        return CLI_USAGE;
+    ReadFailure inputFailure = ReadFailure::None;
+    if (FileResult r = standardInput.substitute(paths, MAX_SETTING_FILE_SIZE, ctx, &inputFailure); !r) {
+        ctx.err << call.prefix() << r.error << "\n" << call.prefix() << "nothing was sent\n";
+        return readFailureStatus(inputFailure);
     }
     for (const auto& f : paths) {
         if (FileResult r = openable(f); !r) {
-            ctx.err << "tonarix-cli send: " << r.error << "\ntonarix-cli send: nothing was sent\n";
+            ctx.err << call.prefix() << r.error << "\n" << call.prefix() << "nothing was sent\n";
             return CLI_USAGE;
         }
     }
@@ -285,19 +261,23 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
         if (!sender.setFileNumber(row, static_cast<int>(firstBank) + row))
-            return failure(ctx, cmd, "cannot number " + cliInputName(p.plain[static_cast<std::size_t>(row)]));
+            return call.failure(ctx, "cannot number " + cliInputName(p.plain[static_cast<std::size_t>(row)]));
         FileSendStatus problem = FileSendStatus::Sent;
         if (FileResult r = sender.prepareFile(row, &problem); !r) {
-            ctx.err << "tonarix-cli send: " << cliInputName(p.plain[static_cast<std::size_t>(row)]) << ": "
+            ctx.err << call.prefix() << cliInputName(p.plain[static_cast<std::size_t>(row)]) << ": "
                     << trimmed(r.error) << "\n"
-                    << "tonarix-cli send: nothing was sent\n";
+                    << call.prefix() << "nothing was sent\n";
             return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
         }
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, verify ? &*inPort : nullptr, &*outPort);
+    // From here on Ctrl-C only asks to stop: the message under way goes whole, and the
+    // command says which banks were not touched. (Before, while standard input is read, it
+    // ends the command at once: nothing has been sent.)
+    InterruptGuard interrupt;
+    auto session = CliMidiSession::open(ctx, call.command.name, verify ? &*inPort : nullptr, &*outPort);
     if (!session) return CLI_FAILED;
-    session->usePace(pace, ctx, cmd);
+    session->usePace(pace, ctx, call.command.name);
     MidiPorts& ports = session->ports();
     bool allVerified = true;
 
@@ -306,7 +286,7 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
         const int bank = sender.fileNumber(row);
         const std::string sentSoFar = std::to_string(row) + " of " + std::to_string(sender.rowCount()) + " files sent";
         if (interrupt.interrupted())
-            return failure(ctx, cmd, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
+            return call.failure(ctx, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
                                          (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
                                          " not touched");
         // The dump may come as soon as the setting went: the input is open before.
@@ -316,12 +296,12 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
             if (!device) return CLI_FAILED;  // the "not opened" message went to err
             verifyInput = ports.openDumpInput(*device);
             if (!verifyInput)
-                return failure(ctx, cmd,
+                return call.failure(ctx,
                                "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
                                    describeMidiError(verifyInput.openError()) + ") to verify; " + sentSoFar);
         }
         const FileSendResult r = sender.sendSettingFile(ports, row);
-        if (!r.historyProblem.empty()) ctx.err << "tonarix-cli send: " << r.historyProblem << "\n";
+        if (!r.historyProblem.empty()) ctx.err << call.prefix() << r.historyProblem << "\n";
         if (!r.sent()) {
             const bool known = portOpenProblemIsKnown(ports.lastOpenError());
             const std::string reason =
@@ -333,84 +313,48 @@ int cliSend(const std::vector<std::string>& args, CliContext& ctx) {
                 : r.status == FileSendStatus::Lost
                     ? trimmed(r.reason) + " Connect it again and send " + cliInputName(path) + " and the files after it again"
                     : trimmed(r.reason);
-            return failure(ctx, cmd, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
+            return call.failure(ctx, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
         }
         ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
-        if (verify && !verifySent(ctx, ports, verifyInput, paths[static_cast<std::size_t>(row)], bank,
+        if (verify && !verifySent(call, ctx, ports, verifyInput, paths[static_cast<std::size_t>(row)], bank,
                                   r.historyId, verifyTimeout, interrupt))
             allVerified = false;
     }
     return allVerified ? CLI_OK : CLI_FAILED;
 }
 
-int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "send-curve";
-    const ParsedArgs p = parseArgs(args, {"--builtin", "--out", "--pace"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+int cliSendCurve(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
     std::optional<OutputPace> pace;
-    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
-    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
-
-    // Entries no sample reaches stay 0, as `tonarix-cli curve` prints them.
-    ResponseTable table{};
-    std::string what;
-    if (p.has("--builtin")) {
-        if (!p.plain.empty())
-            return usageError(ctx, cmd, "give either --builtin NAME, a curve file or 14 key point values");
-        const BuiltinCurve* c = findBuiltinCurve(*p.value("--builtin"));
-        if (!c)
-            return usageError(ctx, cmd,
-                              "no built-in curve " + inQuotes(*p.value("--builtin")) + " (there are " + builtinNames() + ")");
-        CurveKeyPoints points = c->points;
-        computeResponseTable(points, table);
-        what = std::string("built-in curve ") + c->name;
-    } else if (p.plain.size() == 2 * CURVE_KEY_POINT_COUNT) {
-        CurveKeyPoints points;
-        for (size_t i = 0; i < p.plain.size(); ++i) {
-            long v = 0;
-            if (!parseWholeNumber(p.plain[i], INT32_MIN, INT32_MAX, v))
-                return usageError(ctx, cmd, inQuotes(p.plain[i]) + " is not a whole number");
-            (i < CURVE_KEY_POINT_COUNT ? points.keyX[i] : points.keyY[i - CURVE_KEY_POINT_COUNT]) =
-                static_cast<std::int32_t>(v);
-        }
-        const std::string why = keyPointsProblem(points);
-        if (!why.empty()) return failure(ctx, cmd, why + "; nothing was sent");
-        computeResponseTable(points, table);
-        what = "curve";
-    } else if (p.plain.size() == 1) {
-        std::vector<std::uint8_t> bytes;
-        ReadFailure readFailure = ReadFailure::None;
-        FileResult r = readCliInput(p.plain[0], FileUse::Curve, bytes, ctx, &readFailure);
-        if (!r) {
-            ctx.err << "tonarix-cli send-curve: " << r.error << "; nothing was sent\n";
-            return readFailure == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
-        }
-        CurveKeyPoints points;
-        r = decodeCurveFile(bytes, table, points);
-        if (!r) return failure(ctx, cmd, cliInputName(p.plain[0]) + " is not a usable curve file: " + r.error + "; nothing was sent");
-        what = "curve file " + cliInputName(p.plain[0]);
-    } else {
-        return usageError(ctx, cmd, "give --builtin NAME, one curve file or 14 key point values");
-    }
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
+    if (p.plain.empty() && !p.has("--builtin"))
+        return call.usageError(ctx, "give --builtin NAME, one curve file or 14 key point values");
+    const std::optional<PortSpec> outPort =
+        portSpecFor(p.value("--out"), PortSide::Output, p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    CurveSource source;
+    int status = CLI_OK;
+    if (!readCurveSource(call, ctx, source, status, "; nothing was sent")) return status;
+    const ResponseTable& table = source.table;
+    const std::string& what = source.what;
     // Checked before a port is opened: a refused curve sends nothing.
     const CurveMessage message = buildCurveMessage(table);
-    if (!message) return failure(ctx, cmd, message.error + "; nothing was sent");
+    if (!message) return call.failure(ctx, message.error + "; nothing was sent");
 
-    auto session = CliMidiSession::open(ctx, cmd, nullptr, &*outPort);
+    auto session = CliMidiSession::open(ctx, call.command.name, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
-    session->usePace(pace, ctx, cmd);
+    session->usePace(pace, ctx, call.command.name);
     const CurveSendResult r = sendCurve(session->ports(), table);
-    if (r.refused) return failure(ctx, cmd, r.error + "; nothing was sent");
+    if (r.refused) return call.failure(ctx, r.error + "; nothing was sent");
     if (r.outcome == SendOutcome::Lost)
-        return failure(ctx, cmd,
+        return call.failure(ctx,
                        portWentAwayText(PortSide::Output, session->outputName()) +
                            " while the curve was sent: it did not arrive whole; connect it again and send it again");
     if (r.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(r.openError))
-        return failure(ctx, cmd, portOpenProblemText(PortSide::Output, session->outputName(), r.openError) +
+        return call.failure(ctx, portOpenProblemText(PortSide::Output, session->outputName(), r.openError) +
                                      "; nothing was sent");
     if (r.outcome != SendOutcome::Sent)
-        return failure(ctx, cmd,
+        return call.failure(ctx,
                        "cannot open the MIDI output " + inQuotes(session->outputName()) +
                            " (gone, or held by another program); nothing was sent");
     ctx.out << "sent " << what << " (" << message.bytes.size() << " bytes) to " << inQuotes(session->outputName())
@@ -418,27 +362,25 @@ int cliSendCurve(const std::vector<std::string>& args, CliContext& ctx) {
     return CLI_OK;
 }
 
-int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "receive";
-    const ParsedArgs p = parseArgs(args, {"--in", "-o", "--timeout"}, {"--all", "--replace"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
-    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
-    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
-    if (!inPort) return usageError(ctx, cmd, kNoInputNamed);
+int cliReceive(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
-    if (p.flags.count("--all")) return receiveAllBanks(ctx, p, *inPort, timeout);
-    if (p.flags.count("--replace")) return usageError(ctx, cmd, "--replace goes with --all");
+        return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    if (p.flag("--replace") && !p.flag("--all")) return call.usageError(ctx, "--replace goes with --all");
+    const std::optional<PortSpec> inPort =
+        portSpecFor(p.value("--in"), PortSide::Input, p.has("--in") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
+    if (!inPort) return call.usageError(ctx, kNoInputNamed);
+    if (p.flag("--all")) return receiveAllBanks(call, ctx, *inPort, timeout);
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
     DumpDestination dest;
-    const std::string* o = p.value("-o");
+    const std::string* o = p.value("--output");
     std::error_code ec;
     if (!o) {
         dest.folder = ".";
     } else if (o->empty()) {
-        return usageError(ctx, cmd, "-o needs a file or folder name");
+        return call.usageError(ctx, "-o needs a file or folder name");
     } else if (*o == "-") {
         dest.standardOutput = true;
     } else if (o->back() == '/' || std::filesystem::is_directory(*o, ec)) {
@@ -451,10 +393,10 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
                                                    : std::filesystem::path(dest.file).parent_path().string();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         // Refused like any other write that cannot be done (exit 1), only before the wait.
-        return failure(ctx, cmd, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
+        return call.failure(ctx, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, &*inPort, nullptr);
+    auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, nullptr);
     if (!session) return CLI_FAILED;
     InterruptGuard interrupt;
     MidiPorts& ports = session->ports();
@@ -465,14 +407,14 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
         if (!input && portOpenProblemIsKnown(input.openError()))
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            portOpenProblemText(PortSide::Input, session->inputName(), input.openError()) +
                                "; nothing was received");
         if (!input)
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
                                describeMidiError(input.openError()) + "); nothing was received");
-        ctx.err << "tonarix-cli receive: waiting for a setting dump on " << inQuotes(session->inputName())
+        ctx.notes() << call.prefix() << "waiting for a setting dump on " << inQuotes(session->inputName())
                 << (timeout.count() ? " for up to " + seconds(timeout) : std::string()) << " (Ctrl-C stops)\n";
         WaitControl wait;
         wait.stopRequested = &interrupt.flag();
@@ -485,35 +427,35 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     switch (got.outcome) {
         case ReceiveOutcome::Complete: break;
         case ReceiveOutcome::TooLong:
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            "the message received is not a setting dump: it is longer than " +
                                std::to_string(SYSEX_RECEIVE_CAPACITY) + " bytes" + nothing);
         case ReceiveOutcome::TimedOut:
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            (got.count ? "the message received was still incomplete after "
                                       : "no setting dump arrived within ") +
                                seconds(timeout) + nothing);
         case ReceiveOutcome::InputLost:
             if (got.lastDriverError == MIDI_PORT_GONE)
-                return failure(ctx, cmd,
+                return call.failure(ctx,
                                portWentAwayText(PortSide::Input, session->inputName()) +
                                    (got.count ? " before the dump was complete" : "") + nothing +
                                    "; connect it again and run the command again");
-            return failure(ctx, cmd,
+            return call.failure(ctx,
                            "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
                                describeMidiError(got.lastDriverError) + ")" + nothing);
         case ReceiveOutcome::Stopped:
-            return failure(ctx, cmd, std::string("interrupted") +
+            return call.failure(ctx, std::string("interrupted") +
                                          (got.count ? " before the message was complete" : "") + nothing);
         case ReceiveOutcome::NoInput:
-            return failure(ctx, cmd, "the MIDI input is not open" + nothing);
+            return call.failure(ctx, "the MIDI input is not open" + nothing);
     }
     if (!d.problem.empty())
-        return failure(ctx, cmd, "the message received is not a setting dump: " + d.problem + nothing);
+        return call.failure(ctx, "the message received is not a setting dump: " + d.problem + nothing);
 
     // Kept in the history before anything else can fail: the dump is safe there.
     if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
-        ctx.err << "tonarix-cli receive: " << note.problem << "\n";
+        ctx.err << call.prefix() << note.problem << "\n";
     const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
     const std::string received =
@@ -523,8 +465,8 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     if (dest.standardOutput) {
         ctx.out.write(reinterpret_cast<const char*>(d.message.data()), static_cast<std::streamsize>(d.message.size()));
         ctx.out.flush();
-        if (!ctx.out) return failure(ctx, cmd, "a dump arrived but cannot be written to standard output");
-        ctx.err << "tonarix-cli receive: " << received << "\n";
+        if (!ctx.out) return call.failure(ctx, "a dump arrived but cannot be written to standard output");
+        ctx.notes() << call.prefix() << received << "\n";
         return CLI_OK;
     }
     std::string path = dest.file;
@@ -535,7 +477,7 @@ int cliReceive(const std::vector<std::string>& args, CliContext& ctx) {
     }
     const FileResult written = writeFileAtomically(path, d.message);
     if (!written)
-        return failure(ctx, cmd, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
+        return call.failure(ctx, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
                                      written.error);
     ctx.out << received << " into " << shownPath(path) << "\n";
     return CLI_OK;
@@ -555,7 +497,7 @@ public:
           sender_(sender),
           interrupt_(interrupt),
           timeout_(timeout),
-          progress_(ctx.err, isTerminalStderr(ctx.err), isTerminalStderr(ctx.err) ? terminalWidth() : 80) {}
+          progress_(ctx.notes(), isTerminalStderr(ctx.notes()), isTerminalStderr(ctx.notes()) ? terminalWidth() : 80) {}
 
     std::atomic<bool> stop{false};
     bool timedOut = false;
@@ -576,7 +518,7 @@ public:
     }
     void instrumentSilent(int blocksSent, int blocksTotal) override {
         progress_.finish();
-        ctx_.err << "tonarix-cli firmware: the instrument has not answered for "
+        ctx_.notes() << "tonarix-cli firmware: the instrument has not answered for "
                  << seconds(std::chrono::duration_cast<std::chrono::milliseconds>(SILENCE_NOTICE_AFTER))
                  << " after " << (blocksSent ? "block " + std::to_string(blocksSent) : std::string("the header"))
                  << " of " << blocksTotal << "; still waiting ("
@@ -613,32 +555,32 @@ private:
 
 }  // namespace
 
-int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "firmware";
-    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--timeout", "--pace"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
+int cliFirmware(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
     std::optional<OutputPace> pace;
-    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
-    if (p.plain.size() != 1) return usageError(ctx, cmd, "name one firmware image");
-    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
-    if (!inPort)
-        return usageError(ctx, cmd,
-                          std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered);
-    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError(ctx, cmd, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+        return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+    const RememberedPorts remembered =
+        p.has("--in") && p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
+    if (!inPort)
+        return call.usageError(ctx,
+                               std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
     const std::string& path = p.plain[0];
     std::vector<std::string> paths = p.plain;
     StandardInputFile standardInput;
-    if (FileResult r = standardInput.substitute(paths, MAX_FIRMWARE_IMAGE_SIZE, ctx); !r) {
-        ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
-        return CLI_USAGE;
+    ReadFailure inputFailure = ReadFailure::None;
+    if (FileResult r = standardInput.substitute(paths, MAX_FIRMWARE_IMAGE_SIZE, ctx, &inputFailure); !r) {
+        ctx.err << call.prefix() << r.error << "; nothing was sent\n";
+        return readFailureStatus(inputFailure);
     }
 
     if (FileResult r = openable(paths[0]); !r) {
-        ctx.err << "tonarix-cli firmware: " << r.error << "; nothing was sent\n";
+        ctx.err << call.prefix() << r.error << "; nothing was sent\n";
         return CLI_USAGE;
     }
     // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
@@ -649,16 +591,16 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;
     if (FileResult r = sender.prepareFile(0, &problem); !r) {
-        ctx.err << "tonarix-cli firmware: " << trimmed(r.error) << "; nothing was sent\n";
+        ctx.err << call.prefix() << trimmed(r.error) << "; nothing was sent\n";
         return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
     }
 
-    auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
+    auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
-    session->usePace(pace, ctx, cmd);
-    if (interrupt.interrupted()) return failure(ctx, cmd, "interrupted; nothing was sent");
+    session->usePace(pace, ctx, call.command.name);
+    if (interrupt.interrupted()) return call.failure(ctx, "interrupted; nothing was sent");
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
-    ctx.err << "tonarix-cli firmware: sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
+    ctx.notes() << call.prefix() << "sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
             << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())
             << " (Ctrl-C stops between blocks)\n";
     const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), listener.stop, &listener);
@@ -668,32 +610,31 @@ int cliFirmware(const std::vector<std::string>& args, CliContext& ctx) {
         ctx.out << "sent firmware " << cliInputName(path) << ": " << r.blocksTotal << " blocks\n";
         return CLI_OK;
     }
-    if (r.outcome != HandshakeOutcome::Cancelled) return failure(ctx, cmd, trimmed(r.message));
+    if (r.outcome != HandshakeOutcome::Cancelled) return call.failure(ctx, trimmed(r.message));
     // Stopped while waiting, never inside a block: the instrument waits for a new header.
     const std::string where = r.blocksSent == 0 ? "after the header, before block 1 of " + std::to_string(r.blocksTotal)
                                                 : "after block " + std::to_string(r.blocksSent) + " of " +
                                                       std::to_string(r.blocksTotal);
     const std::string cause = listener.timedOut ? "no acknowledgement from the instrument within " + seconds(timeout)
                                               : std::string("interrupted");
-    return failure(ctx, cmd,
+    return call.failure(ctx,
                    cause + "; stopped " + where +
                        ". The update did not finish: the instrument waits for a new header, run the update again");
 }
 
-int cliSelftest(const std::vector<std::string>& args, CliContext& ctx) {
-    const char* cmd = "selftest";
-    const ParsedArgs p = parseArgs(args, {"--in", "--out", "--pace"});
-    if (!p.error.empty()) return usageError(ctx, cmd, p.error);
-    if (!p.plain.empty()) return usageError(ctx, cmd, "unexpected argument " + inQuotes(p.plain[0]));
+int cliSelftest(const CliCall& call, CliContext& ctx) {
+    const ParsedArgs& p = call.args;
     std::optional<OutputPace> pace;
-    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return usageError(ctx, cmd, why);
-    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, rememberedPortsPath());
-    if (!inPort) return usageError(ctx, cmd, kNoInputNamed);
-    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, rememberedPortsPath());
-    if (!outPort) return usageError(ctx, cmd, kNoOutputNamed);
-    auto session = CliMidiSession::open(ctx, cmd, &*inPort, &*outPort);
+    if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
+    const RememberedPorts remembered =
+        p.has("--in") && p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx);
+    const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
+    if (!inPort) return call.usageError(ctx, kNoInputNamed);
+    const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
+    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
-    session->usePace(pace, ctx, cmd);
+    session->usePace(pace, ctx, call.command.name);
     InterruptGuard interrupt;
     WaitControl wait;
     wait.stopRequested = &interrupt.flag();
@@ -702,7 +643,7 @@ int cliSelftest(const std::vector<std::string>& args, CliContext& ctx) {
         ctx.out << r.message << "\n";
         return CLI_OK;
     }
-    return failure(ctx, cmd, r.message);
+    return call.failure(ctx, r.message);
 }
 
 }  // namespace tonarix

@@ -33,6 +33,7 @@
 #include "widgets/theme_colours_ui.h"
 #include "widgets/tooltips_ui.h"
 #include "version.h"
+#include "model/quoted_text.h"
 
 using namespace tonarix;
 
@@ -795,7 +796,7 @@ void Ccurve::onDelete(wxCommandEvent& event) {
     // A file that is already gone counts as deleted; any other failure leaves the
     // list as it is and says why.
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-        tell("Cannot delete \"" + displayPath(path) + "\": " + std::strerror(errno), wxICON_ERROR);
+        tell("Cannot delete " + quotedText(displayPath(path)) + ": " + std::strerror(errno), wxICON_ERROR);
         return;
     }
     refreshCurveFileList();

@@ -84,6 +84,15 @@ const BuiltinCurve* findBuiltinCurve(const std::string& name) {
     return nullptr;
 }
 
+std::vector<std::string> builtinCurveNames() {
+    std::vector<std::string> names;
+    for (const auto& c : BuiltinCurves) {
+        const std::string listed = c.name;
+        names.push_back(endsWith(listed, ".crv") ? listed.substr(0, listed.size() - 4) : listed);
+    }
+    return names;
+}
+
 void computeResponseTable(CurveKeyPoints& points, ResponseTable& table) {
     std::int64_t x[CURVE_KEY_POINT_COUNT];
     std::int64_t y[CURVE_KEY_POINT_COUNT];

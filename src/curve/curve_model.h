@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/curve_values.h"
 
@@ -38,6 +39,8 @@ inline constexpr std::array<BuiltinCurve, BUILTIN_CURVE_COUNT> BuiltinCurves{{
 // The built-in curve listed under this name ("Normal.crv"; "Normal" is accepted too),
 // in any case ("normal"), or nullptr.
 const BuiltinCurve* findBuiltinCurve(const std::string& name);
+// Their names as a command line takes them, in the editor's order: "Soft2", "Soft1", ...
+std::vector<std::string> builtinCurveNames();
 
 // Fills the table from the key points and sets keyX[0] back to 0.
 //

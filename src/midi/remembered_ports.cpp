@@ -1,10 +1,15 @@
 #include "midi/remembered_ports.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "model/quoted_text.h"
 #include "model/regular_file.h"
 
 namespace tonarix {
@@ -18,16 +23,51 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
+// The length of the UTF-8 sequence at text[i], or 0 when it is not one.
+std::size_t utf8Length(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    // No overlong forms, surrogates or code points past U+10FFFF.
+    if ((c == 0xE0 && byte(i + 1) < 0xA0) || (c == 0xED && byte(i + 1) > 0x9F) || (c == 0xF0 && byte(i + 1) < 0x90) ||
+        (c == 0xF4 && byte(i + 1) > 0x8F))
+        return 0;
+    return n;
+}
+
+// Where the text stops being text (a control byte other than tab and line ends, or a
+// byte that is not UTF-8), or npos.
+std::size_t firstNonText(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return i;
+        const std::size_t n = utf8Length(text, i);
+        if (n == 0) return i;
+        i += n;
+    }
+    return std::string::npos;
+}
+
+std::string nothingRemembered(const std::string& path, const std::string& why) {
+    return "the settings file " + quotedText(path) + " cannot be used (" + why + "): no MIDI port is remembered";
+}
+
 }  // namespace
 
-std::string rememberedPortsPath() { return configFilePath(REMEMBERED_PORTS_FILE_NAME); }
+std::string rememberedPortsPath(std::string* note) { return configFilePath(REMEMBERED_PORTS_FILE_NAME, note); }
 
-std::string configFilePath(const std::string& fileName) {
+std::string configFilePath(const std::string& fileName, std::string* note) {
+    if (note) note->clear();
     std::string base;
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && *config) {
+    if (config && *config == '/') {
         base = config;
     } else {
+        if (config && *config && note)
+            *note = "XDG_CONFIG_HOME " + quotedText(config) + " is not an absolute path and is ignored";
         const char* home = std::getenv("HOME");
         if (!home || !*home) return {};
         base = std::string(home) + "/.config";
@@ -37,18 +77,35 @@ std::string configFilePath(const std::string& fileName) {
 
 std::string escapeConfigValue(const std::string& value) {
     if (value.empty()) return value;
+    static const char hex[] = "0123456789abcdef";
     const bool quote = value.front() == ' ' || value.front() == '\t' || value.front() == '"' ||
                        value.back() == ' ' || value.back() == '\t';
     std::string out = quote ? "\"" : "";
-    for (char c : value) {
+    for (std::size_t i = 0; i < value.size();) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
         switch (c) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             case '\\': out += "\\\\"; break;
             case '"': out += quote ? "\\\"" : "\""; break;
-            default: out += c; break;
+            default: {
+                // Control bytes and bytes that are not UTF-8 are kept out of the file,
+                // which must stay text.
+                const std::size_t n = c < 0x20 || c == 0x7F ? 0 : utf8Length(value, i);
+                if (n == 0) {
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                    ++i;
+                } else {
+                    out.append(value, i, n);
+                    i += n;
+                }
+                continue;
+            }
         }
+        ++i;
     }
     if (quote) out += '"';
     return out;
@@ -56,6 +113,9 @@ std::string escapeConfigValue(const std::string& value) {
 
 std::string unescapeConfigValue(const std::string& text) {
     const bool quoted = !text.empty() && text.front() == '"';
+    const auto hexDigit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
     std::string out;
     for (std::size_t i = quoted ? 1 : 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -64,6 +124,14 @@ std::string unescapeConfigValue(const std::string& text) {
                 case 'n': out += '\n'; break;
                 case 'r': out += '\r'; break;
                 case 't': out += '\t'; break;
+                case 'x':
+                    if (i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+                        out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+                        i += 2;
+                    } else {
+                        out += 'x';
+                    }
+                    break;
                 default: out += text[i]; break;  // backslash, quote, or a character kept as it is
             }
         } else if (c == '"' && quoted && i + 1 == text.size()) {
@@ -75,29 +143,62 @@ std::string unescapeConfigValue(const std::string& text) {
     return out;
 }
 
-FileResult readKeyValueFile(const std::string& path, KeyValues& values) {
+bool parseKeyValueText(const std::string& text, KeyValues& values, std::string& problem) {
     values.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return FileResult::success();
-    std::vector<std::uint8_t> bytes;
-    if (FileResult r = readWholeFile(path, bytes, 64u * 1024u); !r) return r;
-    const std::string text(bytes.begin(), bytes.end());
+    problem.clear();
+    if (const std::size_t at = firstNonText(text); at != std::string::npos) {
+        problem = "it is not text: byte " + std::to_string(at) + " is not a character";
+        return false;
+    }
     bool topLevel = true;
     std::size_t start = 0;
-    while (start < text.size()) {
+    for (int number = 1; start < text.size(); ++number) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string line = trimmed(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
+            if (line.back() != ']') {
+                problem = "line " + std::to_string(number) + " opens a group without closing it";
+                values.clear();
+                return false;
+            }
             topLevel = false;
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!topLevel || equals == std::string::npos) continue;
-        values[trimmed(line.substr(0, equals))] = unescapeConfigValue(trimmed(line.substr(equals + 1)));
+        if (equals == std::string::npos) {
+            problem = "line " + std::to_string(number) + " is not a key=value line";
+            values.clear();
+            return false;
+        }
+        const std::string key = trimmed(line.substr(0, equals));
+        if (key.empty()) {
+            problem = "line " + std::to_string(number) + " has no key before \"=\"";
+            values.clear();
+            return false;
+        }
+        if (topLevel) values[key] = unescapeConfigValue(trimmed(line.substr(equals + 1)));
     }
+    return true;
+}
+
+FileResult readKeyValueFile(const std::string& path, KeyValues& values) {
+    values.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return FileResult::success();
+    std::vector<std::uint8_t> bytes;
+    ReadFailure failure = ReadFailure::None;
+    if (FileResult r = readWholeFile(path, bytes, MAX_SETTINGS_FILE_SIZE, &failure); !r) {
+        if (failure == ReadFailure::TooLarge)
+            return FileResult::failure("it is larger than " + std::to_string(MAX_SETTINGS_FILE_SIZE / 1024) +
+                                       " KiB, more than such a file holds");
+        return r;
+    }
+    std::string problem;
+    if (!parseKeyValueText(std::string(bytes.begin(), bytes.end()), values, problem))
+        return FileResult::failure(problem);
     return FileResult::success();
 }
 
@@ -105,20 +206,39 @@ FileResult writeKeyValueFile(const std::string& path, const KeyValues& values) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("the folder \"" + folder.string() + "\" cannot be created (" + ec.message() + ")");
+    if (ec) return FileResult::failure("the folder " + quotedText(folder.string()) + " cannot be created (" + ec.message() + ")");
     std::string text;
     for (const auto& [key, value] : values) text += key + "=" + escapeConfigValue(value) + "\n";
     return writeFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-RememberedPorts readRememberedPorts(const std::string& path) {
+RememberedPortsFile loadRememberedPorts(const std::string& path) {
+    RememberedPortsFile file;
+    if (path.empty()) return file;
     KeyValues values;
-    if (path.empty() || !readKeyValueFile(path, values)) return {};
-    return {values[REMEMBERED_INPUT_KEY], values[REMEMBERED_OUTPUT_KEY]};
+    if (const FileResult r = readKeyValueFile(path, values); !r) {
+        file.problem = nothingRemembered(path, r.error);
+        return file;
+    }
+    file.ports = {values[REMEMBERED_INPUT_KEY], values[REMEMBERED_OUTPUT_KEY]};
+    return file;
 }
+
+RememberedPortsFile loadRememberedPorts() {
+    std::string note;
+    const std::string path = rememberedPortsPath(&note);
+    RememberedPortsFile file = loadRememberedPorts(path);
+    if (path.empty() && file.problem.empty())
+        file.problem = "neither XDG_CONFIG_HOME nor HOME names a configuration folder: no MIDI port is remembered";
+    if (!note.empty()) file.problem = note + (file.problem.empty() ? std::string() : "; " + file.problem);
+    return file;
+}
+
+RememberedPorts readRememberedPorts(const std::string& path) { return loadRememberedPorts(path).ports; }
 
 FileResult writeRememberedPorts(const std::string& path, const RememberedPorts& ports) {
     KeyValues values;
+    // A damaged file is replaced by a sound one.
     if (!readKeyValueFile(path, values)) values.clear();
     values[REMEMBERED_INPUT_KEY] = ports.input;
     values[REMEMBERED_OUTPUT_KEY] = ports.output;

@@ -1,12 +1,17 @@
 #include "model/atomic_file.h"
 
+#include "model/quoted_text.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,11 +26,11 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string reason(const char* what, const std::string& path, int err) {
-    return std::string(what) + " \"" + displayPath(path) + "\": " + std::strerror(err);
+    return std::string(what) + " " + quotedText(displayPath(path)) + ": " + std::strerror(err);
 }
 
-// The temporary file of the write under way, for removePendingTemporaryFile. mkstemp
-// fills in the name in place, so from the moment the file exists its name is here.
+// The temporary file of the write under way, for removePendingTemporaryFile. Its name
+// is put here before the file is made, so from the moment the file exists it is known.
 // Writes are one at a time (the mutex); the handler only reads.
 char pendingTemporary[PATH_MAX + 1];
 std::atomic<bool> temporaryPending{false};
@@ -73,7 +78,7 @@ FileResult writeStraight(const std::string& path, const std::vector<std::uint8_t
     // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for ever.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENXIO) return FileResult::failure("Cannot write \"" + displayPath(path) + "\": nothing reads from it");
+        if (errno == ENXIO) return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": nothing reads from it");
         return FileResult::failure(reason("Cannot write", path, errno));
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -84,6 +89,59 @@ FileResult writeStraight(const std::string& path, const std::vector<std::uint8_t
 }
 
 void forgetTemporary() { temporaryPending.store(false); }
+
+// Temporary files are named ".tonarix-PID-XXXXXX": the writer's process id tells a
+// leftover of a writer that was killed (SIGKILL, a power cut) from a write under way.
+constexpr const char TEMPORARY_PREFIX[] = ".tonarix-";
+constexpr std::size_t TEMPORARY_SUFFIX_LENGTH = 6;
+constexpr const char TEMPORARY_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string temporaryName(const std::string& folder) {
+    static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    std::string name = folder + TEMPORARY_PREFIX + std::to_string(::getpid()) + "-";
+    for (std::size_t i = 0; i < TEMPORARY_SUFFIX_LENGTH; ++i)
+        name += TEMPORARY_LETTERS[random() % (sizeof TEMPORARY_LETTERS - 1)];
+    return name;
+}
+
+// The writer's process id when name is one of ours, else 0.
+pid_t temporaryWriter(const char* name) {
+    const std::size_t prefix = sizeof TEMPORARY_PREFIX - 1;
+    if (std::strncmp(name, TEMPORARY_PREFIX, prefix) != 0) return 0;
+    const char* p = name + prefix;
+    if (*p < '1' || *p > '9') return 0;
+    long long pid = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        pid = pid * 10 + (*p - '0');
+        if (pid > 0x7FFFFFFF) return 0;
+    }
+    if (*p++ != '-') return 0;
+    for (std::size_t i = 0; i < TEMPORARY_SUFFIX_LENGTH; ++i, ++p)
+        if (!*p || !std::strchr(TEMPORARY_LETTERS, *p)) return 0;
+    return *p ? 0 : static_cast<pid_t>(pid);
+}
+
+bool writerRuns(pid_t pid) {
+    if (pid == ::getpid()) return false;  // called between writes: none of ours is under way
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// folder is "" for the working folder or ends with a slash. Needs writeInProgress.
+int removeLeftoversLocked(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = temporaryWriter(entry->d_name);
+        if (writer == 0 || writerRuns(writer)) continue;
+        const std::string path = folder + entry->d_name;
+        struct stat st {};
+        // Only a file: a folder or a link of that name is someone else's business.
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 }  // namespace
 
@@ -106,17 +164,25 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (!exists && errno != ENOENT) return FileResult::failure(reason("Cannot write", path, errno));
     if (exists) {
         if (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)) return writeStraight(target, bytes);
-        if (S_ISDIR(old.st_mode)) return FileResult::failure("Cannot write \"" + displayPath(path) + "\": it is a folder");
+        if (S_ISDIR(old.st_mode)) return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": it is a folder");
         if (!S_ISREG(old.st_mode))
-            return FileResult::failure("Cannot write \"" + displayPath(path) + "\": it is neither a file nor a stream");
+            return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": it is neither a file nor a stream");
     }
 
-    const std::string pattern = folderOf(target) + ".tonarix-XXXXXX";
-    if (pattern.size() > PATH_MAX) return FileResult::failure(reason("Cannot write", path, ENAMETOOLONG));
+    const std::string folder = folderOf(target);
+    if (folder.size() + 40 > PATH_MAX) return FileResult::failure(reason("Cannot write", path, ENAMETOOLONG));
     std::lock_guard<std::mutex> one(writeInProgress);
-    std::memcpy(pendingTemporary, pattern.c_str(), pattern.size() + 1);
-    temporaryPending.store(true);
-    const int fd = mkstemp(pendingTemporary);
+    removeLeftoversLocked(folder);
+    // Created as any new file is, so the umask (or the folder's default ACL) decides its
+    // mode; an existing file's mode is put back below.
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::string name = temporaryName(folder);
+        std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
+        temporaryPending.store(true);
+        fd = ::open(pendingTemporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         const int err = errno;
         forgetTemporary();
@@ -135,8 +201,6 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
             (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         }
         ::fchmod(fd, old.st_mode & 07777);
-    } else {
-        ::fchmod(fd, 0644);
     }
     if (FileResult w = writeAll(fd, bytes, path); !w) {
         ::close(fd);
@@ -153,6 +217,11 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail("Cannot replace", errno);
     forgetTemporary();
     return FileResult::success();
+}
+
+int removeLeftoverTemporaryFiles(const std::string& folder) {
+    std::lock_guard<std::mutex> one(writeInProgress);
+    return removeLeftoversLocked(folder.empty() || folder.back() == '/' ? folder : folder + "/");
 }
 
 }  // namespace tonarix

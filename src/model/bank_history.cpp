@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "model/atomic_file.h"
+#include "model/setting_format.h"  // BANK_COUNT
 
 namespace tonarix {
 
@@ -133,7 +134,7 @@ bool entryFromName(const std::string& name, HistoryEntry& e) {
         used == 0)
         return false;
     if (std::strcmp(dir, "sent") != 0 && std::strcmp(dir, "received") != 0) return false;
-    if (bank < 0 || bank > 10) return false;
+    if (bank < 0 || bank > BANK_COUNT) return false;
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -368,7 +369,7 @@ std::string BankHistory::record(HistoryDirection direction, int bank, const std:
     if (!lock.ok()) return cannotWrite(folder_, lock.problem());
 
     Listing listing = readListing(folder_);
-    if (bank < 0 || bank > 10) bank = 0;
+    if (bank < 0 || bank > BANK_COUNT) bank = 0;
     // The same message twice in a row (a second Send of an unchanged setting, a dump
     // received again) adds nothing a musician could want back.
     for (auto it = listing.entries.rbegin(); it != listing.entries.rend(); ++it) {
@@ -439,9 +440,9 @@ std::vector<HistoryEntry> BankHistory::entries(std::string* problem) const {
 }
 
 std::vector<HistoryEntry> BankHistory::latestPerBank() const {
-    std::vector<HistoryEntry> out(10);
+    std::vector<HistoryEntry> out(BANK_COUNT);
     for (const HistoryEntry& e : entries()) {
-        if (e.bank >= 1 && e.bank <= 10) out[static_cast<std::size_t>(e.bank - 1)] = e;
+        if (e.bank >= 1 && e.bank <= BANK_COUNT) out[static_cast<std::size_t>(e.bank - 1)] = e;
     }
     return out;
 }

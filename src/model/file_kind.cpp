@@ -103,7 +103,7 @@ std::string bankText(std::uint8_t bankByte) {
 
 std::string firmwareImageProblem(std::uint64_t size) {
     if (size == 0) return "it is empty";
-    const std::uint64_t packed = size + size / 7 + (size % 7 ? 1 : 0);
+    const std::uint64_t packed = packedSize(static_cast<std::size_t>(size));
     const std::uint64_t blocks = (packed + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE;
     if (blocks > static_cast<std::uint64_t>(MAX_TRANSFER_BLOCKS))
         return "it is too large to send (" + std::to_string(blocks) + " blocks, at most " +

@@ -1,5 +1,7 @@
 #include "model/library_files.h"
 
+#include "model/atomic_file.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include <time.h>
 
 #include "model/file_names.h"
+#include "model/quoted_text.h"
 
 namespace fs = std::filesystem;
 
@@ -74,8 +77,8 @@ std::string libraryNameProblem(const std::string& name, std::size_t maxCharacter
                    "line breaks.";
     const std::size_t characters = characterCount(name);
     if (characters > maxCharacters)
-        return "A setting name can have at most " + std::to_string(maxCharacters) + " characters; \"" + name +
-               "\" has " + std::to_string(characters) + ".";
+        return "A setting name can have at most " + std::to_string(maxCharacters) + " characters; " + quotedText(name) +
+               " has " + std::to_string(characters) + ".";
     return {};
 }
 
@@ -111,16 +114,16 @@ FileResult ensureFolder(const std::string& folder) {
     if (fs::is_directory(path, ec)) return FileResult::success();
     fs::create_directories(path, ec);
     if (ec)
-        return FileResult::failure("Cannot create the library folder \"" + displayPath(folder) +
-                                   "\": " + ec.message());
+        return FileResult::failure("Cannot create the library folder " + quotedText(displayPath(folder)) + ": " +
+                                   ec.message());
     if (!fs::is_directory(path, ec))
-        return FileResult::failure("Cannot create the library folder \"" + displayPath(folder) +
-                                   "\": a file of that name is in the way");
+        return FileResult::failure("Cannot create the library folder " + quotedText(displayPath(folder)) +
+                                   ": a file of that name is in the way");
     return FileResult::success();
 }
 
 std::string unreadable(const std::string& folder, const std::error_code& ec) {
-    return "Cannot read the library folder \"" + displayPath(folder) + "\": " + ec.message();
+    return "Cannot read the library folder " + quotedText(displayPath(folder)) + ": " + ec.message();
 }
 
 }  // namespace
@@ -133,7 +136,10 @@ FileResult ensureLibraryFolders() {
     for (LibraryKind kind : {LibraryKind::Setting, LibraryKind::Firmware, LibraryKind::Curve}) {
         FileResult result = ensureLibraryFolder(kind);
         if (!result) return result;
+        removeLeftoverTemporaryFiles(libraryFolder(kind));
     }
+    // The received dump lives beside the library.
+    removeLeftoverTemporaryFiles(".");
     return FileResult::success();
 }
 

@@ -87,8 +87,9 @@ std::string fitLibraryName(const std::string& name, LibraryKind kind, const std:
 // Folders on disk.
 
 // Creates "Korvo/syx", "Korvo/bin" and "Korvo/crv" in the working directory where
-// they are missing. Existing folders and their files are left alone. On failure the
-// result names the folder and the reason.
+// they are missing. Existing folders and their files are left alone, except the
+// temporary files of killed writes (model/atomic_file.h), which go from them and from the
+// working folder. On failure the result names the folder and the reason.
 FileResult ensureLibraryFolders();
 // The same for one kind's folder.
 FileResult ensureLibraryFolder(LibraryKind kind);

@@ -1,5 +1,6 @@
 #include "model/regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -7,13 +8,14 @@
 #include <unistd.h>
 
 #include "model/file_names.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
 namespace {
 
 // As the user would type the path: the library's doubled separators written once.
-std::string quoted(const std::string& path) { return "\"" + displayPath(path) + "\""; }
+std::string quoted(const std::string& path) { return quotedText(displayPath(path)); }
 
 // Why a file of this type is not read, or "" for a regular file.
 std::string typeProblem(const std::string& path, mode_t mode) {
@@ -82,15 +84,23 @@ FileResult readCapped(const std::string& path, std::vector<std::uint8_t>& bytes,
     int fd = -1;
     std::uint64_t size = 0;
     if (FileResult r = openRegularFile(path, fd, size); !r) return r;
-    if (size > maxBytes) {
+    auto tooLarge = [&](std::uint64_t seen, bool atLeast) {
         ::close(fd);
         why = ReadFailure::TooLarge;
         return FileResult::failure(quoted(path) + " is too large" + (useText ? std::string(" for ") + useText : "") +
-                                   " (" + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + ")");
-    }
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(size));
+                                   " (" + (atLeast ? "more than " : "") + std::to_string(seen) + " bytes; at most " +
+                                   std::to_string(maxBytes) + ")");
+    };
+    if (size > maxBytes) return tooLarge(size, false);
+    // Read to the end, whatever size the file reports: files of /proc and some network
+    // file systems report 0 and hold data. One byte past the cap tells a file that grew.
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size) + 1);
     std::size_t done = 0;
-    while (done < out.size()) {
+    for (;;) {
+        if (done == out.size()) {
+            if (done > maxBytes) return tooLarge(maxBytes, true);
+            out.resize(std::min<std::size_t>(maxBytes + 1, std::max<std::size_t>(2 * out.size(), 4096)));
+        }
         const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -99,9 +109,10 @@ FileResult readCapped(const std::string& path, std::vector<std::uint8_t>& bytes,
             ::close(fd);
             return FileResult::failure("Cannot read " + quoted(path) + ": " + std::strerror(err));
         }
-        if (n == 0) break;  // the file shrank while it was read
+        if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
+    if (done > maxBytes) return tooLarge(maxBytes, true);
     ::close(fd);
     out.resize(done);
     bytes.swap(out);

@@ -9,6 +9,7 @@
 #include "model/name_tables.h"
 #include "model/note_names.h"
 #include "model/regular_file.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
@@ -262,11 +263,11 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
     if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (verdict.form != SettingFileForm::RawImage)
-        return FileResult::failure("\"" + displayPath(path) + "\" is not a setting image: it has " +
+        return FileResult::failure(quotedText(displayPath(path)) + " is not a setting image: it has " +
                                    std::to_string(bytes.size()) + " bytes, an image has " +
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
     if (!verdict.usable())
-        return FileResult::failure("\"" + displayPath(path) + "\" is not a usable setting image: " + verdict.problem + ".");
+        return FileResult::failure(quotedText(displayPath(path)) + " is not a usable setting image: " + verdict.problem + ".");
     header_ = settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
@@ -282,7 +283,7 @@ FileResult readLibrarySyx(const std::string& fileName, std::vector<std::uint8_t>
 }
 
 FileResult refusalOf(const SettingFileVerdict& verdict, const std::string& shownName) {
-    return FileResult::failure("\"" + shownName + "\" is not a setting file: " + verdict.problem + ".");
+    return FileResult::failure(quotedText(shownName) + " is not a setting file: " + verdict.problem + ".");
 }
 
 }  // namespace

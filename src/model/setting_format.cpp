@@ -7,6 +7,7 @@
 #include "model/controls.h"
 #include "model/hex_text.h"
 #include "model/library_files.h"
+#include "model/quoted_text.h"
 
 namespace tonarix {
 
@@ -255,7 +256,7 @@ FileResult ensureFolderOf(const std::string& path) {
     if (folder.empty()) return FileResult::success();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("Cannot create the folder \"" + displayPath(folder.string()) + "\": " + ec.message());
+    if (ec) return FileResult::failure("Cannot create the folder " + quotedText(displayPath(folder.string())) + ": " + ec.message());
     return FileResult::success();
 }
 
@@ -264,7 +265,7 @@ FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, s
     const std::string problem = libraryNameProblem(name);
     if (!problem.empty()) return FileResult::failure("Cannot save the setting: " + problem);
     if (count != SETTING_IMAGE_SIZE)
-        return FileResult::failure("Cannot save the setting \"" + name + "\": the image has " +
+        return FileResult::failure("Cannot save the setting " + quotedText(name) + ": the image has " +
                                    std::to_string(count) + " bytes instead of " +
                                    std::to_string(SETTING_IMAGE_SIZE) + ".");
     SettingImage img;

@@ -25,7 +25,7 @@ HistoryNote noteOf(const std::string& id, const std::string& problem) {
 }
 
 int bankOfDump(const std::vector<std::uint8_t>& message) {
-    return message.size() > SETTING_BANK_OFFSET && message[SETTING_BANK_OFFSET] <= 9
+    return message.size() > SETTING_BANK_OFFSET && isBankByte(message[SETTING_BANK_OFFSET])
                ? message[SETTING_BANK_OFFSET] + 1
                : 0;
 }
@@ -167,7 +167,7 @@ VerifyResult verifyBankOnChosenInput(MidiPorts& ports, int bank, const SettingIm
 }
 
 bool BankCollection::arrived(int bank) {
-    if (bank < 1 || bank > 10) return false;
+    if (bank < 1 || bank > BANK_COUNT) return false;
     bool& have = have_[static_cast<std::size_t>(bank - 1)];
     const bool first = !have;
     have = true;
@@ -182,7 +182,7 @@ int BankCollection::count() const {
 
 std::string BankCollection::missingText() const {
     std::string out;
-    for (int b = 1; b <= 10;) {
+    for (int b = 1; b <= BANK_COUNT;) {
         if (has(b)) {
             ++b;
             continue;

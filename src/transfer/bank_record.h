@@ -78,14 +78,14 @@ class BankCollection {
 public:
     // A dump of bank 1-10 arrived; false for a bank it had already (it is taken again).
     bool arrived(int bank);
-    bool has(int bank) const { return bank >= 1 && bank <= 10 && have_[static_cast<std::size_t>(bank - 1)]; }
+    bool has(int bank) const { return bank >= 1 && bank <= BANK_COUNT && have_[static_cast<std::size_t>(bank - 1)]; }
     int count() const;
-    bool complete() const { return count() == 10; }
+    bool complete() const { return count() == BANK_COUNT; }
     // "2, 5-10": the banks still missing, in ranges; "" when none is.
     std::string missingText() const;
 
 private:
-    bool have_[10] = {};
+    bool have_[BANK_COUNT] = {};
 };
 
 // "Bank 4 verified at 21:04." / "Bank 4 holds something else than was sent: 2 assignments differ."

@@ -11,6 +11,7 @@
 #include "model/library_files.h"
 #include "model/file_kind.h"
 #include "model/setting_format.h"
+#include "model/quoted_text.h"
 #include "transfer/bank_record.h"
 
 namespace tonarix {
@@ -63,8 +64,8 @@ std::string tooManyFilesText(std::size_t selected) {
 }
 
 std::string fileNotOpenedText(LibraryKind kind, const std::string& name) {
-    return kind == LibraryKind::Firmware ? "ERROR, The input file " + name + " is not a MIDI file!"
-                                      : "ERROR, The input file " + name + " is not a syx file!";
+    return kind == LibraryKind::Firmware ? "ERROR, The input file " + shownPath(name) + " is not a MIDI file!"
+                                      : "ERROR, The input file " + shownPath(name) + " is not a syx file!";
 }
 
 FileResult requestLibrarySend(LibraryKind kind, const std::vector<std::string>& names, SendRequest& request) {
@@ -91,7 +92,7 @@ FileResult requestWorkImageSend(const std::string& name, SendRequest& request) {
     std::uint64_t length = 0;
     const std::string path = sendFilePath(LibraryKind::Setting, name);
     if (FileResult r = regularFileSize(path, length); !r)
-        return FileResult::failure("Cannot send the setting: \"" + displayPath(path) + "\" cannot be opened (" + r.error + ").");
+        return FileResult::failure("Cannot send the setting: " + quotedText(displayPath(path)) + " cannot be opened (" + r.error + ").");
     request.sizes.front() = sendSizeText(settingMessageSizeOf(length));
     return FileResult::success();
 }

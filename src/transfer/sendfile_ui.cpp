@@ -251,7 +251,7 @@ void Sendfile::verifySentRows(const SettingSendReport& report) {
         const int bank = sender_->fileNumber(r.row);
         std::vector<std::uint8_t> bytes;
         const SettingFileVerdict sent = readRegularFile(sender_->path(r.row), FileUse::Setting, bytes)
-                                            ? judgeSettingFile(bytes)
+                                            ? judgeSettingFile(bytes, sender_->path(r.row))
                                             : SettingFileVerdict{};
         if (!sent.usable()) continue;
         setStatus(wxString::Format(wxGetTranslation("Send the dump of bank %d from the instrument now "

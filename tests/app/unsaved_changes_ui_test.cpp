@@ -29,6 +29,7 @@
 #include "model/setting_editor.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
 
@@ -350,6 +351,23 @@ TEST_F(RememberedPortsTest, DevicesChosenOnceAreChosenAgainInTheNextWindow) {
         window->ProcessWindowEvent(device);
     }
     EXPECT_TRUE(again.done());
+}
+
+// A settings file the user damaged costs the remembered choice and nothing else: the
+// window starts as usual (no toolkit assertion, which the test's handler would turn into a
+// failure), and the next Device choice writes a sound file.
+TEST_F(RememberedPortsTest, ADamagedSettingsFileStartsTheWindowWithNothingRemembered) {
+    for (const std::string& damage : {std::string("=x\n"), std::string("\x01\x02binary\0", 9), std::string("[open\n")}) {
+        testsupport::writeBytes(rememberedPortsPath(), std::vector<std::uint8_t>(damage.begin(), damage.end()));
+        newWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(ports.resolveOutputDevice()) << "nothing remembered";
+        EXPECT_NE(loadRememberedPorts().problem.find("no MIDI port is remembered"), std::string::npos);
+    }
+    ASSERT_TRUE(rememberPortChoice(rememberedPortsPath(), {"Korvo USB MIDI", "Korvo USB MIDI"}));
+    EXPECT_EQ(loadRememberedPorts().problem, "");
+    newWindow();
+    EXPECT_EQ(ports.getSelections().output, 1);
 }
 
 TEST_F(RememberedPortsTest, AMissingRememberedPortIsNamedByEveryTransferAndFoundOncePluggedIn) {

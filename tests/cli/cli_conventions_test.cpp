@@ -56,7 +56,8 @@ TEST(CliConventions, EveryCommandHasItsHelpBothWays) {
         EXPECT_EQ(flag.status, CLI_OK);
         EXPECT_EQ(asked.out, flag.out);
         EXPECT_EQ(asked.out.rfind(cliUsage(c.name), 0), 0u) << asked.out;
-        EXPECT_NE(asked.out.find(c.options), std::string::npos);
+        EXPECT_NE(asked.out.find(cliOptionHelp(c)), std::string::npos);
+        for (const CliOption& o : c.options) EXPECT_NE(asked.out.find(o.spec.name), std::string::npos) << o.spec.name;
         EXPECT_NE(asked.out.find("example:\n  tonarix-cli " + std::string(c.name)), std::string::npos) << asked.out;
         // The overview lists it.
         EXPECT_NE(runWith({"help"}).out.find("  " + std::string(c.name)), std::string::npos);
@@ -71,7 +72,7 @@ TEST(CliConventions, HelpForAnUnknownCommandIsAUsageError) {
         std::string said;
     };
     for (const Case& c : {Case{{"help", "sned"}, "unknown command \"sned\""},
-                          Case{{"help", "send", "show"}, "name one command"},
+                          Case{{"help", "send", "show"}, "too many arguments (from \"show\" on)"},
                           Case{{"sned", "--help"}, "unknown command \"sned\""}}) {
         const CliRun r = runWith(c.args);
         EXPECT_EQ(r.status, CLI_USAGE);

@@ -143,7 +143,7 @@ TEST_F(CliMonitor, RefusalsBeforeListening) {
     } cases[] = {
         {{"monitor", "--in", "korvo", "--count", "0"}, CLI_USAGE, "--count takes a number of messages from 1"},
         {{"monitor", "--in", "korvo", "--timeout", "soon"}, CLI_USAGE, "--timeout takes a number of seconds"},
-        {{"monitor", "--in", "korvo", "extra"}, CLI_USAGE, "unexpected argument"},
+        {{"monitor", "--in", "korvo", "extra"}, CLI_USAGE, "monitor takes no arguments"},
         {{"monitor", "--in", "korvo", "--setting", "missing.syx"}, CLI_USAGE, "missing.syx"},
         {{"monitor", "--in", "korvo", "--setting", "not-a-setting.syx"}, CLI_FAILED, "is not a usable setting file"},
         {{"monitor", "--in", "nothing-like-it"}, CLI_FAILED, "nothing-like-it"},

@@ -124,6 +124,18 @@ TEST_F(CliFirmware, ASilentInstrumentStopsAtTheTimeLimitBetweenBlocks) {
     EXPECT_EQ(r.out, "");
 }
 
+// The time limit is the longest wait for one acknowledgement, counted from the last one:
+// an instrument that takes 1.5 s for each block finishes a 3-block update under a 2 s limit
+// although the whole update takes longer than the limit.
+TEST_F(CliFirmware, TheTimeLimitCountsFromTheLastAcknowledgement) {
+    sim.setAckDelay(std::chrono::milliseconds(1500));
+    const microseconds start = sim.now();
+    const CliRun r = run({"firmware", "update.bin", "--in", "0", "--out", "0", "--timeout", "2"});
+    ASSERT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(sent(), expectedUpTo(3));
+    EXPECT_GT(sim.now() - start, microseconds(seconds(4))) << "longer than the limit in all";
+}
+
 TEST_F(CliFirmware, WithoutTimeLimitTheWaitGoesOnUntilCtrlC) {
     sim.setSilentAfter(0);  // not even the header is answered
     bool pressed = false;
@@ -185,7 +197,8 @@ TEST_F(CliFirmware, RefusalsSendNothing) {
         {{"firmware", "update.bin", "--out", "0"}, CLI_USAGE, "--in names the MIDI input"},
         {{"firmware", "update.bin", "--in", "0"}, CLI_USAGE, "--out names the MIDI output"},
         {{"firmware", "--in", "0", "--out", "0"}, CLI_USAGE, "name one firmware image"},
-        {{"firmware", "update.bin", "update.bin", "--in", "0", "--out", "0"}, CLI_USAGE, "name one firmware image"},
+        {{"firmware", "update.bin", "update.bin", "--in", "0", "--out", "0"}, CLI_USAGE,
+         "too many arguments (from \"update.bin\" on)"},
         {{"firmware", "update.bin", "--in", "0", "--out", "0", "--timeout", "x"}, CLI_USAGE, "--timeout takes"},
         {{"firmware", "update.bin", "--in", "0", "--out", "midi"}, CLI_FAILED, "matches several MIDI outputs"},
     };
@@ -228,6 +241,15 @@ TEST(TransferProgressText, BarFillsTheWidthAndShrinksToTheTextWhenNarrow) {
     EXPECT_EQ(bar.substr(0, cells + 2), "[" + std::string(cells / 4, '#') + std::string(cells - cells / 4, '.') + "]");
     EXPECT_EQ(formatProgressBar(p, 20), text);
     EXPECT_EQ(formatProgressBar(TransferProgress{4, 4, 4000, 4000, seconds(1)}, 80).substr(0, 3), "[##");
+}
+
+// The bar needs room for ten cells besides "[", "] " and the text; with less it is left out.
+TEST(TransferProgressText, TheBarNeedsRoomForTenCells) {
+    const TransferProgress p{1, 2, 1000, 2000, seconds(1)};
+    const std::string text = formatProgressLine(p);
+    const int least = static_cast<int>(text.size()) + 3 + 10;
+    EXPECT_EQ(formatProgressBar(p, least), "[#####.....] " + text);
+    EXPECT_EQ(formatProgressBar(p, least - 1), text);
 }
 
 TEST(TransferProgressText, TerminalRedrawsOneLineAndEndsIt) {

@@ -3,6 +3,8 @@
 
 #include "cli/cli_ports.h"
 #include "cli_transfer_test_util.h"
+#include "model/quoted_text.h"
+#include "support/file_bytes.h"
 #include "midi/remembered_ports.h"
 
 #include <cstdio>
@@ -154,8 +156,8 @@ TEST_F(CliRememberedPorts, ALeftOutPortIsTheRememberedOneAndTheCommandSaysSo) {
 
     // devices marks them.
     r = run({"devices"});
-    EXPECT_NE(r.out.find("  0  \"Korvo USB MIDI\"  (device id 0)  [remembered]\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("  1  \"Midi Through Port-0\"  (device id 2)  [remembered]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  0  \"Korvo USB MIDI\"  [remembered]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  1  \"Midi Through Port-0\"  [remembered]\n"), std::string::npos) << r.out;
 }
 
 TEST_F(CliRememberedPorts, AMissingRememberedPortIsRefusedNotReplaced) {
@@ -180,6 +182,77 @@ TEST_F(CliRememberedPorts, AMissingRememberedPortIsRefusedNotReplaced) {
                          "Device in the editor; none is remembered)"),
               std::string::npos)
         << r.err;
+}
+
+
+// -q keeps what is only a note off standard error; errors are told all the same.
+TEST_F(CliRememberedPorts, QuietKeepsTheNotesButNotTheErrors) {
+    remember("Korvo USB MIDI", "Midi Through Port-0");
+    for (const auto& args : {std::vector<std::string>{"send-curve", "-q", "--builtin", "Normal"},
+                             {"-q", "send-curve", "--builtin", "Normal"},
+                             {"send-curve", "--builtin", "Normal", "--quiet"}}) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.status, CLI_OK) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("sent built-in curve Normal.crv"), std::string::npos) << r.out;
+    }
+    const CliRun refused = run({"send-curve", "-q", "--builtin", "Loud"});
+    EXPECT_EQ(refused.status, CLI_USAGE);
+    EXPECT_NE(refused.err.find("no built-in curve \"Loud\""), std::string::npos);
+}
+
+// A damaged settings file costs the remembered ports and one line, never the command.
+TEST_F(CliRememberedPorts, ADamagedSettingsFileIsOneLineAndNothingRemembered) {
+    testsupport::writeBytes(rememberedPortsPath(), {'=', 'x', '\n'});
+    CliRun r = run({"send-curve", "--builtin", "Normal"});
+    EXPECT_EQ(r.status, CLI_USAGE);
+    EXPECT_EQ(r.err.rfind("tonarix-cli send-curve: the settings file " + quotedText(rememberedPortsPath()) +
+                              " cannot be used (line 1 has no key before \"=\"): no MIDI port is remembered\n"
+                              "tonarix-cli send-curve: --out names the MIDI output",
+                          0),
+              0u)
+        << r.err;
+    r = run({"devices"});
+    EXPECT_EQ(r.status, CLI_OK);
+    EXPECT_NE(r.err.find("cannot be used"), std::string::npos);
+    EXPECT_NE(r.out.find("  0  \"Korvo USB MIDI\"\n"), std::string::npos) << r.out;
+    // A port named on the command line does not need the file at all.
+    r = run({"send-curve", "--builtin", "Normal", "--out", "0"});
+    EXPECT_EQ(r.status, CLI_OK);
+    EXPECT_EQ(r.err, "");
+}
+
+// For scripts: one line per port, the position the options take, the name, the mark.
+TEST_F(CliRememberedPorts, DevicesForScripts) {
+    auto devices = SimulatedInstrument::defaultDevices();
+    devices.push_back({"Odd\tname\\", true, false, false});
+    sim.setDevices(devices);
+    remember("Korvo USB MIDI", "Gone");
+    CliRun r = run({"devices", "--format", "tsv"});
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.out,
+              "in\t0\tKorvo USB MIDI\tremembered\n"
+              "in\t1\tOdd\\tname\\\\\t\n"
+              "out\t0\tKorvo USB MIDI\t\n"
+              "out\t1\tMidi Through Port-0\t\n"
+              "out\t-\tGone\tremembered\n");
+    r = run({"devices", "--format=json"});
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.out,
+              "[\n"
+              " {\"direction\": \"in\", \"position\": 0, \"name\": \"Korvo USB MIDI\", \"remembered\": true},\n"
+              " {\"direction\": \"in\", \"position\": 1, \"name\": \"Odd\\tname\\\\\", \"remembered\": false},\n"
+              " {\"direction\": \"out\", \"position\": 0, \"name\": \"Korvo USB MIDI\", \"remembered\": false},\n"
+              " {\"direction\": \"out\", \"position\": 1, \"name\": \"Midi Through Port-0\", \"remembered\": false},\n"
+              " {\"direction\": \"out\", \"position\": null, \"name\": \"Gone\", \"remembered\": true}\n"
+              "]\n");
+    // Every position it prints is one --in or --out takes.
+    r = run({"send-curve", "--builtin", "Normal", "--out", "1"});
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(sim.received().back().deviceId, SimulatedInstrument::THROUGH);
+    r = run({"devices", "--format", "xml"});
+    EXPECT_EQ(r.status, CLI_USAGE);
+    EXPECT_NE(r.err.find("--format takes human, tsv or json, not \"xml\""), std::string::npos);
 }
 
 }  // namespace

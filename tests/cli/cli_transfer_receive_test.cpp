@@ -164,6 +164,22 @@ TEST_F(CliReceive, CtrlCEndsTheWaitAndWritesNothing) {
     EXPECT_TRUE(filesHere().empty());
 }
 
+// Ctrl-C ends the program as it ends sleep: by SIGINT, once the command has closed what it
+// opened, so that a shell loop of receive stops at the first press (status 130).
+TEST_F(CliReceive, CtrlCThenEndsTheProcessBySigint) {
+    hooks.onSleep = [](int n) {
+        if (n == 20) raise(SIGINT);
+    };
+    EXPECT_EXIT(
+        {
+            const CliRun r = run({"receive", "--in", "korvo"});
+            if (r.err.find("interrupted; nothing was written") == std::string::npos) std::_Exit(3);
+            endAsSignalled(requestedEndingSignal());  // as main does
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+}
+
 // SIGTERM (a service manager, timeout(1)) ends the wait like Ctrl-C, and once the command
 // has closed what it opened the process ends by that signal: a stopped run stays stopped.
 TEST_F(CliReceive, SigtermEndsTheCommandAndThenTheProcess) {
@@ -195,6 +211,18 @@ TEST_F(CliReceive, SigtermEndsAHungCommandAfterAGrace) {
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
+// A time limit below a millisecond is a millisecond, never none at all: the wait ends.
+TEST_F(CliReceive, ATimeLimitBelowAMillisecondStillEndsTheWait) {
+    const CliRun r = run({"receive", "--in", "korvo", "--timeout", "0.0004"});
+    EXPECT_EQ(r.status, CLI_FAILED);
+    EXPECT_NE(r.err.find("for up to 0.001 s"), std::string::npos) << r.err;
+    EXPECT_LT(sim.now(), std::chrono::microseconds(std::chrono::seconds(1)));
+    EXPECT_TRUE(filesHere().empty());
+    // A part of a millisecond is rounded up, never down: the wait is at least as long as asked.
+    const CliRun longer = run({"receive", "--in", "korvo", "--timeout", "1.0005"});
+    EXPECT_NE(longer.err.find("for up to 1.001 s"), std::string::npos) << longer.err;
+}
+
 TEST_F(CliReceive, RefusalsBeforeListening) {
     struct Case {
         std::vector<std::string> args;
@@ -205,10 +233,13 @@ TEST_F(CliReceive, RefusalsBeforeListening) {
         {{"receive", "--in", "0", "--timeout", "0"}, CLI_USAGE, "--timeout takes a number of seconds, not \"0\""},
         {{"receive", "--in", "0", "--timeout", "-3"}, CLI_USAGE, "--timeout takes a number of seconds"},
         {{"receive", "--in", "0", "--timeout", "soon"}, CLI_USAGE, "--timeout takes a number of seconds"},
-        {{"receive", "--in", "0", "extra"}, CLI_USAGE, "unexpected argument \"extra\""},
+        {{"receive", "--in", "0", "extra"}, CLI_USAGE, "receive takes no arguments, not \"extra\""},
         {{"receive", "--in", "0", "-o", "nowhere/x.syx"}, CLI_FAILED, "there is no folder \"nowhere\""},
         {{"receive", "--in", "0", "-o", "nowhere/"}, CLI_FAILED, "there is no folder \"nowhere/\""},
         {{"receive", "--in", "5"}, CLI_FAILED, "--in: there is no MIDI input at position 5"},
+        // The longest time limit is a week; it is taken (the port is refused next).
+        {{"receive", "--in", "5", "--timeout", "604800"}, CLI_FAILED, "--in: there is no MIDI input at position 5"},
+        {{"receive", "--in", "5", "--timeout", "604800.5"}, CLI_USAGE, "--timeout takes a number of seconds"},
     };
     for (const auto& c : cases) {
         const CliRun r = run(c.args);

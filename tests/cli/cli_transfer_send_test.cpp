@@ -78,6 +78,14 @@ TEST_F(CliSend, EachFileGoesAsTheSendDialogSendsItToConsecutiveBanks) {
     EXPECT_EQ(filesHere(), (std::vector<std::string>{"bank8.dump", "current", "saved.syx"}));
 }
 
+// The grammar of every command: "--opt=value", and options before, between or after files.
+TEST_F(CliSend, OptionsTakeTheirValueEitherWay) {
+    const CliRun r = run({"send", "--bank=4", "saved.syx", "--out=korvo", "--", "current"});
+    ASSERT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(r.out, "sent \"saved.syx\" to bank 4\nsent \"current\" to bank 5\n");
+    EXPECT_EQ(sim.received().size(), 2u);
+}
+
 TEST_F(CliSend, TheLastBankIsTen) {
     ASSERT_EQ(run({"send", "saved.syx", "--bank=10", "--out", "0"}).status, CLI_OK);
     ASSERT_EQ(sim.received().size(), 1u);
@@ -88,6 +96,7 @@ TEST_F(CliSend, RefusalsSendNothing) {
     write("empty.syx", {});
     write("short.syx", Bytes(saved.begin(), saved.begin() + 200));
     write("curve.crv", encodeCurveFile(ResponseTable{}, StartCurve));
+    write("fw.bin", Bytes{1, 2, 3});
     Bytes foreign = saved;
     foreign[7] = 0x02;
     write("foreign.syx", foreign);
@@ -99,6 +108,7 @@ TEST_F(CliSend, RefusalsSendNothing) {
     } cases[] = {
         {{"send", "saved.syx", "short.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"short.syx\": it is not a complete setting message: it has 200 bytes"},
         {{"send", "saved.syx", "curve.crv", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"curve.crv\": it is a curve file, not a setting"},
+        {{"send", "saved.syx", "fw.bin", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"fw.bin\": it is a firmware image, not a setting"},
         {{"send", "foreign.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"foreign.syx\": it is not a complete setting message: it is not a setting message (message type 02"},
         {{"send", "empty.syx", "--bank", "1", "--out", "0"}, CLI_FAILED, "\"empty.syx\": the file is empty"},
         {{"send", "saved.syx", "missing.syx", "--bank", "1", "--out", "0"}, CLI_USAGE, "Cannot open \"missing.syx\": No such file"},

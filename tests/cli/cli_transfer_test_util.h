@@ -17,6 +17,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_ports.h"
+#include "cli/cli_signals.h"
 #include "model/atomic_file.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
@@ -112,10 +113,7 @@ protected:
         r.out = out.str();
         r.err = err.str();
         // A test run stopped from outside (timeout's SIGTERM) ends, whatever waits next.
-        if (terminationRequested()) {
-            std::signal(SIGTERM, SIG_DFL);
-            std::raise(SIGTERM);
-        }
+        if (requestedEndingSignal() == SIGTERM) endAsSignalled(SIGTERM);
         return r;
     }
 

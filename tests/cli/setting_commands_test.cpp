@@ -203,6 +203,7 @@ TEST_F(CliFiles, CheckTellsWhatAFileIs) {
         {"flags.syx", spareFlagBits, CLI_FAILED, "setting message, not well-formed: byte 381 is "},
         {"odd-kind.syx", buildSettingMessage(oddButton), CLI_FAILED, "the kind 7, which is neither"},
         {"line\nbreak.syx", good, CLI_OK, "\"line\\nbreak.syx\": setting message for bank 2, well-formed"},
+        {"del\x7f.syx", good, CLI_OK, "\"del\\x7f.syx\": setting message for bank 2, well-formed"},
         {"n.crv", curve, CLI_OK, "n.crv: curve file, well-formed"},
         {"plain", curve, CLI_OK, "plain: curve file, well-formed"},
         {"bad.crv", badCurve, CLI_FAILED, "bad.crv: curve file, not well-formed"},
@@ -241,13 +242,17 @@ TEST_F(CliFiles, CheckUsageAndUnreadableFiles) {
     std::filesystem::create_directory("folder.syx");
     ASSERT_EQ(mkfifo("pipe.syx", 0600), 0);
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"check"}, {"check", "a", "b"}, {"check", "missing.syx"}, {"check", "folder.syx"},
+         {std::vector<std::string>{"check", "missing.syx"}, {"check", "folder.syx"},
           {"check", "pipe.syx"}, {"show", "pipe.syx"}, {"curve", "pipe.syx"}, {"show", "/dev/zero"}}) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.status, CLI_USAGE) << args.size();
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    // A usage error says what was wrong, then the usage.
+    const CliRun none = cli({"check"});
+    EXPECT_EQ(none.status, CLI_USAGE);
+    EXPECT_EQ(none.err, "tonarix-cli check: name the files to check\n" + cliUsage("check"));
 }
 
 TEST_F(CliFiles, NoBytesMakeShowOrCheckFail) {
@@ -305,6 +310,6 @@ TEST_F(CliFiles, DiffExitsAsDiffDoes) {
         EXPECT_EQ(r.out, c.out) << c.args.back();
         EXPECT_EQ(r.err.empty(), c.status != CLI_USAGE) << r.err;
     }
-    EXPECT_NE(cli({"diff", "broken.syx", "a.syx"}).err.find("broken.syx is not a usable setting file: it gives K1"),
+    EXPECT_NE(cli({"diff", "broken.syx", "a.syx"}).err.find("\"broken.syx\" is not a usable setting file: it gives K1"),
               std::string::npos);
 }

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/cli_ports.h"
+#include "cli/cli_streams.h"
 #include "model/atomic_file.h"
 #include "model/regular_file.h"
 #include "support/temp_dir.h"
@@ -92,5 +94,34 @@ TEST(WriteSignals, TerminationDuringAWriteTakesTheTemporaryFileAlong) {
         std::uint64_t size = 0;
         ASSERT_TRUE(regularFileSize(path, size));
         EXPECT_TRUE(size == 2 || size == (16u << 20)) << "the old file or the whole new one, never a part";
+    }
+}
+
+// Ctrl-C while a command still reads its standard input (a terminal, a pipe that stays
+// open) ends it at once, by SIGINT as the shell expects: nothing has been sent yet.
+TEST(WriteSignals, CtrlCWhileStandardInputIsReadEndsTheCommand) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"send", "-", "--bank", "1", "--out", "0"}, {"show", "-"}, {"firmware", "-", "--in", "0", "--out", "0"}}) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[1]);
+            installWriteSignalHandlers();
+            FdStreamBuf buffer(fds[0]);
+            std::istream in(&buffer);
+            std::ostringstream out, err;
+            CliContext ctx{out, err, nullptr, &in};
+            const int status = runCli(args, ctx);
+            endAsSignalled(requestedEndingSignal());
+            ::_exit(status);
+        }
+        ::close(fds[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the child is reading by now (or soon)
+        ::kill(child, SIGINT);
+        const int status = waitFor(child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << args[0] << ": status " << status;
+        ::close(fds[1]);
     }
 }

@@ -21,6 +21,7 @@
 #include "curve/curve_file.h"
 #include "model/regular_file.h"
 #include "hardening_util.h"
+#include "support/temp_dir.h"
 #include "model/atomic_file.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
@@ -30,6 +31,8 @@ namespace {
 std::atomic<bool> armed{false};
 char failingSuffix[64];
 off_t readableBytes = 0;
+bool endsEarly = false;  // past readableBytes: the end of the file (it shrank), not an error
+std::atomic<int> endsReported{0};
 
 bool endsWith(const char* s, const char* tail) {
     const std::size_t n = std::strlen(s), m = std::strlen(tail);
@@ -48,6 +51,9 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
             if (endsWith(target, failingSuffix)) {
                 const off_t at = ::lseek(fd, 0, SEEK_CUR);
                 if (at >= readableBytes) {
+                    // A reader that asks on after the end would never stop: after a
+                    // thousand ends it gets an error, so that the test fails, not hangs.
+                    if (endsEarly && ++endsReported <= 1000) return 0;
                     errno = EIO;
                     return -1;
                 }
@@ -66,9 +72,11 @@ namespace {
 // Reads of files ending in `suffix` fail after `bytes` bytes while this lives.
 class FailingReads {
 public:
-    FailingReads(const char* suffix, off_t bytes) {
+    FailingReads(const char* suffix, off_t bytes, bool shrinks = false) {
         std::snprintf(failingSuffix, sizeof failingSuffix, "%s", suffix);
         readableBytes = bytes;
+        endsEarly = shrinks;
+        endsReported = 0;
         armed = true;
     }
     ~FailingReads() { armed = false; }
@@ -164,3 +172,33 @@ TEST(ReadError, IsNotTakenForTheEndOfTheFile) {
 }
 
 }  // namespace
+
+// The cap is the largest size still read: a file of exactly that many bytes is taken, one
+// byte more is refused as too large, before anything is read.
+TEST(ReadCap, AFileOfExactlyTheCapIsRead) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "cap.syx").string();
+    ASSERT_TRUE(tonarix::writeFileAtomically(path, std::vector<std::uint8_t>(10, 1)));
+    std::vector<std::uint8_t> bytes;
+    tonarix::ReadFailure failure = tonarix::ReadFailure::None;
+    EXPECT_TRUE(tonarix::readWholeFile(path, bytes, 10, &failure));
+    EXPECT_EQ(bytes.size(), 10u);
+    EXPECT_FALSE(tonarix::readWholeFile(path, bytes, 9, &failure));
+    EXPECT_EQ(failure, tonarix::ReadFailure::TooLarge);
+    EXPECT_EQ(bytes.size(), 10u) << "a refused read leaves the bytes alone";
+}
+
+// A file that shrinks while it is read (cut by another program) gives what was there, at
+// once: the end of the file ends the read.
+TEST(ReadError, AFileThatShrinksGivesWhatWasThere) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "shrinking.syx").string();
+    ASSERT_TRUE(writeFileAtomically(path, std::vector<std::uint8_t>(5000, 7)));
+    std::vector<std::uint8_t> bytes;
+    {
+        FailingReads shrinking("shrinking.syx", 3000, true);
+        EXPECT_TRUE(readWholeFile(path, bytes));
+    }
+    EXPECT_EQ(bytes.size(), 3000u);
+    EXPECT_EQ(endsReported.load(), 1) << "one end of the file, and the read stopped";
+}

@@ -45,7 +45,8 @@ fi
 # --- What packagers and software centres look for
 for f in "share/man/man1/tonarix.1.gz" "share/man/man1/tonarix-cli.1.gz" "share/man/man1/tonarix-launcher.1.gz" \
          "share/metainfo/$app_id.metainfo.xml" \
-         "share/doc/tonarix/LICENSE" "share/mime/packages/tonarix.xml"; do
+         "share/doc/tonarix/LICENSE" "share/mime/packages/tonarix.xml" \
+         "share/bash-completion/completions/tonarix-cli" "share/zsh/site-functions/_tonarix-cli"; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 grep -q '^Exec=' "$prefix/share/applications/$app_id.desktop" 2>/dev/null &&

@@ -28,21 +28,21 @@ TEST(CliDevices, ListsPositionsAsTheDialogDoes) {
     const CliRun r = run({"devices"}, devices);
     EXPECT_EQ(r.status, CLI_OK);
     EXPECT_EQ(r.out,
-              "List position, name and device id, as the \"Set device\" dialog lists them.\n"
-              "MIDI inputs (Midi In):\n"
-              "  0  \"Korvo USB MIDI\"  (device id 0)\n"
-              "  1  \"\"  (device id 3)\n"
-              "MIDI outputs (Midi Out):\n"
-              "  0  \"Korvo USB MIDI\"  (device id 1)\n"
-              "  1  \"Midi Through Port-0\"  (device id 2)\n");
+              "MIDI inputs (Midi In), by list position:\n"
+              "  0  \"Korvo USB MIDI\"\n"
+              "  1  \"\"\n"
+              "MIDI outputs (Midi Out), by list position:\n"
+              "  0  \"Korvo USB MIDI\"\n"
+              "  1  \"Midi Through Port-0\"\n"
+              "The positions and names are what --in and --out take.\n");
     EXPECT_EQ(r.err, "");
 }
 
 TEST(CliDevices, SaysSoWhenThereIsNoDeviceAndRefusesArguments) {
     const CliRun none = run({"devices"}, {});
     EXPECT_EQ(none.status, CLI_OK);
-    EXPECT_NE(none.out.find("MIDI inputs (Midi In):\n  none found\n"), std::string::npos);
-    EXPECT_NE(none.out.find("MIDI outputs (Midi Out):\n  none found\n"), std::string::npos);
+    EXPECT_NE(none.out.find("MIDI inputs (Midi In), by list position:\n  none found\n"), std::string::npos);
+    EXPECT_NE(none.out.find("MIDI outputs (Midi Out), by list position:\n  none found\n"), std::string::npos);
     EXPECT_NE(none.out.find("No MIDI device was found."), std::string::npos);
     EXPECT_EQ(none.err, "") << "the system offers ports, there are just none";
 
@@ -61,7 +61,7 @@ TEST(CliDevices, SaysSoWhenThereIsNoDeviceAndRefusesArguments) {
     const CliRun extra = run({"devices", "all"}, {});
     EXPECT_EQ(extra.status, CLI_USAGE);
     EXPECT_EQ(extra.out, "");
-    EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos);
+    EXPECT_NE(extra.err.find("devices takes no arguments, not \"all\""), std::string::npos);
 
     EXPECT_NE(run({"help"}, {}).out.find("devices "), std::string::npos);
 }

@@ -9,7 +9,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -114,11 +118,26 @@ TEST(AtomicFile, AWriteStoppedByTheFileSizeLimitLeavesNoTemporaryFile) {
     EXPECT_EQ(read(path), (Bytes{4, 5}));
 }
 
+// A new file is made as touch would make it; the umask of a shared library folder or of a
+// private one is the user's choice.
+TEST(AtomicFile, ANewFileFollowsTheUmask) {
+    testsupport::TempDir dir;
+    const mode_t saved = ::umask(022);
+    for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}}) {
+        ::umask(mask);
+        const std::string path = dir.str() + "/new" + std::to_string(mask);
+        ASSERT_TRUE(writeFileAtomically(path, {1}));
+        EXPECT_EQ(modeOf(path) & 07777, mode) << "umask " << std::oct << mask;
+        // Written again under another umask, the file keeps the mode it has.
+        ::umask(0777 & ~mask & 077);
+        ASSERT_TRUE(writeFileAtomically(path, {2}));
+        EXPECT_EQ(modeOf(path) & 07777, mode) << "umask " << std::oct << mask;
+    }
+    ::umask(saved);
+}
+
 TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
     testsupport::TempDir dir;
-    const std::string fresh = dir.str() + "/new.syx";
-    ASSERT_TRUE(writeFileAtomically(fresh, {1}));
-    EXPECT_EQ(modeOf(fresh) & 07777, 0644u) << "a new file";
     for (mode_t mode : {0600, 0640, 0444, 0755}) {
         const std::string path = dir.str() + "/m" + std::to_string(mode);
         ASSERT_TRUE(writeFileAtomically(path, {1}));
@@ -127,6 +146,68 @@ TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces) {
         EXPECT_EQ(modeOf(path) & 07777, mode) << std::oct << mode;
         EXPECT_EQ(read(path), (Bytes{2}));
     }
+}
+
+// Writers killed at random moments (SIGKILL: no handler runs) leave their temporary
+// files; the next write into that folder, and the library's start, remove them, and
+// never the temporary file of a writer that still runs nor anything else.
+TEST(AtomicFile, LeftoversOfKilledWritersGoAtTheNextWrite) {
+    testsupport::TempDir dir;
+    const std::string path = dir.str() + "/out.syx";
+    std::srand(static_cast<unsigned>(::getpid()));
+    int leftBehind = 0;
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            for (;;) writeFileAtomically(path, Bytes(1u << 20, 0x33));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % 4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        leftBehind = std::max(leftBehind, leftovers(dir.path()));
+    }
+    // Planted: one of a writer that still runs (this process's parent), names that only
+    // look alike, and a folder of the pattern.
+    const std::string alive = ".tonarix-" + std::to_string(::getppid()) + "-AbCd12";
+    for (const std::string& name : {alive, std::string(".tonarix-123x-AbCd12"), std::string(".tonarix-AbCd12"),
+                                    std::string(".tonarix-99999999-AbCd12.syx")})
+        ASSERT_TRUE(writeFileAtomically(dir.str() + "/" + name, {1})) << name;
+    fs::create_directory(dir.path() / ".tonarix-2147483646-AbCd12");
+    const int planted = leftovers(dir.path());
+
+    ASSERT_TRUE(writeFileAtomically(dir.str() + "/other.syx", {9}));
+    EXPECT_EQ(leftovers(dir.path()), 5) << "only the planted names stay (of " << planted << ", "
+                                        << leftBehind << " left by killed writers at most)";
+    EXPECT_TRUE(fs::exists(dir.path() / alive));
+    EXPECT_TRUE(fs::is_directory(dir.path() / ".tonarix-2147483646-AbCd12"));
+    std::uint64_t size = 0;
+    ASSERT_TRUE(regularFileSize(path, size));
+    EXPECT_EQ(size, 1u << 20) << "the target is whole";
+}
+
+TEST(AtomicFile, TheTemporaryFileNamesItsWriter) {
+    testsupport::TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGTERM, SIG_DFL);
+        for (;;) writeFileAtomically(dir.str() + "/big", Bytes(8u << 20, 0x11));
+    }
+    std::string seen;
+    for (int i = 0; i < 4000 && seen.empty(); ++i) {
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind(".tonarix-", 0) == 0) seen = e.path().filename().string();
+        if (seen.empty()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(seen.empty()) << "no temporary file seen";
+    EXPECT_EQ(seen.rfind(".tonarix-" + std::to_string(child) + "-", 0), 0u) << seen;
+    EXPECT_EQ(seen.size(), std::string(".tonarix-").size() + std::to_string(child).size() + 1 + 6) << seen;
+    EXPECT_EQ(removeLeftoverTemporaryFiles(dir.str()), leftovers(dir.path()) > 0 ? 1 : 0);
+    EXPECT_EQ(leftovers(dir.path()), 0);
 }
 
 TEST(AtomicFile, WritesTheTargetOfASymbolicLink) {
@@ -262,6 +343,19 @@ TEST(RegularFile, EachUseHasItsCap) {
     EXPECT_FALSE(readWholeFile(path, bytes, 99));
     EXPECT_GE(fileSizeCap(FileUse::Curve), 568u);
     EXPECT_GE(fileSizeCap(FileUse::Setting), 385u);
+}
+
+// Files of /proc report the size 0 and hold data: they are read to their end, within the
+// cap all the same.
+TEST(RegularFile, AFileIsReadToItsEndWhateverSizeItReports) {
+    Bytes bytes;
+    ASSERT_TRUE(readWholeFile("/proc/self/status", bytes, 64 * 1024));
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Pid:"), std::string::npos);
+    ReadFailure failure = ReadFailure::None;
+    const FileResult small = readWholeFile("/proc/self/status", bytes, 10, &failure);
+    EXPECT_FALSE(small);
+    EXPECT_EQ(failure, ReadFailure::TooLarge);
+    EXPECT_NE(small.error.find("more than 10 bytes"), std::string::npos) << small.error;
 }
 
 TEST(DisplayPath, WritesTheLibrarysDoubledSeparatorsOnce) {

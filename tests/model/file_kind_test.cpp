@@ -9,6 +9,7 @@
 
 #include "model/curve_file_format.h"
 #include "model/setting_editor.h"
+#include "model/size_caps.h"
 #include "model/sysex.h"
 #include "support/plain_value_field.h"
 #include "support/temp_dir.h"
@@ -141,6 +142,16 @@ TEST(FileKind, RealTimeBytesAreSkippedWhereverTheyStand) {
     EXPECT_TRUE(isKorvoMessage(message()));
     EXPECT_FALSE(isKorvoMessage(kForeign));
     EXPECT_FALSE(isKorvoMessage(Bytes{0xF0, 0x00, 0x20}));
+    EXPECT_FALSE(isKorvoMessage(Bytes{0x00, 0x00, 0x20, 0x63})) << "a message begins with F0";
+}
+
+// A firmware image is told by its name and judged by its size: the largest one fills every
+// block a transfer can count, one byte more needs a block too many.
+TEST(FileKind, TheLargestFirmwareImageFillsTheLastBlock) {
+    EXPECT_EQ(firmwareImageProblem(1), "");
+    EXPECT_EQ(firmwareImageProblem(MAX_FIRMWARE_FILE_SIZE), "");
+    EXPECT_EQ(firmwareImageProblem(MAX_FIRMWARE_FILE_SIZE + 1), "it is too large to send (16384 blocks, at most 16383)");
+    EXPECT_EQ(firmwareImageProblem(0), "it is empty");
 }
 
 // Load takes one setting a file; what it refuses it explains in the words of the verdict.

@@ -2,6 +2,7 @@
 // folders on a first run, and listing a folder oldest-first.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -118,6 +119,25 @@ TEST(LibraryFolders, AreCreatedWhenMissingAndKeptWhenPresent) {
     ASSERT_TRUE(ensureLibraryFolders());
     EXPECT_TRUE(fs::is_directory(dir.path() / "Korvo/bin"));
     EXPECT_TRUE(fs::exists(dir.path() / "Korvo/syx/keep.syx"));
+}
+
+// At start the editor finds what writes killed in an earlier run left behind.
+TEST(LibraryFolders, TheStartRemovesTheLeftoversOfKilledWrites) {
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    ASSERT_TRUE(ensureLibraryFolders());
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(gone, &status, 0);
+    const std::string leftover = ".tonarix-" + std::to_string(gone) + "-Zz9Yy8";
+    for (const char* folder : {"Korvo/syx", "Korvo/crv", "Korvo/bin", "."}) touch(dir.path() / folder / leftover);
+    touch(dir.path() / "Korvo/syx/.tonarix-notes");
+    ASSERT_TRUE(ensureLibraryFolders());
+    for (const char* folder : {"Korvo/syx", "Korvo/crv", "Korvo/bin", "."})
+        EXPECT_FALSE(fs::exists(dir.path() / folder / leftover)) << folder;
+    EXPECT_TRUE(fs::exists(dir.path() / "Korvo/syx/.tonarix-notes"));
 }
 
 TEST(LibraryFolders, FailureNamesTheFolder) {

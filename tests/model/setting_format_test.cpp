@@ -66,6 +66,10 @@ TEST(SettingMessage, HeaderBankAndEnd) {
     EXPECT_EQ(Bytes(msg.begin() + 13, msg.end() - 1), packSevenInEight(img.data(), img.size()));
     EXPECT_EQ(buildSettingMessage(img, 9)[9], 9);
     EXPECT_EQ(settingMessageProblem(msg), "");
+    // A bank byte with bit 7 would end the message on the line: it is masked to 7 bits.
+    const Bytes high = buildSettingMessage(img, 0x8A);
+    EXPECT_EQ(high[9], 0x0A);
+    EXPECT_EQ(settingMessageProblem(high), "");
 
     SettingImage out{};
     ASSERT_TRUE(settingImageFromMessage(msg, out));
@@ -102,6 +106,12 @@ TEST(SettingMessage, AnythingButACompleteMessageIsRefusedWithAReason) {
     }
     for (int bank = 0; bank < 128; ++bank) EXPECT_EQ(settingMessageProblem(with(9, std::uint8_t(bank))), "");
     EXPECT_EQ(settingMessageProblem(with(383, 0xF7)), "byte 383 is F7, which no setting message can carry");
+    // Up to the message type: seven bytes are too few to have one, eight have it.
+    EXPECT_EQ(settingMessageProblem(Bytes(good.begin(), good.begin() + 7)), "it is cut short after 7 bytes");
+    EXPECT_EQ(settingMessageProblem(Bytes(good.begin(), good.begin() + 8)),
+              "it has 8 bytes; a complete setting message has 385");
+    EXPECT_EQ(settingMessageProblem(Bytes{0xF0, 0x00, 0x20}),
+              "it is not a Korvo message (the manufacturer bytes are not 00 20 63)");
 }
 
 // Channels are shown with two digits: 99 is the last one a setting can hold, whatever

@@ -54,7 +54,9 @@ bool roundTrips(const Bytes& file, const std::string& what) {
         EXPECT_TRUE(e.editor.saveSetting("back"));
         Bytes saved;
         EXPECT_TRUE(readWholeFile("Korvo/syx/back.syx", saved));
-        Bytes expected = verdict.form == SettingFileForm::RawImage ? buildSettingMessage(verdict.image) : file;
+        // The file's setting message as it stands, real-time bytes and other messages left out.
+        Bytes expected = verdict.form == SettingFileForm::RawImage ? buildSettingMessage(verdict.image)
+                                                                   : buildSettingMessage(verdict.image, verdict.header);
         expected[SETTING_BANK_OFFSET] = FILE_BANK_BYTE;
         EXPECT_EQ(saved, expected) << "layer " << layer;
     }
@@ -93,6 +95,21 @@ TEST(SettingRoundTrip, BytesTheEditorDoesNotShowAreKept) {
     const SettingImage image = settingImageOf(s);
     EXPECT_TRUE(roundTrips(buildSettingMessage(image, 6), "message"));
     EXPECT_TRUE(roundTrips(Bytes(image.begin(), image.end()), "raw image"));
+}
+
+// A button's note shows as its name; the names of A and A# begin with the letter A, the
+// first of the note letters, and stay notes through a load and a save on every layer.
+TEST(SettingRoundTrip, ButtonNotesNamedAStayNotes) {
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    DeviceSetting s = startupDefaultSetting();
+    for (int layer = 1; layer <= LAYER_COUNT; ++layer) {
+        s.buttons[0][layer - 1] = {KIND_NOTE, 0, 9, 0};
+        s.buttons[1][layer - 1] = {KIND_NOTE, 3, 70, 0};   // A#3
+        s.buttons[2][layer - 1] = {KIND_NOTE, 15, 127, 0}; // G8, the last
+        s.buttons[3][layer - 1] = {KIND_NOTE, 1, 0, 0};    // C-2, the first
+    }
+    EXPECT_TRUE(roundTrips(buildSettingMessage(settingImageOf(s)), "notes on buttons"));
 }
 
 // The header bytes the editor does not read come back as they were, and only with the

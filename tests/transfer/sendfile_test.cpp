@@ -511,6 +511,33 @@ TEST_F(Handshake, SingleByteImage) {
     EXPECT_EQ(s.block(1).data, nullptr);
 }
 
+// The largest image a transfer can count fills its last block; a byte more is refused
+// before anything is read or opened.
+TEST_F(Handshake, TheLargestImageIsSentOneByteMoreIsNot) {
+    firmware(MAX_FIRMWARE_IMAGE_SIZE);
+    FileSender s = sender();
+    ASSERT_TRUE(s.prepareFile(0));
+    EXPECT_EQ(s.blocksTotal(), MAX_TRANSFER_BLOCKS);
+    EXPECT_EQ(s.lastBlockSize(), 0);
+    writeBytes(bin("fw.bin"), Bytes(MAX_FIRMWARE_IMAGE_SIZE + 1, 0x11));
+    FileSender tooLarge = sender();
+    const FileResult r = tooLarge.prepareFile(0);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("is too large for a firmware image"), std::string::npos) << r.error;
+}
+
+// The silence is counted from the last acknowledgement: an instrument that takes two
+// seconds for every block never falls silent, however long the update runs.
+TEST_F(Handshake, AnInstrumentThatAnswersSlowlyIsNotSilent) {
+    firmware(imageSizeForPacked(4500));
+    sim.setAckDelay(std::chrono::seconds(2));
+    FileSender s = sender();
+    const HandshakeResult r = s.runHandshakeTransfer(ports, stop, &listener);
+    EXPECT_EQ(r.outcome, HandshakeOutcome::Completed) << r.message;
+    EXPECT_EQ(r.blocksSent, 5);
+    for (const auto& e : listener.events) EXPECT_EQ(e.rfind("silent", 0), std::string::npos) << e;
+}
+
 TEST_F(Handshake, BlocksAreViewsIntoThePackedImage) {
     firmware(imageSizeForPacked(2000));
     FileSender s = sender();

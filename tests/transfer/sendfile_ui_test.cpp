@@ -447,9 +447,15 @@ TEST_F(SendfileDialog, AVerificationWithoutAnswerCanBeCancelled) {
     open();
     wxUIActionSimulator ui;
     Script script;
-    // While the dialog waits for the dump the user presses Cancel.
+    // While the dialog waits for the dump the user presses Cancel. The press is the
+    // button's own event: the status line has just grown the dialog, and a pointer click
+    // aimed at the button's old place can miss it.
     script.when([&] { return dlg->transferRunning() && status().Contains("Send the dump of bank 1"); },
-                [&] { clickNow(ui, dlg->cancelButton()); });
+                [&] {
+                    wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+                    press.SetEventObject(dlg->cancelButton());
+                    dlg->cancelButton()->ProcessWindowEvent(press);
+                });
     script.start();
     click(ui, dlg->sendButton());
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished() && !dlg->transferRunning(); }, 15000));

@@ -76,6 +76,19 @@ TEST(ContrastTest, ReadableVariantKeepsHueAndReachesTheMinimum) {
     }
 }
 
+// Where both directions would do, away from the background comes first: a colour darker
+// than a mid grey becomes darker still, one lighter than it lighter still.
+TEST(ContrastTest, AwayFromTheBackgroundFirst) {
+    const Rgb midGrey{117, 117, 117};  // black and white both read on it
+    ASSERT_GE(contrastRatio(kBlack, midGrey), READABLE_CONTRAST);
+    ASSERT_GE(contrastRatio(kWhite, midGrey), READABLE_CONTRAST);
+    const Rgb darkRed{160, 0, 0}, lightRed{255, 150, 150};
+    ASSERT_LT(relativeLuminance(darkRed), relativeLuminance(midGrey));
+    ASSERT_GT(relativeLuminance(lightRed), relativeLuminance(midGrey));
+    EXPECT_LT(relativeLuminance(readableVariant(darkRed, midGrey)), relativeLuminance(darkRed));
+    EXPECT_GT(relativeLuminance(readableVariant(lightRed, midGrey)), relativeLuminance(lightRed));
+}
+
 TEST(ContrastTest, NoLightnessOfTheHueReachesItThenBlackOrWhite) {
     // 7:1 on mid grey is out of reach for any colour: the better of black and white.
     const Rgb v = readableVariant({255, 0, 0}, kMidGrey, 7.0);

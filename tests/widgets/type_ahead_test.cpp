@@ -40,6 +40,26 @@ TEST(TypeAheadTest, QuickTypingBuildsAPrefixAndAPauseStartsAnew) {
     EXPECT_EQ(typing.prefix(), "0");
 }
 
+// An entry no longer than what was typed still matches it whole.
+TEST(TypeAheadTest, AnEntryJustAsLongAsThePrefixMatches) {
+    const std::vector<std::string> list{"ab", "abc", "x yz"};
+    EXPECT_EQ(findTypeAhead(list, "abc"), 1);
+    EXPECT_EQ(findTypeAhead(list, "AB"), 0);
+    EXPECT_EQ(findTypeAhead(list, "yz"), 2);
+    EXPECT_EQ(findTypeAhead(list, "abcd"), -1);
+}
+
+// A pause of exactly PAUSE_MS still continues the prefix; one millisecond more starts anew.
+TEST(TypeAheadTest, APauseOfExactlyTheLimitKeepsThePrefix) {
+    const auto list = functions();
+    TypeAhead typing;
+    typing.feed('1', 0, list);
+    EXPECT_EQ(typing.feed('4', TypeAhead::PAUSE_MS, list), 140);
+    EXPECT_EQ(typing.prefix(), "14");
+    EXPECT_EQ(typing.feed('0', 2 * TypeAhead::PAUSE_MS + 1, list), 0);
+    EXPECT_EQ(typing.prefix(), "0");
+}
+
 // Escape belongs to the typing while a prefix is being typed, and ends it.
 TEST(TypeAheadTest, TypingLastsUntilAPauseOrACancel) {
     const auto list = functions();
