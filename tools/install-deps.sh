@@ -49,6 +49,7 @@ test_packages=(
   lintian                     # the Debian packages pass lintian
   clang-14 libclang-rt-14-dev # the fuzz targets (libFuzzer)
   locales                     # the German locale the translation tests run the editor under
+  at-spi2-core python3-pyatspi dbus-x11 # the accessibility tree a screen reader reads, on a private session bus
 )
 case "$what" in
   run) packages=("${run_packages[@]}") ;;

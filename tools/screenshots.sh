@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the user guide's pictures of the program's real windows under a private Xvfb:
-# the main window (also in the dark theme) and its notebook pages, a drag onto the
+# the main window (also in the dark theme, and with the curve editor at an 18-point
+# font) and its notebook pages, a drag onto the
 # picture, the Default question, the curve editor, the device dialog, the Send File
 # and Receive data dialogs, the file-name dialog, the About box, the setting checker's
 # signs, window and question, Export sheet, and a page of the printable sheet.
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --out) out=${2:?--out needs a folder}; shift 2 ;;
     --tool) tool=${2:?--tool needs a path}; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "screenshots.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -43,3 +44,11 @@ export NO_AT_BRIDGE=1
 GTK_THEME=Adwaita "$root/tests/support/with-xvfb.sh" "$tool" "$out"
 # The main window once more in the dark theme, which GTK reads only at start.
 GTK_THEME=Adwaita:dark "$root/tests/support/with-xvfb.sh" "$tool" --dark "$out"
+# The main window and the curve editor at an 18-point desktop font, which GTK reads from
+# the settings of a configuration folder of their own.
+large=$(mktemp -d)
+trap 'rm -rf "$large"' EXIT
+mkdir -p "$large/gtk-3.0"
+printf '[Settings]\ngtk-font-name = Sans 18\n' >"$large/gtk-3.0/settings.ini"
+GTK_THEME=Adwaita XDG_CONFIG_HOME="$large" TONARIX_XVFB_SCREEN=1920x1200 \
+  "$root/tests/support/with-xvfb.sh" "$tool" --large "$out"

@@ -23,10 +23,12 @@
 #include "app/picture_panel_ui.h"
 #include "app/picture_rules.h"
 #include "app/unsaved_changes.h"
+#include "model/controls.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "model/translatable.h"
 #include "widgets/fit_text_ui.h"
+#include "widgets/gtk_runtime_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
 #include "widgets/theme_colours_ui.h"
@@ -96,6 +98,14 @@ AssignmentPanel::AssignmentPanel(wxDialog& frame, const AssignmentControls& cont
     controls_.channelBox->SetToolTip(tr("The MIDI channel the next assignment sends on"));
     controls_.dataList->SetToolTip(tr("Drag an entry onto a control of the picture, or select a value field and press "
                                       "Enter; type a number or name to jump to it"));
+    setToolTips(frame_, {
+        {ID_LAYER1, "Show and edit layer 1, the default layer of the knobs, sliders and F1–F6"},
+        {ID_LAYER2, "Show and edit layer 2 (A)"},
+        {ID_LAYER3, "Show and edit layer 3 (B)"},
+        {ID_TYPE_CONTROLLER, "List the controller functions in the data list"},
+        {ID_TYPE_NOTE, "List the notes in the data list; they go to F1–F6"},
+        {ID_TYPE_PROGRAM, "List the programs in the data list; they go to F1–F6"},
+    });
     setUpFields();
     setUpTypeAhead();
 }
@@ -108,7 +118,12 @@ void AssignmentPanel::startUp() {
 }
 
 void AssignmentPanel::describeFields() {
-    for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->SetToolTip(describeField(c));
+    for (int c = 0; c < CONTROL_COUNT; ++c) describe(c);
+}
+
+void AssignmentPanel::describe(int control) {
+    // A screen reader reads the tooltip as the field's description.
+    valueField(control)->SetToolTip(describeField(control));
 }
 
 void AssignmentPanel::showControl(int control, int layer) {
@@ -154,6 +169,12 @@ void AssignmentPanel::setUpFields() {
         field->onChannelWheeled = [this, c](int channel) { editor_.onFieldChannelWheeled(c, channel); };
         // Steps on one field in a row are one step to undo.
         field->onWheeled = [this, c] { changes_.noteChange(c); };
+        // The field is named after its control ("K4 value"); its tooltip, which is also
+        // its description, follows every text it shows. A step shows its text before
+        // the model has taken it, so the meaning is read once the step is done.
+        gtkSetAccessibleText(field, wxString::Format(tr("%s value"), wxString::FromUTF8(controlInfo(c).label)),
+                             wxString());
+        field->onShownChanged = [this, field, c] { field->CallAfter([this, c] { describe(c); }); };
 
         // Bound with the panel as the handler, so that they go with it.
         field->Bind(wxEVT_CONTEXT_MENU, &AssignmentPanel::onFieldMenu, this);
@@ -183,7 +204,7 @@ template <typename Event>
 void AssignmentPanel::onFieldApproached(Event& event) {
     event.Skip();
     const int control = controlForValueFieldId(event.GetId());
-    if (control >= 0) valueField(control)->SetToolTip(describeField(control));
+    if (control >= 0) describe(control);
 }
 
 wxString AssignmentPanel::describeField(int control) const {
@@ -284,8 +305,11 @@ void AssignmentPanel::chooseDataType(int dataType) {
     fillList(dataType);
     dataType_ = dataType;
     for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->Enable(fieldEnabledForDataType(c, dataType));
-    // Notes and programs go only to F1–F6.
+    // Notes and programs go only to F1–F6. Turning the page would put the focus on its
+    // first field: an arrow key in the data-type group keeps it there.
+    wxWindow* const focused = wxWindow::FindFocus();
     if (dataType != MODE_CONTROLLER) picture_.showPage(PAGE_TRANSPORT_BUTTON);
+    if (focused && wxWindow::FindFocus() != focused) focused->SetFocus();
 }
 
 int AssignmentPanel::selectedPosition() const { return controls_.dataList->GetSelection(); }

@@ -75,6 +75,8 @@ private:
     void repaint();
     // The full meaning of a value field (control order), for its tooltip.
     wxString describeField(int control) const;
+    // Writes the field's tooltip (and so its description) from the model.
+    void describe(int control);
     void setUpFields();
     void setUpTypeAhead();
 

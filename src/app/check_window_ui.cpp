@@ -41,7 +41,7 @@ public:
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { clicked_(control_); });
         SetCursor(wxCursor(wxCURSOR_HAND));
         // A screen reader says "K4: to check", then the findings (the tooltip).
-        gtkSetAccessibleName(this, (std::string(controlInfo(control).label) + ": to check").c_str());
+        gtkSetAccessibleText(this, wxString::FromUTF8(controlInfo(control).label) + ": to check", wxString());
         Hide();
     }
     bool AcceptsFocus() const override { return false; }

@@ -1,4 +1,4 @@
-// The command row: "Send", "V.Curve" (and the never shown "A.T Curve"), "Receive",
+// The command row: "Send", "V.Curve" (and the id of the never shown "A.T Curve"), "Receive",
 // "Device", "Homepage", "Help", "About", with their shortcuts (Ctrl+S, F1, and Ctrl+O
 // for the library folder). It owns the name the setting is saved and sent under; the
 // flows behind Send and Receive (flows_ui.h) are handed the working setting, the

@@ -11,7 +11,7 @@ enum MainWindowId : int {
     // Command row
     ID_SEND = 10014,
     ID_VCURVE = 10153,
-    ID_ATCURVE = 10177,  // hidden at creation and never shown
+    ID_ATCURVE = 10177,  // never shown: no control has it, its command opens the curve editor
     ID_RECEIVE = 10005,
     ID_DEFAULT = 10015,
     ID_DEVICE = 10003,

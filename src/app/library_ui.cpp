@@ -28,7 +28,7 @@ wxString fromUtf8(const std::string& s) { return wxString::FromUTF8(s.c_str()); 
 
 LibraryCommands::LibraryCommands(wxWindow& window, wxWindow& list, LibraryView& library, SettingEditor& editor,
                                  ChangeNotes& changes)
-    : window_(window), library_(library), editor_(editor), changes_(changes) {
+    : window_(window), list_(list), library_(library), editor_(editor), changes_(changes) {
     // Files dropped from the file manager on the list or anywhere on the window are imported.
     const auto importer = [this](const std::vector<std::string>& paths) { importDroppedFiles(paths); };
     list.SetDropTarget(new LibraryDropTarget(importer));
@@ -95,6 +95,13 @@ wxMenu* LibraryCommands::buildLibraryMenu(LibraryKind libraryKind) {
 void LibraryCommands::showLibraryMenu(const wxPoint* contextPosition) {
     if (contextPosition && !library_.contextRequestAimsAtList(*contextPosition)) return;
     std::unique_ptr<wxMenu> menu(buildLibraryMenu(library_.libraryKind()));
+    // The pointer may be anywhere when the Menu key or Shift+F10 asks: the menu opens
+    // over the list, a little in from its corner.
+    if (contextPosition && *contextPosition == wxDefaultPosition) {
+        const wxPoint atList = window_.ScreenToClient(list_.GetScreenPosition()) + wxPoint(list_.GetCharWidth() * 2, list_.GetCharHeight() * 2);
+        window_.PopupMenu(menu.get(), atList);
+        return;
+    }
     window_.PopupMenu(menu.get());
 }
 

@@ -29,7 +29,8 @@ public:
                     tonarix::ChangeNotes& changes);
 
     // Pops up the menu for the library's kind at the mouse position. For a context-menu
-    // request (contextPosition given) only when the request is aimed at the list.
+    // request (contextPosition given) only when the request is aimed at the list; one
+    // from the keyboard (wxDefaultPosition) opens it at the list, not at the pointer.
     void showLibraryMenu(const wxPoint* contextPosition = nullptr);
     // The menu for a kind: "&Load" (setting files only), "&Send", "&Delete", "&Cancel  ".
     static wxMenu* buildLibraryMenu(tonarix::LibraryKind libraryKind);
@@ -49,6 +50,7 @@ private:
     void importDroppedFiles(const std::vector<std::string>& paths);
 
     wxWindow& window_;
+    wxWindow& list_;
     LibraryView& library_;
     tonarix::SettingEditor& editor_;
     tonarix::ChangeNotes& changes_;

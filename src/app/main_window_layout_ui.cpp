@@ -12,6 +12,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -31,6 +32,7 @@
 #include "widgets/mylist_ui.h"
 #include "widgets/fit_text_ui.h"
 #include "model/translatable.h"
+#include "widgets/gtk_runtime_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/tooltips_ui.h"
 
@@ -51,10 +53,9 @@ constexpr int NONE = 0;
 constexpr int ADJUST = 0;
 
 // The fonts of the two lists of the editor row.
-wxFont listFont() {
-    return wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                  wxT("Lucida Grande"));
-}
+// The desktop's font, as every other text of the window: a fixed size would keep the
+// lists small, with rows lower than their neighbours' labels, under a large desktop font.
+wxFont listFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
 
 wxArrayString toArray(const std::vector<std::string>& items) {
     wxArrayString out;
@@ -429,10 +430,8 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     const wxSize cmdSize(70, -1);
     button(ID_SEND, N_("Send"), cmdSize, R | T | B | CV, 3);
     button(ID_VCURVE, N_("V.Curve"), cmdSize, ALL | CV, 2);
-    // Hidden before it joins the sizer, so that it takes no room; it is never shown.
-    auto* atCurveButton = new wxButton(self, ID_ATCURVE, _("A.T Curve"));
-    atCurveButton->Show(false);
-    commands->Add(atCurveButton, 0, CV, 2);
+    // "A.T Curve" is never shown and has no button: a hidden one would still stand in what
+    // a screen reader reads. Its id still opens the curve editor (the command row).
     button(ID_RECEIVE, N_("Receive"), cmdSize, L | R | CV, 2);
     button(ID_CHECK, N_("Check"), cmdSize, L | R | CV, 2);
     button(ID_EXPORT_SHEET, N_("Export sheet\u2026"), wxDefaultSize, L | R | CV, 2);
@@ -553,8 +552,22 @@ MainWindowControls buildMainWindow(wxDialog& window) {
                                         [](const MyTextCtrl* f) { return f->GetMinSize().x > 60; });
     if (fieldsGrew)
         for (const PictureColumns& group : columnGroups) centreOverFields(group);
+    // The data list as wide as a usual entry at the desktop's font, beside its scroll bar:
+    // at a large font its fixed width would cut every name.
+    const int entryWidth = dataList->GetTextExtent(wxT("001 Modulation Wheel")).x +
+                           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, dataList) + dataList->FromDIP(16);
+    if (entryWidth > dataList->GetMinSize().x) dataList->SetMinSize(wxSize(entryWidth, dataList->GetMinSize().y));
     // The library list stands under the file-kind choice as wide as it.
     fileList->SetMinSize(wxSize(std::max(fileList->GetMinSize().x, fileKindChoice->GetMinSize().x),
                                 fileList->GetMinSize().y));
+
+    // What a screen reader calls the controls that have no label of their own, or whose
+    // shown text is not their name (the choice shows its entry, padded to the right).
+    gtkSetAccessibleText(fileKindChoice, wxGetTranslation(wxT("Library file kind")), wxString());
+    gtkSetAccessibleText(fileList, wxGetTranslation(wxT("Library")), wxString());
+    gtkSetAccessibleText(channelBox, wxGetTranslation(wxT("Channel")), wxString());
+    gtkSetAccessibleText(dataList, wxGetTranslation(wxT("Data list")), wxString());
+    gtkSetAccessibleText(pictureBook, wxGetTranslation(wxT("Picture of the instrument")), wxString());
+    gtkNameWithoutPadding(self);
     return out;
 }

@@ -60,5 +60,5 @@ struct MainWindowControls {
 };
 
 // Builds every control of the main window (the command row's buttons by their ids,
-// "A.T Curve" hidden) and its sizers.
+// "A.T Curve", which has no control) and its sizers.
 MainWindowControls buildMainWindow(wxDialog& window);

@@ -13,6 +13,7 @@
 #include "app/ids.h"
 #include "app/picture_table.h"
 #include "images/images_ui.h"
+#include "widgets/gtk_runtime_ui.h"
 #include "widgets/mylist_ui.h"
 #include "widgets/tooltips_ui.h"
 
@@ -42,6 +43,14 @@ private:
 };
 wxIMPLEMENT_DYNAMIC_CLASS(PictureImagesModule, wxModule);
 
+// What a picture takes, in words.
+wxString acceptedEntries(unsigned accepts) {
+    if (accepts & (ACCEPTS_NOTE | ACCEPTS_PROGRAM)) return tr("controller functions, notes and programs");
+    if ((accepts & ACCEPTS_CONTINUOUS) && (accepts & ACCEPTS_SWITCH)) return tr("controller functions");
+    if (accepts & ACCEPTS_SWITCH) return tr("controller functions that act on a press");
+    return tr("controller functions that turn a value up and down");
+}
+
 HitRect hitRectOf(const wxRect& r) { return {r.x, r.y, r.width, r.height}; }
 
 // The window's own capture decides, not only the program-wide flag, so that a
@@ -66,9 +75,24 @@ PicturePanel::PicturePanel(wxWindow& frame, const PictureControls& controls, Dra
     for (int i = 0; i < CONTROL_COUNT; ++i) {
         wxStaticBitmap* bitmap = pictureControl(i);
         if (!bitmap) continue;
-        bitmap->SetToolTip(wxString::Format(tr("%s: drop an entry of the data list here"),
-                                            wxString::FromUTF8(pictureLabel(i))));
+        const wxString label = wxString::FromUTF8(pictureLabel(i));
+        bitmap->SetToolTip(wxString::Format(tr("%s: drop an entry of the data list here"), label));
+        // A screen reader finds the picture by its control's name and learns what it takes
+        // and the way to it from the keyboard.
+        gtkSetAccessibleText(bitmap, wxString::Format(tr("%s picture"), label),
+                             wxString::Format(tr("%s takes %s: drag an entry of the data list here, or press "
+                                                 "Enter in its value field to give it the list's entry"),
+                                              label, acceptedEntries(pictureInfo(i).accepts)));
     }
+}
+
+void PicturePanel::describePages() {
+    const char* const tips[PICTURE_PAGE_COUNT] = {
+        "The knobs K1–K8 and the sliders S1–S9",
+        "The transport buttons and the buttons F1–F6",
+        "The wheels, the breath controller, the pedals and after touch",
+    };
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) gtkSetTabToolTip(controls_.book, static_cast<std::size_t>(p), tr(tips[p]));
 }
 
 void PicturePanel::loadImages() {

@@ -31,6 +31,8 @@ public:
     // are in its coordinates).
     PicturePanel(wxWindow& frame, const PictureControls& controls, DragSource source);
 
+    // The notebook's tabs say what each page holds (their tooltips).
+    void describePages();
     // The images of every picture, loaded once for the program.
     void loadImages();
     // The pictures' rectangles in the frame, once it is laid out; nothing highlighted.

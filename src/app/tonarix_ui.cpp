@@ -90,6 +90,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     noteNameTable();
     // 2. Picture images.
     picture_->loadImages();
+    picture_->describePages();
     // 3. The library list for the kind chosen in the file-kind choice, which then
     //    follows its folder.
     library_->refreshLibrary();
@@ -118,6 +119,9 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     });
     commands_->askBeforeSend([this] { return check_->confirmSend(); });
     check_->refresh();
+    // 9. The keyboard starts where Tab starts, at the command row's first button, not
+    //    at whatever GTK finds first (a value field in the middle of the cycle).
+    if (wxWindow* first = FindWindow(ID_SEND)) first->SetFocus();
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "widgets/fit_text_ui.h"
+#include "widgets/gtk_runtime_ui.h"
 #include "widgets/theme_colours_ui.h"
 #include "widgets/tooltips_ui.h"
 #include "version.h"
@@ -280,6 +281,7 @@ void Ccurve::CreateControls() {
                                      wxDefaultPosition, wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
         inputColumn->Add(in, 0, wxALIGN_CENTER_HORIZONTAL, 0);
         inputBoxes_[row] = in;
+        gtkSetAccessibleText(in, wxString::Format(tr("Velocity played, row %d"), static_cast<int>(row + 1)), wxString());
 
         auto* out = new ShownValueBox(this, ID_OUT_VALUES[row], wxEmptyString, wxDefaultPosition,
                                       wxSize(50, COLUMN_BOX_HEIGHT), wxTE_CENTRE | wxTE_READONLY);
@@ -288,6 +290,7 @@ void Ccurve::CreateControls() {
         out->SetForegroundColour(textColourFor(OUTPUT_BOX_COLOUR));
         outputColumn->Add(out, 0, wxALIGN_CENTER_HORIZONTAL, 0);
         outputBoxes_[row] = out;
+        gtkSetAccessibleText(out, wxString::Format(tr("Velocity sent, row %d"), static_cast<int>(row + 1)), wxString());
     }
 
     nameBox_ = new wxTextCtrl(this, ID_CURVE_FILE_NAME, wxEmptyString, wxDefaultPosition, wxSize(120, -1), 0);
@@ -301,6 +304,10 @@ void Ccurve::CreateControls() {
     fileList_ = new wxListBox(this, ID_CURVE_FILE_LIST, wxDefaultPosition, wxSize(120, 105), 0, nullptr,
                               wxLB_SINGLE | wxLB_ALWAYS_SB);
     fileColumn->Add(fileList_, 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 3);
+    gtkSetAccessibleText(canvas_, tr("Velocity curve"), wxString());
+    gtkSetAccessibleText(nameBox_, tr("Curve name"), wxString());
+    gtkSetAccessibleText(builtinList_, tr("Built-in curves"), wxString());
+    gtkSetAccessibleText(fileList_, tr("Curve files"), wxString());
     auto* fileButtons = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
     fileColumn->Add(fileButtons, 0, wxALIGN_CENTER_HORIZONTAL, 0);
     wxWindow* box = fileButtons->GetStaticBox();
@@ -369,6 +376,10 @@ void Ccurve::CreateControls() {
     }
     hintLine_->Wrap(760);
     growLabelledControls(this);
+    // " Vertex" keeps its blank on screen, not in what a screen reader says.
+    for (wxWindow* box : {static_cast<wxWindow*>(gridBox_), static_cast<wxWindow*>(vertexBox_),
+                          static_cast<wxWindow*>(realTimeBox_)})
+        gtkNameWithoutPadding(box);
     // The send status keeps its width; its height follows the lines of the text on show,
     // so that the advice under the reason is not cut off (the height of the empty text,
     // taken above, would hold for good).
@@ -504,6 +515,8 @@ bool Ccurve::onCanvasKey(const wxKeyEvent& event) {
     const wxString said = keyboardPointText();
     canvas_->SetLabel(said);
     canvas_->SetToolTip(said);
+    // The canvas's name is what a screen reader says of the focused canvas when it changes.
+    gtkSetAccessibleText(canvas_, said, said);
     redrawCanvas();
     return true;
 }

@@ -226,6 +226,9 @@ void SetDevice::CreateControls() {
                                 wxSize(70, -1), 0);
     cancel->SetDefault();
     buttons->Add(cancel, 0, wxALIGN_CENTER_VERTICAL, 2);
+    refresh->SetToolTip(wxGetTranslation(wxT("Look for connected MIDI ports again")));
+    ok->SetToolTip(wxGetTranslation(wxT("Use the chosen ports; they are chosen again at the next start")));
+    cancel->SetToolTip(wxGetTranslation(wxT("Keep the ports as they were")));
 
     noPortsNote = new wxStaticText(this, wxID_STATIC, wxEmptyString);
     noPortsNote->Hide();

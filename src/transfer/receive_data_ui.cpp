@@ -16,6 +16,8 @@
 #include "model/library_files.h"
 #include "transfer/gauge_ui.h"
 #include "transfer/window_breather_ui.h"
+#include "widgets/gtk_runtime_ui.h"
+#include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
 
@@ -90,10 +92,24 @@ void ReceiveData::CreateControls() {
     save_->Disable();
     buttons->Add(save_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, wxGetTranslation("Exit")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    tonarix::setToolTips(*this, {
+        {ID_RD_RECEIVE, "Wait for a setting dump: send it from the instrument's panel"},
+        {ID_RD_LOAD, "Load the received setting into the editor"},
+        {ID_RD_SAVE, "Keep the received setting in the library under the file name"},
+        {wxID_CANCEL, "Close the dialog; a reception still waiting ends"},
+        {ID_RD_NAME, "The name the received setting is kept under in the library"},
+        {ID_RD_COUNT, "The bytes received so far"},
+    });
+    // The two fields share the one "FileName" box: a screen reader names each.
+    tonarix::gtkSetAccessibleText(name_, wxGetTranslation("File name"), wxString());
+    tonarix::gtkSetAccessibleText(count_, wxGetTranslation("Bytes received"), wxString());
+    tonarix::gtkNameWithoutPadding(this);
 }
 
 void ReceiveData::setNote(const wxString& text, bool wrap) {
     note_->SetLabelText(text);
+    tonarix::gtkNameWithoutPadding(note_);
     // The dialog's own texts break their lines themselves; a report is wrapped to fit.
     if (wrap) note_->Wrap(note_->GetParent()->GetClientSize().x - 20);
     // A report may take more lines than the note's first size holds: grow to show all

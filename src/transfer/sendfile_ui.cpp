@@ -20,6 +20,8 @@
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
 #include "model/translatable.h"
+#include "widgets/gtk_runtime_ui.h"
+#include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
 
@@ -104,6 +106,39 @@ void Sendfile::CreateControls() {
     gauge_ = new wxGauge(this, ID_SF_GAUGE, 100, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
     gauge_->SetValue(0);
     column->Add(gauge_, 0, wxGROW | wxALL, 5);
+
+    tonarix::setToolTips(*this, {
+        {ID_SF_SEND, sender_->kind() == LibraryKind::Setting ? "Send each file with a bank number to that bank"
+                                                             : "Update the instrument's firmware with the image"},
+        {wxID_CANCEL, "Close the dialog, or stop a firmware update that is running"},
+        {ID_SF_SEND_AGAIN, "Send the files once more"},
+        {ID_SF_LIST, "Double-click a file or press Enter on it to choose its bank (0: not sent)"},
+    });
+    // wx draws the list's rows itself: a screen reader hears the list's name and, as its
+    // description, the row with the focus.
+    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), wxString());
+    tonarix::gtkSetAccessibleText(list_, wxGetTranslation("Files to send"), wxString());
+    list_->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& e) {
+        e.Skip();
+        describeRow(e.GetIndex());
+    });
+    tonarix::gtkSetAccessibleText(result_, wxGetTranslation("Verification"), wxString());
+    tonarix::gtkNameWithoutPadding(this);
+}
+
+void Sendfile::describeRow(long row) {
+    if (row < 0 || row >= list_->GetItemCount()) return;
+    wxString said;
+    for (int c = 0; c < list_->GetColumnCount(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list_->GetColumn(c, column);
+        wxString header = column.GetText();
+        header.Trim(true).Trim(false);
+        if (!said.empty()) said += ", ";
+        said += header + " " + list_->GetItemText(row, c);
+    }
+    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), said);
 }
 
 void Sendfile::fillFileList() {
@@ -134,8 +169,10 @@ void Sendfile::onItemActivated(wxListEvent& event) {
     wxNumberEntryDialog ask(this, wxGetTranslation(SENDFILE_NUMBER_MESSAGE), wxGetTranslation("Enter a number:"),
                             wxGetTranslation("Song-Numeric"), 1, 0, BANK_COUNT, wxDefaultPosition);
     if (ask.ShowModal() != wxID_OK) return;
-    if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue())))
+    if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue()))) {
         list_->SetItem(row, 2, wxString::Format("%d", sender_->fileNumber(static_cast<int>(row))));
+        describeRow(row);
+    }
 }
 
 void Sendfile::onSendClicked(wxCommandEvent& event) {
@@ -294,6 +331,7 @@ void Sendfile::sendFinished() {
 void Sendfile::setStatus(const wxString& text) {
     if (status_->GetLabelText() == text) return;
     status_->SetLabelText(text);
+    tonarix::gtkNameWithoutPadding(status_);
     // A report of several failed files takes several lines: grow to show it, never shrink
     // below what the user made of the window.
     if (wxSizer* sizer = GetSizer()) {

@@ -1,6 +1,12 @@
 #include "widgets/gtk_runtime_ui.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/string.h>
 #include <wx/window.h>
 
 #ifdef __WXGTK__
@@ -30,6 +36,26 @@ struct GList {
 };
 
 }  // namespace
+
+namespace {
+
+// always: name the window even when its text has no padding (a label whose text just
+// changed: once named, it no longer follows its text by itself).
+void nameWithoutPadding(wxWindow* window, bool always) {
+    const bool labelled = wxDynamicCast(window, wxStaticText) || wxDynamicCast(window, wxButton) ||
+                          wxDynamicCast(window, wxRadioButton) || wxDynamicCast(window, wxCheckBox);
+    const wxString label = window->GetLabel();
+    wxString trimmed = label;
+    trimmed.Trim(true).Trim(false);
+    if (labelled && (always || trimmed != label)) gtkSetAccessibleText(window, trimmed, wxString());
+    for (wxWindow* child : window->GetChildren()) nameWithoutPadding(child, false);
+}
+
+}  // namespace
+
+void gtkNameWithoutPadding(wxWindow* top) {
+    if (top) nameWithoutPadding(top, true);
+}
 
 bool gtkReceiveWheelEvents(wxWindow* window) {
     using AddEvents = void (*)(void* widget, int events);
@@ -104,27 +130,64 @@ void gtkStopQuietTimer(unsigned id) {
     if (id && sourceRemove) sourceRemove(id);
 }
 
-bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name) {
+bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description) {
     using GetAccessible = void* (*)(void* widget);
-    using SetName = void (*)(void* accessible, const char* name);
+    using SetText = void (*)(void* accessible, const char* text);
     static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
-    static const auto setName = gtkFunction<SetName>("atk_object_set_name");
-    if (!getAccessible || !setName || !window || !window->GetHandle()) return false;
-    void* accessible = getAccessible(window->GetHandle());
-    if (!accessible) return false;
-    setName(accessible, utf8Name);
+    static const auto setName = gtkFunction<SetText>("atk_object_set_name");
+    static const auto setDescription = gtkFunction<SetText>("atk_object_set_description");
+    if (!getAccessible || !setName || !setDescription || !window || !window->GetHandle()) return false;
+    void* const widgets[2] = {window->GetHandle(), window->GetConnectWidget()};
+    for (int i = 0; i < 2; ++i) {
+        if (!widgets[i] || (i == 1 && widgets[1] == widgets[0])) continue;
+        void* accessible = getAccessible(widgets[i]);
+        if (!accessible) continue;
+        setName(accessible, name.utf8_str());
+        if (!description.empty()) setDescription(accessible, description.utf8_str());
+    }
+    return true;
+}
+
+bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
+    using GetTabLabel = void* (*)(void* notebook, void* child);
+    using SetTip = void (*)(void* widget, const char* text);
+    static const auto getTabLabel = gtkFunction<GetTabLabel>("gtk_notebook_get_tab_label");
+    static const auto setTip = gtkFunction<SetTip>("gtk_widget_set_tooltip_text");
+    if (!getTabLabel || !setTip || !book || !book->GetHandle() || page >= book->GetPageCount()) return false;
+    wxWindow* child = book->GetPage(page);
+    void* label = child && child->GetHandle() ? getTabLabel(book->GetHandle(), child->GetHandle()) : nullptr;
+    if (!label) return false;
+    setTip(label, tip.utf8_str());
+    // A screen reader reads the tab as a child of the notebook's accessible object, which
+    // does not take the label's tooltip: it is told the same as its description.
+    using GetAccessible = void* (*)(void* widget);
+    using RefChild = void* (*)(void* accessible, int index);
+    using SetText = void (*)(void* accessible, const char* text);
+    using Unref = void (*)(void* object);
+    static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
+    static const auto refChild = gtkFunction<RefChild>("atk_object_ref_accessible_child");
+    static const auto setDescription = gtkFunction<SetText>("atk_object_set_description");
+    static const auto unref = gtkFunction<Unref>("g_object_unref");
+    if (!getAccessible || !refChild || !setDescription || !unref) return true;
+    if (void* bookAccessible = getAccessible(book->GetHandle()))
+        if (void* tab = refChild(bookAccessible, static_cast<int>(page))) {
+            setDescription(tab, tip.utf8_str());
+            unref(tab);
+        }
     return true;
 }
 
 #else
 
+bool gtkSetTabToolTip(wxNotebook*, std::size_t, const wxString&) { return false; }
+bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
+void gtkNameWithoutPadding(wxWindow*) {}
 unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }
 void gtkStopQuietTimer(unsigned) {}
 bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }
-bool gtkSetAccessibleName(wxWindow*, const char*) { return false; }
 
 #endif
 

@@ -3,7 +3,11 @@
 // window not yet realised, a GTK without the call), the widget keeps GTK's own behaviour.
 #pragma once
 
+#include <cstddef>
+
 class wxChoice;
+class wxNotebook;
+class wxString;
 class wxWindow;
 
 namespace tonarix {
@@ -21,6 +25,24 @@ bool gtkRemoveEntrySidePadding(wxWindow* window);
 // to their right edge; the choice then asks for the width of its longest text.
 bool gtkAlignChoiceTextRight(wxChoice* choice);
 
+// Names the window for screen readers (the accessible object GTK gives its widget and,
+// where that differs, the widget that takes the focus, as the tree view inside a list
+// box or the entry inside a combo box). A description given replaces the one GTK takes
+// from the tooltip; an empty one leaves the tooltip as the description, so that it
+// follows every later tooltip.
+bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description);
+
+// Gives the tab of the notebook's page a tooltip (which wx offers only for whole windows),
+// and the same text as the tab's description for screen readers.
+bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip);
+
+// Gives `top` and every label, button and radio button within it whose text is padded
+// with blanks (to centre it, or to reserve room) that text without the blanks as its
+// name: the shown texts stay as they are. A label given itself as `top` is named in any
+// case: call it again after each change of a padded label's text, which no longer
+// follows the text once named.
+void gtkNameWithoutPadding(wxWindow* top);
+
 // Puts a top-level window into a window group of its own, so that a modal dialog shown
 // elsewhere (the main window runs modal) does not take its clicks and keys: a window
 // beside the main window, such as the MIDI monitor, stays usable.
@@ -32,8 +54,5 @@ bool gtkOwnWindowGroup(wxWindow* topLevel);
 // 0 when there is no such timer here (the caller then takes a wxTimer).
 unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data);
 void gtkStopQuietTimer(unsigned id);
-// Gives the window's widget a name for screen readers (its accessible object's name), for
-// a window that shows a sign rather than a text.
-bool gtkSetAccessibleName(wxWindow* window, const char* utf8Name);
 
 }  // namespace tonarix

@@ -39,7 +39,10 @@ MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, c
 
 void MyTextCtrl::selectionRange(long* from, long* to) const { GetSelection(from, to); }
 
-void MyTextCtrl::refreshView(int cursor) { updateText(cursor); }
+void MyTextCtrl::refreshView(int cursor) {
+    updateText(cursor);
+    if (onShownChanged) onShownChanged();
+}
 
 void MyTextCtrl::setSelectionRange(long from, long to) { SetSelection(from, to); }
 

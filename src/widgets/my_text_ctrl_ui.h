@@ -5,6 +5,8 @@
 // through tonarix::ValueField.
 #pragma once
 
+#include <functional>
+
 #include "widgets/masked_text_ctrl_ui.h"
 #include "widgets/value_field_core.h"
 
@@ -38,6 +40,11 @@ public:
     // A background of the owner's (listening lights and marks a field); an invalid colour
     // gives the theme's back. The text stays readable on it.
     void showBackground(const wxColour& colour);
+
+    // Called whenever the field shows a new text, from a wheel or key step as from the
+    // owner: what tells the field's meaning (its tooltip, its description for screen
+    // readers) is written anew from it.
+    std::function<void()> onShownChanged;
 
 protected:
     void refreshView(int cursor) override;

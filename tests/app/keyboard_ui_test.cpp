@@ -257,6 +257,27 @@ TEST_F(Keyboard, TabGoesThroughTheWindowFromTopToBottom) {
     EXPECT_EQ(reached.back(), fieldOf(1)) << "the first value field after " << reached.size() << " stops";
 }
 
+// The window opens with the focus on the first stop of the Tab cycle, not inside it.
+TEST_F(Keyboard, TheFocusStartsOnTheFirstControl) {
+    EXPECT_EQ(wxWindow::FindFocus(), window->FindWindow(ID_SEND));
+}
+
+// Choosing a data type with the arrow keys keeps the focus in the group, so that the
+// next arrow chooses again, although the picture turns to the buttons' page.
+TEST_F(Keyboard, ArrowsInTheDataTypeGroupStayThere) {
+    wxRadioButton* controller = window->assignmentPanel().dataTypeRadio(0);
+    controller->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == controller; }));
+    key(WXK_DOWN);
+    ASSERT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataType() == MODE_NOTE; }));
+    guitest::pump(100);
+    EXPECT_EQ(wxWindow::FindFocus(), window->assignmentPanel().dataTypeRadio(1));
+    key(WXK_DOWN);
+    EXPECT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataType() == MODE_PROGRAM; }));
+    guitest::pump(100);
+    EXPECT_EQ(wxWindow::FindFocus(), window->assignmentPanel().dataTypeRadio(2));
+}
+
 // Escape closes an unchanged main window at once; but Escape that closes a pop-up menu or
 // a drop-down list, or ends a type-ahead in the data list, is theirs and never reaches
 // the window.

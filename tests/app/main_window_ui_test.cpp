@@ -8,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/settings.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -244,10 +245,10 @@ TEST_F(MainWindow, EditorRowControlsAsLaidOut) {
     }
     EXPECT_EQ(window->picturePanel().book()->GetContainingSizer()->GetItem(window->picturePanel().book())->GetProportion(), 1);
 
-    // The two lists share their font.
+    // The two lists share the desktop's font.
     const wxFont font = window->libraryPanel().list()->GetFont();
-    EXPECT_EQ(font.GetPointSize(), 10);
-    EXPECT_EQ(window->assignmentPanel().dataList()->GetFont().GetPointSize(), 10);
+    EXPECT_EQ(font.GetPointSize(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize());
+    EXPECT_EQ(window->assignmentPanel().dataList()->GetFont(), font);
     EXPECT_EQ(window->assignmentPanel().dataList()->GetName(), "listBox");
 }
 
@@ -306,14 +307,11 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
     EXPECT_LT(window->picturePanel().pictureControl(18)->GetPosition().y, window->picturePanel().pictureControl(24)->GetPosition().y);
 }
 
-TEST_F(MainWindow, ATCurveButtonIsHiddenAndTakesNoRoom) {
+// The never shown "A.T Curve" has no control at all, so that a screen reader does not
+// find it either; its id still opens the curve editor (curve editor tests).
+TEST_F(MainWindow, ATCurveHasNoControlAndTakesNoRoom) {
     show();
-    auto* hidden = find<wxButton>(ID_ATCURVE);
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_EQ(hidden->GetLabel(), "A.T Curve");
-    EXPECT_FALSE(hidden->IsShown());
-    EXPECT_FALSE(hidden->CanAcceptFocusFromKeyboard());
-    EXPECT_FALSE(hidden->GetContainingSizer()->GetItem(hidden)->IsShown());
+    EXPECT_EQ(window->FindWindow(ID_ATCURVE), nullptr);
 
     // "V.Curve" (border 2 all round) and "Receive" (border 2 left and right) meet
     // as if nothing stood between them.

@@ -245,7 +245,7 @@ void defaultQuestionPicture(Tonarix& window) {
     if (!shooter.taken()) fail("default-question: the Default dialog did not open");
 }
 
-void curveEditorPicture(Tonarix& window) {
+void curveEditorPicture(Tonarix& window, const std::string& name = "curve-editor") {
     auto* editor = new Ccurve(&window);
     editor->Show();
     settle(editor);
@@ -258,7 +258,7 @@ void curveEditorPicture(Tonarix& window) {
     selectListEntry(editor->builtinList(), 4);
     editor->editor().points = tonarix::BuiltinCurves[4].points;
     editor->redrawCanvas();
-    shoot(editor, "curve-editor");
+    shoot(editor, name);
     editor->Destroy();
     guitest::pump(50);
 }
@@ -462,9 +462,12 @@ void checkPictures(Tonarix& window) {
 
 int main(int argc, char** argv) {
     // --dark: only the main window, under the dark theme the caller has chosen.
+    // --large: the main window and the curve editor, under the large desktop font the
+    // caller has chosen (the guide's page on accessibility).
     const bool darkOnly = argc == 3 && std::strcmp(argv[1], "--dark") == 0;
-    if (argc != 2 && !darkOnly) {
-        std::fprintf(stderr, "usage: %s [--dark] OUTPUT_FOLDER\n", argv[0]);
+    const bool largeOnly = argc == 3 && std::strcmp(argv[1], "--large") == 0;
+    if (argc != 2 && !darkOnly && !largeOnly) {
+        std::fprintf(stderr, "usage: %s [--dark|--large] OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
     outputFolder = wxFileName::DirName(wxString::FromUTF8(argv[argc - 1])).GetAbsolutePath().ToStdString();
@@ -512,6 +515,12 @@ int main(int argc, char** argv) {
             window->assignmentPanel().dataList()->SetSelection(7);
             window->assignmentPanel().dataList()->SetFocus();
             shoot(window, "main-window-dark");
+        } else if (largeOnly) {
+            window->assignmentPanel().dataList()->SetSelection(7);
+            // The pointer away from the windows, so that no tooltip covers them.
+            wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+            shoot(window, "main-window-18pt");
+            curveEditorPicture(*window, "curve-editor-18pt");
         } else {
             mainWindowPictures(*window, sim);
             dragPicture(*window);
