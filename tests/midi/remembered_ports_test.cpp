@@ -168,7 +168,7 @@ TEST(RememberedPortsFile, LivesInTheConfigurationFolder) {
     setenv("XDG_CONFIG_HOME", own.c_str(), 1);
 }
 
-// Without XDG_CONFIG_HOME (or with it empty, which the specification counts as unset) the
+// Without XDG_CONFIG_HOME (or with it empty, which the XDG base directory rules count as unset) the
 // file lives in ~/.config, as on most desktops; without a home there is no such file.
 TEST(RememberedPortsFile, FallsBackToTheHomeConfigurationFolder) {
     struct Saved {
