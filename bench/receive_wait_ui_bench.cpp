@@ -23,6 +23,7 @@
 
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
+#include "support/simulated_rig.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
 
@@ -31,14 +32,8 @@ using namespace tonarix;
 namespace {
 
 void BM_ReceiveDialogWaiting(benchmark::State& state) {
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd(dir.path());
-    SimulatedInstrument sim;
-    sim.setRealTime(true);
-    RecordingNotifier notifier;
-    MidiPorts ports(sim, notifier);
-    chooseDevices(ports);
-    ScopedMidiPorts use(ports);
+    testsupport::SimulatedRig rig;
+    rig.sim.setRealTime(true);
     double cpu = 0, wall = 0;
     const int waitMs = static_cast<int>(state.range(0));
     const bool receiving = state.range(1) != 0;

@@ -41,6 +41,7 @@
 
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
+#include "support/simulated_rig.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile_ui.h"
@@ -183,14 +184,8 @@ void pressOn(wxWindow* window, int id) {
 }
 
 void BM_ReceiveWait(benchmark::State& state) {
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd(dir.path());
-    SimulatedInstrument sim;
-    sim.setRealTime(true);
-    RecordingNotifier notifier;
-    MidiPorts ports(sim, notifier);
-    chooseDevices(ports);
-    ScopedMidiPorts use(ports);
+    testsupport::SimulatedRig rig;
+    rig.sim.setRealTime(true);
     for (auto _ : state) {
         auto* dialog = new ReceiveData(nullptr);
         wxTimer exit;
@@ -206,20 +201,14 @@ void BM_ReceiveWait(benchmark::State& state) {
 BENCHMARK(BM_ReceiveWait)->Arg(5000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_FirmwareUpdate(benchmark::State& state) {
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd(dir.path());
+    testsupport::SimulatedRig rig;
     std::filesystem::create_directories("Korvo/bin");
     {
         std::ofstream out("Korvo/bin/fw.bin", std::ios::binary);
         for (int i = 0; i < 12 * 1024; ++i) out.put(static_cast<char>(i * 7 + 3));
     }
-    SimulatedInstrument sim;
-    sim.setRealTime(true);
-    sim.setAckDelay(MIDI_BYTE_TIME * 1014);  // a block's time on the line
-    RecordingNotifier notifier;
-    MidiPorts ports(sim, notifier);
-    chooseDevices(ports);
-    ScopedMidiPorts use(ports);
+    rig.sim.setRealTime(true);
+    rig.sim.setAckDelay(MIDI_BYTE_TIME * 1014);  // a block's time on the line
     for (auto _ : state) {
         SendRequest request;
         if (!requestLibrarySend(LibraryKind::Firmware, {"fw.bin"}, request)) state.SkipWithError("no request");

@@ -22,6 +22,7 @@
 #include "support/gui_test_util.h"
 #include "support/plain_value_field.h"
 #include "support/simulated_instrument.h"
+#include "support/simulated_rig.h"
 #include "support/temp_dir.h"
 #include "transfer/bank_record.h"
 
@@ -61,9 +62,8 @@ Bytes payloadOf(const Bytes& message) { return Bytes(message.begin() + 13, messa
 
 class BanksWindowTest : public ::testing::Test {
 protected:
-    BanksWindowTest() : cwd(dir.path()) {
-        setenv("XDG_DATA_HOME", (dir.str() + "/data").c_str(), 1);
-        chooseDevices(ports);
+    BanksWindowTest() {
+        setenv("XDG_DATA_HOME", (rig.dir.str() + "/data").c_str(), 1);
         editor.startUp();
         parent = new wxFrame(nullptr, wxID_ANY, "parent");
     }
@@ -81,12 +81,8 @@ protected:
     wxString cell(int row, int column) const { return banks->list()->GetItemText(row, column); }
     wxString status() const { return banks->status()->GetLabelText(); }
 
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd;
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports{sim, notifier};
-    ScopedMidiPorts use{ports};
+    testsupport::SimulatedRig rig;
+    SimulatedInstrument& sim = rig.sim;
     std::array<testsupport::PlainValueField, CONTROL_COUNT> plain;
     SettingEditor editor{[this] {
         SettingEditor::Fields f{};

@@ -16,6 +16,7 @@
 #include "midi/midi_notifier_ui.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/simulated_rig.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
@@ -36,8 +37,7 @@ Bytes packedSetting(uint8_t seed) {
 
 class ReceiveDialog : public ::testing::Test {
 protected:
-    ReceiveDialog() : cwd(dir.path()) {
-        chooseDevices(ports);
+    ReceiveDialog() {
         parent = new wxFrame(nullptr, wxID_ANY, "parent");
     }
     ~ReceiveDialog() override {
@@ -68,12 +68,11 @@ protected:
         return text;
     }
 
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd;
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports{sim, notifier};
-    ScopedMidiPorts use{ports};
+    testsupport::SimulatedRig rig;
+    testsupport::TempDir& dir = rig.dir;
+    SimulatedInstrument& sim = rig.sim;
+    RecordingNotifier& notifier = rig.notifier;
+    MidiPorts& ports = rig.ports;
     wxFrame* parent = nullptr;
     ReceiveData* dlg = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "midi/midi_notifier_ui.h"
 #include "model/setting_format.h"
 #include "support/simulated_instrument.h"
+#include "support/simulated_rig.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "transfer/bank_record.h"
@@ -45,8 +46,7 @@ Bytes firmwareBytes(size_t n = 2187) {
 
 class SendfileDialog : public ::testing::Test {
 protected:
-    SendfileDialog() : cwd(dir.path()) {
-        chooseDevices(ports);
+    SendfileDialog() {
         parent = new wxFrame(nullptr, wxID_ANY, "parent");
     }
     ~SendfileDialog() override {
@@ -70,12 +70,11 @@ protected:
     std::vector<SimSysEx> sent() const { return sim.receivedOn(SimulatedInstrument::INSTRUMENT_OUT); }
     wxString status() const { return dlg->statusText()->GetLabelText(); }
 
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd;
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports{sim, notifier};
-    ScopedMidiPorts use{ports};
+    testsupport::SimulatedRig rig;
+    testsupport::TempDir& dir = rig.dir;
+    SimulatedInstrument& sim = rig.sim;
+    RecordingNotifier& notifier = rig.notifier;
+    MidiPorts& ports = rig.ports;
     wxFrame* parent = nullptr;
     Sendfile* dlg = nullptr;
     SendRequest request;
