@@ -9,6 +9,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/display.h>
+#include <wx/progdlg.h>
+#include <wx/settings.h>
+#include <wx/spinctrl.h>
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -18,6 +23,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +33,13 @@
 #include <string>
 #include <vector>
 
+#include "app/about_ui.h"
 #include "app/assignment_panel_ui.h"
+#include "app/banks_window_ui.h"
+#include "app/check_window_ui.h"
+#include "app/differences_ui.h"
+#include "app/monitor_window_ui.h"
+#include "app/sheet_export_ui.h"
 #include "app/change_guard_ui.h"
 #include "app/command_row_ui.h"
 #include "app/library_panel_ui.h"
@@ -39,6 +52,15 @@
 #include "support/temp_dir.h"
 #include "widgets/contrast.h"
 #include "widgets/my_text_ctrl_ui.h"
+#include "widgets/filename_ui.h"
+#include "midi/set_device_ui.h"
+#include "model/library_files.h"
+#include "model/setting_check.h"
+#include "model/setting_format.h"
+#include "support/simulated_rig.h"
+#include "transfer/receive_data_ui.h"
+#include "transfer/sendfile.h"
+#include "transfer/sendfile_ui.h"
 
 using namespace tonarix;
 
@@ -67,8 +89,91 @@ bool labelOf(wxWindow* w, wxString& text) {
     return false;
 }
 
-// Every shown control with a text: the text fits the control, the control fits the
-// box it starts in.
+// What GTK itself needs at the least to draw the control's label, border and padding
+// whole (a wx size hint does not count: it holds a default button width), in the window's
+// own units; (0, 0) where GTK cannot be asked.
+wxSize gtkLeastSize(wxWindow* w) {
+    struct Requisition {
+        int width, height;
+    };
+    using Preferred = void (*)(void*, Requisition*, Requisition*);
+    static const auto preferred = reinterpret_cast<Preferred>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_size"));
+    if (!preferred || !w->GetHandle()) return wxSize(0, 0);
+    Requisition least{0, 0};
+    preferred(w->GetHandle(), &least, nullptr);
+    return wxSize(least.width, least.height);
+}
+
+// The size of a GTK label's text as GTK lays it out in the room it was given (broken
+// into lines there when it wraps); (0, 0) where GTK cannot be asked.
+wxSize gtkLabelTextSize(wxWindow* label) {
+    using GetLayout = void* (*)(void*);
+    using PixelSize = void (*)(void*, int*, int*);
+    static const auto getLayout = reinterpret_cast<GetLayout>(dlsym(RTLD_DEFAULT, "gtk_label_get_layout"));
+    static const auto pixelSize = reinterpret_cast<PixelSize>(dlsym(RTLD_DEFAULT, "pango_layout_get_pixel_size"));
+    if (!getLayout || !pixelSize || !label->GetHandle()) return wxSize(0, 0);
+    void* layout = getLayout(label->GetHandle());
+    if (!layout) return wxSize(0, 0);
+    int width = 0, height = 0;
+    pixelSize(layout, &width, &height);
+    return wxSize(width, height);
+}
+
+// The width of the part of a GTK entry that shows its text (the entry less its frame
+// and padding); 0 where GTK cannot be asked.
+int gtkEntryTextWidth(wxTextCtrl* field) {
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    using TextArea = void (*)(void*, Rectangle*);
+    static const auto textArea = reinterpret_cast<TextArea>(dlsym(RTLD_DEFAULT, "gtk_entry_get_text_area"));
+    if (!textArea || !field->GetHandle()) return 0;
+    Rectangle area{0, 0, 0, 0};
+    textArea(field->GetHandle(), &area);
+    return area.width;
+}
+
+// The text a field, list or spin box shows, measured in its own font, and the room the
+// control needs around it.
+bool entryText(wxWindow* w, wxString& text) {
+    if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
+        if (t->IsMultiLine()) return false;  // it scrolls
+        return labelOf(w, text);
+    }
+    if (auto* c = wxDynamicCast(w, wxComboBox)) {
+        text = c->GetValue();
+        return !text.empty();
+    }
+    if (auto* c = wxDynamicCast(w, wxChoice)) {
+        text = c->GetStringSelection();
+        return !text.empty();
+    }
+    if (auto* s = wxDynamicCast(w, wxSpinCtrl)) {
+        text = wxString::Format("%d", s->GetMax());
+        return true;
+    }
+    return false;
+}
+
+// The size a field, list or spin box needs for a text of that width, with its frame.
+wxSize sizeFromTextSize(wxWindow* w, int width) {
+    if (auto* c = wxDynamicCast(w, wxComboBox)) return c->GetSizeFromTextSize(width);
+    if (auto* s = wxDynamicCast(w, wxSpinCtrl)) return s->GetSizeFromTextSize(width);
+    if (auto* c = wxDynamicCast(w, wxChoice)) return c->GetSizeFromTextSize(width);
+    return wxSize(width, 0);
+}
+
+// A button's label clear of its frame: a few pixels on either side.
+constexpr int BUTTON_MARGIN = 8;
+
+wxString describe(wxWindow* w, const wxString& text) {
+    return wxString(w->GetClassInfo()->GetClassName()) + " \"" + text + "\"";
+}
+
+// Every shown control with a text: the text fits the control (GTK's own least size for
+// labels, buttons and check boxes; the text's extent and the frame around it for fields,
+// lists and spin boxes), the control fits the box it starts in, and no two controls of
+// one parent cover each other.
 void checkFits(wxWindow* top, const std::string& where) {
     std::vector<wxStaticBox*> boxes;
     std::function<void(wxWindow*)> collect = [&](wxWindow* w) {
@@ -80,32 +185,91 @@ void checkFits(wxWindow* top, const std::string& where) {
     };
     collect(top);
     std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+        std::vector<wxWindow*> shown;
         for (wxWindow* child : w->GetChildren()) {
             if (!child->IsShownOnScreen() || child->IsTopLevel()) continue;
+            shown.push_back(child);
             wxString text;
-            if (labelOf(child, text)) {
+            const wxSize size = child->GetSize();
+            if (labelOf(child, text) && wxDynamicCast(child, wxStaticText)) {
+                // As GTK lays it out in the label's room: wrapped there when it wraps.
+                const wxSize laid = gtkLabelTextSize(child);
+                EXPECT_LE(laid.x, size.x) << where << ": " << describe(child, text) << " is " << size.x
+                                          << " px wide, its text " << laid.x;
+                EXPECT_LE(laid.y, size.y) << where << ": " << describe(child, text) << " is " << size.y
+                                          << " px high, its text " << laid.y;
+            } else if (labelOf(child, text) && !wxDynamicCast(child, wxTextCtrl)) {
                 // A multi-line label is as wide as its widest line.
                 int width = 0, height = 0;
                 child->GetTextExtent(text.BeforeFirst('\n'), &width, &height);
                 for (const wxString& line : wxSplit(text, '\n')) width = std::max(width, child->GetTextExtent(line).x);
                 height *= static_cast<int>(wxSplit(text, '\n').size());
                 const wxSize room = child->GetClientSize();
-                EXPECT_LE(width, room.x) << where << ": \"" << text << "\" is cut in its width";
-                EXPECT_LE(height, room.y + 2) << where << ": \"" << text << "\" is cut in its height";
+                EXPECT_LE(width, room.x) << where << ": " << describe(child, text) << " is cut in its width";
+                EXPECT_LE(height, room.y + 2) << where << ": " << describe(child, text) << " is cut in its height";
+                if (wxDynamicCast(child, wxButton)) {
+                    // A button's frame takes a few pixels on either side of its label.
+                    EXPECT_LE(width + BUTTON_MARGIN, size.x)
+                        << where << ": " << describe(child, text) << " is " << size.x << " px wide, its label "
+                        << width;
+                } else {
+                    // A check or radio button's mark beside its label.
+                    const wxSize least = gtkLeastSize(child);
+                    EXPECT_LE(least.x, size.x) << where << ": " << describe(child, text) << " is " << size.x
+                                               << " px wide, with its mark it needs " << least.x;
+                    EXPECT_LE(least.y, size.y) << where << ": " << describe(child, text) << " is " << size.y
+                                               << " px high, it needs " << least.y;
+                }
+            } else if (entryText(child, text)) {
+                // The line's height holds the letters that reach lowest and highest; an
+                // editable field leaves room for the cursor after the text.
+                const wxSize extent = child->GetTextExtent(text);
+                if (auto* field = wxDynamicCast(child, wxTextCtrl)) {
+                    const int cursor = field->IsEditable() ? 2 : 0;
+                    EXPECT_LE(extent.x + cursor, gtkEntryTextWidth(field))
+                        << where << ": " << describe(child, text) << " shows its text in "
+                        << gtkEntryTextWidth(field) << " px, the text is " << extent.x;
+                } else {
+                    const int cursor = wxDynamicCast(child, wxChoice) ? 0 : 2;
+                    const wxSize needed = sizeFromTextSize(child, extent.x + cursor);
+                    EXPECT_LE(needed.x, size.x) << where << ": " << describe(child, text) << " is " << size.x
+                                                << " px wide, its text needs " << needed.x;
+                }
+                EXPECT_LE(extent.y, size.y) << where << ": " << describe(child, text) << " is " << size.y
+                                            << " px high, its line is " << extent.y;
             }
             const wxRect r = child->GetScreenRect();
             for (wxStaticBox* box : boxes) {
                 if (box == child || box->GetParent() != child->GetParent()) continue;
                 const wxRect b = box->GetScreenRect();
                 if (b.Contains(r.GetTopLeft()) || b.Contains(r.GetBottomRight())) {
-                    EXPECT_TRUE(b.Contains(r)) << where << ": " << child->GetClassInfo()->GetClassName() << " \""
-                                               << text << "\" sticks out of the box \"" << box->GetLabel() << "\"";
+                    EXPECT_TRUE(b.Contains(r)) << where << ": " << describe(child, text) << " sticks out of the box \""
+                                               << box->GetLabel() << "\"";
                 }
             }
             visit(child);
         }
+        // A box frames the controls beside it; any other two must not share a pixel.
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (wxDynamicCast(shown[i], wxStaticBox)) continue;
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                if (wxDynamicCast(shown[j], wxStaticBox)) continue;
+                EXPECT_FALSE(shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+                    << where << ": " << describe(shown[i], shown[i]->GetLabel()) << " and "
+                    << describe(shown[j], shown[j]->GetLabel()) << " overlap";
+            }
+        }
     };
     visit(top);
+}
+
+// The window lies within the screen's work area.
+void checkOnScreen(wxWindow* window, const std::string& where) {
+    const int index = wxDisplay::GetFromWindow(window);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxRect r = window->GetScreenRect();
+    EXPECT_TRUE(area.Contains(r)) << where << ": " << r.width << " x " << r.height << " at " << r.x << "," << r.y
+                                  << " does not fit the screen's " << area.width << " x " << area.height;
 }
 
 void checkReadable(wxWindow* text, const std::string& what) {
@@ -160,12 +324,36 @@ TEST(Desktop, DarkTheme) {
     EXPECT_EQ(runUnder("GTK_THEME=Adwaita:dark"), 0);
 }
 
+// A desktop font of that many points, from a GTK settings file in a folder of its own.
+// GTK reads the settings of the configuration folders (XDG_CONFIG_DIRS) as well as of the
+// user's: every test program gets a configuration home of its own at start (which
+// would hide one handed in), but keeps those folders.
+class FontDesktop {
+public:
+    explicit FontDesktop(int points) : points_(points) {
+        std::filesystem::create_directories(config_.path() / "gtk-3.0");
+        std::ofstream(config_.path() / "gtk-3.0" / "settings.ini")
+            << "[Settings]\ngtk-font-name = Sans " << points << "\n";
+    }
+    std::string environment() const {
+        return "GTK_THEME=Adwaita XDG_CONFIG_DIRS='" + config_.str() +
+               "' TONARIX_LOOK_POINTS=" + std::to_string(points_);
+    }
+
+private:
+    int points_;
+    testsupport::TempDir config_;
+};
+
 TEST(Desktop, FourteenPointFont) {
     if (inChild()) GTEST_SKIP();
-    testsupport::TempDir config;
-    std::filesystem::create_directories(config.path() / "gtk-3.0");
-    std::ofstream(config.path() / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-font-name = Sans 14\n";
-    EXPECT_EQ(runUnder("GTK_THEME=Adwaita XDG_CONFIG_HOME='" + config.str() + "'"), 0);
+    EXPECT_EQ(runUnder(FontDesktop(14).environment()), 0);
+}
+
+// A laptop's screen at the font a low-vision musician sets.
+TEST(Desktop, EighteenPointFontOnASmallScreen) {
+    if (inChild()) GTEST_SKIP();
+    EXPECT_EQ(runUnder(FontDesktop(18).environment(), "1366x768"), 0);
 }
 
 TEST(Desktop, DoubleScale) {
@@ -181,6 +369,14 @@ TEST(Desktop, German) {
     EXPECT_EQ(runUnder("-u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 GTK_THEME=Adwaita "
                        "TONARIX_LOOK_LANGUAGE=de"),
               0);
+}
+
+// The font desktops above really reach the windows (a settings file GTK does not read
+// would leave every check at the usual font).
+TEST(Look, TakesTheDesktopsFont) {
+    const char* points = std::getenv("TONARIX_LOOK_POINTS");
+    if (!inChild() || points == nullptr) GTEST_SKIP() << "runs under the font desktops";
+    EXPECT_EQ(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), std::atoi(points));
 }
 
 TEST(Look, SpeaksTheDesktopsLanguage) {
@@ -259,3 +455,131 @@ TEST(Look, CurveEditorReadsAndFits) {
     guitest::pump(50);
 }
 
+
+namespace {
+
+// A window or dialog of the editor as a user meets it, opened over the main window.
+struct OpenedWindow {
+    const char* name;
+    std::function<wxTopLevelWindow*(Tonarix& main, testsupport::SimulatedRig& rig)> open;
+};
+
+tonarix::SendRequest librarySend(tonarix::LibraryKind kind, const std::vector<std::string>& names) {
+    tonarix::SendRequest request;
+    const tonarix::FileResult made = tonarix::requestLibrarySend(kind, names, request);
+    EXPECT_TRUE(made) << made.error;
+    return request;
+}
+
+// K4 doubles K1, the damper pedal on a knob, "Reset All Controllers" on F6: the Check
+// window and the question before Send have findings to show.
+tonarix::DeviceSetting settingWithFindings() {
+    tonarix::DeviceSetting s = tonarix::startupDefaultSetting();
+    s.at(3, 1) = {tonarix::KIND_CONTROLLER, 1, 74, 0};
+    s.at(7, 1) = {tonarix::KIND_CONTROLLER, 1, 64, 0};
+    s.at(tonarix::FIRST_BUTTON + 5, 1) = {tonarix::KIND_CONTROLLER, 1, 121, 0};
+    return s;
+}
+
+const std::vector<OpenedWindow>& everyWindow() {
+    static const std::vector<OpenedWindow> windows = {
+        {"curve editor", [](Tonarix& main, testsupport::SimulatedRig&) { return new Ccurve(&main); }},
+        {"Receive", [](Tonarix& main, testsupport::SimulatedRig&) { return new ReceiveData(&main); }},
+        {"Receive with a dump",
+         [](Tonarix& main, testsupport::SimulatedRig& rig) -> wxTopLevelWindow* {
+             auto* dialog = new ReceiveData(&main);
+             dialog->Show();
+             // The main window starts with no port chosen, as the editor does.
+             tonarix::chooseDevices(rig.ports);
+             rig.sim.sendSettingDumpWhenListening(3);
+             wxCommandEvent click(wxEVT_BUTTON, dialog->receiveButton()->GetId());
+             dialog->receiveButton()->ProcessWindowEvent(click);
+             EXPECT_TRUE(guitest::waitFor([&] { return !dialog->receiving() && dialog->saveButton()->IsEnabled(); }));
+             return dialog;
+         }},
+        {"Filename",
+         [](Tonarix& main, testsupport::SimulatedRig&) -> wxTopLevelWindow* {
+             auto* dialog = new Filename(&main, tonarix::LibraryKind::Setting);
+             // A name that reaches below the line and above the capitals.
+             dynamic_cast<wxTextCtrl*>(dialog->FindWindow(ID_FILENAME_TEXT))->SetValue(wxT("Jpgqy Ärger"));
+             return dialog;
+         }},
+        {"Device", [](Tonarix& main, testsupport::SimulatedRig& rig) { return new SetDevice(&main, rig.ports); }},
+        {"Device without ports",
+         [](Tonarix& main, testsupport::SimulatedRig&) -> wxTopLevelWindow* {
+             static tonarix::SimulatedInstrument none{std::vector<tonarix::SimDevice>{}};
+             none.setUnavailableReason("ALSA lib seq_hw.c:466:(snd_seq_hw_open) open /dev/snd/seq failed");
+             static tonarix::RecordingNotifier notifier;
+             static tonarix::MidiPorts ports(none, notifier);
+             return new SetDevice(&main, ports);
+         }},
+        {"Send File with settings",
+         [](Tonarix& main, testsupport::SimulatedRig&) {
+             return new Sendfile(&main, librarySend(tonarix::LibraryKind::Setting, {"Studio.syx", "Live1.syx"}));
+         }},
+        {"Banks",
+         [](Tonarix& main, testsupport::SimulatedRig&) {
+             return new BanksWindow(&main, main.settingEditor(), main.changeGuard(), main.libraryPanel());
+         }},
+        {"Check",
+         [](Tonarix& main, testsupport::SimulatedRig&) -> wxTopLevelWindow* {
+             auto* check = new CheckWindow(&main, [](const tonarix::CheckFinding&) {});
+             check->showFindings(tonarix::checkSetting(settingWithFindings()));
+             return check;
+         }},
+        {"question before Send", [](Tonarix& main, testsupport::SimulatedRig&) { return new SendCheckQuestion(&main, 3); }},
+        {"Export sheet",
+         [](Tonarix& main, testsupport::SimulatedRig&) {
+             return new SheetExportDialog(&main, settingWithFindings(), "Live1", "2027-01-03", 1);
+         }},
+        {"Monitor", [](Tonarix& main, testsupport::SimulatedRig&) { return new MonitorWindow(&main, [](bool) {}); }},
+        {"differences",
+         [](Tonarix& main, testsupport::SimulatedRig&) {
+             return new DifferencesDialog(&main, wxT("Live1 and Studio differ in 2 settings:"),
+                                          wxT("K1\tlayer 1\t01/074\t01/075\nS9\tlayer 2\t01/007\t02/007"));
+         }},
+        {"About", [](Tonarix& main, testsupport::SimulatedRig&) { return new About(&main); }},
+        {"import progress",
+         [](Tonarix& main, testsupport::SimulatedRig&) -> wxTopLevelWindow* {
+             // As the import shows it: the program's text in wx's own progress dialog.
+             return new wxProgressDialog(wxT("Tonarix"), wxString::Format(wxGetTranslation("Importing file %d of %d"), 7, 120),
+                                         120, &main, wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+         }},
+    };
+    return windows;
+}
+
+}  // namespace
+
+TEST(Look, EveryWindowAndDialogFits) {
+    if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
+    speakTheDesktopsLanguage();
+    testsupport::SimulatedRig rig;
+    ASSERT_TRUE(tonarix::ensureLibraryFolders());
+    for (const char* name : {"Studio", "Live1"})
+        ASSERT_TRUE(tonarix::writeSettingSyx(name, tonarix::settingImageOf(tonarix::startupDefaultSetting())));
+    if (std::getenv("TONARIX_LOOK_SHOTS")) wxImage::AddHandler(new wxPNGHandler);
+    auto* main = new Tonarix(nullptr);
+    main->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return main->IsShownOnScreen(); }));
+    std::printf("font %d pt, screen %d x %d, main window %d x %d\n",
+                wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), wxGetDisplaySize().x,
+                wxGetDisplaySize().y, main->GetSize().x, main->GetSize().y);
+    for (const OpenedWindow& opened : everyWindow()) {
+        SCOPED_TRACE(opened.name);
+        wxTopLevelWindow* window = opened.open(*main, rig);
+        ASSERT_NE(window, nullptr);
+        window->Show();
+        ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+        guitest::pump(100);
+        std::printf("%s: %d x %d\n", opened.name, window->GetSize().x, window->GetSize().y);
+        if (const char* shots = std::getenv("TONARIX_LOOK_SHOTS"))
+            guitest::screenPixels(window->GetScreenRect()).SaveFile(wxString(shots) + "/" + opened.name + ".png", wxBITMAP_TYPE_PNG);
+        checkFits(window, opened.name);
+        checkOnScreen(window, opened.name);
+        window->Destroy();
+        guitest::pump(20);
+    }
+    main->Destroy();
+    guitest::pump(50);
+}
