@@ -55,7 +55,7 @@
 #include "widgets/mylist_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
-#include "midi/set_device_ui.h"
+#include "app/set_device_ui.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "model/setting_format.h"
