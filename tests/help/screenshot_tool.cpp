@@ -53,6 +53,7 @@
 #include "curve/ccurve_ui.h"
 #include "widgets/filename_ui.h"
 #include "widgets/mylist_ui.h"
+#include "widgets/readable_selection_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "app/set_device_ui.h"
@@ -495,6 +496,8 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // The selections as the editor paints them.
+    keepSelectionsReadable();
 
     std::vector<std::string> libraryErrors;
     writeSampleLibrary(libraryErrors);
