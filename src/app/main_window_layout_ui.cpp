@@ -12,6 +12,8 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -419,8 +421,11 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     top->Add(main, 0, CV, 5);
 
     // --- Command row ------------------------------------------------------------
+    // One row, or two on a screen too narrow for it (fitMainWindowIntoScreen).
+    out.commandRows = new wxBoxSizer(wxVERTICAL);
+    main->Add(out.commandRows, 0, L | R | T, 5);
     auto* commands = new wxBoxSizer(wxHORIZONTAL);
-    main->Add(commands, 0, L | R | T, 5);
+    out.commandRows->Add(commands, 0, NONE, 0);
     commands->Add(1, 1, 0, L | R | CV, 4);
     const auto button = [&](int id, const char* label, const wxSize& size, int flags, int border) {
         auto* b = new wxButton(self, id, tr(label), wxDefaultPosition, size, 0);
@@ -486,8 +491,10 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     dataList->SetFont(listFont());
     dataColumn->Add(dataList, 0, L | R | B | CH, 5);
 
-    // "State" and "Date Type"
+    // "State" and "Date Type", one over the other (or side by side on a low screen:
+    // fitMainWindowIntoScreen)
     auto* radioColumn = new wxBoxSizer(wxVERTICAL);
+    out.radioGroups = radioColumn;
     editor->Add(radioColumn, 0, R | T | B, 5);
     const auto radioGroup = [&](const char* title, wxRadioButton** radios, const int ids[3],
                                 const char* const labels[3], const int flags[3]) {
@@ -525,16 +532,18 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     const PageTargets targets{out.picture.pictures, valueFields, fieldSizes};
     wxNotebook*& pictureBook = out.picture.book;
     pictureBook = new wxNotebook(self, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
-    pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
-                                          wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
+    // The pages can scroll, for a screen too small for the window (fitMainWindowIntoScreen);
+    // until then they have no scroll rate, and no scroll bars.
+    const long pageStyle = wxTAB_TRAVERSAL | wxHSCROLL | wxVSCROLL;
+    pages[PAGE_KNOB_SLIDER] = new wxScrolledWindow(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
+                                                   wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | pageStyle);
     buildKnobSliderPage(targets, pages[PAGE_KNOB_SLIDER], columnGroups);
     pictureBook->AddPage(pages[PAGE_KNOB_SLIDER], _("Knob/Slider"), false);
-    pages[PAGE_TRANSPORT_BUTTON] = new wxPanel(pictureBook, ID_PAGE_TRANSPORT_BUTTON, wxDefaultPosition,
-                                               wxDefaultSize, wxTAB_TRAVERSAL);
+    pages[PAGE_TRANSPORT_BUTTON] = new wxScrolledWindow(pictureBook, ID_PAGE_TRANSPORT_BUTTON, wxDefaultPosition,
+                                                        wxDefaultSize, pageStyle);
     buildTransportButtonPage(targets, pages[PAGE_TRANSPORT_BUTTON], columnGroups);
     pictureBook->AddPage(pages[PAGE_TRANSPORT_BUTTON], _("Transport/Button"), false);
-    pages[PAGE_OTHER] = new wxPanel(pictureBook, ID_PAGE_OTHER, wxDefaultPosition, wxDefaultSize,
-                                    wxTAB_TRAVERSAL);
+    pages[PAGE_OTHER] = new wxScrolledWindow(pictureBook, ID_PAGE_OTHER, wxDefaultPosition, wxDefaultSize, pageStyle);
     buildOtherPage(targets, pages[PAGE_OTHER]);
     pictureBook->AddPage(pages[PAGE_OTHER], _("Other"), false);
     main->Add(pictureBook, 1, L | R | wxEXPAND, 10);
@@ -570,4 +579,70 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     gtkSetAccessibleText(pictureBook, wxGetTranslation(wxT("Picture of the instrument")), wxString());
     gtkNameWithoutPadding(self);
     return out;
+}
+
+namespace {
+
+// Moves the command row's last buttons into a second row under it until the first row
+// is no wider than the second (the row's spacer stays first).
+void breakCommandRow(wxBoxSizer& rows) {
+    auto* first = dynamic_cast<wxBoxSizer*>(rows.GetItem(static_cast<std::size_t>(0))->GetSizer());
+    if (!first || rows.GetItemCount() > 1) return;
+    auto* second = new wxBoxSizer(wxHORIZONTAL);
+    rows.Add(second, 0, NONE, 0);
+    // The second row starts where the first does, with the same spacer.
+    const wxSizerItem* lead = first->GetItem(static_cast<std::size_t>(0));
+    second->Add(lead->GetMinSize().x, lead->GetMinSize().y, 0, lead->GetFlag(), lead->GetBorder());
+    while (first->GetItemCount() > 2 && first->CalcMin().x > second->CalcMin().x) {
+        const std::size_t last = first->GetItemCount() - 1;
+        wxSizerItem* item = first->GetItem(last);
+        wxWindow* button = item->GetWindow();
+        const int flags = item->GetFlag();
+        const int border = item->GetBorder();
+        first->Detach(last);
+        second->Insert(1, button, 0, flags, border);
+    }
+}
+
+}  // namespace
+
+void fitMainWindowIntoScreen(wxDialog& window, const MainWindowControls& controls) {
+    wxSizer* sizer = window.GetSizer();
+    if (!sizer) return;
+    const int display = wxDisplay::GetFromWindow(&window);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // The frame's title bar and borders, as far as the toolkit knows them before the
+    // window is shown, take their share of the screen.
+    const wxSize frame(std::max(0, window.GetSize().x - window.GetClientSize().x),
+                       std::max(0, window.GetSize().y - window.GetClientSize().y));
+    const wxSize room(area.width - frame.x, area.height - frame.y);
+    if (sizer->GetMinSize().x > room.x && controls.commandRows) breakCommandRow(*controls.commandRows);
+    // Too high: the layer and data-type groups side by side, where the width allows.
+    if (sizer->GetMinSize().y > room.y && controls.radioGroups) {
+        controls.radioGroups->SetOrientation(wxHORIZONTAL);
+        if (sizer->GetMinSize().x > room.x) controls.radioGroups->SetOrientation(wxVERTICAL);
+    }
+
+    // What is still too large comes off the picture's pages, which then scroll. A page's
+    // scroll bars take room of their own: the second pass takes that off as well.
+    const int step = window.FromDIP(10);
+    for (int pass = 0; pass < 2; ++pass) {
+        const wxSize need = sizer->GetMinSize();
+        const wxSize over(std::max(0, need.x - room.x), std::max(0, need.y - room.y));
+        if (over.x == 0 && over.y == 0) break;
+        for (wxPanel* page : controls.picture.pages) {
+            auto* scrolled = wxDynamicCast(page, wxScrolledWindow);
+            if (!scrolled || !scrolled->GetSizer()) continue;
+            const wxSize content = scrolled->GetSizer()->GetMinSize();
+            const wxSize shown = scrolled->GetMinSize().IsFullySpecified() ? scrolled->GetMinSize() : content;
+            // Room for a few rows of the picture at the least.
+            const int least = 4 * window.GetCharHeight();
+            scrolled->SetScrollRate(step, step);
+            gtkKeepScrollBarsShown(scrolled);
+            scrolled->SetMinSize(wxSize(std::max(std::min(least, content.x), shown.x - over.x),
+                                        std::max(std::min(least, content.y), shown.y - over.y)));
+            scrolled->FitInside();
+        }
+        controls.picture.book->InvalidateBestSize();
+    }
 }

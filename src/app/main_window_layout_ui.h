@@ -57,8 +57,19 @@ struct MainWindowControls {
     PictureControls picture;
     // The row under the picture that listening fills (app/listen_ui.h).
     wxBoxSizer* listenStrip = nullptr;
+    // The command row's buttons: one row, or two (fitMainWindowIntoScreen).
+    wxBoxSizer* commandRows = nullptr;
+    // The "State" and "Date Type" groups: over each other, or side by side.
+    wxBoxSizer* radioGroups = nullptr;
 };
 
 // Builds every control of the main window (the command row's buttons by their ids,
 // "A.T Curve", which has no control) and its sizers.
 MainWindowControls buildMainWindow(wxDialog& window);
+
+// A window larger than the screen's work area at the user's font and scale is fitted
+// into it: the command row breaks into two rows where it is too wide, the layer and
+// data-type groups stand side by side where it is too high, then the picture's pages give up
+// what is still too much and scroll (a value field given the focus scrolls into view).
+// A window that fits stays as it is. Call it once every control is in place.
+void fitMainWindowIntoScreen(wxDialog& window, const MainWindowControls& controls);

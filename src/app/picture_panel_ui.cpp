@@ -114,11 +114,14 @@ void PicturePanel::computeHitRects() {
     wxWindow* shownPage = controls_.book->GetCurrentPage();
     if (!shownPage) shownPage = page(PAGE_KNOB_SLIDER);
     const wxPoint offset = frame_.ScreenToClient(shownPage->ClientToScreen(wxPoint(0, 0)));
+    // On a page that scrolls, only the part of a picture on show takes a drop.
+    const wxRect shown(offset, shownPage->GetClientSize());
     for (int i = 0; i < CONTROL_COUNT; ++i) {
         wxStaticBitmap* bitmap = pictureControl(i);
         if (!bitmap) continue;
         wxRect r = bitmap->GetRect();
         r.Offset(offset);
+        r.Intersect(shown);
         state_.hitRects[static_cast<std::size_t>(i)] = hitRectOf(r);
     }
 }

@@ -16,6 +16,7 @@
 #include "midi/interface_test.h"
 #include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
+#include "widgets/fit_text_ui.h"
 #include "widgets/gtk_runtime_ui.h"
 
 using tonarix::DEVICE_NONE;
@@ -56,6 +57,9 @@ bool SetDevice::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, wxT("dialog"))) return false;
     CreateControls();
+    // The sizes given above are the least: at a large font the buttons and labels grow
+    // to their texts.
+    tonarix::growLabelledControls(this);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
 
@@ -134,6 +138,9 @@ void SetDevice::showNote(wxStaticText* note, const wxString& text) {
     // Broken into lines as wide as the lists above it (the first row of the dialog),
     // measured before the note counts: its unbroken line would widen the dialog.
     if (!text.empty()) note->Wrap(GetSizer()->GetItem(static_cast<std::size_t>(0))->CalcMin().x - 20);
+    // As high as its lines now (the size it had when empty is no floor).
+    note->SetMinSize(wxDefaultSize);
+    note->InvalidateBestSize();
     GetSizer()->SetSizeHints(this);
     Layout();
 }

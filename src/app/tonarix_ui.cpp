@@ -82,7 +82,9 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     const wxIcon icon = GetIconResource(wxT("tilo-icon.ico"));
     if (icon.IsOk()) SetIcon(icon);
     // The window takes the sizer's fitted size (the size given at creation is only a
-    // placeholder) and cannot be resized: its style has no resize border.
+    // placeholder) and cannot be resized: its style has no resize border. On a screen
+    // too small for it at the user's font its pages scroll.
+    fitMainWindowIntoScreen(*this, controls);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
 

@@ -16,6 +16,7 @@
 #include "model/library_files.h"
 #include "transfer/gauge_ui.h"
 #include "transfer/window_breather_ui.h"
+#include "widgets/fit_text_ui.h"
 #include "widgets/gtk_runtime_ui.h"
 #include "widgets/tooltips_ui.h"
 
@@ -50,7 +51,12 @@ bool ReceiveData::Create(wxWindow* parent, wxWindowID id, const wxString& captio
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     CreateControls();
     SetIcon(GetIconResource("tilo-icon.ico"));
+    // At a large font the fields hold a line of it, and the note breaks its lines at the
+    // width it is given and grows to hold them all.
+    tonarix::growToLineHeight(name_);
+    tonarix::growToLineHeight(count_);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
+    fitNote();
     Centre();
     return true;
 }
@@ -107,6 +113,33 @@ void ReceiveData::CreateControls() {
     tonarix::gtkNameWithoutPadding(this);
 }
 
+void ReceiveData::fitNote() {
+    // As high as the lines the toolkit breaks the text into at the note's width, which
+    // it does only when it draws them, in whatever height the note has. A taller note
+    // may change the width the dialog gives it: measured again until it holds.
+    const wxSize first = note_->GetMinSize();
+    for (int pass = 0; pass < 3; ++pass) {
+        const int width = std::max(note_->GetSize().x, first.x);
+        int height = tonarix::gtkHeightForWidth(note_, width);
+        if (height <= 0) {
+            // Broken by wx instead, with a character to spare for the toolkit's own measure.
+            note_->Wrap(width - note_->GetCharWidth());
+            note_->InvalidateBestSize();
+            height = note_->GetBestSize().y;
+        }
+        height = std::max(NOTE_HEIGHT, height);
+        if (pass > 0 && height <= note_->GetMinSize().y) break;
+        note_->SetMinSize(wxSize(first.x, std::max(height, note_->GetMinSize().y)));
+        if (wxSizer* sizer = GetSizer()) {
+            const wxSize need = sizer->ComputeFittingWindowSize(this);
+            const wxSize have = GetSize();
+            if (need.x > have.x || need.y > have.y)
+                SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
+        }
+        Layout();
+    }
+}
+
 void ReceiveData::setNote(const wxString& text, bool wrap) {
     note_->SetLabelText(text);
     tonarix::gtkNameWithoutPadding(note_);
@@ -114,15 +147,7 @@ void ReceiveData::setNote(const wxString& text, bool wrap) {
     if (wrap) note_->Wrap(note_->GetParent()->GetClientSize().x - 20);
     // A report may take more lines than the note's first size holds: grow to show all
     // of it, never shrink what the user made of the window.
-    note_->InvalidateBestSize();
-    const wxSize first = note_->GetMinSize();
-    note_->SetMinSize(wxSize(first.x, std::max(NOTE_HEIGHT, note_->GetBestSize().y)));
-    if (wxSizer* sizer = GetSizer()) {
-        const wxSize need = sizer->ComputeFittingWindowSize(this);
-        const wxSize have = GetSize();
-        if (need.x > have.x || need.y > have.y) SetSize(wxSize(std::max(need.x, have.x), std::max(need.y, have.y)));
-    }
-    Layout();
+    fitNote();
     note_->Update();
 }
 

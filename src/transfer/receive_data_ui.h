@@ -75,6 +75,8 @@ public:
 
 private:
     void setNote(const wxString& text, bool wrap = false);
+    // Breaks the note's text into lines at its width and makes it as high as they are.
+    void fitNote();
 
     std::atomic<bool> stopRequested{false};
     bool receiving_ = false;

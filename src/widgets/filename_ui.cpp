@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "widgets/fit_text_ui.h"
+
 using namespace tonarix;
 
 wxIMPLEMENT_DYNAMIC_CLASS(Filename, wxDialog);
@@ -35,6 +37,10 @@ bool Filename::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog")) return false;
     CreateControls();
+    // At a large font the buttons, labels and the entry grow to their texts: the entry
+    // to a name of some length.
+    growLabelledControls(this);
+    growToFitTexts(nameEntry_, {"Live set, bank 10"});
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre();
     return true;

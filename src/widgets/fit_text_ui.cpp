@@ -35,6 +35,18 @@ void growToFitTexts(wxTextCtrl* text, std::initializer_list<const char*> samples
     if (grown != given) text->SetMinSize(grown);
 }
 
+void growToLineHeight(wxTextCtrl* field) {
+    if (!field || field->IsMultiLine()) return;
+    // The toolkit's default height for a field follows its default font, not the
+    // desktop's: at a large font it is lower than a line, and cuts what reaches below
+    // the line ("gjpqy") and above the capitals ("Ä").
+    const int line = std::max(field->GetCharHeight(), field->GetTextExtent(wxT("Agjpqy")).y);
+    const int least = line + field->FromDIP(4);
+    const wxSize given = field->GetMinSize();
+    const int height = given.y > 0 ? given.y : field->GetBestSize().y;
+    if (height < least) field->SetMinSize(wxSize(given.x, least));
+}
+
 void growButtonToLabel(wxButton* button) {
     if (!button) return;
     // A button's own best size holds a wide default minimum; what counts here is the
@@ -52,6 +64,8 @@ void growLabelledControls(wxWindow* top) {
     for (wxWindow* child : top->GetChildren()) {
         if (auto* button = wxDynamicCast(child, wxButton))
             growButtonToLabel(button);
+        else if (auto* field = wxDynamicCast(child, wxTextCtrl))
+            growToLineHeight(field);
         else if (wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxChoice) ||
             wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxRadioButton))
             growToBestSize(child);

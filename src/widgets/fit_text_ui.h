@@ -23,8 +23,11 @@ void growButtonToLabel(wxButton* button);
 // with the control's own margins.
 void growToFitTexts(wxTextCtrl* text, std::initializer_list<const char*> samples);
 
+// Raises a one-line field's minimum height to a line of its font within its frame.
+void growToLineHeight(wxTextCtrl* field);
+
 // Applies growToBestSize to every static text, choice, check box and radio button,
-// and growButtonToLabel to every button,
+// growButtonToLabel to every button and growToLineHeight to every one-line field,
 // among the window's descendants (pictures keep their size).
 void growLabelledControls(wxWindow* top);
 

@@ -10,6 +10,8 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
+#include <algorithm>
+
 #ifdef __WXGTK__
 #include <dlfcn.h>
 #endif
@@ -65,6 +67,29 @@ bool gtkReceiveWheelEvents(wxWindow* window) {
     constexpr int kSmoothScrollMask = 1 << 23;  // GDK_SMOOTH_SCROLL_MASK
     if (!addEvents || !window || !window->GetHandle()) return false;
     addEvents(window->GetHandle(), kScrollMask | kSmoothScrollMask);
+    return true;
+}
+
+int gtkHeightForWidth(wxWindow* window, int width) {
+    using HeightForWidth = void (*)(void* widget, int width, int* least, int* natural);
+    static const auto heightForWidth = gtkFunction<HeightForWidth>("gtk_widget_get_preferred_height_for_width");
+    if (!heightForWidth || !window || !window->GetHandle() || width <= 0) return 0;
+    int least = 0, natural = 0;
+    heightForWidth(window->GetHandle(), width, &least, &natural);
+    return std::max(least, natural);
+}
+
+bool gtkKeepScrollBarsShown(wxWindow* window) {
+    using TypeGetter = unsigned long (*)();
+    using IsA = int (*)(void* instance, unsigned long type);
+    using SetOverlay = void (*)(void* scrolled, int overlay);
+    static const auto scrolledType = gtkFunction<TypeGetter>("gtk_scrolled_window_get_type");
+    static const auto isA = gtkFunction<IsA>("g_type_check_instance_is_a");
+    static const auto setOverlay = gtkFunction<SetOverlay>("gtk_scrolled_window_set_overlay_scrolling");
+    if (!scrolledType || !isA || !setOverlay || !window || !window->GetHandle()) return false;
+    // A wx window with scroll bars is a GtkScrolledWindow around its drawing area.
+    if (!isA(window->GetHandle(), scrolledType())) return false;
+    setOverlay(window->GetHandle(), 0);
     return true;
 }
 
@@ -240,6 +265,8 @@ void gtkStopQuietTimer(unsigned) {}
 bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
+bool gtkKeepScrollBarsShown(wxWindow*) { return false; }
+int gtkHeightForWidth(wxWindow*, int) { return 0; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }
 
 #endif

@@ -17,6 +17,15 @@ namespace tonarix {
 // entry does not ask for itself: without them a turn of the wheel goes to its parent.
 bool gtkReceiveWheelEvents(wxWindow* window);
 
+// The height the window's widget needs at that width, as GTK breaks its text into lines
+// there (a label's lines are broken only when it is drawn); 0 where GTK cannot tell.
+int gtkHeightForWidth(wxWindow* window, int width);
+
+// Keeps the window's scroll bars drawn beside its content whenever it can scroll, where
+// GTK would overlay thin ones that appear only under the pointer: a page that scrolls
+// shows that it does.
+bool gtkKeepScrollBarsShown(wxWindow* window);
+
 // Takes the side padding off the window's GTK entry (one style provider shared by all
 // such entries, at application priority). Call it before the entry is first shown: an
 // entry already on screen takes the new style but keeps its text where it was.

@@ -18,6 +18,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -53,7 +54,7 @@
 #include "widgets/contrast.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/filename_ui.h"
-#include "midi/set_device_ui.h"
+#include "app/set_device_ui.h"
 #include "model/library_files.h"
 #include "model/setting_check.h"
 #include "model/setting_format.h"
@@ -238,13 +239,17 @@ void checkFits(wxWindow* top, const std::string& where) {
                 EXPECT_LE(extent.y, size.y) << where << ": " << describe(child, text) << " is " << size.y
                                             << " px high, its line is " << extent.y;
             }
-            const wxRect r = child->GetScreenRect();
+            // In the parent's coordinates, which both share: a box's place on the screen
+            // is that of its inside, under its label.
+            const wxRect r = child->GetRect();
             for (wxStaticBox* box : boxes) {
                 if (box == child || box->GetParent() != child->GetParent()) continue;
-                const wxRect b = box->GetScreenRect();
+                const wxRect b = box->GetRect();
                 if (b.Contains(r.GetTopLeft()) || b.Contains(r.GetBottomRight())) {
                     EXPECT_TRUE(b.Contains(r)) << where << ": " << describe(child, text) << " sticks out of the box \""
-                                               << box->GetLabel() << "\"";
+                                               << box->GetLabel() << "\" (" << r.x << "," << r.y << " " << r.width << "x"
+                                               << r.height << " in " << b.x << "," << b.y << " " << b.width << "x"
+                                               << b.height << ")";
                 }
             }
             visit(child);
@@ -414,8 +419,10 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
     window->Show();
     ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
     guitest::pump(200);
-    // Fitted: the window is as large as its content asks.
+    // Fitted: the window is as large as its content asks, and within the screen (on a
+    // small screen its pages scroll).
     EXPECT_EQ(window->GetClientSize(), window->GetSizer()->GetMinSize());
+    checkOnScreen(window, "main window");
     for (int page = 0; page < 3; ++page) {
         window->picturePanel().book()->SetSelection(static_cast<size_t>(page));
         guitest::pump(150);
@@ -434,6 +441,45 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
         f1->setMode(type);
         f1->setDisplayValue("01/001");
         checkReadable(f1, "F1 in mode " + std::to_string(type));
+    }
+    window->Destroy();
+    guitest::pump(50);
+}
+
+// Every control of the main window can be reached on the screen: a value field given the
+// focus shows whole within its page and the screen, and each page scrolls as far as its
+// last picture.
+TEST(Look, MainWindowReachesEveryControl) {
+    if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
+    speakTheDesktopsLanguage();
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    auto* window = new Tonarix(nullptr);
+    window->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+    const int index = wxDisplay::GetFromWindow(window);
+    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    for (int control = 0; control < tonarix::CONTROL_COUNT; ++control) {
+        MyTextCtrl* field = window->assignmentPanel().valueField(control);
+        wxWindow* page = field->GetParent();
+        window->picturePanel().book()->SetSelection(static_cast<size_t>(window->picturePanel().book()->FindPage(page)));
+        field->SetFocus();
+        const wxRect shownPage(page->GetScreenPosition(), page->GetClientSize());
+        const bool shown = guitest::waitFor([&] {
+            const wxRect r = field->GetScreenRect();
+            return shownPage.Contains(r) && screen.Contains(r);
+        }, 1000);
+        EXPECT_TRUE(shown) << "the value field of " << tonarix::controlInfo(control).label << " at "
+                           << field->GetScreenRect().x << "," << field->GetScreenRect().y << " is out of sight";
+    }
+    for (int p = 0; p < tonarix::PICTURE_PAGE_COUNT; ++p) {
+        auto* scrolled = wxDynamicCast(window->picturePanel().page(p), wxScrolledWindow);
+        ASSERT_NE(scrolled, nullptr);
+        const wxRect reach(wxPoint(0, 0), scrolled->GetVirtualSize());
+        for (wxWindow* child : scrolled->GetChildren()) {
+            const wxRect r(scrolled->CalcUnscrolledPosition(child->GetPosition()), child->GetSize());
+            EXPECT_TRUE(reach.Contains(r)) << describe(child, child->GetLabel()) << " lies beyond its page's reach";
+        }
     }
     window->Destroy();
     guitest::pump(50);
@@ -562,6 +608,9 @@ TEST(Look, EveryWindowAndDialogFits) {
     auto* main = new Tonarix(nullptr);
     main->Show();
     ASSERT_TRUE(guitest::waitFor([&] { return main->IsShownOnScreen(); }));
+    guitest::pump(200);
+    if (const char* shots = std::getenv("TONARIX_LOOK_SHOTS"))
+        guitest::screenPixels(main->GetScreenRect()).SaveFile(wxString(shots) + "/main.png", wxBITMAP_TYPE_PNG);
     std::printf("font %d pt, screen %d x %d, main window %d x %d\n",
                 wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), wxGetDisplaySize().x,
                 wxGetDisplaySize().y, main->GetSize().x, main->GetSize().y);
