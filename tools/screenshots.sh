@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the user guide's pictures of the program's real windows under a private Xvfb:
 # the main window (also in the dark theme, and with the curve editor at an 18-point
-# font) and its notebook pages, a drag onto the
+# font on a small screen and in German) and its notebook pages, a drag onto the
 # picture, the Default question, the curve editor, the device dialog, the Send File
 # and Receive data dialogs, the file-name dialog, the About box, the setting checker's
 # signs, window and question, Export sheet, and a page of the printable sheet.
@@ -45,10 +45,15 @@ GTK_THEME=Adwaita "$root/tests/support/with-xvfb.sh" "$tool" "$out"
 # The main window once more in the dark theme, which GTK reads only at start.
 GTK_THEME=Adwaita:dark "$root/tests/support/with-xvfb.sh" "$tool" --dark "$out"
 # The main window and the curve editor at an 18-point desktop font, which GTK reads from
-# the settings of a configuration folder of their own.
+# the settings of a configuration folder of their own, on a laptop's 1366 x 768 screen
+# (where the main window fits itself in and its pages scroll).
 large=$(mktemp -d)
 trap 'rm -rf "$large"' EXIT
 mkdir -p "$large/gtk-3.0"
 printf '[Settings]\ngtk-font-name = Sans 18\n' >"$large/gtk-3.0/settings.ini"
-GTK_THEME=Adwaita XDG_CONFIG_HOME="$large" TONARIX_XVFB_SCREEN=1920x1200 \
+GTK_THEME=Adwaita XDG_CONFIG_HOME="$large" TONARIX_XVFB_SCREEN=1366x768 \
   "$root/tests/support/with-xvfb.sh" "$tool" --large "$out"
+# The main window and the curve editor in German, as under a German desktop (the
+# locale de_DE.UTF-8: tools/install-deps.sh test compiles it).
+env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 GTK_THEME=Adwaita \
+  "$root/tests/support/with-xvfb.sh" "$tool" --german "$out"

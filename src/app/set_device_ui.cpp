@@ -59,7 +59,7 @@ bool SetDevice::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     CreateControls();
     // The sizes given above are the least: at a large font the buttons and labels grow
     // to their texts.
-    tonarix::growLabelledControls(this);
+    tonarix::growLabelledControls(this, tonarix::UnsizedButtons::KeepToolkitWidth);
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
 

@@ -39,7 +39,7 @@ bool Filename::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     CreateControls();
     // At a large font the buttons, labels and the entry grow to their texts: the entry
     // to a name of some length.
-    growLabelledControls(this);
+    growLabelledControls(this, UnsizedButtons::KeepToolkitWidth);
     growToFitTexts(nameEntry_, {"Live set, bank 10"});
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre();

@@ -55,21 +55,27 @@ void growButtonToLabel(wxButton* button) {
     const int textWidth = button->GetTextExtent(button->GetLabelText()).x;
     const int width = textWidth + 3 * button->GetCharWidth();
     const wxSize given = button->GetMinSize();
+
     const wxSize grown(std::max(given.x, width), std::max(given.y, button->GetBestSize().y));
     if (grown != given) button->SetMinSize(grown);
 }
 
-void growLabelledControls(wxWindow* top) {
+void growLabelledControls(wxWindow* top, UnsizedButtons unsized) {
     if (!top) return;
     for (wxWindow* child : top->GetChildren()) {
-        if (auto* button = wxDynamicCast(child, wxButton))
-            growButtonToLabel(button);
+        if (auto* button = wxDynamicCast(child, wxButton)) {
+            // A button made without a width may keep the toolkit's usual one as its least.
+            const bool keep = unsized == UnsizedButtons::KeepToolkitWidth && button->GetMinSize().x == wxDefaultCoord &&
+                              button->GetBestSize().x >= button->GetTextExtent(button->GetLabelText()).x +
+                                                            3 * button->GetCharWidth();
+            if (!keep) growButtonToLabel(button);
+        }
         else if (auto* field = wxDynamicCast(child, wxTextCtrl))
             growToLineHeight(field);
         else if (wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxChoice) ||
             wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxRadioButton))
             growToBestSize(child);
-        if (!child->IsTopLevel()) growLabelledControls(child);
+        if (!child->IsTopLevel()) growLabelledControls(child, unsized);
     }
 }
 

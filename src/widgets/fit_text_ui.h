@@ -29,6 +29,9 @@ void growToLineHeight(wxTextCtrl* field);
 // Applies growToBestSize to every static text, choice, check box and radio button,
 // growButtonToLabel to every button and growToLineHeight to every one-line field,
 // among the window's descendants (pictures keep their size).
-void growLabelledControls(wxWindow* top);
+// A button made without a width: as wide as its label and margins (the main window's
+// command row), or at least as wide as the toolkit makes a button (a dialog's buttons).
+enum class UnsizedButtons { FitLabel, KeepToolkitWidth };
+void growLabelledControls(wxWindow* top, UnsizedButtons unsized = UnsizedButtons::FitLabel);
 
 }  // namespace tonarix

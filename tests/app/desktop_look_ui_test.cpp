@@ -1,9 +1,11 @@
-// The windows under other desktops: the dark theme, a 14-point font and double
-// scale. GTK reads the theme, font and scale once at start, so each desktop runs in
-// a fresh copy of this program (the "Desktop" tests start it with the desktop's
-// environment); there the "Look" tests check that every text fits its control,
-// every control sits inside its box, and the coloured texts read at 4.5:1 on the
-// backgrounds the theme really gives.
+// The windows under other desktops: the dark theme, a 14-point font, an 18-point font
+// on a laptop's 1366 x 768 screen, double scale and German. GTK reads the theme, font
+// and scale once at start, so each desktop runs in a fresh copy of this program (the
+// "Desktop" tests start it with the desktop's environment); there the "Look" tests open
+// every window and dialog and check that every text fits its control as GTK lays it
+// out, no two controls overlap, every control sits inside its box, every window lies
+// on the screen with every control of the main window within reach, and the coloured
+// texts read at 4.5:1 on the backgrounds the theme really gives.
 #include "app_gui_test_util.h"
 
 #include <wx/button.h>
@@ -604,16 +606,9 @@ TEST(Look, EveryWindowAndDialogFits) {
     ASSERT_TRUE(tonarix::ensureLibraryFolders());
     for (const char* name : {"Studio", "Live1"})
         ASSERT_TRUE(tonarix::writeSettingSyx(name, tonarix::settingImageOf(tonarix::startupDefaultSetting())));
-    if (std::getenv("TONARIX_LOOK_SHOTS")) wxImage::AddHandler(new wxPNGHandler);
     auto* main = new Tonarix(nullptr);
     main->Show();
     ASSERT_TRUE(guitest::waitFor([&] { return main->IsShownOnScreen(); }));
-    guitest::pump(200);
-    if (const char* shots = std::getenv("TONARIX_LOOK_SHOTS"))
-        guitest::screenPixels(main->GetScreenRect()).SaveFile(wxString(shots) + "/main.png", wxBITMAP_TYPE_PNG);
-    std::printf("font %d pt, screen %d x %d, main window %d x %d\n",
-                wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize(), wxGetDisplaySize().x,
-                wxGetDisplaySize().y, main->GetSize().x, main->GetSize().y);
     for (const OpenedWindow& opened : everyWindow()) {
         SCOPED_TRACE(opened.name);
         wxTopLevelWindow* window = opened.open(*main, rig);
@@ -621,9 +616,6 @@ TEST(Look, EveryWindowAndDialogFits) {
         window->Show();
         ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
         guitest::pump(100);
-        std::printf("%s: %d x %d\n", opened.name, window->GetSize().x, window->GetSize().y);
-        if (const char* shots = std::getenv("TONARIX_LOOK_SHOTS"))
-            guitest::screenPixels(window->GetScreenRect()).SaveFile(wxString(shots) + "/" + opened.name + ".png", wxBITMAP_TYPE_PNG);
         checkFits(window, opened.name);
         checkOnScreen(window, opened.name);
         window->Destroy();

@@ -49,6 +49,7 @@
 #include "app/library_panel_ui.h"
 #include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
+#include "app/translations_ui.h"
 #include "model/change_tracker.h"
 #include "curve/ccurve_ui.h"
 #include "widgets/filename_ui.h"
@@ -463,12 +464,15 @@ void checkPictures(Tonarix& window) {
 
 int main(int argc, char** argv) {
     // --dark: only the main window, under the dark theme the caller has chosen.
-    // --large: the main window and the curve editor, under the large desktop font the
-    // caller has chosen (the guide's page on accessibility).
+    // --large: the main window and the curve editor, under the large desktop font and on
+    // the small screen the caller has chosen (the guide's page on accessibility).
+    // --german: the main window and the curve editor in the language of the caller's
+    // locale (German), with the catalogues of the build.
     const bool darkOnly = argc == 3 && std::strcmp(argv[1], "--dark") == 0;
     const bool largeOnly = argc == 3 && std::strcmp(argv[1], "--large") == 0;
-    if (argc != 2 && !darkOnly && !largeOnly) {
-        std::fprintf(stderr, "usage: %s [--dark|--large] OUTPUT_FOLDER\n", argv[0]);
+    const bool germanOnly = argc == 3 && std::strcmp(argv[1], "--german") == 0;
+    if (argc != 2 && !darkOnly && !largeOnly && !germanOnly) {
+        std::fprintf(stderr, "usage: %s [--dark|--large|--german] OUTPUT_FOLDER\n", argv[0]);
         return 2;
     }
     outputFolder = wxFileName::DirName(wxString::FromUTF8(argv[argc - 1])).GetAbsolutePath().ToStdString();
@@ -495,6 +499,7 @@ int main(int argc, char** argv) {
     }
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
+    if (germanOnly) tonarix::setUpTranslations(std::string(TONARIX_BINARY_DIR) + "/tonarix");
     delete wxLog::SetActiveTarget(new wxLogStderr);
     // The selections as the editor paints them.
     keepSelectionsReadable();
@@ -518,6 +523,12 @@ int main(int argc, char** argv) {
             window->assignmentPanel().dataList()->SetSelection(7);
             window->assignmentPanel().dataList()->SetFocus();
             shoot(window, "main-window-dark");
+        } else if (germanOnly) {
+            window->assignmentPanel().dataList()->SetSelection(7);
+            window->assignmentPanel().dataList()->SetFocus();
+            wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 1, wxGetDisplaySize().y - 1);
+            shoot(window, "main-window-de");
+            curveEditorPicture(*window, "curve-editor-de");
         } else if (largeOnly) {
             window->assignmentPanel().dataList()->SetSelection(7);
             // The pointer away from the windows, so that no tooltip covers them.
