@@ -270,10 +270,15 @@ void checkFits(wxWindow* top, const std::string& where) {
     visit(top);
 }
 
+// The work area of the screen the window is on.
+wxRect workAreaOf(wxWindow* window) {
+    const int index = wxDisplay::GetFromWindow(window);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
 // The window lies within the screen's work area.
 void checkOnScreen(wxWindow* window, const std::string& where) {
-    const int index = wxDisplay::GetFromWindow(window);
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxRect area = workAreaOf(window);
     const wxRect r = window->GetScreenRect();
     EXPECT_TRUE(area.Contains(r)) << where << ": " << r.width << " x " << r.height << " at " << r.x << "," << r.y
                                   << " does not fit the screen's " << area.width << " x " << area.height;
@@ -412,14 +417,29 @@ TEST(Look, SpeaksTheDesktopsLanguage) {
     guitest::pump(50);
 }
 
+// The main window as the editor shows it at start, in a working folder of its own.
+struct ShownMainWindow {
+    ShownMainWindow() {
+        speakTheDesktopsLanguage();
+        window = new Tonarix(nullptr);
+        window->Show();
+        onScreen = guitest::waitFor([&] { return window->IsShownOnScreen(); });
+    }
+    ~ShownMainWindow() {
+        window->Destroy();
+        guitest::pump(50);
+    }
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd{dir.path()};
+    Tonarix* window = nullptr;
+    bool onScreen = false;
+};
+
 TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
     if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
-    speakTheDesktopsLanguage();
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd(dir.path());
-    auto* window = new Tonarix(nullptr);
-    window->Show();
-    ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+    ShownMainWindow shown;
+    ASSERT_TRUE(shown.onScreen);
+    Tonarix* window = shown.window;
     guitest::pump(200);
     // Fitted: the window is as large as its content asks, and within the screen (on a
     // small screen its pages scroll).
@@ -444,8 +464,6 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
         f1->setDisplayValue("01/001");
         checkReadable(f1, "F1 in mode " + std::to_string(type));
     }
-    window->Destroy();
-    guitest::pump(50);
 }
 
 // Every control of the main window can be reached on the screen: a value field given the
@@ -453,25 +471,21 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
 // last picture.
 TEST(Look, MainWindowReachesEveryControl) {
     if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
-    speakTheDesktopsLanguage();
-    testsupport::TempDir dir;
-    testsupport::ScopedCwd cwd(dir.path());
-    auto* window = new Tonarix(nullptr);
-    window->Show();
-    ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
-    const int index = wxDisplay::GetFromWindow(window);
-    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    ShownMainWindow shown;
+    ASSERT_TRUE(shown.onScreen);
+    Tonarix* window = shown.window;
+    const wxRect screen = workAreaOf(window);
     for (int control = 0; control < tonarix::CONTROL_COUNT; ++control) {
         MyTextCtrl* field = window->assignmentPanel().valueField(control);
         wxWindow* page = field->GetParent();
         window->picturePanel().book()->SetSelection(static_cast<size_t>(window->picturePanel().book()->FindPage(page)));
         field->SetFocus();
         const wxRect shownPage(page->GetScreenPosition(), page->GetClientSize());
-        const bool shown = guitest::waitFor([&] {
+        const bool inSight = guitest::waitFor([&] {
             const wxRect r = field->GetScreenRect();
             return shownPage.Contains(r) && screen.Contains(r);
         }, 1000);
-        EXPECT_TRUE(shown) << "the value field of " << tonarix::controlInfo(control).label << " at "
+        EXPECT_TRUE(inSight) << "the value field of " << tonarix::controlInfo(control).label << " at "
                            << field->GetScreenRect().x << "," << field->GetScreenRect().y << " is out of sight";
     }
     for (int p = 0; p < tonarix::PICTURE_PAGE_COUNT; ++p) {
@@ -483,8 +497,6 @@ TEST(Look, MainWindowReachesEveryControl) {
             EXPECT_TRUE(reach.Contains(r)) << describe(child, child->GetLabel()) << " lies beyond its page's reach";
         }
     }
-    window->Destroy();
-    guitest::pump(50);
 }
 
 TEST(Look, CurveEditorReadsAndFits) {

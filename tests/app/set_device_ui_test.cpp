@@ -115,7 +115,9 @@ TEST_F(SetDeviceTest, LayoutTextsAndDefaultButton) {
         auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(b.id));
         ASSERT_NE(button, nullptr) << b.label;
         EXPECT_EQ(button->GetLabel(), b.label);
-        EXPECT_EQ(button->GetSize().x, 70);
+        // At least as wide as created, and wider where its label and margins need it.
+        EXPECT_GE(button->GetSize().x, 70);
+        EXPECT_GE(button->GetSize().x, button->GetTextExtent(button->GetLabelText()).x + 2 * button->GetCharWidth());
     }
     EXPECT_EQ(dialog->GetDefaultItem(), dialog->FindWindow(wxID_CANCEL));
     // Refresh, OK and Cancel sit in one row below the lists.
