@@ -611,10 +611,12 @@ void fitMainWindowIntoScreen(wxDialog& window, const MainWindowControls& control
     if (!sizer) return;
     const int display = wxDisplay::GetFromWindow(&window);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    // The frame's title bar and borders, as far as the toolkit knows them before the
-    // window is shown, take their share of the screen.
-    const wxSize frame(std::max(0, window.GetSize().x - window.GetClientSize().x),
-                       std::max(0, window.GetSize().y - window.GetClientSize().y));
+    // The frame's title bar and borders take their share of the screen. Before the first
+    // window is shown the toolkit may not know them yet: a title bar of two lines of the
+    // font is assumed then.
+    wxSize frame(std::max(0, window.GetSize().x - window.GetClientSize().x),
+                 std::max(0, window.GetSize().y - window.GetClientSize().y));
+    if (frame.y == 0) frame.y = 2 * window.GetCharHeight() + window.FromDIP(4);
     const wxSize room(area.width - frame.x, area.height - frame.y);
     if (sizer->GetMinSize().x > room.x && controls.commandRows) breakCommandRow(*controls.commandRows);
     // Too high: the layer and data-type groups side by side, where the width allows.

@@ -357,12 +357,12 @@ private:
     testsupport::TempDir config_;
 };
 
-TEST(Desktop, FourteenPointFont) {
+// Both on a laptop's screen, where the main window at 14 points is a little too high.
+TEST(Desktop, FourteenPointFontOnASmallScreen) {
     if (inChild()) GTEST_SKIP();
-    EXPECT_EQ(runUnder(FontDesktop(14).environment()), 0);
+    EXPECT_EQ(runUnder(FontDesktop(14).environment(), "1366x768"), 0);
 }
 
-// A laptop's screen at the font a low-vision musician sets.
 TEST(Desktop, EighteenPointFontOnASmallScreen) {
     if (inChild()) GTEST_SKIP();
     EXPECT_EQ(runUnder(FontDesktop(18).environment(), "1366x768"), 0);
