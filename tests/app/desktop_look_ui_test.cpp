@@ -47,6 +47,7 @@
 #include "app/command_row_ui.h"
 #include "app/library_panel_ui.h"
 #include "app/picture_panel_ui.h"
+#include "app/picture_table.h"
 #include "app/tonarix_ui.h"
 #include "app/translations_ui.h"
 #include "model/change_tracker.h"
@@ -495,6 +496,30 @@ TEST(Look, MainWindowReachesEveryControl) {
         for (wxWindow* child : scrolled->GetChildren()) {
             const wxRect r(scrolled->CalcUnscrolledPosition(child->GetPosition()), child->GetSize());
             EXPECT_TRUE(reach.Contains(r)) << describe(child, child->GetLabel()) << " lies beyond its page's reach";
+        }
+    }
+}
+
+// A drop lands only on the part of a picture on show: on a page that scrolls, what lies
+// outside the page's view (under the rows around the notebook) takes none.
+TEST(Look, DropsLandOnlyOnPicturesOnShow) {
+    if (!inChild()) GTEST_SKIP() << "runs under the desktops above";
+    ShownMainWindow shown;
+    ASSERT_TRUE(shown.onScreen);
+    Tonarix* window = shown.window;
+    guitest::pump(100);
+    for (int p = 0; p < tonarix::PICTURE_PAGE_COUNT; ++p) {
+        window->picturePanel().showPage(static_cast<tonarix::PicturePage>(p));
+        guitest::pump(50);
+        window->picturePanel().computeHitRects();
+        wxWindow* page = window->picturePanel().page(p);
+        const wxRect view(window->ScreenToClient(page->GetScreenPosition()), page->GetClientSize());
+        for (int i = 0; i < tonarix::CONTROL_COUNT; ++i) {
+            if (tonarix::pictureInfo(i).page != p) continue;
+            const tonarix::HitRect& hit = window->picturePanel().dragState().hitRects[static_cast<std::size_t>(i)];
+            if (hit.width == 0 || hit.height == 0) continue;  // wholly out of view
+            EXPECT_TRUE(view.Contains(wxRect(hit.left, hit.top, hit.width, hit.height)))
+                << "picture " << i << " takes drops at " << hit.left << "," << hit.top << " outside its page's view";
         }
     }
 }
