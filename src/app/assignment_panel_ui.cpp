@@ -192,8 +192,8 @@ void AssignmentPanel::onFieldMenu(wxContextMenuEvent& event) {
     const wxString entry = controls_.dataList->GetStringSelection();
     wxMenu menu;
     const bool takes = !entry.empty() && pictureAccepts(pictureIndexForControl(control), dataType_, selectedPosition());
-    menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? _("&Assign")
-                                               : _("&Assign") + wxT(" ") + menuText(entry))
+    // TRANSLATORS: the value field's menu item that assigns the data list's entry ("&Assign 007 Channel Volume").
+    menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? _("&Assign") : wxString::Format(_("&Assign %s"), menuText(entry)))
         ->Enable(takes);
     menu.Bind(wxEVT_MENU, [field](wxCommandEvent&) { field->requestAssign(); }, ID_ASSIGN_ENTRY);
     // From the keyboard the event has no position: the menu opens at the field.

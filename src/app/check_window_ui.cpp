@@ -17,6 +17,7 @@
 #include "model/controls.h"
 #include "widgets/gtk_runtime_ui.h"
 #include "widgets/tooltips_ui.h"
+#include "model/message_text.h"
 #include "model/translatable.h"
 
 using namespace tonarix;
@@ -41,7 +42,9 @@ public:
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { clicked_(control_); });
         SetCursor(wxCursor(wxCURSOR_HAND));
         // A screen reader says "K4: to check", then the findings (the tooltip).
-        gtkSetAccessibleText(this, wxString::FromUTF8(controlInfo(control).label) + ": to check", wxString());
+        // TRANSLATORS: read by a screen reader for the warning sign of a control: "K4: to check".
+        gtkSetAccessibleText(this, wxString::Format(_("%s: to check"), wxString::FromUTF8(controlInfo(control).label)),
+                             wxString());
         Hide();
     }
     bool AcceptsFocus() const override { return false; }
@@ -202,9 +205,12 @@ void CheckWindow::showFindings(const std::vector<CheckFinding>& findings) {
     findings_ = findings;
     summary_->SetLabel(findings.empty()
                            ? wxGetTranslation("Nothing to check: the setting checker found nothing in this setting.")
-                           : fromUtf8(thingsToCheck(findings.size()) +
-                                      ". Choose one to show its control; these are warnings, the instrument takes "
-                                      "the setting as it is."));
+                           : fromUtf8(fill(txn("{count} thing to check. Choose one to show its control; these are "
+                                               "warnings, the instrument takes the setting as it is.",
+                                               "{count} things to check. Choose one to show its control; these are "
+                                               "warnings, the instrument takes the setting as it is.",
+                                               findings.size()),
+                                           {{"count", std::to_string(findings.size())}})));
     summary_->Wrap(list_->GetSize().x);
     wxArrayString items;
     for (const CheckFinding& f : findings) items.Add(fromUtf8(findingListItem(f)));

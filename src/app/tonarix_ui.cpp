@@ -23,6 +23,7 @@
 #include "images/images_ui.h"
 #include "midi/midi_ports.h"
 #include "model/change_tracker.h"
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"
@@ -115,7 +116,8 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     });
     assignment_->setFieldNote([this](int control) {
         const std::string about = check_->findingsAbout(control);
-        return about.empty() ? about : "\n\nTo check: " + about;
+        // TRANSLATORS: the checker's findings about a control, after its description in the tooltip.
+        return about.empty() ? about : "\n\n" + fill(tx("To check: {findings}"), {{"findings", about}});
     });
     commands_->askBeforeSend([this] { return check_->confirmSend(); });
     check_->refresh();
