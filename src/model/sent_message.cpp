@@ -3,6 +3,7 @@
 #include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -144,15 +145,15 @@ SentWords sentWords(const Assignment& a) {
     case MessageKind::ControlChange:
         w.name = entryName(functionEntry(key.number));
         // TRANSLATORS: a control change message and its controller number ("CC 74").
-        w.message = numbered("CC {number}", key.number);
+        w.message = numbered(N_("CC {number}"), key.number);
         break;
     case MessageKind::Note:
         w.name = noteName(key.number);
-        w.message = numbered("Note {number}", key.number);
+        w.message = numbered(N_("Note {number}"), key.number);
         break;
     case MessageKind::Program:
         w.name = entryName(programEntry(a.number));
-        w.message = numbered("Program {number}", a.number);
+        w.message = numbered(N_("Program {number}"), a.number);
         break;
     case MessageKind::Parameter:
         w.name = entryName(functionEntry(key.number));
@@ -176,13 +177,13 @@ SentWords sentWords(const Assignment& a) {
     if (!travelsWithChannel(key.kind)) return w;
     if (a.channel >= 1 && a.channel <= 16)
         // TRANSLATORS: short for "channel", in the sheet's channel column ("ch 1").
-        w.channel = numbered("ch {number}", a.channel);
+        w.channel = numbered(N_("ch {number}"), a.channel);
     else if (a.channel == CHANNEL_NONE)
         // TRANSLATORS: short for "the keyboard's channel", in the sheet's channel column.
         w.channel = tx("kbd ch");
     else
         // TRANSLATORS: a channel byte that is no MIDI channel (from a damaged file).
-        w.channel = numbered("ch {number}?", a.channel);
+        w.channel = numbered(N_("ch {number}?"), a.channel);
     return w;
 }
 
