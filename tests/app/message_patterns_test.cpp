@@ -35,6 +35,7 @@
 #include "model/setting_format.h"
 #include "model/translatable.h"
 #include "sheet/sheet_content.h"
+#include "support/assignments.h"
 #include "support/temp_dir.h"
 #include "transfer/bank_record.h"
 
@@ -131,16 +132,8 @@ std::set<std::string> templateIds() {
     return ids;
 }
 
-int control(const std::string& label) {
-    for (int c = 0; c < CONTROL_COUNT; ++c)
-        if (label == controlInfo(c).label) return c;
-    ADD_FAILURE() << "no control " << label;
-    return 0;
-}
-
-Assignment cc(int channel, int number) {
-    return {KIND_CONTROLLER, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(number), 0};
-}
+int control(const std::string& label) { return testsupport::controlLabelled(label); }
+Assignment cc(int channel, int number) { return testsupport::controllerOn(channel, number); }
 
 // A setting that trips every rule of the checker at least once.
 DeviceSetting troubled() {
@@ -164,6 +157,22 @@ DeviceSetting troubled() {
     s.at(control("PLAY"), 1) = cc(1, 121);           // without layers
     s.at(control("K8"), 3) = cc(CHANNEL_NONE, 7);    // the keyboard's channel
     return s;
+}
+
+// The text of a web page: what stands between its tags, without its style sheet.
+std::string textOfPage(const std::string& html) {
+    std::string out;
+    bool inTag = false;
+    const std::size_t styleEnd = html.find("</style>");
+    for (std::size_t i = styleEnd == std::string::npos ? 0 : styleEnd; i < html.size(); ++i) {
+        if (html[i] == '<') inTag = true;
+        else if (html[i] == '>') inTag = false;
+        else if (!inTag) out += html[i];
+    }
+    // The entities the page writes for the characters of the text.
+    for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;"})
+        for (std::size_t at; (at = out.find(entity)) != std::string::npos;) out.replace(at, std::strlen(entity), " ");
+    return out;
 }
 
 struct Message {
@@ -240,6 +249,10 @@ std::vector<Message> fileMessages(const std::string& folder) {
          {}},
         {"unsaved changes", [] { return unsavedChangesQuestion("BANK4", LosingChanges::Load); }, {}},
         {"an untitled sheet", [] { return sheetContent(startupDefaultSetting(), "", "2027-01-03", 0).title; }, {}},
+        // The sheet's words, without its markup and style; SysEx is the instrument's word in every language.
+        {"the sheet as a web page", [] { return textOfPage(sheetHtml(sheetContent(troubled(), "", "2027-01-03", 0))); },
+         {"duplicate", "bank-select", "data-entry", "parameter-number", "pedal-switch", "channel-mode", "reset",
+          "switch-only", "continuous-only", "channel-range", "sends-nothing", "hidden-kind", "SysEx"}},
     };
 }
 
