@@ -173,7 +173,7 @@ void SheetExportDialog::exportSheet() {
     if (!sheetFormatOf(path, format)) path += f.extension;
     const FileResult r = writeSheet(content_, format, f.paper, path);
     if (!r) {
-        wxLogError("The sheet was not written: %s", fromUtf8(r.error));
+        wxLogError(_("The sheet was not written: %s"), fromUtf8(r.error));
         return;
     }
     written_ = path;
