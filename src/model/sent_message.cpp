@@ -176,10 +176,10 @@ SentWords sentWords(const Assignment& a) {
     }
     if (!travelsWithChannel(key.kind)) return w;
     if (a.channel >= 1 && a.channel <= 16)
-        // TRANSLATORS: short for "channel", in the sheet's channel column ("ch 1").
+        // TRANSLATORS: short for "channel" ("ch 1"): keep it as short, the sheet's slider cells are narrow.
         w.channel = numbered(N_("ch {number}"), a.channel);
     else if (a.channel == CHANNEL_NONE)
-        // TRANSLATORS: short for "the keyboard's channel", in the sheet's channel column.
+        // TRANSLATORS: short for "the keyboard's channel": keep it as short, the sheet's cells are narrow.
         w.channel = tx("kbd ch");
     else
         // TRANSLATORS: a channel byte that is no MIDI channel (from a damaged file).

@@ -57,7 +57,7 @@ TEST_F(CoreMessagesInGerman, TheCheckWindowListsTheFindingsInGerman) {
     wxWindow* sign = wxWindow::FindWindowByName(wxString("check-sign-") + controlInfo(K4).label, window);
     ASSERT_NE(sign, nullptr);
     EXPECT_TRUE(sign->GetToolTipText().StartsWith(wxString::FromUTF8(
-        "K1 und K4 senden beide CC 74 (Brightness) auf Kan. 1: eines davon bringt nichts Neues")))
+        "K1 und K4 senden beide CC 74 (Brightness) auf Ch 1: eines davon bringt nichts Neues")))
         << sign->GetToolTipText();
 
     guitest::press(window, ID_CHECK);
@@ -68,11 +68,11 @@ TEST_F(CoreMessagesInGerman, TheCheckWindowListsTheFindingsInGerman) {
     wxListBox* list = check->list();
     ASSERT_EQ(list->GetCount(), 2u);
     EXPECT_EQ(list->GetString(0),
-              wxString::FromUTF8("Layer 1: K1 und K4 senden beide CC 74 (Brightness) auf Kan. 1: eines davon bringt "
+              wxString::FromUTF8("Layer 1: K1 und K4 senden beide CC 74 (Brightness) auf Ch 1: eines davon bringt "
                                  "nichts Neues, und der Wert springt, wenn Sie vom einen zum anderen wechseln. "
                                  "(duplicate)"));
     EXPECT_EQ(list->GetString(1),
-              wxString::FromUTF8("Layer 2: F3 sendet CC 123 (All Notes Off) auf Kan. 1, eine Channel-Mode-Nachricht: "
+              wxString::FromUTF8("Layer 2: F3 sendet CC 123 (All Notes Off) auf Ch 1, eine Channel-Mode-Nachricht: "
                                  "jede Berührung beendet jede gehaltene Note des Kanals. (channel-mode)"));
     check->Close();
     EXPECT_TRUE(guitest::waitFor([&] { return wxWindow::FindWindowById(CheckWindow::ID) == nullptr; }));
