@@ -14,6 +14,9 @@ namespace tonarix {
 namespace {
 
 const std::vector<CliOption> kCommon = {
+    // TRANSLATORS: the meaning of an option in a command's help. The option names, the
+    // value names (FILE, PORT, N, BYTES:MS) and the words a command takes stay as they
+    // are; a line break starts a further line under the first, so keep lines short.
     {{"--help", "-h"}, N_("print this help and exit")},
     {{"--quiet", "-q"}, N_("no progress and no notes on standard error (errors are still told)")},
 };
@@ -43,6 +46,8 @@ const std::vector<CliOperandHelp> kCurveOperands = {
 };
 
 const std::vector<CliCommandEntry> kCommands = {
+    // TRANSLATORS: a command's summary, one line, beside the command in "tonarix-cli help"
+    // and as the sentence under the usage in its help.
     {"help", "help [COMMAND]", N_("tell how to use tonarix-cli or one of its commands"),
      {0, 1, "", {{"COMMAND", N_("the command to tell about (without it: the list of commands)")}}, CliCompletion::Command},
      {},
