@@ -163,6 +163,22 @@ TEST(CliLanguage, TheCLocaleIsEnglishByteForByte) {
     }
 }
 
+// The shell completion (made from the command table, English as the shells show it) and the
+// version notice are files and facts, not sentences: the same in every language.
+TEST(CliLanguage, CompletionAndVersionStayAsTheyAre) {
+    requireLocales();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"completion", "bash"}, {"completion", "zsh"}, {"--version"}}) {
+        SCOPED_TRACE(args[0]);
+        const testsupport::CliRun english = testsupport::runCliCommand(args);
+        for (const char* locale : {"LANG=de_DE.UTF-8", "LANG=fr_FR.UTF-8"}) {
+            const testsupport::CliRun r = runProgram(locale, args);
+            EXPECT_EQ(r.status, CLI_OK) << locale;
+            EXPECT_EQ(r.out, english.out) << locale;
+        }
+    }
+}
+
 // The lines for scripts are the same in every language; the listing for people is not.
 class CliLanguageInProcess : public clitest::CliTransferTest {
 protected:
