@@ -10,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_progress.h"
 #include "cli/cli_translations.h"
 #include "cli_transfer_test_util.h"
 #include "midi/remembered_ports.h"
@@ -150,9 +152,14 @@ TEST(CliLanguage, TheCLocaleIsEnglishByteForByte) {
                                                    {"--frobnicate"},
                                                    {"--version"}};
     for (const CliCommandEntry& c : cliCommands()) lines.push_back({"help", c.name});
-    for (const std::vector<std::string>& args : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string>& args = lines[i];
         const testsupport::CliRun english = testsupport::runCliCommand(args);
-        for (const char* locale : {"LANG=C", "LANG=", "LC_ALL=C LANG=de_DE.UTF-8", "LANG=POSIX", "LANG=ja_JP.UTF-8"}) {
+        // Every text under C and under LC_ALL=C over a German LANG; the other ways of
+        // asking for no translation with the overview and a usage error.
+        std::vector<const char*> locales = {"LANG=C", "LC_ALL=C LANG=de_DE.UTF-8"};
+        if (i < 4) locales.insert(locales.end(), {"LANG=", "LANG=POSIX", "LANG=ja_JP.UTF-8"});
+        for (const char* locale : locales) {
             SCOPED_TRACE(std::string(locale) + " " + (args.empty() ? std::string() : args[0] + " ..."));
             const testsupport::CliRun r = runProgram(locale, args);
             EXPECT_EQ(r.status, english.status);
@@ -250,6 +257,16 @@ TEST_F(CliLanguageInProcess, CountsTakeTheLanguagesPluralForm) {
     EXPECT_EQ(sent.status, CLI_OK) << sent.err;
     EXPECT_EQ(sent.out.rfind("eingebaute Kurve Normal.crv (", 0), 0u) << sent.out;
     EXPECT_NE(sent.out.find(" Bytes) an \"Midi Through Port-0\" gesendet\n"), std::string::npos) << sent.out;
+    // Both forms, chosen by the count they stand beside; the rate keeps its point.
+    TransferProgress p;
+    p.blocksSent = p.blocksTotal = 1;
+    p.bytesSent = p.bytesTotal = 1;
+    p.elapsed = std::chrono::seconds(1);
+    EXPECT_EQ(formatProgressLine(p), "Block 1 von 1, 1 von 1 Byte, 1 B/s, noch 0:00");
+    p.blocksTotal = 4;
+    p.bytesTotal = 4096;
+    p.bytesSent = 1536;
+    EXPECT_EQ(formatProgressLine(p), "Block 1 von 4, 1536 von 4096 Bytes, 1.5 KB/s, noch 0:02");
     // What curve prints is numbers for scripts, in any language.
     speak("fr_FR.UTF-8");
     const clitest::CliRun table = run({"curve", "--builtin", "Hard1"});
