@@ -89,7 +89,8 @@ std::string usageWord() {
 
 int unknownCommand(const std::string& name, CliContext& ctx) {
     ctx.err << "tonarix-cli: "
-            << fill(tx("unknown command {command} (tonarix-cli help lists them)"), {{"command", quotedText(name)}})
+            << fill(tx("unknown command {command} (tonarix-cli help lists them)"),
+                    {{"command", quotedText(name)}})
             << "\n";
     return CLI_USAGE;
 }
@@ -107,7 +108,8 @@ std::string unknownOptionIn(const std::vector<std::string>& args, const std::vec
         const ParsedArgs alone = parseArgs({spelled}, grammar);
         if (alone.error == error) {
             bool known = false;
-            for (const OptionSpec& o : grammar) known = known || spelled == o.name || (o.alias && spelled == o.alias);
+            for (const OptionSpec& o : grammar)
+                known = known || spelled == o.name || (o.alias && spelled == o.alias);
             if (!known) return spelled;
         }
     }
@@ -122,7 +124,8 @@ int checkOutput(CliContext& ctx, int status) {
     const int err = ctx.outErrno ? ctx.outErrno() : 0;
     if (err != EPIPE)
         ctx.err << "tonarix-cli: "
-                << (err ? fill(tx("cannot write to standard output: {reason}"), {{"reason", std::strerror(err)}})
+                << (err ? fill(tx("cannot write to standard output: {reason}"),
+                               {{"reason", std::strerror(err)}})
                         : tx("cannot write to standard output"))
                 << "\n";
     return CLI_FAILED;
@@ -148,10 +151,11 @@ int runCommand(const CliCommandEntry& c, const std::vector<std::string>& args, C
     if (plain.size() < c.operands.min) return call.usageError(ctx, tableText(c.operands.missing));
     if (plain.size() > c.operands.max) {
         const std::string extra = quotedText(plain[c.operands.max]);
-        return call.usageError(ctx, c.operands.max == 0
-                                        ? fill(tx("{command} takes no arguments, not {argument}"),
-                                               {{"command", c.name}, {"argument", extra}})
-                                        : fill(tx("too many arguments (from {argument} on)"), {{"argument", extra}}));
+        return call.usageError(
+            ctx, c.operands.max == 0
+                     ? fill(tx("{command} takes no arguments, not {argument}"),
+                            {{"command", c.name}, {"argument", extra}})
+                     : fill(tx("too many arguments (from {argument} on)"), {{"argument", extra}}));
     }
     for (const std::string& a : plain)
         if (a.empty()) return call.usageError(ctx, tx("an empty argument"));
@@ -260,7 +264,8 @@ int cliCompletion(const CliCall& call, CliContext& ctx) {
     else if (shell == "zsh")
         ctx.out << zshCompletionScript();
     else
-        return call.usageError(ctx, fill(tx("no completion for {shell} (there are bash and zsh)"), {{"shell", quotedText(shell)}}));
+        return call.usageError(ctx, fill(tx("no completion for {shell} (there are bash and zsh)"),
+                                         {{"shell", quotedText(shell)}}));
     return CLI_OK;
 }
 
@@ -278,7 +283,8 @@ std::string nothingWritten(const std::string& reason) {
 }
 
 std::string notASettingFile(const std::string& shownName, const std::string& reason) {
-    return fill(tx("{file} is not a usable setting file: {reason}"), {{"file", shownName}, {"reason", reason}});
+    return fill(tx("{file} is not a usable setting file: {reason}"),
+                {{"file", shownName}, {"reason", reason}});
 }
 
 std::string cliInputName(const std::string& path) {
@@ -303,10 +309,10 @@ FileResult readStandardInput(std::vector<std::uint8_t>& bytes, std::size_t maxBy
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
             bytes.clear();
             if (failure) *failure = ReadFailure::TooLarge;
-            return FileResult::failure(fill(txn("standard input holds more than {count} byte, more than such a file has",
-                                                "standard input holds more than {count} bytes, more than such a file has",
-                                                maxBytes),
-                                            {{"count", std::to_string(maxBytes)}}));
+            return FileResult::failure(
+                fill(txn("standard input holds more than {count} byte, more than such a file has",
+                         "standard input holds more than {count} bytes, more than such a file has", maxBytes),
+                     {{"count", std::to_string(maxBytes)}}));
         }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
@@ -314,8 +320,9 @@ FileResult readStandardInput(std::vector<std::uint8_t>& bytes, std::size_t maxBy
         // A read error is no end of input: half a setting is no setting.
         bytes.clear();
         const int err = ctx.inErrno ? ctx.inErrno() : 0;
-        return FileResult::failure(err ? fill(tx("cannot read standard input: {reason}"), {{"reason", std::strerror(err)}})
-                                       : tx("cannot read standard input"));
+        return FileResult::failure(
+            err ? fill(tx("cannot read standard input: {reason}"), {{"reason", std::strerror(err)}})
+                : tx("cannot read standard input"));
     }
     if (failure) *failure = ReadFailure::None;
     return FileResult::success();
@@ -383,7 +390,8 @@ int runCli(const std::vector<std::string>& args, CliContext& ctx) {
     if (!c) {
         if (name.size() > 1 && name[0] == '-') {
             ctx.err << "tonarix-cli: "
-                    << fill(tx("unknown option {option} before the command"), {{"option", quotedText(name)}}) << "\n"
+                    << fill(tx("unknown option {option} before the command"), {{"option", quotedText(name)}})
+                    << "\n"
                     << cliUsage("");
             return CLI_USAGE;
         }

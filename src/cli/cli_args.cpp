@@ -75,7 +75,8 @@ bool readCurveSource(const CliCall& call, CliContext& ctx, CurveSource& source, 
         return false;
     };
     if (const std::string* name = call.args.value("--builtin")) {
-        if (!plain.empty()) return usage(tx("give either --builtin NAME, one curve file or 14 key point values"));
+        if (!plain.empty())
+            return usage(tx("give either --builtin NAME, one curve file or 14 key point values"));
         const BuiltinCurve* c = findBuiltinCurve(*name);
         if (!c)
             return usage(fill(tx("no built-in curve {name} (there are {curves})"),

@@ -31,7 +31,7 @@ struct CurveSource {
     ResponseTable table{};    // entries no sample reaches stay 0
     CurveKeyPoints points{};  // as given, or as the file or built-in curve holds them
     bool fromFile = false;
-    std::string what;         // "built-in curve Hard1.crv", "curve file \"a.crv\"", "curve", in the user's language
+    std::string what;  // "built-in curve Hard1.crv", "curve file \"a.crv\"", "curve", in the user's language
 };
 // On failure the message is on ctx.err and status holds the exit status (a usage
 // error, an unreadable file, or a refused curve); outcome, when given, makes the line of

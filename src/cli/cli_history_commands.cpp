@@ -42,8 +42,8 @@ int cliHistory(const CliCall& call, CliContext& ctx) {
         std::string problem;
         const std::vector<std::uint8_t> message = history.messageOf(*p.value("--export"), &problem);
         if (message.empty()) {
-            ctx.err << call.prefix() << fill(tx("{problem} (tonarix-cli history lists them)"), {{"problem", problem}})
-                    << "\n";
+            ctx.err << call.prefix()
+                    << fill(tx("{problem} (tonarix-cli history lists them)"), {{"problem", problem}}) << "\n";
             return CLI_FAILED;
         }
         const std::string& out = *p.value("--output");

@@ -40,14 +40,17 @@ void printHuman(std::ostream& out, const std::string& title, const std::vector<P
     // TRANSLATORS: the mark of the port chosen last with Device in the editor, in "tonarix-cli devices".
     const std::string mark = tx("[remembered]");
     out << title << "\n";
-    if (lines.empty() || (lines.size() == 1 && lines[0].position < 0)) out << "  " << tx("none found") << "\n";
+    if (lines.empty() || (lines.size() == 1 && lines[0].position < 0))
+        out << "  " << tx("none found") << "\n";
     for (const PortLine& l : lines) {
         if (l.position < 0) {
-            out << "  " << fill(tx("{mark} {name} is not connected"), {{"mark", mark}, {"name", quotedText(l.name)}})
+            out << "  "
+                << fill(tx("{mark} {name} is not connected"), {{"mark", mark}, {"name", quotedText(l.name)}})
                 << "\n";
             continue;
         }
-        out << "  " << l.position << "  " << quotedText(l.name) << (l.remembered ? "  " + mark : std::string()) << "\n";
+        out << "  " << l.position << "  " << quotedText(l.name)
+            << (l.remembered ? "  " + mark : std::string()) << "\n";
     }
 }
 
@@ -98,7 +101,8 @@ int cliDevices(const CliCall& call, CliContext& ctx) {
     const std::string* format = call.args.value("--format");
     const std::string chosen = format ? *format : "human";
     if (chosen != "human" && chosen != "tsv" && chosen != "json")
-        return call.usageError(ctx, fill(tx("--format takes human, tsv or json, not {value}"), {{"value", quotedText(chosen)}}));
+        return call.usageError(
+            ctx, fill(tx("--format takes human, tsv or json, not {value}"), {{"value", quotedText(chosen)}}));
 
     std::unique_ptr<MidiDriver> driver = ctx.makeDriver();
     StreamMidiNotifier notifier(ctx.err);
@@ -116,14 +120,16 @@ int cliDevices(const CliCall& call, CliContext& ctx) {
         printHuman(ctx.out, tx("MIDI inputs (Midi In), by list position:"), in);
         printHuman(ctx.out, tx("MIDI outputs (Midi Out), by list position:"), out);
         if (!remembered.input.empty() || !remembered.output.empty())
-            ctx.out << fill(tx("The positions and names are what --in and --out take; {mark}: the port chosen last with "
-                               "Device in the editor, which they take when left out."),
-                            {{"mark", tx("[remembered]")}});
+            ctx.out << fill(
+                tx("The positions and names are what --in and --out take; {mark}: the port chosen last with "
+                   "Device in the editor, which they take when left out."),
+                {{"mark", tx("[remembered]")}});
         else
             ctx.out << tx("The positions and names are what --in and --out take.");
         ctx.out << "\n";
         if (inputs.empty() && outputs.empty())
-            ctx.out << tx("No MIDI device was found. Connect the instrument's MIDI interface and try again.") << "\n";
+            ctx.out << tx("No MIDI device was found. Connect the instrument's MIDI interface and try again.")
+                    << "\n";
     } else {
         in.insert(in.end(), out.begin(), out.end());
         if (chosen == "json") ctx.out << "[";
@@ -146,7 +152,8 @@ int cliDevices(const CliCall& call, CliContext& ctx) {
         const std::string why = driver->unavailableReason();
         if (!why.empty())
             ctx.err << call.prefix()
-                    << fill(tx("{reason}: the system offers no MIDI ports (is the ALSA sequencer available? the snd-seq "
+                    << fill(tx("{reason}: the system offers no MIDI ports (is the ALSA sequencer available? "
+                               "the snd-seq "
                                "module, /dev/snd/seq)"),
                             {{"reason", why}})
                     << "\n";

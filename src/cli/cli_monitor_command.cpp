@@ -38,8 +38,7 @@ int readSetting(const CliCall& call, const std::string& path, CliContext& ctx, D
         return why == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
     }
     const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
-    if (!verdict.usable())
-        return call.failure(ctx, notASettingFile(cliInputName(path), verdict.problem));
+    if (!verdict.usable()) return call.failure(ctx, notASettingFile(cliInputName(path), verdict.problem));
     applySettingImage(setting, verdict.image);
     return CLI_OK;
 }
@@ -53,8 +52,9 @@ int cliMonitor(const CliCall& call, CliContext& ctx) {
     const std::optional<PortSpec> inPort =
         portSpecFor(p.value("--in"), PortSide::Input, p.has("--in") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
     if (!inPort)
-        return usageError(tx("--in names the MIDI input to listen on (left out, it is the port chosen last "
-                             "with Device in the editor; none is remembered)"));
+        return usageError(
+            tx("--in names the MIDI input to listen on (left out, it is the port chosen last "
+               "with Device in the editor; none is remembered)"));
     long count = 0;
     if (p.has("--count") && !parseWholeNumber(*p.value("--count"), 1, 1000000000L, count))
         return usageError(fill(tx("--count takes a number of messages from 1, not {value}"),
@@ -81,7 +81,8 @@ int cliMonitor(const CliCall& call, CliContext& ctx) {
             << (timeout.count()
                     ? fill(tx("listening on {port} until {seconds} pass without a message (Ctrl-C stops)"),
                            {{"port", quotedText(session->inputName())}, {"seconds", secondsText(timeout)}})
-                    : fill(tx("listening on {port} (Ctrl-C stops)"), {{"port", quotedText(session->inputName())}}))
+                    : fill(tx("listening on {port} (Ctrl-C stops)"),
+                           {{"port", quotedText(session->inputName())}}))
             << "\n";
 
     const std::chrono::microseconds start = driver.now();

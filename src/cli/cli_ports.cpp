@@ -41,10 +41,11 @@ std::vector<int32_t> allPositions(const std::vector<std::string>& names) {
 }
 
 std::string noneThere(PortSide side) {
-    return isInput(side) ? tx("there is no MIDI input (is the instrument connected? tonarix-cli devices lists what the "
-                              "system offers)")
-                         : tx("there is no MIDI output (is the instrument connected? tonarix-cli devices lists what "
-                              "the system offers)");
+    return isInput(side)
+               ? tx("there is no MIDI input (is the instrument connected? tonarix-cli devices lists what the "
+                    "system offers)")
+               : tx("there is no MIDI output (is the instrument connected? tonarix-cli devices lists what "
+                    "the system offers)");
 }
 
 // "the MIDI inputs are:" and the list, one port a line.
@@ -69,7 +70,8 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
     }
     const std::string candidates = candidatesOf(names, side);
     if (spec.empty()) {
-        m.error = fill(isInput(side) ? tx("no MIDI input named; {candidates}") : tx("no MIDI output named; {candidates}"),
+        m.error = fill(isInput(side) ? tx("no MIDI input named; {candidates}")
+                                     : tx("no MIDI output named; {candidates}"),
                        {{"candidates", candidates}});
         return m;
     }
@@ -112,11 +114,12 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
                                      : tx("no MIDI output matches {name}; {candidates}"),
                        {{"name", quotedText(spec)}, {"candidates", candidates}});
     } else {
-        // TRANSLATORS: the ports that match follow, one a line.
-        m.error = fill(isInput(side) ? tx("{name} matches several MIDI inputs; name one by its position or by more of "
-                                          "its name:")
-                                     : tx("{name} matches several MIDI outputs; name one by its position or by more of "
-                                          "its name:"),
+        m.error = fill(isInput(side)
+                           // TRANSLATORS: the ports that match follow, one a line.
+                           ? tx("{name} matches several MIDI inputs; name one by its position or by more of "
+                                "its name:")
+                           : tx("{name} matches several MIDI outputs; name one by its position or by more of "
+                                "its name:"),
                        {{"name", quotedText(spec)}}) +
                   listOf(names, found);
     }
@@ -175,13 +178,15 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
             for (size_t i = 0; i < names.size() && !m.ok; ++i)
                 if (names[i] == spec.text) m = {true, static_cast<int32_t>(i), {}};
             if (!m.ok) {
-                ctx.err << prefix
-                        << fill(isInput(side) ? tx("the MIDI input {name} chosen last time is not connected; connect it, "
-                                                   "or name one with {option} (tonarix-cli devices lists them)")
-                                              : tx("the MIDI output {name} chosen last time is not connected; connect "
-                                                   "it, or name one with {option} (tonarix-cli devices lists them)"),
-                                {{"name", quotedText(spec.text)}, {"option", option}})
-                        << "\n";
+                ctx.err
+                    << prefix
+                    << fill(isInput(side)
+                                ? tx("the MIDI input {name} chosen last time is not connected; connect it, "
+                                     "or name one with {option} (tonarix-cli devices lists them)")
+                                : tx("the MIDI output {name} chosen last time is not connected; connect "
+                                     "it, or name one with {option} (tonarix-cli devices lists them)"),
+                            {{"name", quotedText(spec.text)}, {"option", option}})
+                    << "\n";
                 return false;
             }
             ctx.notes() << prefix
@@ -203,7 +208,8 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
     if (inputSpec && !choose(*inputSpec, inputs, PortSide::Input, "--in", in, s->inputName_)) return nullptr;
     if (outputSpec && !choose(*outputSpec, outputs, PortSide::Output, "--out", out, s->outputName_)) return nullptr;
     if (inputSpec && outputSpec && formsMidiLoop(s->inputName_, s->outputName_))
-        ctx.err << prefix << fill(tx("warning: {warning}"), {{"warning", midiLoopWarningText(s->inputName_)}}) << "\n";
+        ctx.err << prefix << fill(tx("warning: {warning}"), {{"warning", midiLoopWarningText(s->inputName_)}})
+                << "\n";
     ports.setSelections(in, out);
     return s;
 }
@@ -213,12 +219,13 @@ bool paceOption(const std::string* value, std::optional<OutputPace>& pace, std::
     if (!value) return true;
     pace = parsePace(*value);
     if (pace) return true;
-    // TRANSLATORS: BYTES and MS are the names of the value's two parts, as the help writes them.
-    error = fill(tx("--pace takes BYTES:MS (pieces of at most BYTES bytes, at most {bytes}, and MS milliseconds "
-                    "between them, at most {milliseconds}), not {value}"),
-                 {{"bytes", std::to_string(MAX_PIECE_BYTES)},
-                  {"milliseconds", std::to_string(MAX_PIECE_PAUSE_MS)},
-                  {"value", quotedText(*value)}});
+    error =
+        // TRANSLATORS: BYTES and MS are the names of the value's two parts, as the help writes them.
+        fill(tx("--pace takes BYTES:MS (pieces of at most BYTES bytes, at most {bytes}, and MS milliseconds "
+                "between them, at most {milliseconds}), not {value}"),
+             {{"bytes", std::to_string(MAX_PIECE_BYTES)},
+              {"milliseconds", std::to_string(MAX_PIECE_PAUSE_MS)},
+              {"value", quotedText(*value)}});
     return false;
 }
 
@@ -226,8 +233,8 @@ void CliMidiSession::usePace(const std::optional<OutputPace>& given, CliContext&
     ports_->setOutputPace(given);
     const OutputPace pace = ports_->paceFor(outputName_);
     if (!pace.whole())
-        // TRANSLATORS: {pace} is as "pieces of at most 64 bytes, 20 ms apart".
         ctx.notes() << "tonarix-cli " << command << ": "
+                    // TRANSLATORS: {pace} is as "pieces of at most 64 bytes, 20 ms apart".
                     << fill(given ? tx("writing to {port} in {pace}")
                                   : tx("writing to {port} in {pace} (the pace remembered with the port)"),
                             {{"port", quotedText(outputName_)}, {"pace", describePace(pace)}})

@@ -10,7 +10,6 @@
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
-#include "model/quoted_text.h"
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
@@ -19,6 +18,7 @@
 #include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
+#include "model/quoted_text.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "model/setting_listing.h"
@@ -47,8 +47,8 @@ std::string inputShown(const std::string& path) {
 
 // "FILE: what it is, well-formed", or why not; what it is comes in the user's language.
 int printVerdict(CliContext& ctx, const std::string& shownName, const std::string& what, const std::string& problem) {
-    // TRANSLATORS: check's verdict on a file: "\"bank4.syx\": setting message, well-formed".
     if (problem.empty()) {
+        // TRANSLATORS: check's verdict on a file: "\"bank4.syx\": setting message, well-formed".
         ctx.out << fill(tx("{file}: {kind}, well-formed"), {{"file", shownName}, {"kind", what}}) << "\n";
         return CLI_OK;
     }
@@ -62,11 +62,13 @@ int printVerdict(CliContext& ctx, const std::string& shownName, const std::strin
 
 int cliDefaults(const CliCall& call, CliContext& ctx) {
     const std::string* output = call.args.value("--output");
-    if (output && output->empty()) return call.usageError(ctx, tx("-o needs a file name, or - for standard output"));
+    if (output && output->empty())
+        return call.usageError(ctx, tx("-o needs a file name, or - for standard output"));
     // 385 bytes of a binary message would only garble a terminal.
     if (!output && ctx.outIsTerminal) {
         ctx.err << call.prefix()
-                << tx("not writing a binary message to the terminal; give -o FILE, or -o - to write it there anyway")
+                << tx("not writing a binary message to the terminal; give -o FILE, or -o - to write it there "
+                      "anyway")
                 << "\n";
         return CLI_USAGE;
     }
@@ -87,8 +89,7 @@ int readCliSetting(const CliCall& call, const std::string& path, DeviceSetting& 
     if (!readInput(call, path, FileUse::Setting, bytes, ctx, status)) return status;
     // What the editor would not load is not listed or judged either: every command agrees.
     const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
-    if (!verdict.usable())
-        return call.failure(ctx, notASettingFile(inputShown(path), verdict.problem));
+    if (!verdict.usable()) return call.failure(ctx, notASettingFile(inputShown(path), verdict.problem));
     applySettingImage(setting, verdict.image);
     return CLI_OK;
 }

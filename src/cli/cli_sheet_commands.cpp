@@ -35,7 +35,9 @@ int cliLint(const CliCall& call, CliContext& ctx) {
     bool inputRead = false;
     for (const std::string& path : p.plain) {
         if (isStandardInput(path)) {
-            if (inputRead) return call.usageError(ctx, tx("standard input can be read only once (\"-\" is given twice)"));
+            if (inputRead)
+                return call.usageError(ctx,
+                                       tx("standard input can be read only once (\"-\" is given twice)"));
             inputRead = true;
         }
         DeviceSetting setting;
@@ -86,7 +88,8 @@ int cliSheet(const CliCall& call, CliContext& ctx) {
     if (!out || out->empty()) return usage(tx("-o OUT.pdf, OUT.png or OUT.html is needed"));
     SheetFormat format = SheetFormat::Pdf;
     if (!sheetFormatOf(*out, format))
-        return usage(fill(tx("the output's name must end in .pdf, .png or .html: {file}"), {{"file", cliInputName(*out)}}));
+        return usage(fill(tx("the output's name must end in .pdf, .png or .html: {file}"),
+                          {{"file", cliInputName(*out)}}));
     SheetPaper paper = SheetPaper::A4;
     if (const std::string* given = p.value("--paper")) {
         const std::string name = lowerAscii(*given);

@@ -23,21 +23,21 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
-#include "midi/interface_test.h"
-#include "midi/output_pace.h"
-#include "midi/remembered_ports.h"
-#include "model/message_text.h"
-#include "model/quoted_text.h"
-#include "model/translatable.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
 #include "curve/curve_send.h"
+#include "midi/interface_test.h"
+#include "midi/output_pace.h"
+#include "midi/remembered_ports.h"
 #include "model/atomic_file.h"
-#include "model/regular_file.h"
 #include "model/file_kind.h"
+#include "model/message_text.h"
+#include "model/quoted_text.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "model/setting_listing.h"
+#include "model/translatable.h"
 #include "transfer/bank_record.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
@@ -55,17 +55,21 @@ std::string inQuotes(const std::string& s) { return quotedText(s); }
 // A port left out on the command line is the one chosen last with Device in the editor;
 // without one the option is needed.
 std::string noOutputNamed() {
-    return tx("--out names the MIDI output of the instrument (left out, it is the port chosen last with Device in "
-              "the editor; none is remembered)");
+    return tx(
+        "--out names the MIDI output of the instrument (left out, it is the port chosen last with Device in "
+        "the editor; none is remembered)");
 }
 std::string noInputNamed() {
-    return tx("--in names the MIDI input of the instrument (left out, it is the port chosen last with Device in the "
-              "editor; none is remembered)");
+    return tx(
+        "--in names the MIDI input of the instrument (left out, it is the port chosen last with Device in "
+        "the "
+        "editor; none is remembered)");
 }
 
 // "cannot open the MIDI input "NAME" (REASON)", the reason as the MIDI layer gives it.
 std::string cannotOpenInput(const std::string& name, const std::string& reason) {
-    return fill(tx("cannot open the MIDI input {port} ({reason})"), {{"port", quotedText(name)}, {"reason", reason}});
+    return fill(tx("cannot open the MIDI input {port} ({reason})"),
+                {{"port", quotedText(name)}, {"reason", reason}});
 }
 std::string cannotOpenOutput(const std::string& name) {
     return fill(tx("cannot open the MIDI output {port} (gone, or held by another program)"),
@@ -115,7 +119,8 @@ bool verifySent(const CliCall& call, CliContext& ctx, MidiPorts& ports, MidiInpu
         return false;
     }
     ctx.notes() << call.prefix()
-                << fill(tx("now send the dump of bank {bank} from the instrument (waiting up to {seconds}; Ctrl-C stops)"),
+                << fill(tx("now send the dump of bank {bank} from the instrument (waiting up to {seconds}; "
+                           "Ctrl-C stops)"),
                         {{"bank", std::to_string(bank)}, {"seconds", secondsText(timeout)}})
                 << "\n";
     WaitControl wait;
@@ -132,13 +137,16 @@ bool verifySent(const CliCall& call, CliContext& ctx, MidiPorts& ports, MidiInpu
         why = fill(tx("no dump arrived within {seconds}"), {{"seconds", secondsText(timeout)}});
     } else if (v.outcome == VerifyOutcome::Differs) {
         const std::size_t n = v.differences.size();
-        why = fill(txn("{count} assignment differs from what was sent", "{count} assignments differ from what was sent", n),
+        why = fill(txn("{count} assignment differs from what was sent",
+                       "{count} assignments differ from what was sent", n),
                    {{"count", std::to_string(n)}});
     } else {
         why = trimmed(v.message);
         if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
     }
-    ctx.err << call.prefix() << fill(tx("bank {bank} not verified: {reason}"), {{"bank", std::to_string(bank)}, {"reason", why}})
+    ctx.err << call.prefix()
+            << fill(tx("bank {bank} not verified: {reason}"),
+                    {{"bank", std::to_string(bank)}, {"reason", why}})
             << "\n";
     if (v.outcome == VerifyOutcome::Differs) ctx.out << differenceListing(v.differences);
     return false;
@@ -155,8 +163,9 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
     std::error_code ec;
     const std::string folder = *o;
     if (!std::filesystem::is_directory(folder, ec))
-        return call.failure(ctx, nothingReceived(fill(tx("there is no folder {folder} to write the dumps into"),
-                                                      {{"folder", inQuotes(folder)}})));
+        return call.failure(ctx,
+                            nothingReceived(fill(tx("there is no folder {folder} to write the dumps into"),
+                                                 {{"folder", inQuotes(folder)}})));
     auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
     if (!p.flag("--replace")) {
         std::string there;
@@ -167,10 +176,11 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
                 ++count;
             }
         if (!there.empty())
-            return call.failure(ctx, fill(txn("{files} already there; give --replace to replace them, or another folder",
-                                              "{files} already there; give --replace to replace them, or another folder",
-                                              count),
-                                          {{"files", there}}));
+            return call.failure(
+                ctx,
+                fill(txn("{files} already there; give --replace to replace them, or another folder",
+                         "{files} already there; give --replace to replace them, or another folder", count),
+                     {{"files", there}}));
     }
 
     auto session = CliMidiSession::open(ctx, call.command.name, &inPort, nullptr);
@@ -181,9 +191,11 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
     if (!device) return CLI_FAILED;
     MidiInput input = ports.openDumpInput(*device);
     if (!input)
-        return call.failure(ctx, nothingReceived(cannotOpenInput(session->inputName(), describeMidiError(input.openError()))));
+        return call.failure(ctx, nothingReceived(cannotOpenInput(session->inputName(),
+                                                                 describeMidiError(input.openError()))));
     ctx.notes() << call.prefix()
-                << fill(tx("waiting for the dumps of banks 1-10 on {port} (send them from the instrument in any order; "
+                << fill(tx("waiting for the dumps of banks 1-10 on {port} (send them from the instrument in "
+                           "any order; "
                            "Ctrl-C stops)"),
                         {{"port", inQuotes(session->inputName())}})
                 << "\n";
@@ -194,20 +206,25 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
         wait.stopRequested = &interrupt.flag();
         wait.timeout = timeout;
         const DumpReception d = receiveSettingDump(ports, input, wait);
-        if (d.got.outcome == ReceiveOutcome::Stopped) { ended = tx("interrupted"); break; }
+        if (d.got.outcome == ReceiveOutcome::Stopped) {
+            ended = tx("interrupted");
+            break;
+        }
         if (d.got.outcome == ReceiveOutcome::TimedOut) {
             ended = fill(tx("no further dump within {seconds}"), {{"seconds", secondsText(timeout)}});
             break;
         }
         if (d.got.outcome == ReceiveOutcome::InputLost || d.got.outcome == ReceiveOutcome::NoInput) {
-            ended = fill(tx("the MIDI input {port} stopped working"), {{"port", inQuotes(session->inputName())}});
+            ended =
+                fill(tx("the MIDI input {port} stopped working"), {{"port", inQuotes(session->inputName())}});
             break;
         }
         if (!d.isSettingDump()) {
             ctx.err << call.prefix()
-                    << (d.problem.empty() ? tx("a message that is not a setting dump was ignored")
-                                          : fill(tx("a message that is not a setting dump was ignored: {reason}"),
-                                                 {{"reason", d.problem}}))
+                    << (d.problem.empty()
+                            ? tx("a message that is not a setting dump was ignored")
+                            : fill(tx("a message that is not a setting dump was ignored: {reason}"),
+                                   {{"reason", d.problem}}))
                     << "\n";
             continue;
         }
@@ -229,12 +246,13 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
                          {{"bank", std::to_string(bank)}, {"reason", w.error}});
             break;
         }
-        // TRANSLATORS: "received bank 4 into "backup/bank4.syx" (3 of 10; missing 1, 5-10)"; {missing} lists banks.
         const char* const line =
-            banks.complete() ? (first ? N_("received bank {bank} into {file} ({count} of 10)")
-                                      : N_("received bank {bank} again into {file} ({count} of 10)"))
-                             : (first ? N_("received bank {bank} into {file} ({count} of 10; missing {missing})")
-                                      : N_("received bank {bank} again into {file} ({count} of 10; missing {missing})"));
+            banks.complete()
+                // TRANSLATORS: as "received bank 4 into "b/bank4.syx" (3 of 10; missing 1, 5-10)".
+                ? (first ? N_("received bank {bank} into {file} ({count} of 10)")
+                         : N_("received bank {bank} again into {file} ({count} of 10)"))
+                : (first ? N_("received bank {bank} into {file} ({count} of 10; missing {missing})")
+                         : N_("received bank {bank} again into {file} ({count} of 10; missing {missing})"));
         ctx.out << fill(tx(line), {{"bank", std::to_string(bank)},
                                    {"file", shownPath(path)},
                                    {"count", std::to_string(banks.count())},
@@ -259,20 +277,24 @@ int cliSend(const CliCall& call, CliContext& ctx) {
     std::optional<OutputPace> pace;
     if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     if (!verify && (p.has("--in") || p.has("--timeout")))
-        return call.usageError(ctx, fill(tx("{option} goes with --verify"), {{"option", p.has("--in") ? "--in" : "--timeout"}}));
-    if (!p.has("--bank")) return call.usageError(ctx, tx("--bank tells which bank (1-10) the first file replaces"));
+        return call.usageError(
+            ctx, fill(tx("{option} goes with --verify"), {{"option", p.has("--in") ? "--in" : "--timeout"}}));
+    if (!p.has("--bank"))
+        return call.usageError(ctx, tx("--bank tells which bank (1-10) the first file replaces"));
     long firstBank = 0;
-    if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank)) return call.usageError(ctx, notABank(*p.value("--bank")));
+    if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
+        return call.usageError(ctx, notABank(*p.value("--bank")));
     const long lastBank = firstBank + static_cast<long>(p.plain.size()) - 1;
     if (lastBank > BANK_COUNT)
-        return call.usageError(ctx, fill(txn("{count} file from bank {first} would need banks up to {last}; the instrument "
-                                             "has banks 1-10",
-                                             "{count} files from bank {first} would need banks up to {last}; the "
-                                             "instrument has banks 1-10",
-                                             p.plain.size()),
-                                         {{"count", std::to_string(p.plain.size())},
-                                          {"first", std::to_string(firstBank)},
-                                          {"last", std::to_string(lastBank)}}));
+        return call.usageError(
+            ctx, fill(txn("{count} file from bank {first} would need banks up to {last}; the instrument "
+                          "has banks 1-10",
+                          "{count} files from bank {first} would need banks up to {last}; the "
+                          "instrument has banks 1-10",
+                          p.plain.size()),
+                      {{"count", std::to_string(p.plain.size())},
+                       {"first", std::to_string(firstBank)},
+                       {"last", std::to_string(lastBank)}}));
     const RememberedPorts remembered = p.has("--out") && (!verify || p.has("--in")) ? RememberedPorts{}
                                                                                  : rememberedPortsFor(call, ctx);
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
@@ -282,8 +304,9 @@ int cliSend(const CliCall& call, CliContext& ctx) {
     if (verify) {
         inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
         if (!inPort)
-            return call.usageError(ctx, tx("--in names the MIDI input of the instrument (left out, it is the port chosen "
-                                           "last with Device in the editor; none is remembered) for --verify"));
+            return call.usageError(
+                ctx, tx("--in names the MIDI input of the instrument (left out, it is the port chosen "
+                        "last with Device in the editor; none is remembered) for --verify"));
         if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), verifyTimeout))
             return call.usageError(ctx, notSeconds(*p.value("--timeout")));
     }
@@ -333,13 +356,15 @@ int cliSend(const CliCall& call, CliContext& ctx) {
         const std::string& path = p.plain[static_cast<std::size_t>(row)];
         const int bank = sender.fileNumber(row);
         const std::string sentSoFar =
-            fill(txn("{sent} of {count} file sent", "{sent} of {count} files sent", static_cast<unsigned long>(sender.rowCount())),
+            fill(txn("{sent} of {count} file sent", "{sent} of {count} files sent",
+                     static_cast<unsigned long>(sender.rowCount())),
                  {{"sent", std::to_string(row)}, {"count", std::to_string(sender.rowCount())}});
         if (interrupt.interrupted())
-            return call.failure(ctx, fill(row + 1 < sender.rowCount()
-                                              ? tx("interrupted: {sent}; bank {bank} and later banks were not touched")
-                                              : tx("interrupted: {sent}; bank {bank} was not touched"),
-                                          {{"sent", sentSoFar}, {"bank", std::to_string(bank)}}));
+            return call.failure(
+                ctx, fill(row + 1 < sender.rowCount()
+                              ? tx("interrupted: {sent}; bank {bank} and later banks were not touched")
+                              : tx("interrupted: {sent}; bank {bank} was not touched"),
+                          {{"sent", sentSoFar}, {"bank", std::to_string(bank)}}));
         // The dump may come as soon as the setting went: the input is open before.
         MidiInput verifyInput;
         if (verify) {
@@ -347,10 +372,11 @@ int cliSend(const CliCall& call, CliContext& ctx) {
             if (!device) return CLI_FAILED;  // the "not opened" message went to err
             verifyInput = ports.openDumpInput(*device);
             if (!verifyInput)
-                return call.failure(ctx, fill(tx("cannot open the MIDI input {port} ({reason}) to verify; {sent}"),
-                                              {{"port", inQuotes(session->inputName())},
-                                               {"reason", describeMidiError(verifyInput.openError())},
-                                               {"sent", sentSoFar}}));
+                return call.failure(ctx,
+                                    fill(tx("cannot open the MIDI input {port} ({reason}) to verify; {sent}"),
+                                         {{"port", inQuotes(session->inputName())},
+                                          {"reason", describeMidiError(verifyInput.openError())},
+                                          {"sent", sentSoFar}}));
         }
         const FileSendResult r = sender.sendSettingFile(ports, row);
         if (!r.historyProblem.empty()) ctx.err << call.prefix() << r.historyProblem << "\n";
@@ -359,17 +385,18 @@ int cliSend(const CliCall& call, CliContext& ctx) {
             const std::string reason =
                 r.status == FileSendStatus::OpenFailed && known
                     ? portOpenProblemText(PortSide::Output, session->outputName(), ports.lastOpenError())
-                : r.status == FileSendStatus::OpenFailed
-                    ? cannotOpenOutput(session->outputName())
+                : r.status == FileSendStatus::OpenFailed ? cannotOpenOutput(session->outputName())
                 : r.status == FileSendStatus::Lost
                     // TRANSLATORS: {reason} is a sentence (the port went away); then what to do.
                     ? fill(tx("{reason} Connect it again and send {file} and the files after it again"),
                            {{"reason", trimmed(r.reason)}, {"file", cliInputName(path)}})
                     : trimmed(r.reason);
-            return call.failure(ctx, fill(tx("{file} was not sent: {reason}; {sent}"),
-                                          {{"file", cliInputName(path)}, {"reason", reason}, {"sent", sentSoFar}}));
+            return call.failure(
+                ctx, fill(tx("{file} was not sent: {reason}; {sent}"),
+                          {{"file", cliInputName(path)}, {"reason", reason}, {"sent", sentSoFar}}));
         }
-        ctx.out << fill(tx("sent {file} to bank {bank}"), {{"file", cliInputName(path)}, {"bank", std::to_string(bank)}})
+        ctx.out << fill(tx("sent {file} to bank {bank}"),
+                        {{"file", cliInputName(path)}, {"bank", std::to_string(bank)}})
                 << "\n";
         if (verify && !verifySent(call, ctx, ports, verifyInput, paths[static_cast<std::size_t>(row)], bank,
                                   r.historyId, verifyTimeout, interrupt))
@@ -402,13 +429,16 @@ int cliSendCurve(const CliCall& call, CliContext& ctx) {
     const CurveSendResult r = sendCurve(session->ports(), table);
     if (r.refused) return call.failure(ctx, nothingSent(r.error));
     if (r.outcome == SendOutcome::Lost)
-        // TRANSLATORS: {reason} says that the port went away.
-        return call.failure(ctx, fill(tx("{reason} while the curve was sent: it did not arrive whole; connect it again "
-                                         "and send it again"),
-                                      {{"reason", portWentAwayText(PortSide::Output, session->outputName())}}));
+        return call.failure(
+            // TRANSLATORS: {reason} says that the port went away.
+            ctx, fill(tx("{reason} while the curve was sent: it did not arrive whole; connect it again "
+                         "and send it again"),
+                      {{"reason", portWentAwayText(PortSide::Output, session->outputName())}}));
     if (r.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(r.openError))
-        return call.failure(ctx, nothingSent(portOpenProblemText(PortSide::Output, session->outputName(), r.openError)));
-    if (r.outcome != SendOutcome::Sent) return call.failure(ctx, nothingSent(cannotOpenOutput(session->outputName())));
+        return call.failure(
+            ctx, nothingSent(portOpenProblemText(PortSide::Output, session->outputName(), r.openError)));
+    if (r.outcome != SendOutcome::Sent)
+        return call.failure(ctx, nothingSent(cannotOpenOutput(session->outputName())));
     // TRANSLATORS: "sent built-in curve Hard1.crv (22 bytes) to "Korvo"".
     ctx.out << fill(txn("sent {curve} ({count} byte) to {port}", "sent {curve} ({count} bytes) to {port}",
                         message.bytes.size()),
@@ -450,8 +480,9 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
                                                    : std::filesystem::path(dest.file).parent_path().string();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         // Refused like any other write that cannot be done (exit 1), only before the wait.
-        return call.failure(ctx, nothingReceived(fill(tx("there is no folder {folder} to write the dump into"),
-                                                      {{"folder", inQuotes(folder)}})));
+        return call.failure(ctx,
+                            nothingReceived(fill(tx("there is no folder {folder} to write the dump into"),
+                                                 {{"folder", inQuotes(folder)}})));
     }
 
     auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, nullptr);
@@ -465,16 +496,19 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
         if (!input && portOpenProblemIsKnown(input.openError()))
-            return call.failure(ctx, nothingReceived(portOpenProblemText(PortSide::Input, session->inputName(), input.openError())));
+            return call.failure(ctx, nothingReceived(portOpenProblemText(
+                                         PortSide::Input, session->inputName(), input.openError())));
         if (!input)
-            return call.failure(ctx, nothingReceived(cannotOpenInput(session->inputName(), describeMidiError(input.openError()))));
-        ctx.notes() << call.prefix()
-                    << (timeout.count()
-                            ? fill(tx("waiting for a setting dump on {port} for up to {seconds} (Ctrl-C stops)"),
-                                   {{"port", inQuotes(session->inputName())}, {"seconds", secondsText(timeout)}})
-                            : fill(tx("waiting for a setting dump on {port} (Ctrl-C stops)"),
-                                   {{"port", inQuotes(session->inputName())}}))
-                    << "\n";
+            return call.failure(ctx, nothingReceived(cannotOpenInput(session->inputName(),
+                                                                     describeMidiError(input.openError()))));
+        ctx.notes()
+            << call.prefix()
+            << (timeout.count()
+                    ? fill(tx("waiting for a setting dump on {port} for up to {seconds} (Ctrl-C stops)"),
+                           {{"port", inQuotes(session->inputName())}, {"seconds", secondsText(timeout)}})
+                    : fill(tx("waiting for a setting dump on {port} (Ctrl-C stops)"),
+                           {{"port", inQuotes(session->inputName())}}))
+            << "\n";
         WaitControl wait;
         wait.stopRequested = &interrupt.flag();
         wait.timeout = timeout;
@@ -486,35 +520,43 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     switch (got.outcome) {
         case ReceiveOutcome::Complete: break;
         case ReceiveOutcome::TooLong:
-            return call.failure(ctx, nothingWritten(fill(txn("the message received is not a setting dump: it is longer "
-                                                             "than {count} byte",
-                                                             "the message received is not a setting dump: it is longer "
-                                                             "than {count} bytes",
-                                                             SYSEX_RECEIVE_CAPACITY),
-                                                         {{"count", std::to_string(SYSEX_RECEIVE_CAPACITY)}})));
+            return call.failure(
+                ctx, nothingWritten(fill(txn("the message received is not a setting dump: it is longer "
+                                             "than {count} byte",
+                                             "the message received is not a setting dump: it is longer "
+                                             "than {count} bytes",
+                                             SYSEX_RECEIVE_CAPACITY),
+                                         {{"count", std::to_string(SYSEX_RECEIVE_CAPACITY)}})));
         case ReceiveOutcome::TimedOut:
-            return call.failure(ctx, nothingWritten(fill(got.count ? tx("the message received was still incomplete after {seconds}")
-                                                                   : tx("no setting dump arrived within {seconds}"),
-                                                         {{"seconds", secondsText(timeout)}})));
+            return call.failure(
+                ctx, nothingWritten(fill(got.count
+                                             ? tx("the message received was still incomplete after {seconds}")
+                                             : tx("no setting dump arrived within {seconds}"),
+                                         {{"seconds", secondsText(timeout)}})));
         case ReceiveOutcome::InputLost:
             if (got.lastDriverError == MIDI_PORT_GONE)
-                // TRANSLATORS: {reason} says that the port went away.
-                return call.failure(ctx, fill(got.count ? tx("{reason} before the dump was complete; nothing was written; "
-                                                             "connect it again and run the command again")
-                                                        : tx("{reason}; nothing was written; connect it again and run "
-                                                             "the command again"),
-                                              {{"reason", portWentAwayText(PortSide::Input, session->inputName())}}));
-            return call.failure(ctx, nothingWritten(fill(tx("the MIDI input {port} stopped working ({reason})"),
-                                                         {{"port", port}, {"reason", describeMidiError(got.lastDriverError)}})));
+                return call.failure(
+                    // TRANSLATORS: {reason} says that the port went away.
+                    ctx, fill(got.count ? tx("{reason} before the dump was complete; nothing was written; "
+                                             "connect it again and run the command again")
+                                        : tx("{reason}; nothing was written; connect it again and run "
+                                             "the command again"),
+                              {{"reason", portWentAwayText(PortSide::Input, session->inputName())}}));
+            return call.failure(
+                ctx,
+                nothingWritten(fill(tx("the MIDI input {port} stopped working ({reason})"),
+                                    {{"port", port}, {"reason", describeMidiError(got.lastDriverError)}})));
         case ReceiveOutcome::Stopped:
-            return call.failure(ctx, nothingWritten(got.count ? tx("interrupted before the message was complete")
-                                                              : tx("interrupted")));
+            return call.failure(ctx,
+                                nothingWritten(got.count ? tx("interrupted before the message was complete")
+                                                         : tx("interrupted")));
         case ReceiveOutcome::NoInput:
             return call.failure(ctx, nothingWritten(tx("the MIDI input is not open")));
     }
     if (!d.problem.empty())
-        return call.failure(ctx, nothingWritten(fill(tx("the message received is not a setting dump: {reason}"),
-                                                     {{"reason", d.problem}})));
+        return call.failure(ctx,
+                            nothingWritten(fill(tx("the message received is not a setting dump: {reason}"),
+                                                {{"reason", d.problem}})));
 
     // Kept in the history before anything else can fail: the dump is safe there.
     if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
@@ -531,11 +573,13 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
                                   "received a dump with bank byte {byte} ({count} bytes)", got.count),
                               {{"byte", byte}, {"count", bytes}})
                        : fill(txn("received a dump with bank byte {byte} ({count} byte) into {file}",
-                                  "received a dump with bank byte {byte} ({count} bytes) into {file}", got.count),
+                                  "received a dump with bank byte {byte} ({count} bytes) into {file}",
+                                  got.count),
                               {{"byte", byte}, {"count", bytes}, {"file", file}});
         }
         const std::string bank = std::to_string(bankByte + 1);
-        return file.empty() ? fill(txn("received bank {bank} ({count} byte)", "received bank {bank} ({count} bytes)", got.count),
+        return file.empty() ? fill(txn("received bank {bank} ({count} byte)",
+                                       "received bank {bank} ({count} bytes)", got.count),
                                    {{"bank", bank}, {"count", bytes}})
                             : fill(txn("received bank {bank} ({count} byte) into {file}",
                                        "received bank {bank} ({count} bytes) into {file}", got.count),
@@ -556,9 +600,10 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     }
     const FileResult written = writeFileAtomically(path, d.message);
     if (!written)
-        return call.failure(ctx, fill(txn("a dump of {count} byte arrived but cannot be written: {reason}",
-                                          "a dump of {count} bytes arrived but cannot be written: {reason}", got.count),
-                                      {{"count", std::to_string(got.count)}, {"reason", written.error}}));
+        return call.failure(
+            ctx, fill(txn("a dump of {count} byte arrived but cannot be written: {reason}",
+                          "a dump of {count} bytes arrived but cannot be written: {reason}", got.count),
+                      {{"count", std::to_string(got.count)}, {"reason", written.error}}));
     ctx.out << received(shownPath(path)) << "\n";
     return CLI_OK;
 }
@@ -600,16 +645,18 @@ public:
         progress_.finish();
         const std::string silent =
             secondsText(std::chrono::duration_cast<std::chrono::milliseconds>(SILENCE_NOTICE_AFTER));
-        // TRANSLATORS: the firmware update waits for the instrument's acknowledgement of a block.
         const char* const pattern =
-            blocksSent ? (timeout_.count() ? N_("the instrument has not answered for {seconds} after block {block} of "
-                                                "{blocks}; still waiting (up to {limit}, Ctrl-C stops)")
-                                           : N_("the instrument has not answered for {seconds} after block {block} of "
-                                                "{blocks}; still waiting (Ctrl-C stops)"))
-                       : (timeout_.count() ? N_("the instrument has not answered for {seconds} after the header of "
-                                                "{blocks}; still waiting (up to {limit}, Ctrl-C stops)")
-                                           : N_("the instrument has not answered for {seconds} after the header of "
-                                                "{blocks}; still waiting (Ctrl-C stops)"));
+            blocksSent
+                ? (timeout_.count()
+                       // TRANSLATORS: the firmware update waits for the instrument's acknowledgement of a block.
+                       ? N_("the instrument has not answered for {seconds} after block {block} of "
+                            "{blocks}; still waiting (up to {limit}, Ctrl-C stops)")
+                       : N_("the instrument has not answered for {seconds} after block {block} of "
+                            "{blocks}; still waiting (Ctrl-C stops)"))
+                : (timeout_.count() ? N_("the instrument has not answered for {seconds} after the header of "
+                                         "{blocks}; still waiting (up to {limit}, Ctrl-C stops)")
+                                    : N_("the instrument has not answered for {seconds} after the header of "
+                                         "{blocks}; still waiting (Ctrl-C stops)"));
         ctx_.notes() << "tonarix-cli firmware: "
                      << fill(tx(pattern), {{"seconds", silent},
                                            {"block", std::to_string(blocksSent)},
@@ -659,8 +706,9 @@ int cliFirmware(const CliCall& call, CliContext& ctx) {
         p.has("--in") && p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx);
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
     if (!inPort)
-        return call.usageError(ctx, tx("--in names the MIDI input the instrument acknowledges on (left out, it is the "
-                                       "port chosen last with Device in the editor; none is remembered)"));
+        return call.usageError(
+            ctx, tx("--in names the MIDI input the instrument acknowledges on (left out, it is the "
+                    "port chosen last with Device in the editor; none is remembered)"));
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
     if (!outPort) return call.usageError(ctx, noOutputNamed());
     const std::string& path = p.plain[0];
@@ -694,9 +742,11 @@ int cliFirmware(const CliCall& call, CliContext& ctx) {
     if (interrupt.interrupted()) return call.failure(ctx, nothingSent(tx("interrupted")));
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
     ctx.notes() << call.prefix()
-                << fill(txn("sending {file} in {count} block to {output}, acknowledged on {input} (Ctrl-C stops between "
+                << fill(txn("sending {file} in {count} block to {output}, acknowledged on {input} (Ctrl-C "
+                            "stops between "
                             "blocks)",
-                            "sending {file} in {count} blocks to {output}, acknowledged on {input} (Ctrl-C stops between "
+                            "sending {file} in {count} blocks to {output}, acknowledged on {input} (Ctrl-C "
+                            "stops between "
                             "blocks)",
                             static_cast<unsigned long>(sender.blocksTotal())),
                         {{"file", cliInputName(path)},
@@ -716,19 +766,21 @@ int cliFirmware(const CliCall& call, CliContext& ctx) {
     }
     if (r.outcome != HandshakeOutcome::Cancelled) return call.failure(ctx, trimmed(r.message));
     // Stopped while waiting, never inside a block: the instrument waits for a new header.
-    const std::string cause =
-        listener.timedOut ? fill(tx("no acknowledgement from the instrument within {seconds}"), {{"seconds", secondsText(timeout)}})
-                          : tx("interrupted");
-    // TRANSLATORS: {reason} tells why the update stopped (interrupted, or no acknowledgement in time).
-    return call.failure(ctx, fill(r.blocksSent == 0 ? tx("{reason}; stopped after the header, before block 1 of {blocks}. "
-                                                         "The update did not finish: the instrument waits for a new "
-                                                         "header, run the update again")
-                                                    : tx("{reason}; stopped after block {block} of {blocks}. The update "
-                                                         "did not finish: the instrument waits for a new header, run the "
-                                                         "update again"),
-                                  {{"reason", cause},
-                                   {"block", std::to_string(r.blocksSent)},
-                                   {"blocks", std::to_string(r.blocksTotal)}}));
+    const std::string cause = listener.timedOut
+                                  ? fill(tx("no acknowledgement from the instrument within {seconds}"),
+                                         {{"seconds", secondsText(timeout)}})
+                                  : tx("interrupted");
+    return call.failure(
+        // TRANSLATORS: {reason} tells why the update stopped (interrupted, or no acknowledgement in time).
+        ctx, fill(r.blocksSent == 0 ? tx("{reason}; stopped after the header, before block 1 of {blocks}. "
+                                         "The update did not finish: the instrument waits for a new "
+                                         "header, run the update again")
+                                    : tx("{reason}; stopped after block {block} of {blocks}. The update "
+                                         "did not finish: the instrument waits for a new header, run the "
+                                         "update again"),
+                  {{"reason", cause},
+                   {"block", std::to_string(r.blocksSent)},
+                   {"blocks", std::to_string(r.blocksTotal)}}));
 }
 
 int cliSelftest(const CliCall& call, CliContext& ctx) {

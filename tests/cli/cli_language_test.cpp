@@ -38,8 +38,8 @@ bool localeInstalled(const std::string& name) {
 
 void requireLocales() {
     for (const char* name : {"de_DE.utf8", "fr_FR.utf8"})
-        ASSERT_TRUE(localeInstalled(name)) << "the locale " << name
-                                           << " is not installed: tools/install-deps.sh test compiles it";
+        ASSERT_TRUE(localeInstalled(name))
+            << "the locale " << name << " is not installed: tools/install-deps.sh test compiles it";
 }
 
 std::string quotedForShell(const std::string& s) {
@@ -77,13 +77,17 @@ TEST(CliLanguage, HelpInGermanAndFrenchKeepsTheProgramsWords) {
     EXPECT_EQ(de.status, 0) << de.err;
     // The usage word is translated and the further forms stand under the first.
     EXPECT_EQ(de.out.rfind("Aufruf: tonarix-cli send FILE... --bank N [--out PORT]", 0), 0u) << de.out;
-    EXPECT_NE(de.out.find("\nSetting-Dateien an die Bänke N, N+1, ... des Instruments senden.\n"), std::string::npos)
+    EXPECT_NE(de.out.find("\nSetting-Dateien an die Bänke N, N+1, ... des Instruments senden.\n"),
+              std::string::npos)
         << de.out;
     // Options, value names and the examples are the program's own words.
-    EXPECT_NE(de.out.find("\n  --bank N            die Bank (1-10), die die erste Datei ersetzt"), std::string::npos)
+    EXPECT_NE(de.out.find("\n  --bank N            die Bank (1-10), die die erste Datei ersetzt"),
+              std::string::npos)
         << de.out;
-    EXPECT_NE(de.out.find("\n  -h, --help          diese Hilfe ausgeben und beenden\n"), std::string::npos) << de.out;
-    EXPECT_NE(de.out.find("\nBeispiel:\n  tonarix-cli send bank4.syx --bank 4 --out korvo\n"), std::string::npos)
+    EXPECT_NE(de.out.find("\n  -h, --help          diese Hilfe ausgeben und beenden\n"), std::string::npos)
+        << de.out;
+    EXPECT_NE(de.out.find("\nBeispiel:\n  tonarix-cli send bank4.syx --bank 4 --out korvo\n"),
+              std::string::npos)
         << de.out;
 
     const testsupport::CliRun overview = runProgram("LANG=de_DE.UTF-8", {"help"});
@@ -93,19 +97,22 @@ TEST(CliLanguage, HelpInGermanAndFrenchKeepsTheProgramsWords) {
                                  0),
               0u)
         << overview.out;
-    EXPECT_NE(overview.out.find("\n  show FILE|-...              die Zuweisungen von Setting-Dateien auflisten\n"),
-              std::string::npos)
+    EXPECT_NE(
+        overview.out.find("\n  show FILE|-...              die Zuweisungen von Setting-Dateien auflisten\n"),
+        std::string::npos)
         << overview.out;
 
     // LC_MESSAGES alone asks for it as well, and French keeps its space before the colon.
     const testsupport::CliRun fr = runProgram("LC_MESSAGES=fr_FR.UTF-8", {"receive", "--help"});
     EXPECT_EQ(fr.status, 0) << fr.err;
-    const std::string usage = std::string("utilisation") + kNoBreakSpace + ": tonarix-cli receive [--in PORT]";
+    const std::string usage =
+        std::string("utilisation") + kNoBreakSpace + ": tonarix-cli receive [--in PORT]";
     EXPECT_EQ(fr.out.rfind(usage, 0), 0u) << fr.out;
     EXPECT_NE(fr.out.find("\n              tonarix-cli receive --all -o FOLDER"), std::string::npos)
         << "the second form stands under the first:\n"
         << fr.out;
-    EXPECT_NE(fr.out.find("\nAttendre un dump de réglage et l’écrire (par défaut"), std::string::npos) << fr.out;
+    EXPECT_NE(fr.out.find("\nAttendre un dump de réglage et l’écrire (par défaut"), std::string::npos)
+        << fr.out;
     EXPECT_NE(fr.out.find(std::string("\nexemple") + kNoBreakSpace + ":\n  tonarix-cli receive --in korvo"),
               std::string::npos)
         << fr.out;
@@ -118,12 +125,14 @@ TEST(CliLanguage, UsageErrorsInGerman) {
         std::string err;
     };
     for (const Case& c : {
-             Case{{"show", "--bank", "3", "a.syx"},
-                  "tonarix-cli show: unbekannte Option --bank für show\nAufruf: tonarix-cli show FILE|-...\n"},
+             Case{
+                 {"show", "--bank", "3", "a.syx"},
+                 "tonarix-cli show: unbekannte Option --bank für show\nAufruf: tonarix-cli show FILE|-...\n"},
              Case{{"send", "a.syx", "--bank", "0127"},
                   "tonarix-cli send: --bank nimmt eine Banknummer 1-10, nicht \"0127\"\n"},
              Case{{"sned"}, "tonarix-cli: unbekannter Befehl \"sned\" (tonarix-cli help zählt sie auf)\n"},
-             Case{{"devices", "extra"}, "tonarix-cli devices: devices nimmt keine Argumente, auch nicht \"extra\"\n"},
+             Case{{"devices", "extra"},
+                  "tonarix-cli devices: devices nimmt keine Argumente, auch nicht \"extra\"\n"},
          }) {
         SCOPED_TRACE(c.args[0]);
         const testsupport::CliRun r = runProgram("LANG=de_DE.UTF-8", c.args);
@@ -134,8 +143,10 @@ TEST(CliLanguage, UsageErrorsInGerman) {
     // A refusal as well (exit 1), the file's name as given.
     const testsupport::CliRun r = runProgram("LANG=de_DE.UTF-8", {"sheet", "a.syx", "-o", "a.txt"});
     EXPECT_EQ(r.status, CLI_USAGE);
-    EXPECT_EQ(r.err.rfind("tonarix-cli sheet: der Name der Ausgabe muss auf .pdf, .png oder .html enden: \"a.txt\"\n", 0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind(
+            "tonarix-cli sheet: der Name der Ausgabe muss auf .pdf, .png oder .html enden: \"a.txt\"\n", 0),
+        0u)
         << r.err;
 }
 
@@ -216,7 +227,8 @@ TEST_F(CliLanguageInProcess, DevicesForScriptsAreTheSameInEveryLanguage) {
     std::vector<clitest::CliRun> english;
     for (const auto& args : forScripts) english.push_back(run(args));
     const clitest::CliRun human = run({"devices"});
-    ASSERT_NE(english[0].out.find("in\t0\tKorvo USB MIDI\tremembered\n"), std::string::npos) << english[0].out;
+    ASSERT_NE(english[0].out.find("in\t0\tKorvo USB MIDI\tremembered\n"), std::string::npos)
+        << english[0].out;
 
     for (const char* lang : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
         SCOPED_TRACE(lang);
@@ -240,7 +252,8 @@ TEST_F(CliLanguageInProcess, DevicesForScriptsAreTheSameInEveryLanguage) {
                                0),
               0u)
         << german.out;
-    EXPECT_NE(german.out.find("  [gemerkt] \"Gone\" ist nicht angeschlossen\n"), std::string::npos) << german.out;
+    EXPECT_NE(german.out.find("  [gemerkt] \"Gone\" ist nicht angeschlossen\n"), std::string::npos)
+        << german.out;
 }
 
 // Counts choose the language's plural form, and the numbers in a message keep their point.
@@ -248,10 +261,11 @@ TEST_F(CliLanguageInProcess, CountsTakeTheLanguagesPluralForm) {
     requireLocales();
     speak("de_DE.UTF-8");
     const clitest::CliRun two = run({"send", "a.syx", "b.syx", "--bank", "10", "--out", "0"});
-    EXPECT_EQ(two.err.rfind("tonarix-cli send: 2 Dateien ab Bank 10 bräuchten Bänke bis 11; das Instrument hat die "
-                            "Bänke 1-10\n",
-                            0),
-              0u)
+    EXPECT_EQ(
+        two.err.rfind("tonarix-cli send: 2 Dateien ab Bank 10 bräuchten Bänke bis 11; das Instrument hat die "
+                      "Bänke 1-10\n",
+                      0),
+        0u)
         << two.err;
     const clitest::CliRun sent = run({"send-curve", "--builtin", "Normal", "--out", "1"});
     EXPECT_EQ(sent.status, CLI_OK) << sent.err;
