@@ -256,6 +256,24 @@ TEST_F(CliLanguageInProcess, DevicesForScriptsAreTheSameInEveryLanguage) {
         << german.out;
 }
 
+// The grammar names an unknown option in its own sentence, whatever language that is in;
+// the command's sentence, which names the command too, replaces it. A catalogue that marks
+// every text it translates shows which sentence was printed.
+TEST_F(CliLanguageInProcess, AnUnknownOptionIsToldInOneSentenceInAnyLanguage) {
+    installTranslator({[](const char* id) { return "<" + std::string(id) + ">"; },
+                       [](const char* one, const char* many, unsigned long n) {
+                           return "<" + std::string(n == 1 ? one : many) + ">";
+                       }});
+    const testsupport::CliRun r = testsupport::runCliCommand({"show", "a.syx", "--bank=3"});
+    EXPECT_EQ(r.status, CLI_USAGE);
+    EXPECT_EQ(r.err.rfind("tonarix-cli show: <unknown option --bank for show>\n", 0), 0u) << r.err;
+    // Another refusal of the grammar is its own.
+    const testsupport::CliRun twice = testsupport::runCliCommand({"sheet", "a.syx", "-o", "a.pdf", "-o", "b.pdf"});
+    EXPECT_EQ(twice.status, CLI_USAGE);
+    EXPECT_EQ(twice.err.find("for sheet"), std::string::npos) << twice.err;
+    EXPECT_NE(twice.err.find("-o"), std::string::npos) << twice.err;
+}
+
 // Counts choose the language's plural form, and the numbers in a message keep their point.
 TEST_F(CliLanguageInProcess, CountsTakeTheLanguagesPluralForm) {
     requireLocales();
