@@ -106,8 +106,34 @@ AssignmentPanel::AssignmentPanel(wxDialog& frame, const AssignmentControls& cont
         {ID_TYPE_NOTE, "List the notes in the data list; they go to F1–F6"},
         {ID_TYPE_PROGRAM, "List the programs in the data list; they go to F1–F6"},
     });
-    setUpFields();
+    fieldEnabled_.fill(true);
+    PicturePages& pages = picture_.pages();
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        if (pages.builtField(c)) setUpField(c);
+    pages.whenBuilt([this, &pages](int page) {
+        for (int c = 0; c < CONTROL_COUNT; ++c)
+            if (pictureInfo(pictureIndexForControl(c)).page == page) {
+                setUpField(c);
+                // The field stood in until now: it shows what the model holds.
+                editor_.showField(c);
+                pages.builtField(c)->Enable(fieldEnabled_[static_cast<std::size_t>(c)]);
+                describe(c);
+            }
+    });
     setUpTypeAhead();
+}
+
+MyTextCtrl* AssignmentPanel::valueField(int control) const { return picture_.pages().field(control); }
+
+std::array<MyTextCtrl*, CONTROL_COUNT> AssignmentPanel::valueFields() const {
+    std::array<MyTextCtrl*, CONTROL_COUNT> fields{};
+    for (int c = 0; c < CONTROL_COUNT; ++c) fields[static_cast<std::size_t>(c)] = valueField(c);
+    return fields;
+}
+
+void AssignmentPanel::enableField(int control, bool enable) {
+    fieldEnabled_[static_cast<std::size_t>(control)] = enable;
+    if (MyTextCtrl* field = picture_.pages().builtField(control)) field->Enable(enable);
 }
 
 void AssignmentPanel::startUp() {
@@ -118,7 +144,9 @@ void AssignmentPanel::startUp() {
 }
 
 void AssignmentPanel::describeFields() {
-    for (int c = 0; c < CONTROL_COUNT; ++c) describe(c);
+    // A page built later describes its fields then.
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        if (picture_.pages().builtField(c)) describe(c);
 }
 
 void AssignmentPanel::describe(int control) {
@@ -160,9 +188,9 @@ void AssignmentPanel::fillList(int dataType) {
 // ---------------------------------------------------------------------------
 // The value fields: the wheel, the keyboard and the tooltips
 
-void AssignmentPanel::setUpFields() {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        MyTextCtrl* field = valueField(c);
+void AssignmentPanel::setUpField(int c) {
+    {
+        MyTextCtrl* field = picture_.pages().builtField(c);
         // A turn of the wheel over a field is an edit of the setting, so that it
         // survives a layer switch and reaches a saved or sent setting.
         field->onNumberWheeled = [this, c](int number) { editor_.onFieldNumberWheeled(c, number); };
@@ -304,7 +332,7 @@ void AssignmentPanel::onDefaultClick(wxCommandEvent& event) {
 void AssignmentPanel::chooseDataType(int dataType) {
     fillList(dataType);
     dataType_ = dataType;
-    for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->Enable(fieldEnabledForDataType(c, dataType));
+    for (int c = 0; c < CONTROL_COUNT; ++c) enableField(c, fieldEnabledForDataType(c, dataType));
     // Notes and programs go only to F1–F6. Turning the page would put the focus on its
     // first field: an arrow key in the data-type group keeps it there.
     wxWindow* const focused = wxWindow::FindFocus();
@@ -323,8 +351,7 @@ void AssignmentPanel::onDataListUpdateUI(wxUpdateUIEvent& WXUNUSED(event)) {
     const FieldEnabling rule = enablingFor(dataType_, position);
     controls_.channelBox->Enable(rule.channel);
     if (!rule.decidesFields) return;
-    for (int c = 0; c < CONTROL_COUNT; ++c)
-        valueField(c)->Enable(isSwitchControl(c) ? rule.switchFields : rule.continuousFields);
+    for (int c = 0; c < CONTROL_COUNT; ++c) enableField(c, isSwitchControl(c) ? rule.switchFields : rule.continuousFields);
 }
 
 // ---------------------------------------------------------------------------

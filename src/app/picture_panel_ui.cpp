@@ -62,8 +62,8 @@ void takePointer(wxWindow& window) {
 
 }  // namespace
 
-PicturePanel::PicturePanel(wxWindow& frame, const PictureControls& controls, DragSource source)
-    : frame_(frame), controls_(controls), source_(std::move(source)) {
+PicturePanel::PicturePanel(wxWindow& frame, PicturePages& pages, DragSource source)
+    : frame_(frame), pages_(pages), source_(std::move(source)) {
     // On GTK the press on the data list grabs the pointer for the list, so the
     // window's own motion handler would see nothing of the drag until the button
     // is let go: take the pointer as soon as the list reports the drag.
@@ -72,9 +72,18 @@ PicturePanel::PicturePanel(wxWindow& frame, const PictureControls& controls, Dra
     frame_.Bind(wxEVT_LEFT_UP, &PicturePanel::onLeftUp, this);
     frame_.Bind(wxEVT_MOTION, &PicturePanel::onMotion, this);
     frame_.Bind(wxEVT_SET_CURSOR, &PicturePanel::onSetCursor, this);
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p)
+        if (pages_.built(p)) describePictures(p);
+    pages_.whenBuilt([this](int page) {
+        describePictures(page);
+        placeHitRects();
+    });
+}
+
+void PicturePanel::describePictures(int page) {
     for (int i = 0; i < CONTROL_COUNT; ++i) {
-        wxStaticBitmap* bitmap = pictureControl(i);
-        if (!bitmap) continue;
+        wxStaticBitmap* bitmap = builtPicture(i);
+        if (!bitmap || pictureInfo(i).page != page) continue;
         const wxString label = wxString::FromUTF8(pictureLabel(i));
         bitmap->SetToolTip(wxString::Format(tr("%s: drop an entry of the data list here"), label));
         // A screen reader finds the picture by its control's name and learns what it takes
@@ -92,7 +101,7 @@ void PicturePanel::describePages() {
         "The transport buttons and the buttons F1–F6",
         "The wheels, the breath controller, the pedals and after touch",
     };
-    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) gtkSetTabToolTip(controls_.book, static_cast<std::size_t>(p), tr(tips[p]));
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) gtkSetTabToolTip(book(), static_cast<std::size_t>(p), tr(tips[p]));
 }
 
 void PicturePanel::loadImages() {
@@ -102,20 +111,29 @@ void PicturePanel::loadImages() {
         normalImages[i] = GetBitmapResource(wxString::FromAscii(pictureInfo(i).normalImage));
 }
 
-void PicturePanel::showPage(PicturePage page) { controls_.book->SetSelection(page); }
+void PicturePanel::showPage(PicturePage page) {
+    pages_.build(page);
+    book()->SetSelection(page);
+}
 
 void PicturePanel::computeHitRects() {
     // The notebook shows every page at the same spot, so the page on show gives the
     // offset of all of them: a picture's rectangle within its page, moved by that
     // offset, is its rectangle in the window.
     state_.resetHighlight();
+    placeHitRects();
+}
+
+void PicturePanel::placeHitRects() {
     // Positions on screen exist only once the window is shown.
     if (!frame_.IsShown()) return;
-    wxWindow* shownPage = controls_.book->GetCurrentPage();
+    wxWindow* shownPage = book()->GetCurrentPage();
     if (!shownPage) shownPage = page(PAGE_KNOB_SLIDER);
     const wxPoint offset = frame_.ScreenToClient(shownPage->ClientToScreen(wxPoint(0, 0)));
+    // A page not built yet has no pictures to hit: its tab must be chosen first, which
+    // builds it and places its pictures.
     for (int i = 0; i < CONTROL_COUNT; ++i) {
-        wxStaticBitmap* bitmap = pictureControl(i);
+        wxStaticBitmap* bitmap = builtPicture(i);
         if (!bitmap) continue;
         wxRect r = bitmap->GetRect();
         r.Offset(offset);
@@ -124,7 +142,7 @@ void PicturePanel::computeHitRects() {
 }
 
 int PicturePanel::hitTest(int x, int y) {
-    const int page = controls_.book->GetSelection();
+    const int page = book()->GetSelection();
     const int result = findPicture(state_.hitRects, page, source_.draggedType(), source_.list->GetSelection(), x, y);
     const ImageSwap swap = state_.updateHighlight(result);
     if (isPictureIndex(swap.toHighlight)) pictureControl(swap.toHighlight)->SetBitmap(highlightImages[swap.toHighlight]);
@@ -133,8 +151,9 @@ int PicturePanel::hitTest(int x, int y) {
 }
 
 void PicturePanel::resetImages() {
+    // A page built later starts with its normal images.
     for (int i = 0; i < CONTROL_COUNT; ++i)
-        if (auto* bitmap = pictureControl(i)) bitmap->SetBitmap(normalImages[i]);
+        if (auto* bitmap = builtPicture(i)) bitmap->SetBitmap(normalImages[i]);
 }
 
 void PicturePanel::onDragStarted(wxCommandEvent& event) {
