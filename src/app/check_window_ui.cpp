@@ -81,7 +81,6 @@ SettingCheckUi::SettingCheckUi(wxWindow& window, std::function<wxStaticBitmap*(i
                              {ID_CHECK, N_("List what in this setting may trip you up on stage")},
                              {ID_EXPORT_SHEET, N_("Make a sheet of the setting to print or keep on a tablet")},
                          });
-    refresh();
 }
 
 void SettingCheckUi::onPictureSized(wxSizeEvent& event) {

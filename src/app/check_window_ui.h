@@ -65,7 +65,8 @@ public:
     SettingCheckUi(const SettingCheckUi&) = delete;
     SettingCheckUi& operator=(const SettingCheckUi&) = delete;
 
-    // Checks the setting again: the signs and an open Check window follow.
+    // Checks the setting again: the signs and an open Check window follow. The frame
+    // calls it first once the editor shows its first setting.
     void refresh();
     const std::vector<tonarix::CheckFinding>& findings() const { return findings_; }
     // The findings about a control on the layer shown, for its value field's tooltip.

@@ -3,7 +3,6 @@
 #include "app/picture_panel_ui.h"
 
 #include <wx/listbox.h>
-#include <wx/module.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
@@ -21,27 +20,15 @@ using namespace tonarix;
 
 namespace {
 
-// The normal and highlight image of every picture index, loaded once for the
-// program (only 0–34 are used).
-constexpr int IMAGE_SLOTS = 40;
-wxBitmap normalImages[IMAGE_SLOTS];
-wxBitmap highlightImages[IMAGE_SLOTS];
-
-// The bitmaps hold toolkit resources: give them back while the toolkit still runs.
-class PictureImagesModule : public wxModule {
-public:
-    bool OnInit() override { return true; }
-    void OnExit() override {
-        for (int i = 0; i < IMAGE_SLOTS; ++i) {
-            normalImages[i] = wxNullBitmap;
-            highlightImages[i] = wxNullBitmap;
-        }
-    }
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(PictureImagesModule);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(PictureImagesModule, wxModule);
+// The normal and highlight image of a picture index, decoded when first shown (the
+// images keep every picture once decoded): a page built later and the highlights of a
+// drag need theirs only then.
+wxBitmap normalImage(int pictureIndex) {
+    return GetBitmapResource(wxString::FromAscii(pictureInfo(pictureIndex).normalImage));
+}
+wxBitmap highlightImage(int pictureIndex) {
+    return GetBitmapResource(wxString::FromAscii(pictureInfo(pictureIndex).highlightImage));
+}
 
 // What a picture takes, in words.
 wxString acceptedEntries(unsigned accepts) {
@@ -104,13 +91,6 @@ void PicturePanel::describePages() {
     for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) gtkSetTabToolTip(book(), static_cast<std::size_t>(p), tr(tips[p]));
 }
 
-void PicturePanel::loadImages() {
-    for (int i = 0; i < CONTROL_COUNT; ++i)
-        highlightImages[i] = GetBitmapResource(wxString::FromAscii(pictureInfo(i).highlightImage));
-    for (int i = 0; i < CONTROL_COUNT; ++i)
-        normalImages[i] = GetBitmapResource(wxString::FromAscii(pictureInfo(i).normalImage));
-}
-
 void PicturePanel::showPage(PicturePage page) {
     pages_.build(page);
     book()->SetSelection(page);
@@ -145,15 +125,15 @@ int PicturePanel::hitTest(int x, int y) {
     const int page = book()->GetSelection();
     const int result = findPicture(state_.hitRects, page, source_.draggedType(), source_.list->GetSelection(), x, y);
     const ImageSwap swap = state_.updateHighlight(result);
-    if (isPictureIndex(swap.toHighlight)) pictureControl(swap.toHighlight)->SetBitmap(highlightImages[swap.toHighlight]);
-    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImages[swap.toNormal]);
+    if (isPictureIndex(swap.toHighlight)) pictureControl(swap.toHighlight)->SetBitmap(highlightImage(swap.toHighlight));
+    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImage(swap.toNormal));
     return result;
 }
 
 void PicturePanel::resetImages() {
     // A page built later starts with its normal images.
     for (int i = 0; i < CONTROL_COUNT; ++i)
-        if (auto* bitmap = builtPicture(i)) bitmap->SetBitmap(normalImages[i]);
+        if (auto* bitmap = builtPicture(i)) bitmap->SetBitmap(normalImage(i));
 }
 
 void PicturePanel::onDragStarted(wxCommandEvent& event) {
@@ -205,7 +185,7 @@ void PicturePanel::onLeftUp(wxMouseEvent& event) {
     if (isPictureIndex(hovered)) {
         dropAt(event.GetX(), event.GetY());
         state_.highlightShown = false;
-        pictureControl(hovered)->SetBitmap(normalImages[hovered]);
+        pictureControl(hovered)->SetBitmap(normalImage(hovered));
         state_.dropIndex = 0;
     }
 }
@@ -219,7 +199,7 @@ void PicturePanel::onCaptureLost(wxMouseCaptureLostEvent& WXUNUSED(event)) {
     state_.hoverIndex = HOVER_NONE;
     source_.list->clearDragActive();
     const ImageSwap swap = state_.updateHighlight(HIT_NONE);
-    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImages[swap.toNormal]);
+    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImage(swap.toNormal));
     wxSetCursor(wxNullCursor);
 }
 

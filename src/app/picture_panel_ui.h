@@ -33,8 +33,6 @@ public:
 
     // The notebook's tabs say what each page holds (their tooltips).
     void describePages();
-    // The images of every picture, loaded once for the program.
-    void loadImages();
     // The pictures' rectangles in the frame, once it is laid out; nothing highlighted.
     void computeHitRects();
     // Every picture shows its normal image.

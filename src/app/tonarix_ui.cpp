@@ -88,8 +88,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
 
     // 1. The note names (built once for the whole program).
     noteNameTable();
-    // 2. Picture images.
-    picture_->loadImages();
+    // 2. The notebook's tabs. (The pictures' images are decoded as they are first shown.)
     picture_->describePages();
     // 3. The library list for the kind chosen in the file-kind choice, which then
     //    follows its folder.
