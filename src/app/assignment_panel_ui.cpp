@@ -110,14 +110,11 @@ AssignmentPanel::AssignmentPanel(wxDialog& frame, const AssignmentControls& cont
     PicturePages& pages = picture_.pages();
     for (int c = 0; c < CONTROL_COUNT; ++c)
         if (pages.builtField(c)) setUpField(c);
-    pages.whenBuilt([this, &pages](int page) {
+    pages.whenBuilt([this](int page) {
         for (int c = 0; c < CONTROL_COUNT; ++c)
             if (pictureInfo(pictureIndexForControl(c)).page == page) {
                 setUpField(c);
-                // The field stood in until now: it shows what the model holds.
-                editor_.showField(c);
-                pages.builtField(c)->Enable(fieldEnabled_[static_cast<std::size_t>(c)]);
-                describe(c);
+                joinField(c);
             }
     });
     setUpTypeAhead();
@@ -139,8 +136,19 @@ void AssignmentPanel::enableField(int control, bool enable) {
 void AssignmentPanel::startUp() {
     dataType_ = MODE_CONTROLLER;
     fillList(MODE_CONTROLLER);
+    // The model takes its first steps in the fields that stand in for the window's, and
+    // the built fields join it then: each shows one text instead of one for each step.
     editor_.startUp();
-    describeFields();
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        if (picture_.pages().builtField(c)) joinField(c);
+}
+
+void AssignmentPanel::joinField(int control) {
+    MyTextCtrl* field = picture_.pages().builtField(control);
+    picture_.pages().attachField(control);
+    editor_.showField(control);
+    field->Enable(fieldEnabled_[static_cast<std::size_t>(control)]);
+    describe(control);
 }
 
 void AssignmentPanel::describeFields() {
@@ -343,11 +351,11 @@ void AssignmentPanel::chooseDataType(int dataType) {
 int AssignmentPanel::selectedPosition() const { return controls_.dataList->GetSelection(); }
 
 void AssignmentPanel::onDataListUpdateUI(wxUpdateUIEvent& WXUNUSED(event)) {
-    wxArrayInt selections;
     // A list refilled for another data type has no selection: the channel box then
     // follows the data type alone, so that it is not left grey from a function without
-    // a channel while notes and programs need one.
-    const int position = controls_.dataList->GetSelections(selections) == 0 ? -1 : selections.Last();
+    // a channel while notes and programs need one. (The list holds one selection; asking
+    // for all of them walks its 200 rows, at every idle moment of the window.)
+    const int position = selectedPosition();
     const FieldEnabling rule = enablingFor(dataType_, position);
     controls_.channelBox->Enable(rule.channel);
     if (!rule.decidesFields) return;

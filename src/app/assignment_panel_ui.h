@@ -81,6 +81,9 @@ private:
     // A value field of a page just built: its handlers, the model's text, its enabling.
     void setUpField(int control);
     void setUpTypeAhead();
+    // A built field joins the model (app/main_window_layout_ui.h): it shows what the
+    // model holds, enabled as the data type says, with its tooltip.
+    void joinField(int control);
     // Enables or disables a control's field, now or when its page is built.
     void enableField(int control, bool enable);
 

@@ -487,11 +487,6 @@ void PicturePages::buildControls(int page) {
                                   [](const MyTextCtrl* f) { return f && f->GetMinSize().x > 60; });
     if (fieldsGrew_)
         for (const PictureColumns& group : groups) centreOverFields(group);
-    for (int i = 0; i < CONTROL_COUNT; ++i)
-        if (pictureInfo(i).page == page) {
-            const int control = controlForPictureIndex(i);
-            late_[static_cast<std::size_t>(control)].attach(*fields_[static_cast<std::size_t>(control)]);
-        }
     panel->Layout();
 }
 
@@ -510,6 +505,10 @@ void PicturePages::reserve(int page) {
         for (const PictureColumns& group : groups) centreOverFields(group);
     measures.label->Destroy();
     measures.box->Destroy();
+}
+
+void PicturePages::attachField(int control) {
+    if (MyTextCtrl* field = builtField(control)) late_[static_cast<std::size_t>(control)].attach(*field);
 }
 
 void PicturePages::build(int page) {

@@ -77,9 +77,11 @@ public:
     }
     MyTextCtrl* builtField(int control) const { return fields_[static_cast<std::size_t>(control)]; }
     // The field the setting model shows a control in: it keeps the model's texts until
-    // the page is built and is the page's field from then on. Whoever is told of the
-    // build shows the model in the new fields.
+    // the control's field on its page is attached, and is that field from then on.
     tonarix::ValueField& modelField(int control) { return late_[static_cast<std::size_t>(control)]; }
+    // Attaches the control's built field to its model field; the caller then shows the
+    // model in it (tonarix::SettingEditor::showField).
+    void attachField(int control);
     // Called after a page was built, in the order given, with the page.
     void whenBuilt(std::function<void(int page)> built) { listeners_.push_back(std::move(built)); }
 
