@@ -10,9 +10,9 @@
 #include <wx/tglbtn.h>
 
 #include "app/ids.h"
+#include "app/set_device_ui.h"
 #include "midi/heard_message_text.h"
 #include "midi/midi_ports.h"
-#include "midi/set_device_ui.h"
 #include "widgets/gtk_runtime_ui.h"
 
 using namespace tonarix;

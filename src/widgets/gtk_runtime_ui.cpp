@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/colour.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -148,6 +149,56 @@ bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString
     return true;
 }
 
+bool gtkSetSelectionColours(const wxColour& background, const wxColour& text) {
+    using NewProvider = void* (*)();
+    using LoadData = int (*)(void* provider, const char* data, long length, void** error);
+    using GetScreen = void* (*)();
+    using AddForScreen = void (*)(void* screen, void* provider, unsigned priority);
+    using RemoveForScreen = void (*)(void* screen, void* provider);
+    static const auto newProvider = gtkFunction<NewProvider>("gtk_css_provider_new");
+    static const auto loadData = gtkFunction<LoadData>("gtk_css_provider_load_from_data");
+    static const auto getScreen = gtkFunction<GetScreen>("gdk_screen_get_default");
+    static const auto addForScreen = gtkFunction<AddForScreen>("gtk_style_context_add_provider_for_screen");
+    static const auto removeForScreen = gtkFunction<RemoveForScreen>("gtk_style_context_remove_provider_for_screen");
+    if (!newProvider || !loadData || !getScreen || !addForScreen || !removeForScreen) return false;
+    void* screen = getScreen();
+    if (!screen) return false;
+    static void* provider = nullptr;
+    static bool added = false;
+    if (added) removeForScreen(screen, provider);
+    added = false;
+    if (!background.IsOk() || !text.IsOk()) return true;
+    if (!provider) provider = newProvider();
+    // Rows, text and menu items: every node the theme marks as selected or highlighted.
+    const wxString css = wxString::Format(
+        "*:selected, selection, menu menuitem:hover, .menu menuitem:hover, menubar > menuitem:hover "
+        "{ background-color: %s; background-image: none; color: %s; }",
+        background.GetAsString(wxC2S_HTML_SYNTAX), text.GetAsString(wxC2S_HTML_SYNTAX));
+    if (!provider || !loadData(provider, css.utf8_str(), -1, nullptr)) return false;
+    // Above the colours the program gives single controls (wx puts them at application
+    // priority, 600), below the user's own style sheet (800).
+    constexpr unsigned kAboveControlColours = 700;
+    addForScreen(screen, provider, kAboveControlColours);
+    added = true;
+    return true;
+}
+
+bool gtkWhenThemeChanges(void (*changed)()) {
+    using GetSettings = void* (*)();
+    using Connect = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
+                                      void (*destroy)(), int flags);
+    static const auto getSettings = gtkFunction<GetSettings>("gtk_settings_get_default");
+    static const auto connect = gtkFunction<Connect>("g_signal_connect_data");
+    void* settings = getSettings ? getSettings() : nullptr;
+    if (!settings || !connect || !changed) return false;
+    // notify::gtk-theme-name hands (GtkSettings*, GParamSpec*, gpointer data): the data is the callback.
+    using Notify = void (*)(void*, void*, void*);
+    const Notify notify = [](void*, void*, void* data) { reinterpret_cast<void (*)()>(data)(); };
+    connect(settings, "notify::gtk-theme-name", reinterpret_cast<void (*)()>(notify), reinterpret_cast<void*>(changed),
+            nullptr, 0);
+    return true;
+}
+
 bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
     using GetTabLabel = void* (*)(void* notebook, void* child);
     using SetTip = void (*)(void* widget, const char* text);
@@ -180,6 +231,8 @@ bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
 #else
 
 bool gtkSetTabToolTip(wxNotebook*, std::size_t, const wxString&) { return false; }
+bool gtkSetSelectionColours(const wxColour&, const wxColour&) { return false; }
+bool gtkWhenThemeChanges(void (*)()) { return false; }
 bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
 void gtkNameWithoutPadding(wxWindow*) {}
 unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }

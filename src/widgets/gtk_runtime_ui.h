@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class wxChoice;
+class wxColour;
 class wxNotebook;
 class wxString;
 class wxWindow;
@@ -47,6 +48,15 @@ void gtkNameWithoutPadding(wxWindow* top);
 // elsewhere (the main window runs modal) does not take its clicks and keys: a window
 // beside the main window, such as the MIDI monitor, stays usable.
 bool gtkOwnWindowGroup(wxWindow* topLevel);
+
+// Paints every selection of the program (selected rows of lists, selected text, the
+// highlighted item of a menu) in these colours, over the theme's and the colours of
+// single controls, below the user's own style sheet. Invalid colours take the rule away,
+// and the theme's own selections come back.
+bool gtkSetSelectionColours(const wxColour& background, const wxColour& text);
+
+// Calls `changed` each time the desktop switches to another theme (once it has).
+bool gtkWhenThemeChanges(void (*changed)());
 
 // A timer of the toolkit's main loop that wakes only its callback: unlike wxTimer, whose
 // every firing makes wxWidgets send idle and update events to all windows, a firing that

@@ -22,12 +22,14 @@
 #include "app/assignment_panel_ui.h"
 #include "app/picture_panel_ui.h"
 #include "app/picture_table.h"
+#include "app/set_device_ui.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
 #include "transfer/sendfile_ui.h"
 #include "support/gui_test_util.h"
+#include "support/simulated_instrument.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
 
@@ -117,6 +119,13 @@ std::vector<Node> readTree() {
 const Node* named(const std::vector<Node>& tree, const std::string& name) {
     for (const Node& n : tree)
         if (n.name == name) return &n;
+    return nullptr;
+}
+
+// A control that takes the focus by that name (a label of the same text does not count).
+const Node* focusableNamed(const std::vector<Node>& tree, const std::string& name) {
+    for (const Node& n : tree)
+        if (n.name == name && n.focusable) return &n;
     return nullptr;
 }
 
@@ -223,24 +232,31 @@ TEST_F(Tree, AValueFieldsDescriptionFollowsAKeyStep) {
 
 // Each dialog on its own, as it opens.
 TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
     const struct {
         const char* what;
         std::function<wxDialog*()> open;
-        std::vector<std::string> names;  // some that must be there
+        std::vector<std::string> names;     // some that must be there
+        std::vector<std::string> controls;  // some that must name a control taking the focus
     } dialogs[] = {
-        {"Receive", [] { return new ReceiveData(nullptr); }, {"File name", "Bytes received", "Save", "Exit"}},
+        {"Receive", [] { return new ReceiveData(nullptr); }, {"File name", "Bytes received", "Save", "Exit"}, {}},
         {"Send File", [] {
              SendRequest request;
              request.names = {"bank4.syx", "bank5.syx"};
              request.sizes = {"385", "385"};
              return new Sendfile(nullptr, request);
          },
-         {"Files to send", "Verify after sending", "Send", "Cancel"}},
+         {"Files to send", "Verify after sending", "Send", "Cancel"}, {}},
         {"V.Curve", [] {
              return new Ccurve(nullptr, ID_CURVE_DIALOG, "V.Curve", wxDefaultPosition, wxSize(400, 300), Ccurve::STYLE);
          },
          {"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
-          "Curve files", "Vertex"}},
+          "Curve files", "Vertex"}, {}},
+        {"Device", [&] { return new SetDevice(nullptr, ports); },
+         {"Midi In", "Midi Out"},
+         {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)", "Refresh"}},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.what);
@@ -251,6 +267,7 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
         const std::vector<Node> tree = readTree();
         expectEveryControlNamed(tree);
         for (const std::string& name : d.names) EXPECT_NE(named(tree, name), nullptr) << name;
+        for (const std::string& name : d.controls) EXPECT_NE(focusableNamed(tree, name), nullptr) << name;
         if (::testing::Test::HasFailure())
             for (const Node& n : tree)
                 std::printf("%*s%s\t'%s'\t'%s'\t%c%c\n", n.depth * 2, "", n.role.c_str(), n.name.c_str(),

@@ -15,7 +15,7 @@
 #include "app/about_ui.h"
 #include "app/app_texts.h"
 #include "app/tonarix_ui.h"
-#include "midi/set_device_ui.h"
+#include "app/set_device_ui.h"
 #include "support/temp_dir.h"
 #include "version.h"
 

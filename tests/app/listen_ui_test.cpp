@@ -25,7 +25,7 @@
 #include "support/gui_dialog_util.h"
 #include "support/simulated_instrument.h"
 #include "midi/midi_loop.h"
-#include "midi/set_device_ui.h"
+#include "app/set_device_ui.h"
 #include "transfer/receive_data_ui.h"
 
 using namespace tonarix;

@@ -24,7 +24,7 @@
 #include "app/unsaved_changes.h"
 #include "widgets/filename_ui.h"
 #include "midi/remembered_ports.h"
-#include "midi/set_device_ui.h"
+#include "app/set_device_ui.h"
 #include "model/change_tracker.h"
 #include "model/setting_editor.h"
 #include "model/setting_format.h"

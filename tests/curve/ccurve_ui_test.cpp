@@ -993,22 +993,7 @@ TEST_F(CurveEditorDialog, TheCurveCanBeShapedByKeyboard) {
 // they stand on, measured from the screen's pixels (a greyed box fell short of it).
 TEST_F(CurveEditorDialog, TheColumnsAndTheHintLineAreReadable) {
     open();
-    const auto contrastOnScreen = [](wxWindow* w) {
-        const wxImage shot = guitest::screenPixels(w->GetScreenRect());
-        // The commonest colour is the ground; the text is the pixel that stands out most.
-        std::map<std::uint32_t, int> count;
-        for (int y = 0; y < shot.GetHeight(); ++y)
-            for (int x = 0; x < shot.GetWidth(); ++x)
-                ++count[(shot.GetRed(x, y) << 16) | (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y)];
-        std::uint32_t ground = 0;
-        int most = 0;
-        for (const auto& [colour, n] : count)
-            if (n > most) most = n, ground = colour;
-        const auto rgb = [](std::uint32_t c) { return Rgb{std::uint8_t(c >> 16 & 0xFF), std::uint8_t(c >> 8 & 0xFF), std::uint8_t(c & 0xFF)}; };
-        double best = 1;
-        for (const auto& entry : count) best = std::max(best, contrastRatio(rgb(entry.first), rgb(ground)));
-        return best;
-    };
+    const auto contrastOnScreen = [](wxWindow* w) { return guitest::textContrast(guitest::screenPixels(w->GetScreenRect())); };
     EXPECT_GE(contrastOnScreen(dlg->hintLine()), READABLE_CONTRAST);
     EXPECT_GE(contrastOnScreen(dlg->inputBox(3)), READABLE_CONTRAST);
     EXPECT_FALSE(dlg->inputBox(3)->AcceptsFocusFromKeyboard());

@@ -53,9 +53,10 @@
 #include "curve/ccurve_ui.h"
 #include "widgets/filename_ui.h"
 #include "widgets/mylist_ui.h"
+#include "widgets/readable_selection_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
-#include "midi/set_device_ui.h"
+#include "app/set_device_ui.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
 #include "model/setting_format.h"
@@ -495,6 +496,8 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // The selections as the editor paints them.
+    keepSelectionsReadable();
 
     std::vector<std::string> libraryErrors;
     writeSampleLibrary(libraryErrors);

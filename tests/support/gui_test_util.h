@@ -37,4 +37,9 @@ bool wheel(int clicksUp);
 // read). wxScreenDC under GTK 3 may give what was drawn earlier, not what is shown.
 wxImage screenPixels(const wxRect& area);
 
+// How well the text in a picture of a control reads: the contrast (WCAG 2) of its most
+// common colour, the ground, and the colour that stands out most from it in at least a
+// few pixels (so that a stray pixel is no text). 1 for a picture of one colour.
+double textContrast(const wxImage& shot);
+
 }  // namespace guitest

@@ -4,6 +4,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "widgets/contrast.h"
+
 namespace guitest {
 
 bool wheel(int clicksUp) {
@@ -40,6 +48,28 @@ wxImage screenPixels(const wxRect& area) {
     }
     XCloseDisplay(display);
     return image;
+}
+
+double textContrast(const wxImage& shot) {
+    if (!shot.IsOk()) return 1;
+    std::map<std::uint32_t, int> count;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            ++count[static_cast<std::uint32_t>(shot.GetRed(x, y) << 16 | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y))];
+    const auto rgb = [](std::uint32_t c) {
+        return tonarix::Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                            static_cast<std::uint8_t>(c)};
+    };
+    const auto ground = std::max_element(count.begin(), count.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<std::pair<double, int>> byContrast;
+    for (const auto& [colour, n] : count) byContrast.emplace_back(tonarix::contrastRatio(rgb(colour), rgb(ground->first)), n);
+    std::sort(byContrast.rbegin(), byContrast.rend());
+    constexpr int kFewPixels = 4;
+    int seen = 0;
+    for (const auto& [contrast, n] : byContrast)
+        if ((seen += n) >= kFewPixels) return contrast;
+    return 1;
 }
 
 }  // namespace guitest

@@ -7,9 +7,9 @@
 
 #include <wx/spinctrl.h>
 
+#include "app/set_device_ui.h"
 #include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
-#include "midi/set_device_ui.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
 

@@ -1,4 +1,4 @@
-#include "midi/set_device_ui.h"
+#include "app/set_device_ui.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -16,8 +16,7 @@
 #include "midi/interface_test.h"
 #include "midi/output_pace.h"
 #include "midi/remembered_ports.h"
-
-#include <algorithm>
+#include "widgets/gtk_runtime_ui.h"
 
 using tonarix::DEVICE_NONE;
 using tonarix::DeviceCounts;
@@ -191,14 +190,13 @@ void SetDevice::CreateControls() {
     top->Add(advancedSizer, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 12);
     auto* paceGrid = new wxFlexGridSizer(2, 2, 4, 8);
     advancedSizer->Add(paceGrid, 0, wxALL, 4);
-    paceGrid->Add(new wxStaticText(advanced, wxID_STATIC,
-                                   wxGetTranslation(wxT("Largest piece (bytes, 0: whole)"))),
-                  0, wxALIGN_CENTER_VERTICAL);
+    const wxString pieceText = wxGetTranslation(wxT("Largest piece (bytes, 0: whole)"));
+    const wxString pauseText = wxGetTranslation(wxT("Pause between pieces (ms)"));
+    paceGrid->Add(new wxStaticText(advanced, wxID_STATIC, pieceText), 0, wxALIGN_CENTER_VERTICAL);
     pieceSpin = new wxSpinCtrl(advanced, ID_PIECE_SPIN, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, 0, static_cast<int>(tonarix::MAX_PIECE_BYTES), 0);
     paceGrid->Add(pieceSpin, 0);
-    paceGrid->Add(new wxStaticText(advanced, wxID_STATIC, wxGetTranslation(wxT("Pause between pieces (ms)"))), 0,
-                  wxALIGN_CENTER_VERTICAL);
+    paceGrid->Add(new wxStaticText(advanced, wxID_STATIC, pauseText), 0, wxALIGN_CENTER_VERTICAL);
     pauseSpin = new wxSpinCtrl(advanced, ID_PAUSE_SPIN, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, 0, static_cast<int>(tonarix::MAX_PIECE_PAUSE_MS), 0);
     paceGrid->Add(pauseSpin, 0);
@@ -233,6 +231,15 @@ void SetDevice::CreateControls() {
     noPortsNote = new wxStaticText(this, wxID_STATIC, wxEmptyString);
     noPortsNote->Hide();
     top->Add(noPortsNote, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 10);
+
+    // A screen reader takes a control's name from nothing beside it: the lists and the
+    // fields are named after their labels (without the blanks that keep the columns wide).
+    wxString inName = inLabel->GetLabel(), outName = outLabel->GetLabel();
+    tonarix::gtkSetAccessibleText(midiInCombo, inName.Trim(), wxString());
+    tonarix::gtkSetAccessibleText(midiOutCombo, outName.Trim(), wxString());
+    tonarix::gtkSetAccessibleText(pieceSpin, pieceText, wxString());
+    tonarix::gtkSetAccessibleText(pauseSpin, pauseText, wxString());
+    tonarix::gtkNameWithoutPadding(this);
 
     top->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxTOP, 5);
 }

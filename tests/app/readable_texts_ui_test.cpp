@@ -1,0 +1,283 @@
+// Every text of every window reads at 4.5:1 against what it stands on, under the light
+// and the dark theme, measured from the pixels the screen shows (a colour property may
+// say one thing while the theme paints another, as on a selected row). GTK reads the
+// theme once at start, so each theme runs in a fresh copy of this program.
+#include "app_gui_test_util.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/about_ui.h"
+#include "app/assignment_panel_ui.h"
+#include "app/banks_window_ui.h"
+#include "app/change_guard_ui.h"
+#include "app/check_window_ui.h"
+#include "app/differences_ui.h"
+#include "app/library_panel_ui.h"
+#include "app/library_view.h"
+#include "app/monitor_window_ui.h"
+#include "app/picture_panel_ui.h"
+#include "app/set_device_ui.h"
+#include "app/tonarix_ui.h"
+#include "curve/ccurve_ui.h"
+#include "model/change_tracker.h"
+#include "support/simulated_instrument.h"
+#include "support/temp_dir.h"
+#include "transfer/receive_data_ui.h"
+#include "transfer/sendfile.h"
+#include "transfer/sendfile_ui.h"
+#include "widgets/contrast.h"
+#include "widgets/filename_ui.h"
+#include "widgets/mylist_ui.h"
+#include "widgets/readable_selection_ui.h"
+
+using namespace tonarix;
+
+namespace {
+
+constexpr const char* CHILD_MARK = "TONARIX_READABLE_THEME";
+
+bool inChild() { return std::getenv(CHILD_MARK) != nullptr; }
+
+int runUnder(const std::string& theme) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "timeout 300 env GTK_THEME=" + theme + " " + CHILD_MARK + "=1 NO_AT_BRIDGE=1 '" + self +
+                                "' --gtest_filter='Shown.*' --gtest_brief=1";
+    return std::system(command.c_str());
+}
+
+// The part of the screen that shows `area` of `window` (its client coordinates).
+double contrastOn(wxWindow* window, wxRect area) {
+    area.SetPosition(window->ClientToScreen(area.GetPosition()));
+    return guitest::textContrast(guitest::screenPixels(area));
+}
+
+// Where a list shows its entry (client coordinates), found by asking the list which
+// entry each line of pixels shows; false when it is not in sight.
+bool rowArea(wxListBox* list, int entry, wxRect& area) {
+    const wxSize size = list->GetClientSize();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < size.y; ++y)
+        if (list->HitTest(wxPoint(list->FromDIP(4), y)) == entry) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    if (top < 0) return false;
+    area = wxRect(0, top, size.x, bottom - top + 1);
+    return true;
+}
+
+struct ShownText {
+    wxRect area;  // in the control's client coordinates
+    std::string text;
+};
+
+// What the control shows as text, and where; nothing for a control without text, or one
+// whose text a test cannot tell from its frame. A list: its first row and its selected one.
+std::vector<ShownText> shownTexts(wxWindow* w) {
+    const wxSize size = w->GetClientSize();
+    wxRect area(size);
+    std::string text;
+    std::vector<ShownText> out;
+    const auto add = [&] {
+        wxString trimmed = wxString::FromUTF8(text.c_str());
+        if (!trimmed.Trim().Trim(false).empty() && area.width > 0 && area.height > 0) out.push_back({area, text});
+    };
+    if (wxDynamicCast(w, wxStaticBox)) return out;  // its frame holds other controls
+    if (wxDynamicCast(w, wxStaticText)) {
+        text = w->GetLabel().utf8_string();
+    } else if (wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxToggleButton) || wxDynamicCast(w, wxCheckBox) ||
+               wxDynamicCast(w, wxRadioButton)) {
+        text = wxControl::RemoveMnemonics(w->GetLabel()).utf8_string();
+        // A button's frame and a check box's mark are no text.
+        if (wxDynamicCast(w, wxCheckBox) || wxDynamicCast(w, wxRadioButton))
+            area = wxRect(size.y, 0, size.x - size.y, size.y);
+        else
+            area.Deflate(w->FromDIP(4));
+    } else if (auto* t = wxDynamicCast(w, wxTextCtrl)) {
+        text = t->GetValue().utf8_string();
+        area.Deflate(w->FromDIP(4));
+    } else if (auto* c = wxDynamicCast(w, wxChoice)) {
+        text = c->GetStringSelection().utf8_string();
+        area.Deflate(w->FromDIP(4));
+        area.width -= size.y;  // the arrow
+    } else if (auto* l = wxDynamicCast(w, wxListBox)) {
+        wxArrayInt selected;
+        l->GetSelections(selected);
+        for (int row : {0, selected.empty() ? -1 : selected[0]})
+            if (row >= 0 && row < static_cast<int>(l->GetCount()) && rowArea(l, row, area)) {
+                text = l->GetString(static_cast<unsigned>(row)).utf8_string();
+                add();
+            }
+        return out;
+    } else if (auto* lc = wxDynamicCast(w, wxListCtrl)) {
+        for (long row : {0L, lc->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)})
+            if (row >= 0 && row < lc->GetItemCount() && lc->GetItemRect(row, area)) {
+                text = lc->GetItemText(row).utf8_string();
+                // The rectangle is in the coordinates of the window that draws the rows.
+                area.Intersect(wxRect(size));
+                add();
+            }
+        return out;
+    } else {
+        return out;
+    }
+    add();
+    return out;
+}
+
+// Every shown control with a text below `top` that the user can use (a greyed control
+// tells that it is out of use, and needs no contrast).
+void expectEveryTextReadable(wxWindow* top, const std::string& where) {
+    std::function<void(wxWindow*)> visit = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            if (!child->IsShownOnScreen() || child->IsTopLevel()) continue;
+            if (child->IsThisEnabled())
+                for (const ShownText& shown : shownTexts(child)) {
+                    const double contrast = contrastOn(child, shown.area);
+                    EXPECT_GE(contrast, READABLE_CONTRAST)
+                        << where << ": " << child->GetClassInfo()->GetClassName() << " \"" << shown.text
+                        << "\" reads at " << contrast << ":1";
+                }
+            visit(child);
+        }
+    };
+    visit(top);
+}
+
+template <class Window>
+Window* shown(Window* window) {
+    window->Show();
+    EXPECT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+    guitest::pump(200);
+    return window;
+}
+
+class Shown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!inChild()) GTEST_SKIP() << "runs under the themes below";
+        // As the editor does at start.
+        keepSelectionsReadable();
+    }
+
+    testsupport::TempDir dir_;
+    testsupport::ScopedCwd cwd_{dir_.path()};
+};
+
+}  // namespace
+
+TEST(Readable, LightTheme) {
+    if (inChild()) GTEST_SKIP();
+    EXPECT_EQ(runUnder("Adwaita"), 0);
+}
+
+TEST(Readable, DarkTheme) {
+    if (inChild()) GTEST_SKIP();
+    EXPECT_EQ(runUnder("Adwaita:dark"), 0);
+}
+
+// The entry chosen in the data list stands out in the data type's colour and is read
+// where the list has the focus (it was green on the theme's blue highlight).
+TEST_F(Shown, TheDataListsSelectedRowWithTheFocus) {
+    auto* window = shown(new Tonarix(nullptr));
+    Mylist* list = window->assignmentPanel().dataList();
+    for (int type : {MODE_CONTROLLER, MODE_NOTE, MODE_PROGRAM}) {
+        SCOPED_TRACE(type);
+        wxRadioButton* radio = window->assignmentPanel().dataTypeRadio(type - 1);
+        radio->SetValue(true);
+        wxCommandEvent pick(wxEVT_RADIOBUTTON, radio->GetId());
+        radio->ProcessWindowEvent(pick);
+        list->SetFocus();
+        list->SetSelection(2);
+        ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == list; }));
+        guitest::pump(100);
+        wxRect row, other;
+        ASSERT_TRUE(rowArea(list, 2, row));
+        ASSERT_TRUE(rowArea(list, 4, other));
+        EXPECT_GE(contrastOn(list, row), READABLE_CONTRAST) << "the selected row";
+        EXPECT_GE(contrastOn(list, other), READABLE_CONTRAST) << "a row not selected";
+    }
+    window->Destroy();
+    guitest::pump(50);
+}
+
+TEST_F(Shown, EveryTextOfTheMainWindow) {
+    auto* window = shown(new Tonarix(nullptr));
+    for (int page = 0; page < 3; ++page) {
+        window->picturePanel().book()->SetSelection(static_cast<size_t>(page));
+        guitest::pump(150);
+        expectEveryTextReadable(window, "main window, page " + std::to_string(page));
+    }
+    window->Destroy();
+    guitest::pump(50);
+}
+
+TEST_F(Shown, EveryTextOfTheDialogs) {
+    auto* main = shown(new Tonarix(nullptr));
+    SimulatedInstrument sim;
+    RecordingNotifier notifier;
+    MidiPorts ports{sim, notifier};
+    struct NoChanges : ChangeNotes {
+        void noteChange(int) override {}
+        void noteLayerSwitched() override {}
+        bool settleUnsavedChanges(LosingChanges) override { return true; }
+        void noteLoaded(const std::string&) override {}
+        void noteSaved(const std::string&) override {}
+    } changes;
+    struct NoLibrary : LibraryView {
+        LibraryKind libraryKind() const override { return LibraryKind::Setting; }
+        std::vector<std::string> selectedNames() override { return {}; }
+        void refreshLibrary() override {}
+        void showLibrary(LibraryKind) override {}
+        void showLibraryEntries(LibraryKind, const std::vector<std::string>&) override {}
+        bool contextRequestAimsAtList(const wxPoint&) const override { return false; }
+    } library;
+    SendRequest request;
+    request.names = {"bank4.syx", "bank5.syx"};
+    request.sizes = {"385", "385"};
+    const struct {
+        const char* what;
+        std::function<wxTopLevelWindow*()> open;
+    } windows[] = {
+        {"V.Curve", [] { return new Ccurve(nullptr); }},
+        {"Receive", [] { return new ReceiveData(nullptr); }},
+        {"Send File", [&] { return new Sendfile(nullptr, request); }},
+        {"Device", [&] { return new SetDevice(nullptr, ports); }},
+        {"Filename", [] { return new Filename(nullptr, LibraryKind::Setting); }},
+        {"Banks", [&] { return new BanksWindow(nullptr, main->settingEditor(), changes, library); }},
+        {"Check", [] {
+             auto* check = new CheckWindow(nullptr, [](const CheckFinding&) {});
+             check->showFindings({{"duplicate", 1, {0, 3}, "K1 and K4 both send CC 7 on channel 1."}});
+             return check;
+         }},
+        {"Monitor", [] { return new MonitorWindow(nullptr, [](bool) {}); }},
+        {"Compare", [] { return new DifferencesDialog(nullptr, "bank4.syx and bank5.syx", "K4 layer 1: CC 7 / CC 10"); }},
+        {"About", [] { return new About(nullptr); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        wxTopLevelWindow* window = shown(w.open());
+        expectEveryTextReadable(window, w.what);
+        window->Destroy();
+        guitest::pump(50);
+    }
+    main->Destroy();
+    guitest::pump(50);
+}
