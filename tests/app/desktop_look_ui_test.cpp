@@ -142,6 +142,16 @@ std::vector<wxString> shownLabels(wxWindow* top) {
     return labels;
 }
 
+// The main window as the program opens it, on screen and settled (a window that never
+// shows fails the test that asked for it).
+Tonarix* shownMainWindow() {
+    auto* window = new Tonarix(nullptr);
+    window->Show();
+    EXPECT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+    guitest::pump(200);
+    return window;
+}
+
 // Runs the "Look" tests in a copy of this program under another desktop; a copy that
 // does not end within its ceiling counts as failed.
 // With a screen size, on a display of its own that large (the windows at double
@@ -218,10 +228,7 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
     speakTheDesktopsLanguage();
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
-    auto* window = new Tonarix(nullptr);
-    window->Show();
-    ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
-    guitest::pump(200);
+    Tonarix* window = shownMainWindow();
     // Fitted: the window is as large as its content asks.
     EXPECT_EQ(window->GetClientSize(), window->GetSizer()->GetMinSize());
     for (int page = 0; page < 3; ++page) {
@@ -254,10 +261,7 @@ TEST(Look, HiddenPagesArriveInTheRoomKeptForThem) {
     speakTheDesktopsLanguage();
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
-    auto* window = new Tonarix(nullptr);
-    window->Show();
-    ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
-    guitest::pump(100);
+    Tonarix* window = shownMainWindow();
     PicturePages& pages = window->picturePanel().pages();
     EXPECT_FALSE(pages.built(PAGE_TRANSPORT_BUTTON));
     EXPECT_FALSE(pages.built(PAGE_OTHER));
