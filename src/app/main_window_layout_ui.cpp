@@ -511,6 +511,11 @@ void PicturePages::attachField(int control) {
     if (MyTextCtrl* field = builtField(control)) late_[static_cast<std::size_t>(control)].attach(*field);
 }
 
+void PicturePages::onPageChanging(wxBookCtrlEvent& event) {
+    event.Skip();
+    build(event.GetSelection());
+}
+
 void PicturePages::build(int page) {
     if (page < 0 || page >= PICTURE_PAGE_COUNT || built(page)) return;
     buildControls(page);
@@ -654,12 +659,7 @@ MainWindowControls buildMainWindow(wxDialog& window, PicturePages& pages) {
         if (p != PAGE_KNOB_SLIDER) pages.reserve(p);
         pictureBook->AddPage(pages.page(p), wxGetTranslation(pageNames[p]), false);
     }
-    // A tab chosen by the user or the keyboard shows a page that was never built: build
-    // it before the toolkit shows it.
-    pictureBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [&pages](wxBookCtrlEvent& event) {
-        event.Skip();
-        if (event.GetSelection() >= 0 && event.GetSelection() < PICTURE_PAGE_COUNT) pages.build(event.GetSelection());
-    });
+    pictureBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PicturePages::onPageChanging, &pages);
     main->Add(pictureBook, 1, L | R | wxEXPAND, 10);
 
     // The strip under the notebook: Listen, Learn, the monitor and the quiet note of what

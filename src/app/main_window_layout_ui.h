@@ -9,6 +9,8 @@
 // their notebook page (PicturePages).
 #pragma once
 
+#include <wx/event.h>
+
 #include <array>
 #include <functional>
 #include <vector>
@@ -53,10 +55,13 @@ struct AssignmentControls {
 // the start and nothing moves when the page arrives.
 struct MainWindowControls;
 
-class PicturePages {
+class wxBookCtrlEvent;
+
+// An event handler of its own, so that its handler on the notebook goes with it.
+class PicturePages : public wxEvtHandler {
 public:
     PicturePages();
-    ~PicturePages();
+    ~PicturePages() override;
     PicturePages(const PicturePages&) = delete;
     PicturePages& operator=(const PicturePages&) = delete;
 
@@ -91,6 +96,9 @@ private:
     void buildControls(int page);
     // The empty space of the page's controls.
     void reserve(int page);
+    // A tab chosen by the user or the keyboard shows a page that was never built: it is
+    // built before the toolkit shows it.
+    void onPageChanging(wxBookCtrlEvent& event);
 
     wxNotebook* book_ = nullptr;
     std::array<wxPanel*, tonarix::PICTURE_PAGE_COUNT> pages_{};

@@ -355,6 +355,26 @@ TEST_F(MainWindow, APageBuiltLateShowsWhatHappenedBeforeIt) {
     EXPECT_EQ(shown(pages.builtField(pedal)), "05/064");
 }
 
+// The user's own way to a page never shown: Ctrl+Page Down in a field of the first page
+// turns to the next page, which is built before it shows and shows the model.
+TEST_F(MainWindow, TheKeyboardTurnsToAPageNeverBuilt) {
+    show();
+    PicturePages& pages = window->picturePanel().pages();
+    ASSERT_FALSE(pages.built(PAGE_TRANSPORT_BUTTON));
+    pages.builtField(FIRST_KNOB)->SetFocus();
+    guitest::pump(50);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return pages.book()->GetSelection() == PAGE_TRANSPORT_BUTTON; }));
+    EXPECT_TRUE(pages.built(PAGE_TRANSPORT_BUTTON));
+    EXPECT_FALSE(pages.built(PAGE_OTHER));
+    MyTextCtrl* f1 = pages.builtField(FIRST_BUTTON);
+    ASSERT_NE(f1, nullptr);
+    EXPECT_TRUE(guitest::waitFor([&] { return f1->IsShownOnScreen(); }));
+    const SettingEditor& editor = window->settingEditor();
+    EXPECT_EQ(shown(f1), shownFieldText(FIRST_BUTTON, editor.shown(FIRST_BUTTON)).substr(0, 6));
+}
+
 TEST_F(MainWindow, ATCurveHasNoControlAndTakesNoRoom) {
     show();
     EXPECT_EQ(window->FindWindow(ID_ATCURVE), nullptr);
