@@ -182,10 +182,12 @@ CheckWindow::CheckWindow(wxWindow* parent, std::function<void(const CheckFinding
     sizer->Add(summary_, 0, wxALL | wxEXPAND, FromDIP(8));
     list_ = new wxListBox(this, ID_LIST, wxDefaultPosition, FromDIP(wxSize(640, 220)), wxArrayString(), wxLB_SINGLE);
     list_->SetToolTip(wxGetTranslation("Choose a finding to show its control in the picture"));
+    gtkSetAccessibleText(list_, wxGetTranslation("Things to check"), wxString());
     sizer->Add(list_, 1, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(8));
     detail_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, FromDIP(wxSize(640, -1)));
     sizer->Add(detail_, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, FromDIP(8));
     auto* close = new wxButton(this, wxID_CLOSE, wxGetTranslation("Close"));
+    close->SetToolTip(wxGetTranslation("Close the Check window"));
     sizer->Add(close, 0, wxALL | wxALIGN_RIGHT, FromDIP(8));
     SetSizerAndFit(sizer);
     SetEscapeId(wxID_CLOSE);
@@ -255,6 +257,10 @@ SendCheckQuestion::SendCheckQuestion(wxWindow* parent, std::size_t count)
     buttons->Add(cancel, 0, wxRIGHT, FromDIP(6));
     buttons->Add(send);
     sizer->Add(buttons, 0, wxALL | wxEXPAND, FromDIP(12));
+    show->SetToolTip(wxGetTranslation("Send nothing and open the Check window"));
+    send->SetToolTip(wxGetTranslation("Send the setting as it is"));
+    cancel->SetToolTip(wxGetTranslation("Send nothing"));
+    dontAsk_->SetToolTip(wxGetTranslation("Send this setting without this question from now on"));
     show->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(ID_SHOW); });
     // Looking first is the safe answer on Enter.
     show->SetDefault();

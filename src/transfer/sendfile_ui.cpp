@@ -21,6 +21,7 @@
 #include "transfer/bank_record.h"
 #include "model/translatable.h"
 #include "widgets/gtk_runtime_ui.h"
+#include "widgets/list_reader_ui.h"
 #include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
@@ -114,31 +115,9 @@ void Sendfile::CreateControls() {
         {ID_SF_SEND_AGAIN, "Send the files once more"},
         {ID_SF_LIST, "Double-click a file or press Enter on it to choose its bank (0: not sent)"},
     });
-    // wx draws the list's rows itself: a screen reader hears the list's name and, as its
-    // description, the row with the focus.
-    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), wxString());
-    tonarix::gtkSetAccessibleText(list_, wxGetTranslation("Files to send"), wxString());
-    list_->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& e) {
-        e.Skip();
-        describeRow(e.GetIndex());
-    });
+    tonarix::readListAloud(list_, wxGetTranslation("Files to send"));
     tonarix::gtkSetAccessibleText(result_, wxGetTranslation("Verification"), wxString());
     tonarix::gtkNameWithoutPadding(this);
-}
-
-void Sendfile::describeRow(long row) {
-    if (row < 0 || row >= list_->GetItemCount()) return;
-    wxString said;
-    for (int c = 0; c < list_->GetColumnCount(); ++c) {
-        wxListItem column;
-        column.SetMask(wxLIST_MASK_TEXT);
-        list_->GetColumn(c, column);
-        wxString header = column.GetText();
-        header.Trim(true).Trim(false);
-        if (!said.empty()) said += ", ";
-        said += header + " " + list_->GetItemText(row, c);
-    }
-    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), said);
 }
 
 void Sendfile::fillFileList() {
@@ -171,7 +150,7 @@ void Sendfile::onItemActivated(wxListEvent& event) {
     if (ask.ShowModal() != wxID_OK) return;
     if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue()))) {
         list_->SetItem(row, 2, wxString::Format("%d", sender_->fileNumber(static_cast<int>(row))));
-        describeRow(row);
+        tonarix::sayFocusedRow(list_);
     }
 }
 

@@ -33,13 +33,16 @@ bool gtkAlignChoiceTextRight(wxChoice* choice);
 // follows every later tooltip.
 bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description);
 
+// Only the description, the name as it is.
+bool gtkSetAccessibleDescription(wxWindow* window, const wxString& description);
+
 // Gives the tab of the notebook's page a tooltip (which wx offers only for whole windows),
 // and the same text as the tab's description for screen readers.
 bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip);
 
 // Gives `top` and every label, button and radio button within it whose text is padded
-// with blanks (to centre it, or to reserve room) that text without the blanks as its
-// name: the shown texts stay as they are. A label given itself as `top` is named in any
+// with blanks (to centre it, or to reserve room; in a text of several lines, any line)
+// that text without the blanks as its name: the shown texts stay as they are. A label given itself as `top` is named in any
 // case: call it again after each change of a padded label's text, which no longer
 // follows the text once named.
 void gtkNameWithoutPadding(wxWindow* top);

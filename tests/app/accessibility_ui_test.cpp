@@ -19,9 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "app/about_ui.h"
 #include "app/assignment_panel_ui.h"
+#include "app/banks_window_ui.h"
+#include "app/check_window_ui.h"
+#include "app/differences_ui.h"
+#include "app/monitor_window_ui.h"
 #include "app/picture_panel_ui.h"
 #include "app/picture_table.h"
+#include "app/sheet_export_ui.h"
 #include "app/set_device_ui.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
@@ -30,7 +36,9 @@
 #include "transfer/sendfile_ui.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
+#include "support/stand_in_views.h"
 #include "support/temp_dir.h"
+#include "widgets/filename_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -122,10 +130,10 @@ const Node* named(const std::vector<Node>& tree, const std::string& name) {
     return nullptr;
 }
 
-// A control that takes the focus by that name (a label of the same text does not count).
-const Node* focusableNamed(const std::vector<Node>& tree, const std::string& name) {
+// A control by that name (a label or a box of the same text does not count).
+const Node* controlNamed(const std::vector<Node>& tree, const std::string& name) {
     for (const Node& n : tree)
-        if (n.name == name && n.focusable) return &n;
+        if (n.name == name && (n.focusable || (n.role != "label" && n.role != "panel"))) return &n;
     return nullptr;
 }
 
@@ -144,8 +152,10 @@ void expectEveryControlNamed(const std::vector<Node>& tree) {
                           n.role == "page tab")) {
             EXPECT_FALSE(n.description.empty()) << n.role << " \"" << n.name << "\" has no tooltip";
         }
-        if (!n.name.empty() && n.role != "table cell" && n.role != "menu item") {
-            EXPECT_TRUE(n.name.front() != ' ' && n.name.back() != ' ') << n.role << " \"" << n.name << "\" is padded";
+        if (!n.name.empty() && n.role != "table cell") {
+            for (const wxString& line : wxSplit(wxString::FromUTF8(n.name), '\n', '\0'))
+                EXPECT_TRUE(line.empty() || (line[0] != ' ' && line.Last() != ' '))
+                    << n.role << " \"" << n.name << "\" is padded";
         }
     }
 }
@@ -232,11 +242,13 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
     SimulatedInstrument sim;
     RecordingNotifier notifier;
     MidiPorts ports{sim, notifier};
+    testsupport::NoChanges changes;
+    testsupport::NoLibrary library;
     const struct {
         const char* what;
-        std::function<wxDialog*()> open;
+        std::function<wxTopLevelWindow*()> open;
         std::vector<std::string> names;     // some that must be there
-        std::vector<std::string> controls;  // some that must name a control taking the focus
+        std::vector<std::string> controls;  // some that must name a control, not only a label
     } dialogs[] = {
         {"Receive", [] { return new ReceiveData(nullptr); }, {"File name", "Bytes received", "Save", "Exit"}, {}},
         {"Send File", [] {
@@ -252,20 +264,40 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
          {"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
           "Curve files", "Vertex"}, {}},
         {"Device", [&] { return new SetDevice(nullptr, ports); },
-         {"Midi In", "Midi Out"},
+         {},
          {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)", "Refresh"}},
+        {"Filename", [] { return new Filename(nullptr, LibraryKind::Setting); }, {}, {}},
+        {"Check", [] {
+             auto* check = new CheckWindow(nullptr, [](const CheckFinding&) {});
+             check->showFindings({{"duplicate", 1, {0, 3}, "K1 and K4 both send CC 7 on channel 1."}});
+             return check;
+         },
+         {}, {}},
+        {"Monitor", [] { return new MonitorWindow(nullptr, [](bool) {}); }, {}, {}},
+        {"Compare", [] { return new DifferencesDialog(nullptr, "bank4.syx and bank5.syx", "K4 layer 1: CC 7 / CC 10"); },
+         {}, {}},
+        {"About", [] { return new About(nullptr); }, {}, {}},
+        {"Send's question", [] { return new SendCheckQuestion(nullptr, 2); }, {}, {}},
+        {"Export sheet", [] { return new SheetExportDialog(nullptr, startupDefaultSetting(), "bank4", "2027-01-03", 1); },
+         {}, {"Layers", "Format"}},
+        // Last: it needs the main window's setting, whose window then stays in the tree.
+        {"Banks", [&] {
+             openMain();
+             return new BanksWindow(nullptr, window->settingEditor(), changes, library);
+         },
+         {}, {}},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.what);
-        wxDialog* dialog = d.open();
+        wxTopLevelWindow* dialog = d.open();
         dialog->Show();
         ASSERT_TRUE(guitest::waitFor([&] { return dialog->IsShownOnScreen(); }));
         guitest::pump(100);
         const std::vector<Node> tree = readTree();
         expectEveryControlNamed(tree);
         for (const std::string& name : d.names) EXPECT_NE(named(tree, name), nullptr) << name;
-        for (const std::string& name : d.controls) EXPECT_NE(focusableNamed(tree, name), nullptr) << name;
-        if (::testing::Test::HasFailure())
+        for (const std::string& name : d.controls) EXPECT_NE(controlNamed(tree, name), nullptr) << name;
+        if (::testing::Test::HasFailure() || std::getenv("TONARIX_PRINT_TREE"))
             for (const Node& n : tree)
                 std::printf("%*s%s\t'%s'\t'%s'\t%c%c\n", n.depth * 2, "", n.role.c_str(), n.name.c_str(),
                             n.description.c_str(), n.focusable ? 'F' : '-', n.showing ? 'S' : '-');

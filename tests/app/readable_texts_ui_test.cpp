@@ -38,6 +38,7 @@
 #include "curve/ccurve_ui.h"
 #include "model/change_tracker.h"
 #include "support/simulated_instrument.h"
+#include "support/stand_in_views.h"
 #include "support/temp_dir.h"
 #include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
@@ -234,21 +235,8 @@ TEST_F(Shown, EveryTextOfTheDialogs) {
     SimulatedInstrument sim;
     RecordingNotifier notifier;
     MidiPorts ports{sim, notifier};
-    struct NoChanges : ChangeNotes {
-        void noteChange(int) override {}
-        void noteLayerSwitched() override {}
-        bool settleUnsavedChanges(LosingChanges) override { return true; }
-        void noteLoaded(const std::string&) override {}
-        void noteSaved(const std::string&) override {}
-    } changes;
-    struct NoLibrary : LibraryView {
-        LibraryKind libraryKind() const override { return LibraryKind::Setting; }
-        std::vector<std::string> selectedNames() override { return {}; }
-        void refreshLibrary() override {}
-        void showLibrary(LibraryKind) override {}
-        void showLibraryEntries(LibraryKind, const std::vector<std::string>&) override {}
-        bool contextRequestAimsAtList(const wxPoint&) const override { return false; }
-    } library;
+    testsupport::NoChanges changes;
+    testsupport::NoLibrary library;
     SendRequest request;
     request.names = {"bank4.syx", "bank5.syx"};
     request.sizes = {"385", "385"};
