@@ -151,6 +151,7 @@ void BanksWindow::showRow(int r) {
     list_->SetItem(r, 1, wxGetTranslation(fromUtf8(row.what)));
     list_->SetItem(r, 2, fromUtf8(row.when));
     list_->SetItem(r, 3, wxGetTranslation(fromUtf8(row.verified)));
+    tonarix::sayFocusedRow(list_);
 }
 
 int BanksWindow::selectedRow() const {

@@ -328,6 +328,27 @@ TEST_F(Tree, TheSendFileListReadsTheFocusedRow) {
     dialog->Destroy();
 }
 
+// So are the rows of the Banks window: bank, what is known of it, when, verified.
+TEST_F(Tree, TheBanksListReadsTheFocusedRow) {
+    openMain();
+    testsupport::NoChanges changes;
+    testsupport::NoLibrary library;
+    auto* banks = new BanksWindow(nullptr, window->settingEditor(), changes, library);
+    banks->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return banks->IsShownOnScreen(); }));
+    banks->list()->SetFocus();
+    banks->selectRow(3);
+    guitest::pump(50);
+    const std::vector<Node> tree = readTree();
+    const std::string row = "Bank 4, Last known " + banks->list()->GetItemText(3, 1).utf8_string() + ", When " +
+                            banks->list()->GetItemText(3, 2).utf8_string() + ", Verified " +
+                            banks->list()->GetItemText(3, 3).utf8_string();
+    bool read = false;
+    for (const Node& n : tree) read = read || (n.name == "Banks of the instrument" && n.description == row);
+    EXPECT_TRUE(read) << row;
+    banks->Destroy();
+}
+
 // A key point moved by keyboard is said with its place and values.
 TEST_F(Tree, TheCurveCanvasSaysTheKeyPointThatMoved) {
     auto* editor = new Ccurve(nullptr, ID_CURVE_DIALOG, "V.Curve", wxDefaultPosition, wxSize(400, 300), Ccurve::STYLE);
