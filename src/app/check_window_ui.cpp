@@ -40,6 +40,9 @@ public:
         Bind(wxEVT_PAINT, &CheckSign::onPaint, this);
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { clicked_(control_); });
         SetCursor(wxCursor(wxCURSOR_HAND));
+        // Tab passes it by (its findings are in the value field's tooltip too): a screen
+        // reader must not offer it as a stop either.
+        SetCanFocus(false);
         // A screen reader says "K4: to check", then the findings (the tooltip).
         gtkSetAccessibleText(this, wxString::FromUTF8(controlInfo(control).label) + ": to check", wxString());
         Hide();

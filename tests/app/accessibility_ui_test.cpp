@@ -217,6 +217,11 @@ TEST_F(Tree, EveryControlOfTheMainWindowIsNamed) {
     for (const char* name : {"Data list", "Library", "Channel", "Library file kind", "Touch", "Controller"})
         EXPECT_NE(named(tree, name), nullptr) << name;
     EXPECT_NE(named(tree, "F1 picture")->description.find("notes and programs"), std::string::npos);
+    // The warning signs are shown to the eye and the mouse; Tab passes them by.
+    for (const Node& n : tree)
+        if (n.name.size() > 10 && n.name.compare(n.name.size() - 10, 10, ": to check") == 0) {
+            EXPECT_FALSE(n.focusable) << n.name << " claims a focus the keyboard never gives it";
+        }
 }
 
 // A step from the keyboard is read at once, not when the focus next comes to the field.
