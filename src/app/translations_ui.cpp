@@ -7,9 +7,21 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "app/catalogue_places.h"
+#include "model/catalogue_places.h"
+#include "model/message_text.h"
 
 namespace tonarix {
+
+namespace {
+
+std::string catalogueText(const char* id) { return wxGetTranslation(wxString::FromUTF8(id)).utf8_string(); }
+
+std::string cataloguePlural(const char* singular, const char* plural, unsigned long n) {
+    return wxGetTranslation(wxString::FromUTF8(singular), wxString::FromUTF8(plural), static_cast<unsigned>(n))
+        .utf8_string();
+}
+
+}  // namespace
 
 void setUpTranslations(const std::string& programPath) {
     // The user's conventions for the toolkit (and GTK's own dialogs)...
@@ -25,6 +37,8 @@ void setUpTranslations(const std::string& programPath) {
     wxTranslations::Set(translations);  // owns it
     translations->AddStdCatalog();
     translations->AddCatalog(wxT("tonarix"));
+    // The core's messages are translated by the same catalogue as the windows.
+    installTranslator({catalogueText, cataloguePlural});
 }
 
 }  // namespace tonarix

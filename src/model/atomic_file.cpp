@@ -1,6 +1,8 @@
 #include "model/atomic_file.h"
 
+#include "model/message_text.h"
 #include "model/quoted_text.h"
+#include "model/translatable.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,9 +27,16 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string reason(const char* what, const std::string& path, int err) {
-    return std::string(what) + " " + quotedText(displayPath(path)) + ": " + std::strerror(err);
+// pattern is a message id with {file} and {reason}.
+std::string problem(const char* pattern, const std::string& path, const std::string& why) {
+    return fill(tx(pattern), {{"file", quotedText(displayPath(path))}, {"reason", why}});
 }
+
+std::string reason(const char* pattern, const std::string& path, int err) {
+    return problem(pattern, path, std::strerror(err));
+}
+
+constexpr const char CANNOT_WRITE[] = N_("Cannot write {file}: {reason}");
 
 // The temporary file of the write under way, for removePendingTemporaryFile. Its name
 // is put here before the file is made, so from the moment the file exists it is known.
@@ -46,15 +55,15 @@ FileResult resolveLinks(const std::string& path, std::string& target) {
         struct stat st {};
         if (::lstat(at.c_str(), &st) != 0) {
             if (errno == ENOENT) break;
-            return FileResult::failure(reason("Cannot write", path, errno));
+            return FileResult::failure(reason(CANNOT_WRITE, path, errno));
         }
         if (!S_ISLNK(st.st_mode)) break;
         char text[PATH_MAX + 1];
         const ssize_t n = ::readlink(at.c_str(), text, PATH_MAX);
-        if (n < 0) return FileResult::failure(reason("Cannot follow the link", path, errno));
+        if (n < 0) return FileResult::failure(reason(N_("Cannot follow the link {file}: {reason}"), path, errno));
         const std::string link(text, static_cast<std::size_t>(n));
         at = !link.empty() && link[0] == '/' ? link : folderOf(at) + link;
-        if (hops == 39) return FileResult::failure(reason("Cannot write", path, ELOOP));
+        if (hops == 39) return FileResult::failure(reason(CANNOT_WRITE, path, ELOOP));
     }
     target = at;
     return FileResult::success();
@@ -66,7 +75,7 @@ FileResult writeAll(int fd, const std::vector<std::uint8_t>& bytes, const std::s
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return FileResult::failure(reason("Cannot write", path, errno));
+            return FileResult::failure(reason(CANNOT_WRITE, path, errno));
         }
         done += static_cast<std::size_t>(n);
     }
@@ -78,13 +87,13 @@ FileResult writeStraight(const std::string& path, const std::vector<std::uint8_t
     // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for ever.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENXIO) return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": nothing reads from it");
-        return FileResult::failure(reason("Cannot write", path, errno));
+        if (errno == ENXIO) return FileResult::failure(problem(CANNOT_WRITE, path, tx("nothing reads from it")));
+        return FileResult::failure(reason(CANNOT_WRITE, path, errno));
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FileResult r = writeAll(fd, bytes, path);
-    if (::close(fd) != 0 && r) r = FileResult::failure(reason("Cannot write", path, errno));
+    if (::close(fd) != 0 && r) r = FileResult::failure(reason(CANNOT_WRITE, path, errno));
     return r;
 }
 
@@ -161,16 +170,16 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return FileResult::failure(reason("Cannot write", path, errno));
+    if (!exists && errno != ENOENT) return FileResult::failure(reason(CANNOT_WRITE, path, errno));
     if (exists) {
         if (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)) return writeStraight(target, bytes);
-        if (S_ISDIR(old.st_mode)) return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": it is a folder");
+        if (S_ISDIR(old.st_mode)) return FileResult::failure(problem(CANNOT_WRITE, path, tx("it is a folder")));
         if (!S_ISREG(old.st_mode))
-            return FileResult::failure("Cannot write " + quotedText(displayPath(path)) + ": it is neither a file nor a stream");
+            return FileResult::failure(problem(CANNOT_WRITE, path, tx("it is neither a file nor a stream")));
     }
 
     const std::string folder = folderOf(target);
-    if (folder.size() + 40 > PATH_MAX) return FileResult::failure(reason("Cannot write", path, ENAMETOOLONG));
+    if (folder.size() + 40 > PATH_MAX) return FileResult::failure(reason(CANNOT_WRITE, path, ENAMETOOLONG));
     std::lock_guard<std::mutex> one(writeInProgress);
     removeLeftoversLocked(folder);
     // Created as any new file is, so the umask (or the folder's default ACL) decides its
@@ -186,7 +195,7 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (fd < 0) {
         const int err = errno;
         forgetTemporary();
-        return FileResult::failure(reason("Cannot write in the folder of", path, err));
+        return FileResult::failure(reason(N_("Cannot write in the folder of {file}: {reason}"), path, err));
     }
     const std::string tmp = pendingTemporary;
     auto fail = [&](const char* what, int err) {
@@ -211,10 +220,10 @@ FileResult writeFileAtomically(const std::string& path, const std::vector<std::u
     if (::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
-        return fail("Cannot write", err);
+        return fail(CANNOT_WRITE, err);
     }
-    if (::close(fd) != 0) return fail("Cannot write", errno);
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail("Cannot replace", errno);
+    if (::close(fd) != 0) return fail(CANNOT_WRITE, errno);
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(N_("Cannot replace {file}: {reason}"), errno);
     forgetTemporary();
     return FileResult::success();
 }

@@ -1,4 +1,4 @@
-#include "app/catalogue_places.h"
+#include "model/catalogue_places.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // Whether the environment asks for a translation, and where the catalogues are looked up.
 #include <gtest/gtest.h>
 
-#include "app/catalogue_places.h"
+#include "model/catalogue_places.h"
 
 using namespace tonarix;
 

@@ -1,4 +1,4 @@
-// Where the editor looks for the catalogues of its translations, and whether the
+// Where the editor and tonarix-cli look for the catalogues of their translations, and whether the
 // user's environment asks for one at all.
 #pragma once
 
