@@ -343,7 +343,9 @@ void SetDevice::OnTestClick(wxCommandEvent&) {
     ports_->setSelections(chosenInput, chosenOutput);
     testing_ = true;
     stopTest_ = false;
+    const wxString testTip = testButton->GetToolTipText();
     testButton->SetLabel(wxGetTranslation(wxT("Stop test")));
+    testButton->SetToolTip(wxGetTranslation(wxT("End the test now")));
     tonarix::WaitControl wait;
     wait.stopRequested = &stopTest_;
     wait.betweenPolls = [this] { wxTheApp->SafeYieldFor(this, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT); };
@@ -352,6 +354,7 @@ void SetDevice::OnTestClick(wxCommandEvent&) {
     ports_->setSelections(before.input, before.output);
     testing_ = false;
     testButton->SetLabel(wxGetTranslation(wxT("Test interface")));
+    testButton->SetToolTip(testTip);
     lastTestReport = result.message;
     showNote(portsNote, wxString::FromUTF8(result.message.c_str()));
 }

@@ -303,6 +303,8 @@ void Sendfile::runFirmwareTransfer() {
 
 void Sendfile::sendFinished() {
     cancel_->SetLabel(wxGetTranslation("OK"));
+    // Nothing runs any more that it could stop.
+    cancel_->SetToolTip(wxGetTranslation("Close the dialog"));
     Refresh();
     Update();
 }
