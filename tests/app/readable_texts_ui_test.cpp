@@ -45,6 +45,7 @@
 #include "transfer/sendfile_ui.h"
 #include "widgets/contrast.h"
 #include "widgets/filename_ui.h"
+#include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
 #include "widgets/readable_selection_ui.h"
 
@@ -225,6 +226,19 @@ TEST_F(Shown, EveryTextOfTheMainWindow) {
         window->picturePanel().book()->SetSelection(static_cast<size_t>(page));
         guitest::pump(150);
         expectEveryTextReadable(window, "main window, page " + std::to_string(page));
+    }
+    // The other data types' colours, in the list and in F1-F6 given a note and a program.
+    window->picturePanel().book()->SetSelection(1);
+    for (int type : {MODE_NOTE, MODE_PROGRAM}) {
+        wxRadioButton* radio = window->assignmentPanel().dataTypeRadio(type - 1);
+        radio->SetValue(true);
+        wxCommandEvent pick(wxEVT_RADIOBUTTON, radio->GetId());
+        radio->ProcessWindowEvent(pick);
+        MyTextCtrl* f1 = window->assignmentPanel().valueField(FIRST_BUTTON);
+        f1->setMode(type);
+        f1->setDisplayValue("01/001");
+        guitest::pump(150);
+        expectEveryTextReadable(window, "main window, data type " + std::to_string(type));
     }
     window->Destroy();
     guitest::pump(50);
