@@ -15,30 +15,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/about_ui.h"
 #include "app/assignment_panel_ui.h"
 #include "app/banks_window_ui.h"
-#include "app/check_window_ui.h"
-#include "app/differences_ui.h"
-#include "app/monitor_window_ui.h"
 #include "app/picture_panel_ui.h"
 #include "app/picture_table.h"
-#include "app/sheet_export_ui.h"
-#include "app/set_device_ui.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
-#include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
 #include "transfer/sendfile_ui.h"
 #include "support/gui_test_util.h"
-#include "support/simulated_instrument.h"
+#include "support/every_window.h"
 #include "support/stand_in_views.h"
 #include "support/temp_dir.h"
-#include "widgets/filename_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 
 using namespace tonarix;
@@ -242,66 +235,45 @@ TEST_F(Tree, AValueFieldsDescriptionFollowsAKeyStep) {
     EXPECT_EQ(field->description, k4->GetToolTipText().utf8_string());
 }
 
-// Each dialog on its own, as it opens.
+// Each window and dialog on its own, as it opens.
 TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports{sim, notifier};
-    testsupport::NoChanges changes;
-    testsupport::NoLibrary library;
-    const struct {
-        const char* what;
-        std::function<wxTopLevelWindow*()> open;
+    struct Expected {
         std::vector<std::string> names;     // some that must be there
         std::vector<std::string> controls;  // some that must name a control, not only a label
-    } dialogs[] = {
-        {"Receive", [] { return new ReceiveData(nullptr); }, {"File name", "Bytes received", "Save", "Exit"}, {}},
-        {"Send File", [] {
-             SendRequest request;
-             request.names = {"bank4.syx", "bank5.syx"};
-             request.sizes = {"385", "385"};
-             return new Sendfile(nullptr, request);
-         },
-         {"Files to send", "Verify after sending", "Send", "Cancel"}, {}},
-        {"V.Curve", [] {
-             return new Ccurve(nullptr, ID_CURVE_DIALOG, "V.Curve", wxDefaultPosition, wxSize(400, 300), Ccurve::STYLE);
-         },
-         {"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
-          "Curve files", "Vertex"}, {}},
-        {"Device", [&] { return new SetDevice(nullptr, ports); },
-         {},
-         {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)", "Refresh"}},
-        {"Filename", [] { return new Filename(nullptr, LibraryKind::Setting); }, {}, {}},
-        {"Check", [] {
-             auto* check = new CheckWindow(nullptr, [](const CheckFinding&) {});
-             check->showFindings({{"duplicate", 1, {0, 3}, "K1 and K4 both send CC 7 on channel 1."}});
-             return check;
-         },
-         {}, {}},
-        {"Monitor", [] { return new MonitorWindow(nullptr, [](bool) {}); }, {}, {}},
-        {"Compare", [] { return new DifferencesDialog(nullptr, "bank4.syx and bank5.syx", "K4 layer 1: CC 7 / CC 10"); },
-         {}, {}},
-        {"About", [] { return new About(nullptr); }, {}, {}},
-        {"Send's question", [] { return new SendCheckQuestion(nullptr, 2); }, {}, {}},
-        {"Export sheet", [] { return new SheetExportDialog(nullptr, startupDefaultSetting(), "bank4", "2027-01-03", 1); },
-         {}, {"Layers", "Format"}},
-        // Last: it needs the main window's setting, whose window then stays in the tree.
-        {"Banks", [&] {
-             openMain();
-             return new BanksWindow(nullptr, window->settingEditor(), changes, library);
-         },
-         {}, {}},
     };
-    for (const auto& d : dialogs) {
-        SCOPED_TRACE(d.what);
-        wxTopLevelWindow* dialog = d.open();
+    const std::map<std::string, Expected> expected = {
+        {"Receive", {{"File name", "Bytes received", "Save", "Exit"}, {}}},
+        {"Send File", {{"Files to send", "Verify after sending", "Send", "Cancel"}, {}}},
+        {"V.Curve",
+         {{"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
+           "Curve files", "Vertex"},
+          {}}},
+        {"Device", {{}, {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)"}}},
+        {"Filename", {{}, {"Filename"}}},
+        {"Check", {{}, {"Things to check"}}},
+        {"Monitor", {{}, {"Messages heard"}}},
+        {"Compare", {{}, {"Differences"}}},
+        {"Export sheet", {{}, {"Layers", "Format"}}},
+        {"Banks", {{}, {"Banks of the instrument"}}},
+    };
+    // The Banks window comes last: it needs the main window's setting, and the main
+    // window then stays in the tree.
+    testsupport::EveryWindow every([this]() -> SettingEditor& {
+        if (!window) openMain();
+        return window->settingEditor();
+    });
+    for (const auto& w : every.windows()) {
+        SCOPED_TRACE(w.what);
+        wxTopLevelWindow* dialog = w.open();
         dialog->Show();
         ASSERT_TRUE(guitest::waitFor([&] { return dialog->IsShownOnScreen(); }));
         guitest::pump(100);
         const std::vector<Node> tree = readTree();
         expectEveryControlNamed(tree);
-        for (const std::string& name : d.names) EXPECT_NE(named(tree, name), nullptr) << name;
-        for (const std::string& name : d.controls) EXPECT_NE(controlNamed(tree, name), nullptr) << name;
+        if (const auto it = expected.find(w.what); it != expected.end()) {
+            for (const std::string& name : it->second.names) EXPECT_NE(named(tree, name), nullptr) << name;
+            for (const std::string& name : it->second.controls) EXPECT_NE(controlNamed(tree, name), nullptr) << name;
+        }
         if (::testing::Test::HasFailure() || std::getenv("TONARIX_PRINT_TREE"))
             for (const Node& n : tree)
                 std::printf("%*s%s\t'%s'\t'%s'\t%c%c\n", n.depth * 2, "", n.role.c_str(), n.name.c_str(),

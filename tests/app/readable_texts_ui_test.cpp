@@ -7,7 +7,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -23,28 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "app/about_ui.h"
 #include "app/assignment_panel_ui.h"
-#include "app/banks_window_ui.h"
-#include "app/change_guard_ui.h"
-#include "app/check_window_ui.h"
-#include "app/differences_ui.h"
-#include "app/library_panel_ui.h"
-#include "app/library_view.h"
-#include "app/monitor_window_ui.h"
 #include "app/picture_panel_ui.h"
-#include "app/set_device_ui.h"
 #include "app/tonarix_ui.h"
-#include "curve/ccurve_ui.h"
-#include "model/change_tracker.h"
-#include "support/simulated_instrument.h"
-#include "support/stand_in_views.h"
+#include "support/every_window.h"
 #include "support/temp_dir.h"
-#include "transfer/receive_data_ui.h"
-#include "transfer/sendfile.h"
-#include "transfer/sendfile_ui.h"
 #include "widgets/contrast.h"
-#include "widgets/filename_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
 #include "widgets/readable_selection_ui.h"
@@ -246,34 +229,8 @@ TEST_F(Shown, EveryTextOfTheMainWindow) {
 
 TEST_F(Shown, EveryTextOfTheDialogs) {
     auto* main = shown(new Tonarix(nullptr));
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports{sim, notifier};
-    testsupport::NoChanges changes;
-    testsupport::NoLibrary library;
-    SendRequest request;
-    request.names = {"bank4.syx", "bank5.syx"};
-    request.sizes = {"385", "385"};
-    const struct {
-        const char* what;
-        std::function<wxTopLevelWindow*()> open;
-    } windows[] = {
-        {"V.Curve", [] { return new Ccurve(nullptr); }},
-        {"Receive", [] { return new ReceiveData(nullptr); }},
-        {"Send File", [&] { return new Sendfile(nullptr, request); }},
-        {"Device", [&] { return new SetDevice(nullptr, ports); }},
-        {"Filename", [] { return new Filename(nullptr, LibraryKind::Setting); }},
-        {"Banks", [&] { return new BanksWindow(nullptr, main->settingEditor(), changes, library); }},
-        {"Check", [] {
-             auto* check = new CheckWindow(nullptr, [](const CheckFinding&) {});
-             check->showFindings({{"duplicate", 1, {0, 3}, "K1 and K4 both send CC 7 on channel 1."}});
-             return check;
-         }},
-        {"Monitor", [] { return new MonitorWindow(nullptr, [](bool) {}); }},
-        {"Compare", [] { return new DifferencesDialog(nullptr, "bank4.syx and bank5.syx", "K4 layer 1: CC 7 / CC 10"); }},
-        {"About", [] { return new About(nullptr); }},
-    };
-    for (const auto& w : windows) {
+    testsupport::EveryWindow every([main]() -> SettingEditor& { return main->settingEditor(); });
+    for (const auto& w : every.windows()) {
         SCOPED_TRACE(w.what);
         wxTopLevelWindow* window = shown(w.open());
         expectEveryTextReadable(window, w.what);
