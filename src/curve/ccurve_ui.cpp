@@ -355,6 +355,8 @@ void Ccurve::CreateControls() {
     auto* status = new wxBoxSizer(wxHORIZONTAL);
     rows->Add(status, 0, wxLEFT | wxRIGHT, 5);
     gauge_ = new wxGauge(this, ID_SEND_GAUGE, 100, wxDefaultPosition, wxSize(STATUS_WIDTH, 20), wxGA_HORIZONTAL);
+    // A screen reader tells how far a bar has come, by its name.
+    gtkSetAccessibleText(gauge_, tr("Sending the curve"), wxString());
     gauge_->SetValue(0);
     gauge_->Hide();
     status->Add(gauge_, 0, CV | wxALL, 5);

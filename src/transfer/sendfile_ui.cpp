@@ -105,6 +105,8 @@ void Sendfile::CreateControls() {
     column->Add(result_, 0, wxGROW | wxALL, 0);
 
     gauge_ = new wxGauge(this, ID_SF_GAUGE, 100, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    // A screen reader tells how far a bar has come, by its name.
+    tonarix::gtkSetAccessibleText(gauge_, wxGetTranslation("Progress of the transfer"), wxString());
     gauge_->SetValue(0);
     column->Add(gauge_, 0, wxGROW | wxALL, 5);
 

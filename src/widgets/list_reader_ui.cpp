@@ -17,8 +17,11 @@ wxString rowText(wxListCtrl* list, long row) {
         list->GetColumn(c, column);
         wxString header = column.GetText();
         header.Trim(true).Trim(false);
+        // An empty cell (a bank never sent: no time) is passed over.
+        const wxString cell = list->GetItemText(row, c);
+        if (cell.empty()) continue;
         if (!said.empty()) said += ", ";
-        said += header + " " + list->GetItemText(row, c);
+        said += header + " " + cell;
     }
     return said;
 }

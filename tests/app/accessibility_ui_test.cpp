@@ -140,9 +140,13 @@ void expectEveryControlNamed(const std::vector<Node>& tree) {
         if (n.focusable && n.role != "table column header") {
             EXPECT_FALSE(n.name.empty()) << "an unnamed " << n.role << " takes the focus (" << n.description << ")";
         }
+        // What a bar shows is read with its name.
+        if (n.role == "progress bar") {
+            EXPECT_FALSE(n.name.empty()) << "an unnamed progress bar";
+        }
         // What a button or choice does is told by its tooltip, which is its description.
-        if (n.showing && (n.role == "push button" || n.role == "radio button" || n.role == "check box" ||
-                          n.role == "page tab")) {
+        if (n.showing && (n.role == "push button" || n.role == "toggle button" || n.role == "radio button" ||
+                          n.role == "check box" || n.role == "page tab")) {
             EXPECT_FALSE(n.description.empty()) << n.role << " \"" << n.name << "\" has no tooltip";
         }
         if (!n.name.empty() && n.role != "table cell") {
@@ -317,9 +321,9 @@ TEST_F(Tree, TheBanksListReadsTheFocusedRow) {
     banks->selectRow(3);
     guitest::pump(50);
     const std::vector<Node> tree = readTree();
-    const std::string row = "Bank 4, Last known " + banks->list()->GetItemText(3, 1).utf8_string() + ", When " +
-                            banks->list()->GetItemText(3, 2).utf8_string() + ", Verified " +
-                            banks->list()->GetItemText(3, 3).utf8_string();
+    // A bank never sent has no time and no verification: those cells are passed over.
+    ASSERT_TRUE(banks->list()->GetItemText(3, 2).empty());
+    const std::string row = "Bank 4, Last known " + banks->list()->GetItemText(3, 1).utf8_string();
     bool read = false;
     for (const Node& n : tree) read = read || (n.name == "Banks of the instrument" && n.description == row);
     EXPECT_TRUE(read) << row;
