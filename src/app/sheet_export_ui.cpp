@@ -94,6 +94,8 @@ SheetExportDialog::SheetExportDialog(wxWindow* parent, const DeviceSetting& sett
     // A choice is read by the entry it shows; its label beside it names it.
     gtkSetAccessibleText(layers_, wxGetTranslation("Layers"), wxString());
     gtkSetAccessibleText(format_, wxGetTranslation("Format"), wxString());
+    // The page it shows is its description (its tooltip), renewed with each page.
+    gtkSetAccessibleText(preview_, wxGetTranslation("Preview of the sheet"), wxString());
 
     layers_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         page_ = 0;

@@ -257,7 +257,7 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
         {"Check", {{}, {"Things to check"}}},
         {"Monitor", {{}, {"Messages heard"}}},
         {"Compare", {{}, {"Differences"}}},
-        {"Export sheet", {{}, {"Layers", "Format"}}},
+        {"Export sheet", {{}, {"Layers", "Format", "Preview of the sheet"}}},
         {"Banks", {{}, {"Banks of the instrument"}}},
     };
     // The Banks window comes last: it needs the main window's setting, and the main
