@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/colour.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -188,7 +187,7 @@ bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString
     return true;
 }
 
-bool gtkSetSelectionColours(const wxColour& background, const wxColour& text) {
+bool gtkSetProgramStyle(const wxString& css) {
     using NewProvider = void* (*)();
     using LoadData = int (*)(void* provider, const char* data, long length, void** error);
     using GetScreen = void* (*)();
@@ -206,13 +205,8 @@ bool gtkSetSelectionColours(const wxColour& background, const wxColour& text) {
     static bool added = false;
     if (added) removeForScreen(screen, provider);
     added = false;
-    if (!background.IsOk() || !text.IsOk()) return true;
+    if (css.empty()) return true;
     if (!provider) provider = newProvider();
-    // Rows, text and menu items: every node the theme marks as selected or highlighted.
-    const wxString css = wxString::Format(
-        "*:selected, selection, menu menuitem:hover, .menu menuitem:hover, menubar > menuitem:hover "
-        "{ background-color: %s; background-image: none; color: %s; }",
-        background.GetAsString(wxC2S_HTML_SYNTAX), text.GetAsString(wxC2S_HTML_SYNTAX));
     if (!provider || !loadData(provider, css.utf8_str(), -1, nullptr)) return false;
     // Above the colours the program gives single controls (wx puts them at application
     // priority, 600), below the user's own style sheet (800).
@@ -283,7 +277,7 @@ bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
 #else
 
 bool gtkSetTabToolTip(wxNotebook*, std::size_t, const wxString&) { return false; }
-bool gtkSetSelectionColours(const wxColour&, const wxColour&) { return false; }
+bool gtkSetProgramStyle(const wxString&) { return false; }
 bool gtkWhenThemeChanges(void (*)()) { return false; }
 bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
 bool gtkSetAccessibleDescription(wxWindow*, const wxString&) { return false; }

@@ -6,7 +6,6 @@
 #include <cstddef>
 
 class wxChoice;
-class wxColour;
 class wxNotebook;
 class wxString;
 class wxWindow;
@@ -52,11 +51,10 @@ void gtkNameWithoutPadding(wxWindow* top);
 // beside the main window, such as the MIDI monitor, stays usable.
 bool gtkOwnWindowGroup(wxWindow* topLevel);
 
-// Paints every selection of the program (selected rows of lists, selected text, the
-// highlighted item of a menu) in these colours, over the theme's and the colours of
-// single controls, below the user's own style sheet. Invalid colours take the rule away,
-// and the theme's own selections come back.
-bool gtkSetSelectionColours(const wxColour& background, const wxColour& text);
+// The program's own style sheet (GTK's CSS) for all its windows, over the theme and the
+// colours of single controls, below the user's own style sheet; it replaces the one set
+// before. An empty one takes it away, and the theme's own look comes back.
+bool gtkSetProgramStyle(const wxString& css);
 
 // Calls `changed` each time the desktop switches to another theme (once it has).
 bool gtkWhenThemeChanges(void (*changed)());

@@ -15,6 +15,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/menu.h>
+#include <wx/frame.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +34,7 @@
 #include "widgets/contrast.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
-#include "widgets/readable_selection_ui.h"
+#include "widgets/readable_style_ui.h"
 
 using namespace tonarix;
 
@@ -159,7 +163,7 @@ protected:
     void SetUp() override {
         if (!inChild()) GTEST_SKIP() << "runs under the themes below";
         // As the editor does at start.
-        keepSelectionsReadable();
+        useReadableStyle();
     }
 
     testsupport::TempDir dir_;
@@ -238,5 +242,43 @@ TEST_F(Shown, EveryTextOfTheDialogs) {
         guitest::pump(50);
     }
     main->Destroy();
+    guitest::pump(50);
+}
+
+// A menu's items and their shortcuts (the theme draws a shortcut paler than its item),
+// measured on the menu as it is open.
+TEST_F(Shown, AMenuAndItsShortcutsRead) {
+    auto* window = shown(new wxFrame(nullptr, wxID_ANY, "menu", wxDefaultPosition, wxSize(500, 400)));
+    wxMenu menu;
+    menu.Append(wxID_UNDO, "&Undo\tCtrl+Z");
+    menu.Append(wxID_REDO, "&Redo\tCtrl+Shift+Z");
+    menu.Append(wxID_EXIT, "E&xit\tCtrl+Q");
+    const wxPoint at(40, 40);
+    const wxRect area(window->ClientToScreen(at), wxSize(420, 300));
+    const wxImage before = guitest::screenPixels(area);
+    wxImage open;
+    wxTimer shoot;
+    shoot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        open = guitest::screenPixels(area);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    shoot.StartOnce(400);
+    window->PopupMenu(&menu, at);
+    ASSERT_TRUE(open.IsOk() && before.IsOk());
+    // The menu is where the pictures differ.
+    wxRect box;
+    for (int y = 0; y < open.GetHeight(); ++y)
+        for (int x = 0; x < open.GetWidth(); ++x)
+            if (open.GetRed(x, y) != before.GetRed(x, y) || open.GetGreen(x, y) != before.GetGreen(x, y) ||
+                open.GetBlue(x, y) != before.GetBlue(x, y))
+                box.Union(wxRect(x, y, 1, 1));
+    ASSERT_GT(box.width, 40) << "the menu did not open";
+    // Its items' labels on the left, their shortcuts on the right; the first two rows.
+    const int row = box.height / 3;
+    const wxRect labels(box.x + 4, box.y + 4, box.width / 3, 2 * row - 8);
+    const wxRect shortcuts(box.x + box.width * 3 / 5, box.y + 4, box.width * 2 / 5 - 6, 2 * row - 8);
+    EXPECT_GE(guitest::textContrast(open.GetSubImage(labels)), READABLE_CONTRAST) << "the items";
+    EXPECT_GE(guitest::textContrast(open.GetSubImage(shortcuts)), READABLE_CONTRAST) << "the shortcuts";
+    window->Destroy();
     guitest::pump(50);
 }

@@ -53,7 +53,7 @@
 #include "curve/ccurve_ui.h"
 #include "widgets/filename_ui.h"
 #include "widgets/mylist_ui.h"
-#include "widgets/readable_selection_ui.h"
+#include "widgets/readable_style_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "app/set_device_ui.h"
@@ -484,8 +484,8 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    // The selections as the editor paints them.
-    keepSelectionsReadable();
+    // The selections and menus as the editor paints them.
+    useReadableStyle();
 
     std::vector<std::string> libraryErrors;
     writeSampleLibrary(libraryErrors);
