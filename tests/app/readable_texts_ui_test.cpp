@@ -258,12 +258,15 @@ TEST_F(Shown, AMenuAndItsShortcutsRead) {
     const wxImage before = guitest::screenPixels(area);
     wxImage open;
     wxTimer shoot;
+    // Escape again each time until the menu has gone (the child's own time limit ends a
+    // menu that never closes).
     shoot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        open = guitest::screenPixels(area);
+        if (!open.IsOk()) open = guitest::screenPixels(area);
         wxUIActionSimulator().Char(WXK_ESCAPE);
     });
-    shoot.StartOnce(400);
+    shoot.Start(400);
     window->PopupMenu(&menu, at);
+    shoot.Stop();
     ASSERT_TRUE(open.IsOk() && before.IsOk());
     // The menu is where the pictures differ.
     wxRect box;
