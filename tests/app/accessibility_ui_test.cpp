@@ -244,21 +244,25 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
     struct Expected {
         std::vector<std::string> names;     // some that must be there
         std::vector<std::string> controls;  // some that must name a control, not only a label
+        std::vector<std::string> described;  // controls that must say what they do
     };
     const std::map<std::string, Expected> expected = {
-        {"Receive", {{"File name", "Bytes received", "Save", "Exit"}, {}}},
-        {"Send File", {{"Files to send", "Verify after sending", "Send", "Cancel"}, {}}},
+        {"Receive", {{"File name", "Bytes received", "Save", "Exit"}, {}, {}}},
+        {"Send File", {{"Files to send", "Verify after sending", "Send", "Cancel"}, {}, {}}},
         {"V.Curve",
          {{"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
            "Curve files", "Vertex"},
-          {}}},
-        {"Device", {{}, {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)"}}},
-        {"Filename", {{}, {"Filename"}}},
-        {"Check", {{}, {"Things to check"}}},
-        {"Monitor", {{}, {"Messages heard"}}},
-        {"Compare", {{}, {"Differences"}}},
-        {"Export sheet", {{}, {"Layers", "Format", "Preview of the sheet"}}},
-        {"Banks", {{}, {"Banks of the instrument"}}},
+          {}, {}}},
+        {"Device",
+         {{},
+          {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)"},
+          {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)"}}},
+        {"Filename", {{}, {"Filename"}, {}}},
+        {"Check", {{}, {"Things to check"}, {}}},
+        {"Monitor", {{}, {"Messages heard"}, {}}},
+        {"Compare", {{}, {"Differences"}, {}}},
+        {"Export sheet", {{}, {"Layers", "Format", "Preview of the sheet"}, {}}},
+        {"Banks", {{}, {"Banks of the instrument"}, {}}},
     };
     // The Banks window comes last: it needs the main window's setting, and the main
     // window then stays in the tree.
@@ -277,6 +281,11 @@ TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
         if (const auto it = expected.find(w.what); it != expected.end()) {
             for (const std::string& name : it->second.names) EXPECT_NE(named(tree, name), nullptr) << name;
             for (const std::string& name : it->second.controls) EXPECT_NE(controlNamed(tree, name), nullptr) << name;
+            for (const std::string& name : it->second.described) {
+                bool described = false;
+                for (const Node& n : tree) described = described || (n.name == name && n.focusable && !n.description.empty());
+                EXPECT_TRUE(described) << name << " does not say what it does";
+            }
         }
         if (::testing::Test::HasFailure() || std::getenv("TONARIX_PRINT_TREE"))
             for (const Node& n : tree)
