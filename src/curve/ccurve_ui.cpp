@@ -347,8 +347,9 @@ void Ccurve::CreateControls() {
     options->Add(10, 5, 0, CV | wxALL, 5);
     auto* exitButton = new wxButton(this, wxID_CANCEL, tr("Exit"), wxDefaultPosition, wxSize(90, -1));
     exitButton->SetDefault();
-    // Focus starts on "Exit" rather than in the first box of the output column.
-    exitButton->SetFocus();
+    // Focus starts where Tab starts, on the canvas, where the keys shape the curve and a
+    // screen reader says how; Enter and Escape still leave through "Exit".
+    canvas_->SetFocus();
     options->Add(exitButton, 0, CV | wxALL, 5);
 
     // Status row: the gauge takes the hint line's place while a curve is sent.
