@@ -21,7 +21,7 @@ constexpr double READABLE_CONTRAST = 4.5;
 // What a colour chosen for text aims at: the smoothed edges of a small font's glyphs are
 // drawn paler than their colour (a red of 4.5:1 on the dark theme's entry showed 4.4:1 on
 // screen), so the colour keeps a margin for the text to read at 4.5:1 as drawn.
-constexpr double DRAWN_TEXT_CONTRAST = 5.0;
+constexpr double DRAWN_TEXT_CONTRAST = 4.8;
 
 // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
 double relativeLuminance(Rgb colour);
