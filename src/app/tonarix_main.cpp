@@ -24,7 +24,7 @@
 #include "midi/portmidi_driver.h"
 #include "model/library_files.h"
 #include "version.h"
-#include "widgets/readable_selection_ui.h"
+#include "widgets/readable_style_ui.h"
 
 namespace {
 // Set when the main window has run and closed: the program then ends with status 0.
@@ -58,8 +58,8 @@ public:
         wxImage::AddHandler(new wxGIFHandler);
         // The theme's SVG reader would be loaded for the dot of the first radio button.
         drawRadioDotsFromPng();
-        // A selected row or text reads at 4.5:1 under any theme.
-        keepSelectionsReadable();
+        // A selected row or text and a menu's shortcuts read at 4.5:1 under any theme.
+        useReadableStyle();
 
         // The library lives in the working directory; a first run finds no folders.
         const tonarix::FileResult folders = tonarix::ensureLibraryFolders();
