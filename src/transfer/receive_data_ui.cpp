@@ -117,19 +117,13 @@ void ReceiveData::CreateControls() {
 
 void ReceiveData::fitNote() {
     // As high as the lines the toolkit breaks the text into at the note's width, which
-    // it does only when it draws them, in whatever height the note has. A taller note
-    // may change the width the dialog gives it: measured again until it holds.
+    // it does only when it draws them, in whatever height the note has (and cuts the
+    // lines below). A taller note may change the width the dialog gives it: measured
+    // again until it holds.
     const wxSize first = note_->GetMinSize();
     for (int pass = 0; pass < 3; ++pass) {
         const int width = std::max(note_->GetSize().x, first.x);
-        int height = tonarix::gtkHeightForWidth(note_, width);
-        if (height <= 0) {
-            // Broken by wx instead, with a character to spare for the toolkit's own measure.
-            note_->Wrap(width - note_->GetCharWidth());
-            note_->InvalidateBestSize();
-            height = note_->GetBestSize().y;
-        }
-        height = std::max(NOTE_HEIGHT, height);
+        const int height = std::max(NOTE_HEIGHT, tonarix::wrappedHeight(note_, note_->GetLabelText(), width));
         if (pass > 0 && height <= note_->GetMinSize().y) break;
         note_->SetMinSize(wxSize(first.x, std::max(height, note_->GetMinSize().y)));
         if (wxSizer* sizer = GetSizer()) {

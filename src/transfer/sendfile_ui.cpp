@@ -2,6 +2,7 @@
 #include "transfer/sendfile_ui.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/checkbox.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
@@ -20,6 +21,7 @@
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
 #include "model/translatable.h"
+#include "widgets/fit_text_ui.h"
 #include "widgets/gtk_runtime_ui.h"
 #include "widgets/list_reader_ui.h"
 #include "widgets/tooltips_ui.h"
@@ -314,6 +316,15 @@ void Sendfile::sendFinished() {
 void Sendfile::setStatus(const wxString& text) {
     if (status_->GetLabelText() == text) return;
     status_->SetLabelText(text);
+    // A line longer than the dialog is wide, or than sixty characters where that is more,
+    // breaks there (within the screen), and the text takes the height of its lines: a
+    // report of failed files, with its reasons, would otherwise stretch the dialog past
+    // the screen's edge. The toolkit breaks the lines; the text itself stays as it is.
+    const int screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(this)))).GetClientArea().width;
+    const int width = std::min(screen * 4 / 5, std::max(GetClientSize().x - FromDIP(20), 60 * status_->GetCharWidth()));
+    status_->SetMinSize(wxDefaultSize);
+    status_->InvalidateBestSize();
+    if (status_->GetBestSize().x > width) status_->SetMinSize(wxSize(width, tonarix::wrappedHeight(status_, text, width)));
     tonarix::gtkNameWithoutPadding(status_);
     // A report of several failed files takes several lines: grow to show it, never shrink
     // below what the user made of the window.

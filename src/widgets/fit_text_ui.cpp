@@ -6,6 +6,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textwrapper.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -45,6 +46,19 @@ void growToLineHeight(wxTextCtrl* field) {
     const wxSize given = field->GetMinSize();
     const int height = given.y > 0 ? given.y : field->GetBestSize().y;
     if (height < least) field->SetMinSize(wxSize(given.x, least));
+}
+
+int wrappedHeight(wxWindow* window, const wxString& text, int width) {
+    if (!window) return 0;
+    struct Counter : wxTextWrapper {
+        int lines = 1;
+        void OnOutputLine(const wxString&) override {}
+        void OnNewLine() override { ++lines; }
+    } counter;
+    // A character to spare: the toolkit measures a line a little wider than wx does,
+    // and may break it one word earlier.
+    counter.Wrap(window, text, std::max(1, width - window->GetCharWidth()));
+    return counter.lines * window->GetTextExtent(wxT("Agjpqy")).y;
 }
 
 void growButtonToLabel(wxButton* button) {

@@ -23,6 +23,10 @@ void growButtonToLabel(wxButton* button);
 // with the control's own margins.
 void growToFitTexts(wxTextCtrl* text, std::initializer_list<const char*> samples);
 
+// The height of the text in the window's font when its lines are broken to fit `width`
+// (its own line breaks kept), as a label that the toolkit lets wrap needs.
+int wrappedHeight(wxWindow* window, const wxString& text, int width);
+
 // Raises a one-line field's minimum height to a line of its font within its frame.
 void growToLineHeight(wxTextCtrl* field);
 

@@ -10,8 +10,6 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
-#include <algorithm>
-
 #ifdef __WXGTK__
 #include <dlfcn.h>
 #endif
@@ -106,15 +104,6 @@ bool gtkReceiveWheelEvents(wxWindow* window) {
     if (!addEvents || !window || !window->GetHandle()) return false;
     addEvents(window->GetHandle(), kScrollMask | kSmoothScrollMask);
     return true;
-}
-
-int gtkHeightForWidth(wxWindow* window, int width) {
-    using HeightForWidth = void (*)(void* widget, int width, int* least, int* natural);
-    static const auto heightForWidth = gtkFunction<HeightForWidth>("gtk_widget_get_preferred_height_for_width");
-    if (!heightForWidth || !window || !window->GetHandle() || width <= 0) return 0;
-    int least = 0, natural = 0;
-    heightForWidth(window->GetHandle(), width, &least, &natural);
-    return std::max(least, natural);
 }
 
 bool gtkKeepScrollBarsShown(wxWindow* window) {
@@ -313,7 +302,6 @@ bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }
 bool gtkKeepScrollBarsShown(wxWindow*) { return false; }
-int gtkHeightForWidth(wxWindow*, int) { return 0; }
 bool gtkAlignChoiceTextRight(wxChoice*) { return false; }
 
 #endif

@@ -16,10 +16,6 @@ namespace tonarix {
 // entry does not ask for itself: without them a turn of the wheel goes to its parent.
 bool gtkReceiveWheelEvents(wxWindow* window);
 
-// The height the window's widget needs at that width, as GTK breaks its text into lines
-// there (a label's lines are broken only when it is drawn); 0 where GTK cannot tell.
-int gtkHeightForWidth(wxWindow* window, int width);
-
 // Keeps the window's scroll bars drawn beside its content whenever it can scroll, where
 // GTK would overlay thin ones that appear only under the pointer: a page that scrolls
 // shows that it does.

@@ -169,6 +169,9 @@ wxSize sizeFromTextSize(wxWindow* w, int width) {
     return wxSize(width, 0);
 }
 
+// The longest line of a message, in average characters.
+constexpr int LONGEST_LINE = 100;
+
 // A button's label clear of its frame: a few pixels on either side.
 constexpr int BUTTON_MARGIN = 8;
 
@@ -204,6 +207,9 @@ void checkFits(wxWindow* top, const std::string& where) {
                                           << " px wide, its text " << laid.x;
                 EXPECT_LE(laid.y, size.y) << where << ": " << describe(child, text) << " is " << size.y
                                           << " px high, its text " << laid.y;
+                // A long message breaks into lines of a readable length.
+                EXPECT_LE(laid.x, LONGEST_LINE * child->GetCharWidth())
+                    << where << ": " << describe(child, text) << " runs on in one line of " << laid.x << " px";
             } else if (labelOf(child, text) && !wxDynamicCast(child, wxTextCtrl)) {
                 // A multi-line label is as wide as its widest line.
                 int width = 0, height = 0;
@@ -642,6 +648,26 @@ const std::vector<OpenedWindow>& everyWindow() {
         {"Send File with settings",
          [](Tonarix& main, testsupport::SimulatedRig&) {
              return new Sendfile(&main, librarySend(tonarix::LibraryKind::Setting, {"Studio.syx", "Live1.syx"}));
+         }},
+        {"Send File after failures",
+         [](Tonarix& main, testsupport::SimulatedRig& rig) -> wxTopLevelWindow* {
+             // A file gone from the library and one cut short: the report names both,
+             // with what went wrong.
+             std::vector<std::uint8_t> cut(50, 0xF0);
+             std::ofstream("Korvo/syx/Cut short by a full disk.syx", std::ios::binary)
+                 .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+             tonarix::SendRequest request{tonarix::LibraryKind::Setting,
+                                          {"Studio.syx", "Gone since the list was made.syx",
+                                           "Cut short by a full disk.syx"},
+                                          {" 0.38K", " 0.38K", " 0.05K"},
+                                          false};
+             auto* dialog = new Sendfile(&main, request);
+             dialog->Show();
+             tonarix::chooseDevices(rig.ports);
+             wxCommandEvent click(wxEVT_BUTTON, dialog->sendButton()->GetId());
+             dialog->sendButton()->ProcessWindowEvent(click);
+             EXPECT_TRUE(guitest::waitFor([&] { return !dialog->transferRunning(); }));
+             return dialog;
          }},
         {"Banks",
          [](Tonarix& main, testsupport::SimulatedRig&) {
