@@ -11,6 +11,7 @@
 
 #include "app/app_texts.h"
 #include "images/images_ui.h"
+#include "widgets/gtk_runtime_ui.h"
 
 using namespace tonarix;
 
@@ -53,8 +54,9 @@ void About::CreateControls() {
 
     auto* buttonColumn = new wxBoxSizer(wxVERTICAL);
     row->Add(buttonColumn, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_VERTICAL, 5);
-    buttonColumn->Add(new wxButton(this, wxID_OK, _("&OK")), 0,
-                      wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_HORIZONTAL, 5);
+    auto* ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetToolTip(wxGetTranslation("Close the About box"));
+    buttonColumn->Add(ok, 0, wxLEFT | wxRIGHT | wxTOP | wxALIGN_CENTER_HORIZONTAL, 5);
     buttonColumn->Add(5, 25, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     // An empty row that keeps 5 pixels under the box's contents (a sizer without
@@ -62,6 +64,7 @@ void About::CreateControls() {
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->Add(0, 0);
     top->Add(bottom, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 5);
+    tonarix::gtkNameWithoutPadding(this);
 }
 
 wxBitmap About::GetBitmapResource(const wxString& name) {

@@ -25,6 +25,7 @@
 #include "transfer/sendfile.h"
 #include "transfer/window_breather_ui.h"
 #include "model/translatable.h"
+#include "widgets/list_reader_ui.h"
 
 using namespace tonarix;
 
@@ -74,6 +75,7 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
     auto* top = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(this, ID_BANKS_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
     list_->SetName(wxGetTranslation("Banks of the instrument"));
+    tonarix::readListAloud(list_, list_->GetName());
     const char* columns[] = {N_("Bank"), N_("Last known"), N_("When"), N_("Verified")};
     for (int c = 0; c < 4; ++c) list_->InsertColumn(c, wxGetTranslation(columns[c]));
     top->Add(list_, 1, wxGROW | wxALL, 8);
@@ -104,6 +106,7 @@ BanksWindow::BanksWindow(wxWindow* parent, SettingEditor& editor, ChangeNotes& c
     stopButton_ = add(ID_BANKS_STOP, N_("S&top"), N_("End the wait for the instrument"));
     top->Add(buttons, 0, wxGROW | wxALL, 8);
     close_ = new wxButton(this, wxID_CLOSE, wxGetTranslation("&Close"));
+    close_->SetToolTip(wxGetTranslation("Close the Banks window"));
     top->Add(close_, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetEscapeId(wxID_CLOSE);
     SetSizer(top);
@@ -148,6 +151,7 @@ void BanksWindow::showRow(int r) {
     list_->SetItem(r, 1, fromUtf8(row.what));
     list_->SetItem(r, 2, fromUtf8(row.when));
     list_->SetItem(r, 3, fromUtf8(row.verified));
+    tonarix::sayFocusedRow(list_);
 }
 
 int BanksWindow::selectedRow() const {

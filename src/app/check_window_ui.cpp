@@ -41,6 +41,9 @@ public:
         Bind(wxEVT_PAINT, &CheckSign::onPaint, this);
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { clicked_(control_); });
         SetCursor(wxCursor(wxCURSOR_HAND));
+        // Tab passes it by (its findings are in the value field's tooltip too): a screen
+        // reader must not offer it as a stop either.
+        SetCanFocus(false);
         // A screen reader says "K4: to check", then the findings (the tooltip).
         // TRANSLATORS: read by a screen reader for the warning sign of a control: "K4: to check".
         gtkSetAccessibleText(this, wxString::Format(_("%s: to check"), wxString::FromUTF8(controlInfo(control).label)),
@@ -183,10 +186,12 @@ CheckWindow::CheckWindow(wxWindow* parent, std::function<void(const CheckFinding
     sizer->Add(summary_, 0, wxALL | wxEXPAND, FromDIP(8));
     list_ = new wxListBox(this, ID_LIST, wxDefaultPosition, FromDIP(wxSize(640, 220)), wxArrayString(), wxLB_SINGLE);
     list_->SetToolTip(wxGetTranslation("Choose a finding to show its control in the picture"));
+    gtkSetAccessibleText(list_, wxGetTranslation("Things to check"), wxString());
     sizer->Add(list_, 1, wxLEFT | wxRIGHT | wxEXPAND, FromDIP(8));
     detail_ = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, FromDIP(wxSize(640, -1)));
     sizer->Add(detail_, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, FromDIP(8));
     auto* close = new wxButton(this, wxID_CLOSE, wxGetTranslation("Close"));
+    close->SetToolTip(wxGetTranslation("Close the Check window"));
     sizer->Add(close, 0, wxALL | wxALIGN_RIGHT, FromDIP(8));
     SetSizerAndFit(sizer);
     SetEscapeId(wxID_CLOSE);
@@ -259,6 +264,10 @@ SendCheckQuestion::SendCheckQuestion(wxWindow* parent, std::size_t count)
     buttons->Add(cancel, 0, wxRIGHT, FromDIP(6));
     buttons->Add(send);
     sizer->Add(buttons, 0, wxALL | wxEXPAND, FromDIP(12));
+    show->SetToolTip(wxGetTranslation("Send nothing and open the Check window"));
+    send->SetToolTip(wxGetTranslation("Send the setting as it is"));
+    cancel->SetToolTip(wxGetTranslation("Send nothing"));
+    dontAsk_->SetToolTip(wxGetTranslation("Send this setting without this question from now on"));
     show->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(ID_SHOW); });
     // Looking first is the safe answer on Enter.
     show->SetDefault();

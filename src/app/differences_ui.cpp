@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "widgets/gtk_runtime_ui.h"
+
 DifferencesDialog::DifferencesDialog(wxWindow* parent, const wxString& heading, const wxString& listing)
     : wxDialog(parent, wxID_ANY, wxASCII_STR("Tonarix"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
@@ -18,6 +20,8 @@ DifferencesDialog::DifferencesDialog(wxWindow* parent, const wxString& heading, 
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
     rows->Add(listing_, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     rows->Add(CreateSeparatedButtonSizer(wxOK), 0, wxEXPAND | wxALL, 10);
+    tonarix::gtkSetAccessibleText(listing_, wxGetTranslation("Differences"), wxString());
+    FindWindow(wxID_OK)->SetToolTip(wxGetTranslation("Close the list"));
 
     // As wide as the widest line (tabs counted as their stops) and as tall as the lines,
     // up to SHOWN_LINES; the rest scroll. Then, at any font and on any screen, no larger

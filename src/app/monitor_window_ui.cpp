@@ -12,6 +12,7 @@
 
 #include "model/atomic_file.h"
 #include "widgets/gtk_runtime_ui.h"
+#include "widgets/list_reader_ui.h"
 
 using namespace tonarix;
 
@@ -50,6 +51,9 @@ MonitorWindow::MonitorWindow(wxWindow* parent, std::function<void(bool)> onShowR
     pause_->SetToolTip(wxGetTranslation("Stop adding lines; what arrives meanwhile is not kept"));
     clear_ = new wxButton(panel, wxID_CLEAR, wxGetTranslation("&Clear"));
     auto* save = new wxButton(panel, wxID_SAVEAS, wxGetTranslation("&Save as text..."));
+    clear_->SetToolTip(wxGetTranslation("Empty the list"));
+    save->SetToolTip(wxGetTranslation("Write the lines into a text file"));
+    readListAloud(list_, wxGetTranslation("Messages heard"));
     realTime_ = new wxCheckBox(panel, wxID_ANY, wxGetTranslation("Show &real-time messages"));
     realTime_->SetToolTip(wxGetTranslation("Clock, start, stop, active sensing and reset; hidden unless asked for"));
     status_ = new wxStaticText(panel, wxID_ANY, wxString());

@@ -225,6 +225,11 @@ void SetDevice::CreateControls() {
     cancel->SetDefault();
     buttons->Add(cancel, 0, wxALIGN_CENTER_VERTICAL, 2);
     refresh->SetToolTip(wxGetTranslation(wxT("Look for connected MIDI ports again")));
+    midiInCombo->SetToolTip(wxGetTranslation("The port Tonarix hears the instrument on"));
+    midiOutCombo->SetToolTip(wxGetTranslation("The port Tonarix sends to the instrument through"));
+    pieceSpin->SetToolTip(
+        wxGetTranslation("0 sends each message whole; a smaller piece helps an interface that drops long messages"));
+    pauseSpin->SetToolTip(wxGetTranslation("How long Tonarix waits after each piece"));
     ok->SetToolTip(wxGetTranslation(wxT("Use the chosen ports; they are chosen again at the next start")));
     cancel->SetToolTip(wxGetTranslation(wxT("Keep the ports as they were")));
 
@@ -343,7 +348,9 @@ void SetDevice::OnTestClick(wxCommandEvent&) {
     ports_->setSelections(chosenInput, chosenOutput);
     testing_ = true;
     stopTest_ = false;
+    const wxString testTip = testButton->GetToolTipText();
     testButton->SetLabel(wxGetTranslation(wxT("Stop test")));
+    testButton->SetToolTip(wxGetTranslation("End the test now"));
     tonarix::WaitControl wait;
     wait.stopRequested = &stopTest_;
     wait.betweenPolls = [this] { wxTheApp->SafeYieldFor(this, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT); };
@@ -352,6 +359,7 @@ void SetDevice::OnTestClick(wxCommandEvent&) {
     ports_->setSelections(before.input, before.output);
     testing_ = false;
     testButton->SetLabel(wxGetTranslation(wxT("Test interface")));
+    testButton->SetToolTip(testTip);
     lastTestReport = result.message;
     showNote(portsNote, wxString::FromUTF8(result.message.c_str()));
 }

@@ -14,6 +14,7 @@
 #include "model/message_text.h"
 #include "model/translatable.h"
 #include "sheet/sheet_render.h"
+#include "widgets/gtk_runtime_ui.h"
 #include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
@@ -85,6 +86,17 @@ SheetExportDialog::SheetExportDialog(wxWindow* parent, const DeviceSetting& sett
     row->Add(exportButton);
     sizer->Add(row, 0, wxALL | wxEXPAND, FromDIP(8));
     SetSizerAndFit(sizer);
+    setToolTips(*this, {
+                           {ID_PREVIOUS, N_("Show the sheet's page before")},
+                           {ID_NEXT, N_("Show the sheet's next page")},
+                           {wxID_CANCEL, N_("Close without exporting")},
+                           {ID_EXPORT, N_("Choose where to write the sheet, and write it")},
+                       });
+    // A choice is read by the entry it shows; its label beside it names it.
+    gtkSetAccessibleText(layers_, wxGetTranslation("Layers"), wxString());
+    gtkSetAccessibleText(format_, wxGetTranslation("Format"), wxString());
+    // The page it shows is its description (its tooltip), renewed with each page.
+    gtkSetAccessibleText(preview_, wxGetTranslation("Preview of the sheet"), wxString());
 
     layers_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         page_ = 0;

@@ -347,14 +347,17 @@ void Ccurve::CreateControls() {
     options->Add(10, 5, 0, CV | wxALL, 5);
     auto* exitButton = new wxButton(this, wxID_CANCEL, tr("Exit"), wxDefaultPosition, wxSize(90, -1));
     exitButton->SetDefault();
-    // Focus starts on "Exit" rather than in the first box of the output column.
-    exitButton->SetFocus();
+    // Focus starts where Tab starts, on the canvas, where the keys shape the curve and a
+    // screen reader says how; Enter and Escape still leave through "Exit".
+    canvas_->SetFocus();
     options->Add(exitButton, 0, CV | wxALL, 5);
 
     // Status row: the gauge takes the hint line's place while a curve is sent.
     auto* status = new wxBoxSizer(wxHORIZONTAL);
     rows->Add(status, 0, wxLEFT | wxRIGHT, 5);
     gauge_ = new wxGauge(this, ID_SEND_GAUGE, 100, wxDefaultPosition, wxSize(STATUS_WIDTH, 20), wxGA_HORIZONTAL);
+    // A screen reader tells how far a bar has come, by its name.
+    gtkSetAccessibleText(gauge_, tr("Sending the curve"), wxString());
     gauge_->SetValue(0);
     gauge_->Hide();
     status->Add(gauge_, 0, CV | wxALL, 5);

@@ -78,6 +78,8 @@ void ReceiveData::CreateControls() {
     nameSizer->Add(count_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     gauge_ = new wxGauge(this, ID_RD_GAUGE, 100, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    // A screen reader tells how far a bar has come, by its name.
+    tonarix::gtkSetAccessibleText(gauge_, wxGetTranslation("Reception"), wxString());
     gauge_->SetValue(0);
     top->Add(gauge_, 0, wxGROW | wxALL, 5);
 

@@ -21,6 +21,7 @@
 #include "transfer/bank_record.h"
 #include "model/translatable.h"
 #include "widgets/gtk_runtime_ui.h"
+#include "widgets/list_reader_ui.h"
 #include "widgets/tooltips_ui.h"
 
 using namespace tonarix;
@@ -104,6 +105,8 @@ void Sendfile::CreateControls() {
     column->Add(result_, 0, wxGROW | wxALL, 0);
 
     gauge_ = new wxGauge(this, ID_SF_GAUGE, 100, wxDefaultPosition, wxSize(400, 20), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    // A screen reader tells how far a bar has come, by its name.
+    tonarix::gtkSetAccessibleText(gauge_, wxGetTranslation("Progress of the transfer"), wxString());
     gauge_->SetValue(0);
     column->Add(gauge_, 0, wxGROW | wxALL, 5);
 
@@ -114,31 +117,9 @@ void Sendfile::CreateControls() {
         {ID_SF_SEND_AGAIN, "Send the files once more"},
         {ID_SF_LIST, "Double-click a file or press Enter on it to choose its bank (0: not sent)"},
     });
-    // wx draws the list's rows itself: a screen reader hears the list's name and, as its
-    // description, the row with the focus.
-    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), wxString());
-    tonarix::gtkSetAccessibleText(list_, wxGetTranslation("Files to send"), wxString());
-    list_->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& e) {
-        e.Skip();
-        describeRow(e.GetIndex());
-    });
+    tonarix::readListAloud(list_, wxGetTranslation("Files to send"));
     tonarix::gtkSetAccessibleText(result_, wxGetTranslation("Verification"), wxString());
     tonarix::gtkNameWithoutPadding(this);
-}
-
-void Sendfile::describeRow(long row) {
-    if (row < 0 || row >= list_->GetItemCount()) return;
-    wxString said;
-    for (int c = 0; c < list_->GetColumnCount(); ++c) {
-        wxListItem column;
-        column.SetMask(wxLIST_MASK_TEXT);
-        list_->GetColumn(c, column);
-        wxString header = column.GetText();
-        header.Trim(true).Trim(false);
-        if (!said.empty()) said += ", ";
-        said += header + " " + list_->GetItemText(row, c);
-    }
-    for (wxWindow* part : list_->GetChildren()) tonarix::gtkSetAccessibleText(part, wxGetTranslation("Files to send"), said);
 }
 
 void Sendfile::fillFileList() {
@@ -171,7 +152,7 @@ void Sendfile::onItemActivated(wxListEvent& event) {
     if (ask.ShowModal() != wxID_OK) return;
     if (sender_->setFileNumber(static_cast<int>(row), static_cast<int>(ask.GetValue()))) {
         list_->SetItem(row, 2, wxString::Format("%d", sender_->fileNumber(static_cast<int>(row))));
-        describeRow(row);
+        tonarix::sayFocusedRow(list_);
     }
 }
 
@@ -324,6 +305,8 @@ void Sendfile::runFirmwareTransfer() {
 
 void Sendfile::sendFinished() {
     cancel_->SetLabel(wxGetTranslation("OK"));
+    // Nothing runs any more that it could stop.
+    cancel_->SetToolTip(wxGetTranslation("Close the dialog"));
     Refresh();
     Update();
 }

@@ -47,8 +47,6 @@ public:
     // One row per file of the request: kind 0 "FileName", "Size   ", "No.  "; kind 1 a single
     // firmware row without number.
     void fillFileList();
-    // Tells a screen reader the row's file, size and bank (the list's description).
-    void describeRow(long row);
 
     // Close box: stops a running firmware transfer (the dialog stays to show how far it
     // got); otherwise closes.

@@ -18,6 +18,11 @@ inline bool operator!=(Rgb a, Rgb b) { return !(a == b); }
 // Body text needs 4.5:1 to be read comfortably (WCAG 2, level AA).
 constexpr double READABLE_CONTRAST = 4.5;
 
+// What a colour chosen for text aims at: the smoothed edges of a small font's glyphs are
+// drawn paler than their colour (a red of 4.5:1 on the dark theme's entry showed 4.4:1 on
+// screen), so the colour keeps a margin for the text to read at 4.5:1 as drawn.
+constexpr double DRAWN_TEXT_CONTRAST = 4.8;
+
 // Relative luminance of an sRGB colour, 0 (black) to 1 (white).
 double relativeLuminance(Rgb colour);
 

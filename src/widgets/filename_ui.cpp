@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "widgets/gtk_runtime_ui.h"
+
 using namespace tonarix;
 
 wxIMPLEMENT_DYNAMIC_CLASS(Filename, wxDialog);
@@ -54,8 +56,8 @@ void Filename::CreateControls() {
 
     auto* entry = new wxBoxSizer(wxHORIZONTAL);
     rows->Add(entry, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    entry->Add(new wxStaticText(this, wxID_STATIC, wxGetTranslation("Filename")), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    const wxString label = wxGetTranslation("Filename");
+    entry->Add(new wxStaticText(this, wxID_STATIC, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     nameEntry_ = new wxTextCtrl(this, ID_FILENAME_TEXT, wxEmptyString, wxDefaultPosition,
                                 wxSize(150, -1), 0);
     entry->Add(nameEntry_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -65,8 +67,11 @@ void Filename::CreateControls() {
     auto* yes = new wxButton(this, wxID_YES, wxGetTranslation("&Yes"));
     buttons->Add(yes, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     buttons->Add(5, 5, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, wxGetTranslation("&Cancel")), 0,
-                 wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* cancel = new wxButton(this, wxID_CANCEL, wxGetTranslation("&Cancel"));
+    buttons->Add(cancel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    tonarix::gtkSetAccessibleText(nameEntry_, label, wxString());
+    yes->SetToolTip(wxGetTranslation("Go on with this file name"));
+    cancel->SetToolTip(wxGetTranslation("Close without a file name"));
 
     nameEntry_->SetValue("Bank");
     // Enter in the name entry confirms, and typing replaces the proposed name.

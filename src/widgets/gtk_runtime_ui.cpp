@@ -3,10 +3,10 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/colour.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -40,15 +40,53 @@ struct GList {
 
 namespace {
 
+wxString withoutPadding(const wxString& text) {
+    // Each line on its own: a label of several lines may pad one of them.
+    wxString trimmed;
+    for (wxString line : wxSplit(text, '\n', '\0')) {
+        if (!trimmed.empty()) trimmed += '\n';
+        trimmed += line.Trim(true).Trim(false);
+    }
+    return trimmed.Trim(true).Trim(false);
+}
+
+// The items of a choice's menu are accessible objects of their own, named by their texts.
+void nameItemsWithoutPadding(void* accessible, int depth) {
+    using CountChildren = int (*)(void* accessible);
+    using RefChild = void* (*)(void* accessible, int index);
+    using GetName = const char* (*)(void* accessible);
+    using SetName = void (*)(void* accessible, const char* name);
+    using Unref = void (*)(void* object);
+    static const auto countChildren = gtkFunction<CountChildren>("atk_object_get_n_accessible_children");
+    static const auto refChild = gtkFunction<RefChild>("atk_object_ref_accessible_child");
+    static const auto getName = gtkFunction<GetName>("atk_object_get_name");
+    static const auto setName = gtkFunction<SetName>("atk_object_set_name");
+    static const auto unref = gtkFunction<Unref>("g_object_unref");
+    if (!accessible || depth > 2 || !countChildren || !refChild || !getName || !setName || !unref) return;
+    for (int i = 0, n = countChildren(accessible); i < n; ++i) {
+        void* child = refChild(accessible, i);
+        if (!child) continue;
+        const char* name = getName(child);
+        const wxString text = wxString::FromUTF8(name ? name : "");
+        const wxString trimmed = withoutPadding(text);
+        if (trimmed != text) setName(child, trimmed.utf8_str());
+        nameItemsWithoutPadding(child, depth + 1);
+        unref(child);
+    }
+}
+
 // always: name the window even when its text has no padding (a label whose text just
 // changed: once named, it no longer follows its text by itself).
 void nameWithoutPadding(wxWindow* window, bool always) {
     const bool labelled = wxDynamicCast(window, wxStaticText) || wxDynamicCast(window, wxButton) ||
                           wxDynamicCast(window, wxRadioButton) || wxDynamicCast(window, wxCheckBox);
     const wxString label = window->GetLabel();
-    wxString trimmed = label;
-    trimmed.Trim(true).Trim(false);
+    const wxString trimmed = withoutPadding(label);
     if (labelled && (always || trimmed != label)) gtkSetAccessibleText(window, trimmed, wxString());
+    using GetAccessible = void* (*)(void* widget);
+    static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
+    if (wxDynamicCast(window, wxChoice) && getAccessible && window->GetHandle())
+        nameItemsWithoutPadding(getAccessible(window->GetHandle()), 0);
     for (wxWindow* child : window->GetChildren()) nameWithoutPadding(child, false);
 }
 
@@ -149,7 +187,7 @@ bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString
     return true;
 }
 
-bool gtkSetSelectionColours(const wxColour& background, const wxColour& text) {
+bool gtkSetProgramStyle(const wxString& css) {
     using NewProvider = void* (*)();
     using LoadData = int (*)(void* provider, const char* data, long length, void** error);
     using GetScreen = void* (*)();
@@ -167,13 +205,8 @@ bool gtkSetSelectionColours(const wxColour& background, const wxColour& text) {
     static bool added = false;
     if (added) removeForScreen(screen, provider);
     added = false;
-    if (!background.IsOk() || !text.IsOk()) return true;
+    if (css.empty()) return true;
     if (!provider) provider = newProvider();
-    // Rows, text and menu items: every node the theme marks as selected or highlighted.
-    const wxString css = wxString::Format(
-        "*:selected, selection, menu menuitem:hover, .menu menuitem:hover, menubar > menuitem:hover "
-        "{ background-color: %s; background-image: none; color: %s; }",
-        background.GetAsString(wxC2S_HTML_SYNTAX), text.GetAsString(wxC2S_HTML_SYNTAX));
     if (!provider || !loadData(provider, css.utf8_str(), -1, nullptr)) return false;
     // Above the colours the program gives single controls (wx puts them at application
     // priority, 600), below the user's own style sheet (800).
@@ -196,6 +229,19 @@ bool gtkWhenThemeChanges(void (*changed)()) {
     const Notify notify = [](void*, void*, void* data) { reinterpret_cast<void (*)()>(data)(); };
     connect(settings, "notify::gtk-theme-name", reinterpret_cast<void (*)()>(notify), reinterpret_cast<void*>(changed),
             nullptr, 0);
+    return true;
+}
+
+bool gtkSetAccessibleDescription(wxWindow* window, const wxString& description) {
+    using GetAccessible = void* (*)(void* widget);
+    using SetText = void (*)(void* accessible, const char* text);
+    static const auto getAccessible = gtkFunction<GetAccessible>("gtk_widget_get_accessible");
+    static const auto setDescription = gtkFunction<SetText>("atk_object_set_description");
+    void* accessible = getAccessible && setDescription && window && window->GetHandle()
+                           ? getAccessible(window->GetHandle())
+                           : nullptr;
+    if (!accessible) return false;
+    setDescription(accessible, description.utf8_str());
     return true;
 }
 
@@ -231,9 +277,10 @@ bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
 #else
 
 bool gtkSetTabToolTip(wxNotebook*, std::size_t, const wxString&) { return false; }
-bool gtkSetSelectionColours(const wxColour&, const wxColour&) { return false; }
+bool gtkSetProgramStyle(const wxString&) { return false; }
 bool gtkWhenThemeChanges(void (*)()) { return false; }
 bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
+bool gtkSetAccessibleDescription(wxWindow*, const wxString&) { return false; }
 void gtkNameWithoutPadding(wxWindow*) {}
 unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }
 void gtkStopQuietTimer(unsigned) {}

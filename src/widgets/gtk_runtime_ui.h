@@ -6,7 +6,6 @@
 #include <cstddef>
 
 class wxChoice;
-class wxColour;
 class wxNotebook;
 class wxString;
 class wxWindow;
@@ -33,13 +32,16 @@ bool gtkAlignChoiceTextRight(wxChoice* choice);
 // follows every later tooltip.
 bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description);
 
+// Only the description, the name as it is.
+bool gtkSetAccessibleDescription(wxWindow* window, const wxString& description);
+
 // Gives the tab of the notebook's page a tooltip (which wx offers only for whole windows),
 // and the same text as the tab's description for screen readers.
 bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip);
 
 // Gives `top` and every label, button and radio button within it whose text is padded
-// with blanks (to centre it, or to reserve room) that text without the blanks as its
-// name: the shown texts stay as they are. A label given itself as `top` is named in any
+// with blanks (to centre it, or to reserve room; in a text of several lines, any line)
+// that text without the blanks as its name: the shown texts stay as they are. A label given itself as `top` is named in any
 // case: call it again after each change of a padded label's text, which no longer
 // follows the text once named.
 void gtkNameWithoutPadding(wxWindow* top);
@@ -49,11 +51,10 @@ void gtkNameWithoutPadding(wxWindow* top);
 // beside the main window, such as the MIDI monitor, stays usable.
 bool gtkOwnWindowGroup(wxWindow* topLevel);
 
-// Paints every selection of the program (selected rows of lists, selected text, the
-// highlighted item of a menu) in these colours, over the theme's and the colours of
-// single controls, below the user's own style sheet. Invalid colours take the rule away,
-// and the theme's own selections come back.
-bool gtkSetSelectionColours(const wxColour& background, const wxColour& text);
+// The program's own style sheet (GTK's CSS) for all its windows, over the theme and the
+// colours of single controls, below the user's own style sheet; it replaces the one set
+// before. An empty one takes it away, and the theme's own look comes back.
+bool gtkSetProgramStyle(const wxString& css);
 
 // Calls `changed` each time the desktop switches to another theme (once it has).
 bool gtkWhenThemeChanges(void (*changed)());

@@ -15,7 +15,7 @@ wxColour toColour(Rgb c) { return wxColour(c.r, c.g, c.b); }
 
 wxColour readableOn(const wxColour& colour, const wxColour& background) {
     if (!colour.IsOk() || !background.IsOk()) return colour;
-    return toColour(readableVariant(toRgb(colour), toRgb(background)));
+    return toColour(readableVariant(toRgb(colour), toRgb(background), DRAWN_TEXT_CONTRAST));
 }
 
 wxColour textColourFor(const wxColour& background) {

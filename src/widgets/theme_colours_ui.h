@@ -8,7 +8,8 @@ class wxWindow;
 
 namespace tonarix {
 
-// `colour`, or the variant of its hue that reaches 4.5:1 on `background`.
+// `colour`, or the variant of its hue that reaches DRAWN_TEXT_CONTRAST on `background`
+// (so that its text reads at 4.5:1 as drawn).
 wxColour readableOn(const wxColour& colour, const wxColour& background);
 
 // Black or white for text on a fixed background.

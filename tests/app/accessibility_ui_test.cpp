@@ -15,21 +15,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/assignment_panel_ui.h"
+#include "app/banks_window_ui.h"
 #include "app/picture_panel_ui.h"
 #include "app/picture_table.h"
-#include "app/set_device_ui.h"
 #include "app/tonarix_ui.h"
 #include "curve/ccurve_ui.h"
-#include "transfer/receive_data_ui.h"
 #include "transfer/sendfile.h"
 #include "transfer/sendfile_ui.h"
 #include "support/gui_test_util.h"
-#include "support/simulated_instrument.h"
+#include "support/every_window.h"
+#include "support/stand_in_views.h"
 #include "support/temp_dir.h"
 #include "widgets/my_text_ctrl_ui.h"
 
@@ -122,10 +123,10 @@ const Node* named(const std::vector<Node>& tree, const std::string& name) {
     return nullptr;
 }
 
-// A control that takes the focus by that name (a label of the same text does not count).
-const Node* focusableNamed(const std::vector<Node>& tree, const std::string& name) {
+// A control by that name (a label or a box of the same text does not count).
+const Node* controlNamed(const std::vector<Node>& tree, const std::string& name) {
     for (const Node& n : tree)
-        if (n.name == name && n.focusable) return &n;
+        if (n.name == name && (n.focusable || (n.role != "label" && n.role != "panel"))) return &n;
     return nullptr;
 }
 
@@ -139,13 +140,19 @@ void expectEveryControlNamed(const std::vector<Node>& tree) {
         if (n.focusable && n.role != "table column header") {
             EXPECT_FALSE(n.name.empty()) << "an unnamed " << n.role << " takes the focus (" << n.description << ")";
         }
+        // What a bar shows is read with its name.
+        if (n.role == "progress bar") {
+            EXPECT_FALSE(n.name.empty()) << "an unnamed progress bar";
+        }
         // What a button or choice does is told by its tooltip, which is its description.
-        if (n.showing && (n.role == "push button" || n.role == "radio button" || n.role == "check box" ||
-                          n.role == "page tab")) {
+        if (n.showing && (n.role == "push button" || n.role == "toggle button" || n.role == "radio button" ||
+                          n.role == "check box" || n.role == "page tab")) {
             EXPECT_FALSE(n.description.empty()) << n.role << " \"" << n.name << "\" has no tooltip";
         }
-        if (!n.name.empty() && n.role != "table cell" && n.role != "menu item") {
-            EXPECT_TRUE(n.name.front() != ' ' && n.name.back() != ' ') << n.role << " \"" << n.name << "\" is padded";
+        if (!n.name.empty() && n.role != "table cell") {
+            for (const wxString& line : wxSplit(wxString::FromUTF8(n.name), '\n', '\0'))
+                EXPECT_TRUE(line.empty() || (line[0] != ' ' && line.Last() != ' '))
+                    << n.role << " \"" << n.name << "\" is padded";
         }
     }
 }
@@ -210,6 +217,11 @@ TEST_F(Tree, EveryControlOfTheMainWindowIsNamed) {
     for (const char* name : {"Data list", "Library", "Channel", "Library file kind", "Touch", "Controller"})
         EXPECT_NE(named(tree, name), nullptr) << name;
     EXPECT_NE(named(tree, "F1 picture")->description.find("notes and programs"), std::string::npos);
+    // The warning signs are shown to the eye and the mouse; Tab passes them by.
+    for (const Node& n : tree)
+        if (n.name.size() > 10 && n.name.compare(n.name.size() - 10, 10, ": to check") == 0) {
+            EXPECT_FALSE(n.focusable) << n.name << " claims a focus the keyboard never gives it";
+        }
 }
 
 // A step from the keyboard is read at once, not when the focus next comes to the field.
@@ -230,45 +242,55 @@ TEST_F(Tree, AValueFieldsDescriptionFollowsAKeyStep) {
     EXPECT_EQ(field->description, k4->GetToolTipText().utf8_string());
 }
 
-// Each dialog on its own, as it opens.
+// Each window and dialog on its own, as it opens.
 TEST_F(Tree, EveryControlOfTheDialogsIsNamed) {
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports{sim, notifier};
-    const struct {
-        const char* what;
-        std::function<wxDialog*()> open;
+    struct Expected {
         std::vector<std::string> names;     // some that must be there
-        std::vector<std::string> controls;  // some that must name a control taking the focus
-    } dialogs[] = {
-        {"Receive", [] { return new ReceiveData(nullptr); }, {"File name", "Bytes received", "Save", "Exit"}, {}},
-        {"Send File", [] {
-             SendRequest request;
-             request.names = {"bank4.syx", "bank5.syx"};
-             request.sizes = {"385", "385"};
-             return new Sendfile(nullptr, request);
-         },
-         {"Files to send", "Verify after sending", "Send", "Cancel"}, {}},
-        {"V.Curve", [] {
-             return new Ccurve(nullptr, ID_CURVE_DIALOG, "V.Curve", wxDefaultPosition, wxSize(400, 300), Ccurve::STYLE);
-         },
-         {"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
-          "Curve files", "Vertex"}, {}},
-        {"Device", [&] { return new SetDevice(nullptr, ports); },
-         {"Midi In", "Midi Out"},
-         {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)", "Refresh"}},
+        std::vector<std::string> controls;  // some that must name a control, not only a label
+        std::vector<std::string> described;  // controls that must say what they do
     };
-    for (const auto& d : dialogs) {
-        SCOPED_TRACE(d.what);
-        wxDialog* dialog = d.open();
+    const std::map<std::string, Expected> expected = {
+        {"Receive", {{"File name", "Bytes received", "Save", "Exit"}, {}, {}}},
+        {"Send File", {{"Files to send", "Verify after sending", "Send", "Cancel"}, {}, {}}},
+        {"V.Curve",
+         {{"Velocity curve", "Velocity played, row 1", "Velocity sent, row 14", "Curve name", "Built-in curves",
+           "Curve files", "Vertex"},
+          {}, {}}},
+        {"Device",
+         {{},
+          {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)"},
+          {"Midi In", "Midi Out", "Largest piece (bytes, 0: whole)", "Pause between pieces (ms)"}}},
+        {"Filename", {{}, {"Filename"}, {}}},
+        {"Check", {{}, {"Things to check"}, {}}},
+        {"Monitor", {{}, {"Messages heard"}, {}}},
+        {"Compare", {{}, {"Differences"}, {}}},
+        {"Export sheet", {{}, {"Layers", "Format", "Preview of the sheet"}, {}}},
+        {"Banks", {{}, {"Banks of the instrument"}, {}}},
+    };
+    // The Banks window comes last: it needs the main window's setting, and the main
+    // window then stays in the tree.
+    testsupport::EveryWindow every([this]() -> SettingEditor& {
+        if (!window) openMain();
+        return window->settingEditor();
+    });
+    for (const auto& w : every.windows()) {
+        SCOPED_TRACE(w.what);
+        wxTopLevelWindow* dialog = w.open();
         dialog->Show();
         ASSERT_TRUE(guitest::waitFor([&] { return dialog->IsShownOnScreen(); }));
         guitest::pump(100);
         const std::vector<Node> tree = readTree();
         expectEveryControlNamed(tree);
-        for (const std::string& name : d.names) EXPECT_NE(named(tree, name), nullptr) << name;
-        for (const std::string& name : d.controls) EXPECT_NE(focusableNamed(tree, name), nullptr) << name;
-        if (::testing::Test::HasFailure())
+        if (const auto it = expected.find(w.what); it != expected.end()) {
+            for (const std::string& name : it->second.names) EXPECT_NE(named(tree, name), nullptr) << name;
+            for (const std::string& name : it->second.controls) EXPECT_NE(controlNamed(tree, name), nullptr) << name;
+            for (const std::string& name : it->second.described) {
+                bool described = false;
+                for (const Node& n : tree) described = described || (n.name == name && n.focusable && !n.description.empty());
+                EXPECT_TRUE(described) << name << " does not say what it does";
+            }
+        }
+        if (::testing::Test::HasFailure() || std::getenv("TONARIX_PRINT_TREE"))
             for (const Node& n : tree)
                 std::printf("%*s%s\t'%s'\t'%s'\t%c%c\n", n.depth * 2, "", n.role.c_str(), n.name.c_str(),
                             n.description.c_str(), n.focusable ? 'F' : '-', n.showing ? 'S' : '-');
@@ -297,6 +319,27 @@ TEST_F(Tree, TheSendFileListReadsTheFocusedRow) {
                                                                           list->GetItemText(1, 2).utf8_string());
     EXPECT_TRUE(read);
     dialog->Destroy();
+}
+
+// So are the rows of the Banks window: bank, what is known of it, when, verified.
+TEST_F(Tree, TheBanksListReadsTheFocusedRow) {
+    openMain();
+    testsupport::NoChanges changes;
+    testsupport::NoLibrary library;
+    auto* banks = new BanksWindow(nullptr, window->settingEditor(), changes, library);
+    banks->Show();
+    ASSERT_TRUE(guitest::waitFor([&] { return banks->IsShownOnScreen(); }));
+    banks->list()->SetFocus();
+    banks->selectRow(3);
+    guitest::pump(50);
+    const std::vector<Node> tree = readTree();
+    // A bank never sent has no time and no verification: those cells are passed over.
+    ASSERT_TRUE(banks->list()->GetItemText(3, 2).empty());
+    const std::string row = "Bank 4, Last known " + banks->list()->GetItemText(3, 1).utf8_string();
+    bool read = false;
+    for (const Node& n : tree) read = read || (n.name == "Banks of the instrument" && n.description == row);
+    EXPECT_TRUE(read) << row;
+    banks->Destroy();
 }
 
 // A key point moved by keyboard is said with its place and values.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -276,6 +277,30 @@ TEST_F(Keyboard, ArrowsInTheDataTypeGroupStayThere) {
     EXPECT_TRUE(guitest::waitFor([&] { return window->assignmentPanel().dataType() == MODE_PROGRAM; }));
     guitest::pump(100);
     EXPECT_EQ(wxWindow::FindFocus(), window->assignmentPanel().dataTypeRadio(2));
+}
+
+// In both groups the arrow keys go down to the last button and up again to the first, and
+// the focus follows the button chosen each time (the picture turns pages meanwhile).
+TEST_F(Keyboard, ArrowsGoUpAndDownEachGroupWithTheFocus) {
+    AssignmentPanel& panel = window->assignmentPanel();
+    const struct {
+        const char* group;
+        std::function<wxRadioButton*(int)> radio;
+    } groups[] = {
+        {"State", [&](int i) { return panel.layerRadio(i); }},
+        {"Date Type", [&](int i) { return panel.dataTypeRadio(i); }},
+    };
+    for (const auto& g : groups) {
+        SCOPED_TRACE(g.group);
+        g.radio(0)->SetFocus();
+        ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == g.radio(0); }));
+        for (int step : {1, 2, 1, 0}) {
+            key(step == 0 || (step == 1 && g.radio(2)->GetValue()) ? WXK_UP : WXK_DOWN);
+            EXPECT_TRUE(guitest::waitFor([&] { return g.radio(step)->GetValue(); })) << "to button " << step;
+            guitest::pump(100);
+            EXPECT_EQ(wxWindow::FindFocus(), g.radio(step)) << "on button " << step;
+        }
+    }
 }
 
 // Escape closes an unchanged main window at once; but Escape that closes a pop-up menu or

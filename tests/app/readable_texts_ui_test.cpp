@@ -7,7 +7,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -16,6 +15,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/menu.h>
+#include <wx/frame.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,29 +26,15 @@
 #include <string>
 #include <vector>
 
-#include "app/about_ui.h"
 #include "app/assignment_panel_ui.h"
-#include "app/banks_window_ui.h"
-#include "app/change_guard_ui.h"
-#include "app/check_window_ui.h"
-#include "app/differences_ui.h"
-#include "app/library_panel_ui.h"
-#include "app/library_view.h"
-#include "app/monitor_window_ui.h"
 #include "app/picture_panel_ui.h"
-#include "app/set_device_ui.h"
 #include "app/tonarix_ui.h"
-#include "curve/ccurve_ui.h"
-#include "model/change_tracker.h"
-#include "support/simulated_instrument.h"
+#include "support/every_window.h"
 #include "support/temp_dir.h"
-#include "transfer/receive_data_ui.h"
-#include "transfer/sendfile.h"
-#include "transfer/sendfile_ui.h"
 #include "widgets/contrast.h"
-#include "widgets/filename_ui.h"
+#include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
-#include "widgets/readable_selection_ui.h"
+#include "widgets/readable_style_ui.h"
 
 using namespace tonarix;
 
@@ -174,7 +163,7 @@ protected:
     void SetUp() override {
         if (!inChild()) GTEST_SKIP() << "runs under the themes below";
         // As the editor does at start.
-        keepSelectionsReadable();
+        useReadableStyle();
     }
 
     testsupport::TempDir dir_;
@@ -225,53 +214,27 @@ TEST_F(Shown, EveryTextOfTheMainWindow) {
         guitest::pump(150);
         expectEveryTextReadable(window, "main window, page " + std::to_string(page));
     }
+    // The other data types' colours, in the list and in F1-F6 given a note and a program.
+    window->picturePanel().book()->SetSelection(1);
+    for (int type : {MODE_NOTE, MODE_PROGRAM}) {
+        wxRadioButton* radio = window->assignmentPanel().dataTypeRadio(type - 1);
+        radio->SetValue(true);
+        wxCommandEvent pick(wxEVT_RADIOBUTTON, radio->GetId());
+        radio->ProcessWindowEvent(pick);
+        MyTextCtrl* f1 = window->assignmentPanel().valueField(FIRST_BUTTON);
+        f1->setMode(type);
+        f1->setDisplayValue("01/001");
+        guitest::pump(150);
+        expectEveryTextReadable(window, "main window, data type " + std::to_string(type));
+    }
     window->Destroy();
     guitest::pump(50);
 }
 
 TEST_F(Shown, EveryTextOfTheDialogs) {
     auto* main = shown(new Tonarix(nullptr));
-    SimulatedInstrument sim;
-    RecordingNotifier notifier;
-    MidiPorts ports{sim, notifier};
-    struct NoChanges : ChangeNotes {
-        void noteChange(int) override {}
-        void noteLayerSwitched() override {}
-        bool settleUnsavedChanges(LosingChanges) override { return true; }
-        void noteLoaded(const std::string&) override {}
-        void noteSaved(const std::string&) override {}
-    } changes;
-    struct NoLibrary : LibraryView {
-        LibraryKind libraryKind() const override { return LibraryKind::Setting; }
-        std::vector<std::string> selectedNames() override { return {}; }
-        void refreshLibrary() override {}
-        void showLibrary(LibraryKind) override {}
-        void showLibraryEntries(LibraryKind, const std::vector<std::string>&) override {}
-        bool contextRequestAimsAtList(const wxPoint&) const override { return false; }
-    } library;
-    SendRequest request;
-    request.names = {"bank4.syx", "bank5.syx"};
-    request.sizes = {"385", "385"};
-    const struct {
-        const char* what;
-        std::function<wxTopLevelWindow*()> open;
-    } windows[] = {
-        {"V.Curve", [] { return new Ccurve(nullptr); }},
-        {"Receive", [] { return new ReceiveData(nullptr); }},
-        {"Send File", [&] { return new Sendfile(nullptr, request); }},
-        {"Device", [&] { return new SetDevice(nullptr, ports); }},
-        {"Filename", [] { return new Filename(nullptr, LibraryKind::Setting); }},
-        {"Banks", [&] { return new BanksWindow(nullptr, main->settingEditor(), changes, library); }},
-        {"Check", [] {
-             auto* check = new CheckWindow(nullptr, [](const CheckFinding&) {});
-             check->showFindings({{"duplicate", 1, {0, 3}, "K1 and K4 both send CC 7 on channel 1."}});
-             return check;
-         }},
-        {"Monitor", [] { return new MonitorWindow(nullptr, [](bool) {}); }},
-        {"Compare", [] { return new DifferencesDialog(nullptr, "bank4.syx and bank5.syx", "K4 layer 1: CC 7 / CC 10"); }},
-        {"About", [] { return new About(nullptr); }},
-    };
-    for (const auto& w : windows) {
+    testsupport::EveryWindow every([main]() -> SettingEditor& { return main->settingEditor(); });
+    for (const auto& w : every.windows()) {
         SCOPED_TRACE(w.what);
         wxTopLevelWindow* window = shown(w.open());
         expectEveryTextReadable(window, w.what);
@@ -279,5 +242,46 @@ TEST_F(Shown, EveryTextOfTheDialogs) {
         guitest::pump(50);
     }
     main->Destroy();
+    guitest::pump(50);
+}
+
+// A menu's items and their shortcuts (the theme draws a shortcut paler than its item),
+// measured on the menu as it is open.
+TEST_F(Shown, AMenuAndItsShortcutsRead) {
+    auto* window = shown(new wxFrame(nullptr, wxID_ANY, "menu", wxDefaultPosition, wxSize(500, 400)));
+    wxMenu menu;
+    menu.Append(wxID_UNDO, "&Undo\tCtrl+Z");
+    menu.Append(wxID_REDO, "&Redo\tCtrl+Shift+Z");
+    menu.Append(wxID_EXIT, "E&xit\tCtrl+Q");
+    const wxPoint at(40, 40);
+    const wxRect area(window->ClientToScreen(at), wxSize(420, 300));
+    const wxImage before = guitest::screenPixels(area);
+    wxImage open;
+    wxTimer shoot;
+    // Escape again each time until the menu has gone (the child's own time limit ends a
+    // menu that never closes).
+    shoot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!open.IsOk()) open = guitest::screenPixels(area);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    shoot.Start(400);
+    window->PopupMenu(&menu, at);
+    shoot.Stop();
+    ASSERT_TRUE(open.IsOk() && before.IsOk());
+    // The menu is where the pictures differ.
+    wxRect box;
+    for (int y = 0; y < open.GetHeight(); ++y)
+        for (int x = 0; x < open.GetWidth(); ++x)
+            if (open.GetRed(x, y) != before.GetRed(x, y) || open.GetGreen(x, y) != before.GetGreen(x, y) ||
+                open.GetBlue(x, y) != before.GetBlue(x, y))
+                box.Union(wxRect(x, y, 1, 1));
+    ASSERT_GT(box.width, 40) << "the menu did not open";
+    // Its items' labels on the left, their shortcuts on the right; the first two rows.
+    const int row = box.height / 3;
+    const wxRect labels(box.x + 4, box.y + 4, box.width / 3, 2 * row - 8);
+    const wxRect shortcuts(box.x + box.width * 3 / 5, box.y + 4, box.width * 2 / 5 - 6, 2 * row - 8);
+    EXPECT_GE(guitest::textContrast(open.GetSubImage(labels)), READABLE_CONTRAST) << "the items";
+    EXPECT_GE(guitest::textContrast(open.GetSubImage(shortcuts)), READABLE_CONTRAST) << "the shortcuts";
+    window->Destroy();
     guitest::pump(50);
 }

@@ -396,8 +396,18 @@ TEST_F(SetDeviceTest, ThePaceIsRememberedWithTheOutputByName) {
 TEST_F(SetDeviceTest, TestInterfaceReportsWhatCameBack) {
     open();
     sim.setLoopback(true);
+    // While the test runs, the button and its tooltip say that it stops the test.
+    wxString labelDuring, tipDuring;
+    sim.whenInputOpens([&] {
+        labelDuring = dialog->testButton->GetLabel();
+        tipDuring = dialog->testButton->GetToolTipText();
+    });
+    const wxString tipBefore = dialog->testButton->GetToolTipText();
     clickButton(SetDevice::ID_TEST_BUTTON);
     ASSERT_TRUE(guitest::waitFor([&] { return !dialog->lastTestReport.empty(); }));
+    EXPECT_EQ(labelDuring, "Stop test");
+    EXPECT_EQ(tipDuring, "End the test now");
+    EXPECT_EQ(dialog->testButton->GetToolTipText(), tipBefore);
     EXPECT_NE(dialog->lastTestReport.find("131 of 131 bytes came back"), std::string::npos) << dialog->lastTestReport;
     EXPECT_TRUE(dialog->portsNote->IsShown());
     dialog->lastTestReport.clear();

@@ -229,7 +229,7 @@ TEST_F(CurveEditorDialog, LayoutAndStartState) {
         EXPECT_EQ(button->GetSize().x, b.width) << b.label;
     }
     EXPECT_EQ(dlg->GetDefaultItem(), dlg->FindWindow(wxID_CANCEL));
-    EXPECT_EQ(wxWindow::FindFocus(), dlg->FindWindow(wxID_CANCEL)) << "Enter or Escape leaves";
+    EXPECT_EQ(wxWindow::FindFocus(), dlg->canvas()) << "the first stop of the Tab cycle";
     struct {
         wxCheckBox* box;
         int id;
@@ -914,6 +914,24 @@ TEST_F(CurveEditorDialog, ExitEndsTheModalEditor) {
         click(mouse, editor.FindWindow(wxID_CANCEL));
     });
     EXPECT_EQ(editor.ShowModal(), wxID_CANCEL);
+}
+
+// The editor opens with the focus on the canvas; Enter or Escape there still leaves it
+// through "Exit", as soon as it is open.
+TEST_F(CurveEditorDialog, EnterOrEscapeAtOnceLeaves) {
+    for (int key : {WXK_RETURN, WXK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        Ccurve editor(nullptr);
+        wxUIActionSimulator keys;
+        wxTimer rescue;
+        rescue.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { editor.EndModal(wxID_ABORT); });
+        rescue.StartOnce(8000);
+        editor.CallAfter([&] {
+            ASSERT_TRUE(guitest::waitFor([&] { return editor.IsShownOnScreen() && editor.canvas()->HasFocus(); }));
+            keys.Char(key);
+        });
+        EXPECT_EQ(editor.ShowModal(), wxID_CANCEL);
+    }
 }
 
 // The main window's "V.Curve" and the hidden "A.T Curve" open the same editor over it.

@@ -53,7 +53,7 @@
 #include "curve/ccurve_ui.h"
 #include "widgets/filename_ui.h"
 #include "widgets/mylist_ui.h"
-#include "widgets/readable_selection_ui.h"
+#include "widgets/readable_style_ui.h"
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "app/set_device_ui.h"
@@ -65,6 +65,7 @@
 #include "sheet/sheet_render.h"
 #include "support/gui_test_util.h"
 #include "support/simulated_instrument.h"
+#include "support/stand_in_views.h"
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
 #include "transfer/receive_data_ui.h"
@@ -372,21 +373,8 @@ void banksPicture(Tonarix& window) {
     userBankHistory().markVerified(lastId, true);
     recordReceivedDump(buildSettingMessage(settingImageOf(startupDefaultSetting()), 6), "Korvo 61 MIDI 1");
 
-    struct NoChanges : ChangeNotes {
-        void noteChange(int) override {}
-        void noteLayerSwitched() override {}
-        bool settleUnsavedChanges(LosingChanges) override { return true; }
-        void noteLoaded(const std::string&) override {}
-        void noteSaved(const std::string&) override {}
-    } changes;
-    struct NoLibrary : LibraryView {
-        LibraryKind libraryKind() const override { return LibraryKind::Setting; }
-        std::vector<std::string> selectedNames() override { return {}; }
-        void refreshLibrary() override {}
-        void showLibrary(LibraryKind) override {}
-        void showLibraryEntries(LibraryKind, const std::vector<std::string>&) override {}
-        bool contextRequestAimsAtList(const wxPoint&) const override { return false; }
-    } library;
+    testsupport::NoChanges changes;
+    testsupport::NoLibrary library;
     auto* dialog = new BanksWindow(&window, window.settingEditor(), changes, library);
     dialog->Show();
     dialog->selectRow(3);
@@ -496,8 +484,8 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    // The selections as the editor paints them.
-    keepSelectionsReadable();
+    // The selections and menus as the editor paints them.
+    useReadableStyle();
 
     std::vector<std::string> libraryErrors;
     writeSampleLibrary(libraryErrors);

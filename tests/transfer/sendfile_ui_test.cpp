@@ -173,6 +173,7 @@ TEST_F(SendfileDialog, SendingSettingsReportsSuccess) {
     wxUIActionSimulator ui;
     click(ui, dlg->sendButton());
     ASSERT_TRUE(guitest::waitFor([&] { return dlg->cancelButton()->GetLabel() == "OK"; }));
+    EXPECT_EQ(dlg->cancelButton()->GetToolTipText(), "Close the dialog") << "the tooltip follows the button";
     EXPECT_EQ(status(), ALL_FILES_SENT_TEXT);
     EXPECT_FALSE(dlg->sendButton()->IsEnabled());
     EXPECT_EQ(dlg->gauge()->GetRange(), 1);
