@@ -3,8 +3,9 @@
 #
 #   tonarix      the editor, the launcher, the guide, the desktop entry, the icons, the
 #                metainfo, the .syx file type and their manual pages
-#   tonarix-cli  the command-line tool and its manual page: no toolkit, for a server or a
-#                script beside the instrument
+#   tonarix-cli  the command-line tool, its manual page and the translations both programs
+#                read: no toolkit, for a server or a script beside the instrument; the
+#                editor depends on it
 #
 # CPack rather than a debian/ folder: the packages are made from the build the tests have
 # just checked, in seconds, and a distribution keeps its own debian/ folder, which an
@@ -101,9 +102,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_TONARIX_PACKAGE_NAME tonarix)
-# Help and Homepage open the guide and the web site through xdg-open; tonarix-cli does
-# the editor's transfers for scripts.
-set(CPACK_DEBIAN_TONARIX_PACKAGE_RECOMMENDS "xdg-utils, tonarix-cli (= ${TONARIX_DEB_VERSION})")
+# Help and Homepage open the guide and the web site through xdg-open. tonarix-cli (the
+# editor's transfers for scripts) holds the translations the editor speaks from; the
+# dependencies dpkg-shlibdeps finds are added to this one.
+set(CPACK_DEBIAN_TONARIX_PACKAGE_DEPENDS "tonarix-cli (= ${TONARIX_DEB_VERSION})")
+set(CPACK_DEBIAN_TONARIX_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_COMPONENT_TONARIX_DESCRIPTION
     "editor and librarian for Korvo MIDI controller keyboards
 Tonarix sets up a Korvo MIDI controller keyboard: drag a controller function,

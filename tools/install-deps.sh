@@ -48,7 +48,7 @@ test_packages=(
   dpkg-dev file               # cpack -G DEB: dpkg-shlibdeps finds the packages' dependencies
   lintian                     # the Debian packages pass lintian
   clang-14 libclang-rt-14-dev # the fuzz targets (libFuzzer)
-  locales                     # the German locale the translation tests run the editor under
+  locales                     # the German and French locales the translation tests run the programs under
   at-spi2-core python3-pyatspi dbus-x11 # the accessibility tree a screen reader reads, on a private session bus
 )
 case "$what" in
@@ -58,10 +58,18 @@ case "$what" in
   *) echo "usage: tools/install-deps.sh [run|headless|test]" >&2; exit 2 ;;
 esac
 
-# The tests run the editor under LANG=de_DE.UTF-8, which needs the locale compiled
-# (localedef needs no locale-gen and no edit of /etc/locale.gen).
+# The tests run the editor under LANG=de_DE.UTF-8 and tonarix-cli under de_DE.UTF-8 and
+# fr_FR.UTF-8, which need the locales compiled (localedef needs no locale-gen and no edit
+# of /etc/locale.gen).
+test_locales=(de_DE fr_FR)
+missing_locales=()
+if [ "$what" = test ]; then
+  for l in "${test_locales[@]}"; do
+    locale -a 2>/dev/null | grep -qx "$l.utf8" || missing_locales+=("$l")
+  done
+fi
 need_locale=false
-if [ "$what" = test ] && ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then need_locale=true; fi
+[ ${#missing_locales[@]} -eq 0 ] || need_locale=true
 
 missing=()
 for p in "${packages[@]}"; do
@@ -70,18 +78,18 @@ done
 as_root=()
 if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || $need_locale; }; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "install-deps: packages or the German locale are missing and sudo is not available; as root, run:" >&2
+    echo "install-deps: packages or the test locales are missing and sudo is not available; as root, run:" >&2
     [ ${#missing[@]} -eq 0 ] || echo "  apt-get install ${missing[*]}" >&2
-    $need_locale && echo "  localedef -i de_DE -f UTF-8 de_DE.UTF-8" >&2
+    for l in "${missing_locales[@]}"; do echo "  localedef -i $l -f UTF-8 $l.UTF-8" >&2; done
     exit 1
   fi
   as_root=(sudo)
 fi
 add_locale() {
-  if $need_locale; then
-    echo "Compiling the locale de_DE.UTF-8"
-    "${as_root[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
-  fi
+  for l in "${missing_locales[@]}"; do
+    echo "Compiling the locale $l.UTF-8"
+    "${as_root[@]}" localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  done
 }
 if [ ${#missing[@]} -eq 0 ]; then add_locale; exit 0; fi
 

@@ -106,19 +106,55 @@ AssignmentPanel::AssignmentPanel(wxDialog& frame, const AssignmentControls& cont
         {ID_TYPE_NOTE, "List the notes in the data list; they go to F1–F6"},
         {ID_TYPE_PROGRAM, "List the programs in the data list; they go to F1–F6"},
     });
-    setUpFields();
+    fieldEnabled_.fill(true);
+    PicturePages& pages = picture_.pages();
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        if (pages.builtField(c)) setUpField(c);
+    pages.whenBuilt([this](int page) {
+        for (int c = 0; c < CONTROL_COUNT; ++c)
+            if (pictureInfo(pictureIndexForControl(c)).page == page) {
+                setUpField(c);
+                joinField(c);
+            }
+    });
     setUpTypeAhead();
+}
+
+MyTextCtrl* AssignmentPanel::valueField(int control) const { return picture_.pages().field(control); }
+
+std::array<MyTextCtrl*, CONTROL_COUNT> AssignmentPanel::valueFields() const {
+    std::array<MyTextCtrl*, CONTROL_COUNT> fields{};
+    for (int c = 0; c < CONTROL_COUNT; ++c) fields[static_cast<std::size_t>(c)] = valueField(c);
+    return fields;
+}
+
+void AssignmentPanel::enableField(int control, bool enable) {
+    fieldEnabled_[static_cast<std::size_t>(control)] = enable;
+    if (MyTextCtrl* field = picture_.pages().builtField(control)) field->Enable(enable);
 }
 
 void AssignmentPanel::startUp() {
     dataType_ = MODE_CONTROLLER;
     fillList(MODE_CONTROLLER);
+    // The model takes its first steps in the fields that stand in for the window's, and
+    // the built fields join it then: each shows one text instead of one for each step.
     editor_.startUp();
-    describeFields();
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        if (picture_.pages().builtField(c)) joinField(c);
+}
+
+void AssignmentPanel::joinField(int control) {
+    MyTextCtrl* field = picture_.pages().builtField(control);
+    picture_.pages().attachField(control);
+    editor_.showField(control);
+    field->Enable(fieldEnabled_[static_cast<std::size_t>(control)]);
+    describe(control);
 }
 
 void AssignmentPanel::describeFields() {
-    for (int c = 0; c < CONTROL_COUNT; ++c) describe(c);
+    // A page built later describes its fields then.
+    for (int c = 0; c < CONTROL_COUNT; ++c)
+        if (picture_.pages().builtField(c)) describe(c);
 }
 
 void AssignmentPanel::describe(int control) {
@@ -160,9 +196,9 @@ void AssignmentPanel::fillList(int dataType) {
 // ---------------------------------------------------------------------------
 // The value fields: the wheel, the keyboard and the tooltips
 
-void AssignmentPanel::setUpFields() {
-    for (int c = 0; c < CONTROL_COUNT; ++c) {
-        MyTextCtrl* field = valueField(c);
+void AssignmentPanel::setUpField(int c) {
+    {
+        MyTextCtrl* field = picture_.pages().builtField(c);
         // A turn of the wheel over a field is an edit of the setting, so that it
         // survives a layer switch and reaches a saved or sent setting.
         field->onNumberWheeled = [this, c](int number) { editor_.onFieldNumberWheeled(c, number); };
@@ -192,8 +228,8 @@ void AssignmentPanel::onFieldMenu(wxContextMenuEvent& event) {
     const wxString entry = controls_.dataList->GetStringSelection();
     wxMenu menu;
     const bool takes = !entry.empty() && pictureAccepts(pictureIndexForControl(control), dataType_, selectedPosition());
-    menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? _("&Assign")
-                                               : _("&Assign") + wxT(" ") + menuText(entry))
+    // TRANSLATORS: the value field's menu item that assigns the data list's entry ("&Assign 007 Channel Volume").
+    menu.Append(ID_ASSIGN_ENTRY, entry.empty() ? _("&Assign") : wxString::Format(_("&Assign %s"), menuText(entry)))
         ->Enable(takes);
     menu.Bind(wxEVT_MENU, [field](wxCommandEvent&) { field->requestAssign(); }, ID_ASSIGN_ENTRY);
     // From the keyboard the event has no position: the menu opens at the field.
@@ -304,7 +340,7 @@ void AssignmentPanel::onDefaultClick(wxCommandEvent& event) {
 void AssignmentPanel::chooseDataType(int dataType) {
     fillList(dataType);
     dataType_ = dataType;
-    for (int c = 0; c < CONTROL_COUNT; ++c) valueField(c)->Enable(fieldEnabledForDataType(c, dataType));
+    for (int c = 0; c < CONTROL_COUNT; ++c) enableField(c, fieldEnabledForDataType(c, dataType));
     // Notes and programs go only to F1–F6. Turning the page would put the focus on its
     // first field: an arrow key in the data-type group keeps it there.
     wxWindow* const focused = wxWindow::FindFocus();
@@ -315,16 +351,15 @@ void AssignmentPanel::chooseDataType(int dataType) {
 int AssignmentPanel::selectedPosition() const { return controls_.dataList->GetSelection(); }
 
 void AssignmentPanel::onDataListUpdateUI(wxUpdateUIEvent& WXUNUSED(event)) {
-    wxArrayInt selections;
     // A list refilled for another data type has no selection: the channel box then
     // follows the data type alone, so that it is not left grey from a function without
-    // a channel while notes and programs need one.
-    const int position = controls_.dataList->GetSelections(selections) == 0 ? -1 : selections.Last();
+    // a channel while notes and programs need one. (The list holds one selection; asking
+    // for all of them walks its 200 rows, at every idle moment of the window.)
+    const int position = selectedPosition();
     const FieldEnabling rule = enablingFor(dataType_, position);
     controls_.channelBox->Enable(rule.channel);
     if (!rule.decidesFields) return;
-    for (int c = 0; c < CONTROL_COUNT; ++c)
-        valueField(c)->Enable(isSwitchControl(c) ? rule.switchFields : rule.continuousFields);
+    for (int c = 0; c < CONTROL_COUNT; ++c) enableField(c, isSwitchControl(c) ? rule.switchFields : rule.continuousFields);
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,7 @@ class SettingEditor;
 class AssignmentPanel : public wxEvtHandler {
 public:
     // frame: the parent of the Default dialog. The others must outlive the panel.
+    // The value fields are those of the picture's pages (PicturePages), built with them.
     AssignmentPanel(wxDialog& frame, const AssignmentControls& controls, PicturePanel& picture,
                     tonarix::SettingEditor& editor, tonarix::ChangeNotes& changes);
 
@@ -56,10 +57,10 @@ public:
     int dataType() const { return dataType_; }
     int selectedPosition() const;
 
-    // The value field of a control (control order) and all of them: they show the
-    // model and report its edits.
-    MyTextCtrl* valueField(int control) const { return controls_.fields[static_cast<std::size_t>(control)]; }
-    const std::array<MyTextCtrl*, tonarix::CONTROL_COUNT>& valueFields() const { return controls_.fields; }
+    // The value field of a control (control order), its page built first, and all of them
+    // (every page built): they show the model and report its edits.
+    MyTextCtrl* valueField(int control) const;
+    std::array<MyTextCtrl*, tonarix::CONTROL_COUNT> valueFields() const;
     Mylist* dataList() const { return controls_.dataList; }
     wxComboBox* channelBox() const { return controls_.channelBox; }
     wxRadioButton* layerRadio(int index) const { return controls_.layerRadio[static_cast<std::size_t>(index)]; }
@@ -77,8 +78,14 @@ private:
     wxString describeField(int control) const;
     // Writes the field's tooltip (and so its description) from the model.
     void describe(int control);
-    void setUpFields();
+    // A value field of a page just built: its handlers, the model's text, its enabling.
+    void setUpField(int control);
     void setUpTypeAhead();
+    // A built field joins the model (app/main_window_layout_ui.h): it shows what the
+    // model holds, enabled as the data type says, with its tooltip.
+    void joinField(int control);
+    // Enables or disables a control's field, now or when its page is built.
+    void enableField(int control, bool enable);
 
     void onDefaultClick(wxCommandEvent& event);
     void onDataListUpdateUI(wxUpdateUIEvent& event);
@@ -96,4 +103,5 @@ private:
     tonarix::ChangeNotes& changes_;
     int dataType_ = tonarix::MODE_CONTROLLER;
     std::function<std::string(int control)> fieldNote_;
+    std::array<bool, tonarix::CONTROL_COUNT> fieldEnabled_;
 };

@@ -1,4 +1,6 @@
 #include "app/banks_view.h"
+
+#include "model/message_text.h"
 #include "model/translatable.h"
 
 namespace tonarix {
@@ -19,18 +21,19 @@ BankRow bankRowFor(int bank, const HistoryEntry& entry) {
     row.bank = bank;
     row.entry = entry;
     if (entry.id.empty()) {
-        row.what = N_("unknown");
+        row.what = tx("unknown");
         return row;
     }
     row.when = localMinute(entry.timeMs);
     if (entry.direction == HistoryDirection::Received) {
-        row.what = N_("dump received");
+        row.what = tx("dump received");
         return row;
     }
-    row.what = (entry.file.empty() ? std::string("setting") : baseName(entry.file)) + " sent";
-    row.verified = entry.verified == Verification::Verified ? N_("verified")
-                   : entry.verified == Verification::Differs ? N_("differs")
-                                                             : N_("not verified");
+    // TRANSLATORS: {file} is the setting file that was sent to the bank, as "bank4.syx".
+    row.what = entry.file.empty() ? tx("setting sent") : fill(tx("{file} sent"), {{"file", baseName(entry.file)}});
+    row.verified = tx(entry.verified == Verification::Verified  ? N_("verified")
+                      : entry.verified == Verification::Differs ? N_("differs")
+                                                                : N_("not verified"));
     return row;
 }
 

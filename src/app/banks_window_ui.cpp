@@ -148,9 +148,9 @@ void BanksWindow::fillRows() {
 
 void BanksWindow::showRow(int r) {
     const BankRow& row = rows_[static_cast<std::size_t>(r)];
-    list_->SetItem(r, 1, wxGetTranslation(fromUtf8(row.what)));
+    list_->SetItem(r, 1, fromUtf8(row.what));
     list_->SetItem(r, 2, fromUtf8(row.when));
-    list_->SetItem(r, 3, wxGetTranslation(fromUtf8(row.verified)));
+    list_->SetItem(r, 3, fromUtf8(row.verified));
     tonarix::sayFocusedRow(list_);
 }
 

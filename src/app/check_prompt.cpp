@@ -4,19 +4,22 @@
 #include <cstdio>
 
 #include "midi/remembered_ports.h"
+#include "model/message_text.h"
 
 namespace tonarix {
 
 std::string sendCheckQuestion(std::size_t count) {
-    // Written out whole, as the guide quotes it; N is the number.
-    std::string text = count == 1 ? "1 thing to check — Send anyway?" : "N things to check — Send anyway?";
-    if (count != 1) text.replace(0, 1, std::to_string(count));
-    return text;
+    // Written out whole, as the guide quotes it.
+    return fill(txn("{count} thing to check — Send anyway?", "{count} things to check — Send anyway?", count),
+                {{"count", std::to_string(count)}});
 }
 
 std::string findingListItem(const CheckFinding& finding) {
-    const std::string where = finding.layer == 0 ? std::string("All layers") : "Layer " + findingLayer(finding);
-    return where + ": " + finding.text + " (" + finding.rule + ")";
+    // TRANSLATORS: {finding} is the checker's sentence, {rule} its rule's id (as lint prints it).
+    if (finding.layer == 0)
+        return fill(tx("All layers: {finding} ({rule})"), {{"finding", finding.text}, {"rule", finding.rule}});
+    return fill(tx("Layer {layer}: {finding} ({rule})"),
+                {{"layer", findingLayer(finding)}, {"finding", finding.text}, {"rule", finding.rule}});
 }
 
 std::string findingsAbout(const std::vector<CheckFinding>& findings, int control, int layer) {

@@ -17,6 +17,7 @@
 #include "model/controls.h"
 #include "widgets/gtk_runtime_ui.h"
 #include "widgets/tooltips_ui.h"
+#include "model/message_text.h"
 #include "model/translatable.h"
 
 using namespace tonarix;
@@ -44,7 +45,9 @@ public:
         // reader must not offer it as a stop either.
         SetCanFocus(false);
         // A screen reader says "K4: to check", then the findings (the tooltip).
-        gtkSetAccessibleText(this, wxString::FromUTF8(controlInfo(control).label) + ": to check", wxString());
+        // TRANSLATORS: read by a screen reader for the warning sign of a control: "K4: to check".
+        gtkSetAccessibleText(this, wxString::Format(_("%s: to check"), wxString::FromUTF8(controlInfo(control).label)),
+                             wxString());
         Hide();
     }
     bool AcceptsFocus() const override { return false; }
@@ -74,22 +77,16 @@ private:
 
 // ---------------------------------------------------------------------------
 
-SettingCheckUi::SettingCheckUi(wxWindow& window, const std::array<wxStaticBitmap*, CONTROL_COUNT>& pictures,
+SettingCheckUi::SettingCheckUi(wxWindow& window, std::function<wxStaticBitmap*(int pictureIndex)> picture,
                                CheckHost host)
-    : window_(window), host_(std::move(host)),
+    : window_(window), host_(std::move(host)), picture_(std::move(picture)),
       acknowledged_(configFilePath(CHECK_ACKNOWLEDGEMENTS_FILE_NAME)) {
-    for (int c = 0; c < CONTROL_COUNT; ++c)
-        pictures_[static_cast<std::size_t>(c)] = pictures[static_cast<std::size_t>(pictureIndexForControl(c))];
-    // The pictures move when their page is laid out again (another font, another scale).
-    for (wxStaticBitmap* picture : pictures_)
-        if (picture) picture->Bind(wxEVT_SIZE, &SettingCheckUi::onPictureSized, this);
     window_.Bind(wxEVT_BUTTON, &SettingCheckUi::onCheckClick, this, ID_CHECK);
     window_.Bind(wxEVT_BUTTON, &SettingCheckUi::onExportSheetClick, this, ID_EXPORT_SHEET);
     setToolTips(window_, {
                              {ID_CHECK, N_("List what in this setting may trip you up on stage")},
                              {ID_EXPORT_SHEET, N_("Make a sheet of the setting to print or keep on a tablet")},
                          });
-    refresh();
 }
 
 void SettingCheckUi::onPictureSized(wxSizeEvent& event) {
@@ -120,10 +117,14 @@ void SettingCheckUi::refresh() {
     for (int c = 0; c < CONTROL_COUNT; ++c) {
         const std::string about = findingsAbout(c);
         CheckSign*& sign = signs_[static_cast<std::size_t>(c)];
-        wxStaticBitmap* picture = pictures_[static_cast<std::size_t>(c)];
         // A sign is made the first time its control has something to check: most settings
         // need few or none, and the window starts without them.
-        if (!sign && !about.empty() && picture) {
+        if (!sign && !about.empty()) {
+            wxStaticBitmap*& picture = pictures_[static_cast<std::size_t>(c)];
+            picture = picture_(pictureIndexForControl(c));
+            if (!picture) continue;
+            // The picture moves when its page is laid out again (another font, another scale).
+            picture->Bind(wxEVT_SIZE, &SettingCheckUi::onPictureSized, this);
             sign = new CheckSign(picture->GetParent(), c, [this](int control) { openCheckWindow(control); });
             placeSign(c);
         }
@@ -207,9 +208,12 @@ void CheckWindow::showFindings(const std::vector<CheckFinding>& findings) {
     findings_ = findings;
     summary_->SetLabel(findings.empty()
                            ? wxGetTranslation("Nothing to check: the setting checker found nothing in this setting.")
-                           : fromUtf8(thingsToCheck(findings.size()) +
-                                      ". Choose one to show its control; these are warnings, the instrument takes "
-                                      "the setting as it is."));
+                           : fromUtf8(fill(txn("{count} thing to check. Choose one to show its control; these are "
+                                               "warnings, the instrument takes the setting as it is.",
+                                               "{count} things to check. Choose one to show its control; these are "
+                                               "warnings, the instrument takes the setting as it is.",
+                                               findings.size()),
+                                           {{"count", std::to_string(findings.size())}})));
     summary_->Wrap(list_->GetSize().x);
     wxArrayString items;
     for (const CheckFinding& f : findings) items.Add(fromUtf8(findingListItem(f)));

@@ -58,14 +58,15 @@ private:
 class SettingCheckUi : public wxEvtHandler {
 public:
     // frame: the window the buttons ID_CHECK and ID_EXPORT_SHEET stand in and the parent
-    // of the windows. pictures: the picture control of each picture index
-    // (tonarix::pictureInfo); a sign is put at the top right of each.
-    SettingCheckUi(wxWindow& frame, const std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT>& pictures,
-                   CheckHost host);
+    // of the windows. picture: the picture control of a picture index
+    // (tonarix::pictureInfo), asked for only when its control has a sign, which is put at
+    // its top right (its page may be built only then).
+    SettingCheckUi(wxWindow& frame, std::function<wxStaticBitmap*(int pictureIndex)> picture, CheckHost host);
     SettingCheckUi(const SettingCheckUi&) = delete;
     SettingCheckUi& operator=(const SettingCheckUi&) = delete;
 
-    // Checks the setting again: the signs and an open Check window follow.
+    // Checks the setting again: the signs and an open Check window follow. The frame
+    // calls it first once the editor shows its first setting.
     void refresh();
     const std::vector<tonarix::CheckFinding>& findings() const { return findings_; }
     // The findings about a control on the layer shown, for its value field's tooltip.
@@ -89,7 +90,8 @@ private:
 
     wxWindow& window_;
     CheckHost host_;
-    std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT> pictures_{};  // by control
+    std::function<wxStaticBitmap*(int pictureIndex)> picture_;
+    std::array<wxStaticBitmap*, tonarix::CONTROL_COUNT> pictures_{};  // by control, those with a sign
     std::array<CheckSign*, tonarix::CONTROL_COUNT> signs_{};          // by control, made when needed
     std::vector<tonarix::CheckFinding> findings_;
     int layer_ = 1;

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "model/command_args.h"
+#include "model/message_text.h"
 #include "model/quoted_text.h"
 
 namespace tonarix {
@@ -27,20 +28,22 @@ EditorCommandLine parseEditorCommandLine(const std::vector<std::string>& args) {
     if (!p.error.empty()) return refuse(p.error);
     // The X display is the toolkit's business; it reads the option itself.
     if (const std::string* display = p.value("--display")) {
-        if (display->empty()) return refuse("--display needs a display name");
+        if (display->empty()) return refuse(tx("--display needs a display name"));
         line.toolkitArgs = {"--display", *display};
     }
     // One setting file, as a file manager's "Open with" passes it.
     for (const std::string& a : p.plain) {
-        if (a.empty()) return refuse("an empty file name");
-        if (a == "-") return refuse("the editor cannot read a setting from standard input; name the file");
-        if (!line.file.empty()) return refuse("one setting file at a time (" + quotedText(line.file) + ", " + quotedText(a) + ")");
+        if (a.empty()) return refuse(tx("an empty file name"));
+        if (a == "-") return refuse(tx("the editor cannot read a setting from standard input; name the file"));
+        if (!line.file.empty()) return refuse(fill(tx("one setting file at a time ({first}, {second})"),
+                                                    {{"first", quotedText(line.file)}, {"second", quotedText(a)}}));
         line.file = a;
     }
     return line;
 }
 std::string editorHelpText() {
-    return "usage: tonarix [--display DISPLAY] [FILE.syx]\n"
+    // TRANSLATORS: the option names, DISPLAY, FILE.syx and the commands stay as they are.
+    return tx("usage: tonarix [--display DISPLAY] [FILE.syx]\n"
            "       tonarix --help | --version\n"
            "\n"
            "Editor and librarian for Korvo controller keyboards: assign what each control\n"
@@ -63,9 +66,9 @@ std::string editorHelpText() {
            "\n"
            "Exit status: 0 when the window was closed, 2 for a wrong option or argument, 1 when the\n"
            "editor could not start (no display).\n"
-           "See also: tonarix-cli(1), the manual page tonarix(1).\n";
+           "See also: tonarix-cli(1), the manual page tonarix(1).\n");
 }
 
-std::string editorUsageHint() { return "usage: tonarix [--display DISPLAY] [FILE.syx] | --help | --version\n"; }
+std::string editorUsageHint() { return tx("usage: tonarix [--display DISPLAY] [FILE.syx] | --help | --version\n"); }
 
 }  // namespace tonarix

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "app/app_texts.h"
+#include "model/message_text.h"
+#include "model/translatable.h"
 
 #ifndef TONARIX_HELP_FROM_BIN
 // Where the install puts the guide, seen from the folder of the installed program; the
@@ -69,27 +71,35 @@ HelpLocation locateHelp(const std::string& workingFolder, const std::string& pro
 }
 
 std::string helpMissingText(const HelpLocation& where) {
-    std::string text = "The user guide was not found. Help looks for it in the folder Tonarix was started in:\n" +
-                       where.localGuide + "\n";
-    if (!where.installedGuide.empty()) text += "and where it is installed:\n" + where.installedGuide + "\n";
-    return text +
-           "\nInstall Tonarix with its guide (cmake --install, or its package); a build from the sources puts "
-           "the guide beside the library with tools/run.sh.";
+    // TRANSLATORS: {local} and {installed} are the paths Help looked at, each on a line of its own.
+    const char* pattern =
+        where.installedGuide.empty()
+            ? N_("The user guide was not found. Help looks for it in the folder Tonarix was started in:\n{local}\n\n"
+                 "Install Tonarix with its guide (cmake --install, or its package); a build from the sources puts the "
+                 "guide beside the library with tools/run.sh.")
+            : N_("The user guide was not found. Help looks for it in the folder Tonarix was started in:\n{local}\nand "
+                 "where it is installed:\n{installed}\n\nInstall Tonarix with its guide (cmake --install, or its "
+                 "package); a build from the sources puts the guide beside the library with tools/run.sh.");
+    return fill(tx(pattern), {{"local", where.localGuide}, {"installed", where.installedGuide}});
 }
 
 std::string helpNotShownText(const std::string& guide) {
-    return std::string("No program could be started to show the user guide (") + DESKTOP_OPENER +
-           " is missing or failed). Open it in a web browser:\n" + guide;
+    // TRANSLATORS: {opener} is the program that opens files on the desktop (xdg-open).
+    return fill(tx("No program could be started to show the user guide ({opener} is missing or failed). Open it in a "
+                   "web browser:\n{file}"),
+                {{"opener", DESKTOP_OPENER}, {"file", guide}});
 }
 
 std::string folderNotShownText(const std::string& folder) {
-    return std::string("No file manager could be started to show the folder (") + DESKTOP_OPENER +
-           " is missing or failed). Open it by hand:\n" + folder;
+    return fill(tx("No file manager could be started to show the folder ({opener} is missing or failed). Open it by "
+                   "hand:\n{folder}"),
+                {{"opener", DESKTOP_OPENER}, {"folder", folder}});
 }
 
 std::string homePageNotShownText(const std::string& address) {
-    return std::string("No web browser could be started (") + DESKTOP_OPENER +
-           " is missing or failed). Open this address in your browser:\n" + address;
+    return fill(tx("No web browser could be started ({opener} is missing or failed). Open this address in your "
+                   "browser:\n{address}"),
+                {{"opener", DESKTOP_OPENER}, {"address", address}});
 }
 
 }  // namespace tonarix

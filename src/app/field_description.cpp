@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/controls.h"
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "model/value_field.h"
@@ -36,15 +37,16 @@ std::string assignmentText(int mode, const std::string& number, int noteNumber) 
     switch (mode) {
         case MODE_CONTROLLER: {
             const std::string& entry = functionEntry(value);
-            return "Controller " + trimRight(entry.empty() ? trimRight(number) : entry);
+            // TRANSLATORS: {entry} is the list's entry, as "007 Channel Volume".
+            return fill(tx("Controller {entry}"), {{"entry", trimRight(entry.empty() ? trimRight(number) : entry)}});
         }
         case MODE_NOTE: {
             const std::string& entry = noteEntry(noteNumber);
-            return "Note " + (entry.empty() ? trimRight(number) : entry);
+            return fill(tx("Note {entry}"), {{"entry", entry.empty() ? trimRight(number) : entry}});
         }
         case MODE_PROGRAM: {
             const std::string& entry = programEntry(value);
-            return "Program " + (entry.empty() ? trimRight(number) : entry);
+            return fill(tx("Program {entry}"), {{"entry", entry.empty() ? trimRight(number) : entry}});
         }
         default: return trimRight(number);
     }
@@ -58,15 +60,15 @@ std::string describeValueField(int control, int layer, const Assignment& shown) 
     const int mode = fieldModeOf(control, shown);
     const int noteNumber = shown.number;
     std::string out = controlInfo(control).label;
-    if (isLayered(control)) out += SEPARATOR + std::string("layer ") + std::to_string(layer);
+    if (isLayered(control)) out += SEPARATOR + fill(tx("layer {layer}"), {{"layer", std::to_string(layer)}});
     const std::size_t slash = text.find('/');
     const std::string channel = slash == std::string::npos ? std::string() : text.substr(0, slash);
     const std::string number = slash == std::string::npos ? text : text.substr(slash + 1);
     out += SEPARATOR + assignmentText(mode, number, noteNumber);
     if (channel == "--")
-        out += SEPARATOR + std::string("no channel");
+        out += SEPARATOR + tx("no channel");
     else if (!channel.empty())
-        out += SEPARATOR + std::string("channel ") + channel;
+        out += SEPARATOR + fill(tx("channel {channel}"), {{"channel", channel}});
     return out;
 }
 

@@ -76,7 +76,7 @@ void SettingFlows::showLibraryOfSettings() { library_.showLibrary(LibraryKind::S
 FileResult SettingFlows::saveCurrentSetting() {
     const FileResult saved = editor_.saveSetting(settingName_);
     if (!saved)
-        wxLogError("The setting was not saved: %s", fromUtf8(saved.error));
+        wxLogError(_("The setting was not saved: %s"), fromUtf8(saved.error));
     else
         changes_.noteSaved(settingName_);
     return saved;
@@ -88,7 +88,7 @@ void SettingFlows::sendCurrentSetting() {
     FileResult ready = editor_.writeSettingImage(path, settingName_);
     if (ready) ready = requestWorkImageSend(settingName_, request);
     if (!ready) {
-        wxLogError("The setting was not sent: %s", fromUtf8(ready.error));
+        wxLogError(_("The setting was not sent: %s"), fromUtf8(ready.error));
         removeWorkImage(request);
         return;
     }
@@ -112,7 +112,7 @@ void SettingFlows::onReceiveButton() {
     if (outcome.loadDump) {
         const FileResult loaded = editor_.loadSettingSyx(RECEIVED_COPY);
         if (!loaded)
-            wxLogError("The received setting was not loaded: %s", fromUtf8(loaded.error));
+            wxLogError(_("The received setting was not loaded: %s"), fromUtf8(loaded.error));
         else
             changes_.noteLoaded("");
     }

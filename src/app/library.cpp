@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "model/message_text.h"
 #include "model/setting_format.h"
 #include "model/quoted_text.h"
 #include "model/translatable.h"
@@ -64,7 +65,7 @@ DeleteReport deleteLibraryFiles(LibraryKind kind, const std::vector<std::string>
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            report.failed.emplace_back(name, "it is a folder");
+            report.failed.emplace_back(name, tx("it is a folder"));
             continue;
         }
         if (std::remove(path.c_str()) != 0) {
@@ -86,7 +87,8 @@ std::string settingNameOfFile(const std::string& fileName) {
 
 std::string deleteFailureText(const DeleteReport& report) {
     if (report.failed.empty()) return {};
-    std::string text = report.failed.size() == 1 ? "This file was not deleted:" : "These files were not deleted:";
+    std::string text =
+        txn("This file was not deleted:", "These files were not deleted:", static_cast<unsigned long>(report.failed.size()));
     for (const auto& [name, why] : report.failed) text += "\n" + shownPath(name) + ": " + why;
     return text;
 }

@@ -8,6 +8,8 @@
 #include "model/atomic_file.h"
 #include "model/file_kind.h"
 #include "model/file_names.h"
+#include "model/message_text.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "model/size_caps.h"
 #include "transfer/sendfile.h"
@@ -20,6 +22,10 @@ namespace tonarix {
 namespace {
 
 std::string fileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string notASettingFile(const std::string& name, const std::string& why) {
+    return fill(tx("{file} is not a setting file: {reason}."), {{"file", quotedText(name)}, {"reason", why}});
+}
 
 // The source's name without its extension and without leading dots (which would hide
 // the copy); "imported" when nothing is left.
@@ -78,21 +84,21 @@ void planSettings(const std::string& source, const FileVerdict& verdict, ImportP
 void planFileImport(const std::string& source, ImportPlan& plan) {
     std::error_code ec;
     const auto status = fs::status(source, ec);
-    if (status.type() == fs::file_type::not_found) return refuse(plan, source, "no such file");
+    if (status.type() == fs::file_type::not_found) return refuse(plan, source, tx("no such file"));
     if (ec) return refuse(plan, source, ec.message());
     // Reading a FIFO or a device would wait for a writer; only plain files are taken.
-    if (!fs::is_regular_file(status)) return refuse(plan, source, "it is not a regular file");
+    if (!fs::is_regular_file(status)) return refuse(plan, source, tx("it is not a regular file"));
     // Only a name tells a firmware image (any bytes can be one); no other file is larger
     // than a setting file may be.
     const bool firmwareName = endsWith(lowerAscii(source), ".bin");
     std::vector<std::uint8_t> bytes;
+    ReadFailure failure = ReadFailure::None;
     const FileResult read =
-        readWholeFile(source, bytes, firmwareName ? MAX_FIRMWARE_IMAGE_SIZE : MAX_SETTING_FILE_SIZE);
+        readWholeFile(source, bytes, firmwareName ? MAX_FIRMWARE_IMAGE_SIZE : MAX_SETTING_FILE_SIZE, &failure);
     if (!read) {
         // readWholeFile names the path; the list names the file already.
-        return refuse(plan, source, read.error.find("too large") != std::string::npos
-                                        ? std::string("it is larger than any file it could be")
-                                        : read.error);
+        return refuse(plan, source,
+                      failure == ReadFailure::TooLarge ? tx("it is larger than any file it could be") : read.error);
     }
     // The one verdict on what a file is, the same as tonarix-cli check's, Load's and Send's.
     const FileVerdict verdict = judgeFile(bytes, source);
@@ -108,7 +114,7 @@ void planFileImport(const std::string& source, ImportPlan& plan) {
             return;
         case FileKind::Unknown: break;
     }
-    refuse(plan, source, "it is neither a setting message, a raw setting image, a curve file nor a firmware image");
+    refuse(plan, source, tx("it is neither a setting message, a raw setting image, a curve file nor a firmware image"));
 }
 
 ImportPlan planImport(const std::vector<std::string>& sources) {
@@ -201,7 +207,7 @@ ImportOutcome commitImport(const ImportPlan& plan, LibraryEntries& entries,
 std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outcome) {
     std::string text;
     if (!plan.refused.empty() || !outcome.failed.empty()) {
-        text = "Not imported:";
+        text = tx("Not imported:");
         for (const auto& r : plan.refused) text += "\n" + fileNameOf(r.source) + ": " + r.reason;
         for (const auto& [source, why] : outcome.failed) text += "\n" + fileNameOf(source) + ": " + why;
     }
@@ -209,20 +215,27 @@ std::string importProblemText(const ImportPlan& plan, const ImportOutcome& outco
         constexpr std::size_t NAMED = 20;  // a box of a thousand lines would not fit the screen
         const std::size_t count = outcome.notReached.size();
         if (!text.empty()) text += "\n\n";
-        text += count == 1 ? std::string("The import was cancelled before this file:")
-                           : "The import was cancelled before these " + std::to_string(count) + " files:";
+        text += fill(txn("The import was cancelled before this file:",
+                         "The import was cancelled before these {count} files:", count),
+                     {{"count", std::to_string(count)}});
         for (std::size_t n = 0; n < count && n < NAMED; ++n) text += "\n" + fileNameOf(outcome.notReached[n]);
-        if (count > NAMED) text += "\nand " + std::to_string(count - NAMED) + " more";
+        if (count > NAMED)
+            text += "\n" + fill(txn("and {count} more", "and {count} more", count - NAMED),
+                                {{"count", std::to_string(count - NAMED)}});
     }
     return text;
 }
 
 std::string importShortenedText(const ImportOutcome& outcome) {
     if (outcome.shortened.empty()) return {};
-    std::string text = "A setting name has at most " + std::to_string(MAX_SETTING_NAME_LENGTH) +
-                       " characters, so " + (outcome.shortened.size() == 1 ? "this file was" : "these files were") +
-                       " given a shorter name:";
-    for (const auto& [longName, written] : outcome.shortened) text += "\n\"" + longName + "\" as \"" + written + "\"";
+    // TRANSLATORS: {limit} is the most characters a setting name has; the files follow, one a line.
+    std::string text = fill(txn("A setting name has at most {limit} characters, so this file was given a shorter name:",
+                                "A setting name has at most {limit} characters, so these files were given a shorter "
+                                "name:",
+                                outcome.shortened.size()),
+                            {{"limit", std::to_string(MAX_SETTING_NAME_LENGTH)}});
+    for (const auto& [longName, written] : outcome.shortened)
+        text += "\n" + fill(tx("\"{name}\" as \"{shortened}\""), {{"name", longName}, {"shortened", written}});
     return text;
 }
 
@@ -255,7 +268,7 @@ ExportReport exportLibraryFiles(LibraryKind kind, const std::vector<std::string>
 }
 
 FileResult exportSettingsAsOne(const std::vector<std::string>& names, const std::string& path) {
-    if (names.empty()) return FileResult::failure("No setting is selected.");
+    if (names.empty()) return FileResult::failure(tx("No setting is selected."));
     std::vector<std::uint8_t> all;
     for (const auto& name : names) {
         if (std::string bad = libraryNameProblem(name); !bad.empty()) return FileResult::failure(name + ": " + bad);
@@ -263,7 +276,7 @@ FileResult exportSettingsAsOne(const std::vector<std::string>& names, const std:
         if (FileResult r = readWholeFile(syxPath(name), bytes, MAX_SETTING_FILE_SIZE); !r) return r;
         SettingImage image{};
         if (std::string why = settingFileProblem(bytes, image, false, name); !why.empty())
-            return FileResult::failure(quotedText(name) + " is not a setting file: " + why + ".");
+            return FileResult::failure(notASettingFile(name, why));
         const std::vector<std::uint8_t> message = libraryMessageOf(judgeSettingFile(bytes, name));
         all.insert(all.end(), message.begin(), message.end());
     }
@@ -272,7 +285,8 @@ FileResult exportSettingsAsOne(const std::vector<std::string>& names, const std:
 
 std::string exportFailureText(const ExportReport& report) {
     if (report.failed.empty()) return {};
-    std::string text = report.failed.size() == 1 ? "This file was not exported:" : "These files were not exported:";
+    std::string text = txn("This file was not exported:", "These files were not exported:",
+                           static_cast<unsigned long>(report.failed.size()));
     for (const auto& [name, why] : report.failed) text += "\n" + name + ": " + why;
     return text;
 }
@@ -284,17 +298,22 @@ FileResult renameLibraryFile(LibraryKind kind, const std::string& fileName, cons
     if (target == fileName) return FileResult::success();
     const EntryLookup lookup = findLibraryEntry(libraryFolder(kind), target);
     if (!lookup.ok) return FileResult::failure(lookup.error);
-    if (lookup.found) return FileResult::failure(quotedText(target) + " exists already; choose another name.");
+    if (lookup.found)
+        return FileResult::failure(fill(tx("{file} exists already; choose another name."), {{"file", quotedText(target)}}));
     std::error_code ec;
     fs::rename(libraryFilePath(kind, fileName), libraryFilePath(kind, target), ec);
-    if (ec) return FileResult::failure("Cannot rename " + quotedText(fileName) + ": " + ec.message());
+    if (ec)
+        return FileResult::failure(
+            fill(tx("Cannot rename {file}: {reason}"), {{"file", quotedText(fileName)}, {"reason", ec.message()}}));
     return FileResult::success();
 }
 
 std::string comparisonHeading(const std::string& title, std::size_t differences) {
-    if (differences == 0) return title + ": identical";
-    return title + ": " + std::to_string(differences) +
-           (differences == 1 ? " assignment differs" : " assignments differ") + " (< the first, > the second)";
+    // TRANSLATORS: {title} names the two settings compared.
+    if (differences == 0) return fill(tx("{title}: identical"), {{"title", title}});
+    return fill(txn("{title}: {count} assignment differs (< the first, > the second)",
+                    "{title}: {count} assignments differ (< the first, > the second)", differences),
+                {{"title", title}, {"count", std::to_string(differences)}});
 }
 
 FileResult readLibrarySetting(const std::string& fileName, DeviceSetting& setting) {
@@ -303,7 +322,7 @@ FileResult readLibrarySetting(const std::string& fileName, DeviceSetting& settin
     if (FileResult r = readWholeFile(syxPath(fileName), bytes, MAX_SETTING_FILE_SIZE); !r) return r;
     SettingImage image{};
     if (std::string why = settingFileProblem(bytes, image, false, fileName); !why.empty())
-        return FileResult::failure(quotedText(fileName) + " is not a setting file: " + why + ".");
+        return FileResult::failure(notASettingFile(fileName, why));
     applySettingImage(setting, image);
     return FileResult::success();
 }

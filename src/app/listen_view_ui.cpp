@@ -38,6 +38,8 @@ public:
     void showControlState(int control, bool lit, bool checked) override {
         const int pictureIndex = pictureIndexForControl(control);
         const PictureInfo& info = pictureInfo(pictureIndex);
+        // A page never built has nothing lit or marked to put back.
+        if (!lit && !checked && !picture_.builtPicture(pictureIndex)) return;
         if (wxStaticBitmap* bitmap = picture_.pictureControl(pictureIndex))
             bitmap->SetBitmap(GetBitmapResource(wxString::FromAscii(lit ? info.highlightImage : info.normalImage)));
         if (lit) showPageOf(control);

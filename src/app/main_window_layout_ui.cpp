@@ -63,28 +63,65 @@ wxArrayString toArray(const std::vector<std::string>& items) {
     return out;
 }
 
-// The least size of a value field at the user's font, measured once for each style:
-// every field shows the same texts in the same font, and measuring them takes three
-// text layouts a field.
-struct FieldSizes {
-    wxSize editable = wxDefaultSize;
-    wxSize readOnly = wxDefaultSize;
+// The sizes of a page's controls, for the empty space that stands for them until the
+// page is built: one label and one box measure every text of the page as its own
+// controls will (the best size of a label or box is its text's in the toolkit's
+// drawing, which only the toolkit can tell), pictures keep their images' size and
+// value fields the size measured on the first page.
+struct Measures {
+    wxStaticText* label = nullptr;
+    wxStaticBox* box = nullptr;
+
+    wxSize labelSize(const wxString& text) const {
+        label->SetLabel(text);
+        label->InvalidateBestSize();
+        return label->GetBestSize();
+    }
 };
 
-// Where the pages' pictures and value fields are kept, by picture index and by control.
+// The space a wxStaticBoxSizer takes beside its items, with the box's own least width
+// (its label's), as wxStaticBoxSizer reckons it.
+class ReservedBoxSizer : public wxBoxSizer {
+public:
+    ReservedBoxSizer(int borderTop, int borderOther, int boxWidth)
+        : wxBoxSizer(wxVERTICAL), top_(borderTop), other_(borderOther), boxWidth_(boxWidth) {}
+
+    wxSize CalcMin() override {
+        wxSize size = wxBoxSizer::CalcMin();
+        size.x = std::max(size.x + 2 * other_, boxWidth_);
+        size.y += top_ + other_;
+        return size;
+    }
+    void RepositionChildren(const wxSize& minSize) override {
+        const wxPoint position = m_position;
+        const wxSize size = m_size;
+        m_position += wxPoint(other_, top_);
+        m_size -= wxSize(2 * other_, top_ + other_);
+        wxBoxSizer::RepositionChildren(minSize);
+        m_position = position;
+        m_size = size;
+    }
+
+private:
+    int top_, other_, boxWidth_;
+};
+
+// Where a page's pictures and value fields are kept, by picture index and by control.
 struct PageTargets {
     std::array<wxStaticBitmap*, CONTROL_COUNT>& pictures;
     std::array<MyTextCtrl*, CONTROL_COUNT>& fields;
-    FieldSizes& fieldSizes;
+    wxSize& editableField;
+    wxSize& readOnlyField;
 };
 
 // A group of the picture whose labels, pictures and fields stand in columns, one
 // control a column; each label and picture follows a gap (a spacer) in its row.
+// The items are the controls' or, on a page not built yet, the space kept for them.
 struct PictureColumns {
     wxWindow* page = nullptr;
-    std::vector<std::pair<wxSizerItem*, wxWindow*>> labels;
-    std::vector<std::pair<wxSizerItem*, wxWindow*>> pictures;
-    std::vector<wxWindow*> fields;
+    std::vector<std::pair<wxSizerItem*, wxSizerItem*>> labels;
+    std::vector<std::pair<wxSizerItem*, wxSizerItem*>> pictures;
+    std::vector<wxSizerItem*> fields;
 };
 
 // The gaps of the rows are measured for the fields' least width. Where the font
@@ -92,7 +129,7 @@ struct PictureColumns {
 // label and picture stands centred over its field again.
 void centreOverFields(const PictureColumns& group) {
     wxSizer* sizer = group.page->GetSizer();
-    const auto align = [&](const std::vector<std::pair<wxSizerItem*, wxWindow*>>& row) {
+    const auto align = [&](const std::vector<std::pair<wxSizerItem*, wxSizerItem*>>& row) {
         for (std::size_t i = 0; i < row.size() && i < group.fields.size(); ++i) {
             sizer->SetDimension(wxPoint(0, 0), sizer->GetMinSize());
             const wxRect field = group.fields[i]->GetRect();
@@ -112,9 +149,11 @@ void centreOverFields(const PictureColumns& group) {
 
 // Builds the rows of the picture pages. A row is a horizontal box sizer; its
 // items are labels, spacers, pictures and value fields, each with its own flags.
+// Given measures, it builds the same rows of empty space instead of controls.
 class PageBuilder {
 public:
-    PageBuilder(const PageTargets& targets, wxPanel* page) : targets_(targets), page_(page) {}
+    PageBuilder(const PageTargets& targets, wxPanel* page, const Measures* measures = nullptr)
+        : targets_(targets), page_(page), measures_(measures) {}
 
     wxBoxSizer* row(wxSizer* parent, int flags, int border) {
         auto* r = new wxBoxSizer(wxHORIZONTAL);
@@ -122,50 +161,64 @@ public:
         return r;
     }
 
-    wxStaticBoxSizer* group(wxSizer* parent, const wxString& label, int flags, int border) {
-        auto* box = new wxStaticBox(page_, wxID_ANY, wxGetTranslation(label));
-        auto* sizer = new wxStaticBoxSizer(box, wxVERTICAL);
+    wxSizer* group(wxSizer* parent, const wxString& label, int flags, int border) {
+        wxSizer* sizer = nullptr;
+        if (measures_) {
+            wxStaticBox* box = measures_->box;
+            box->SetLabel(wxGetTranslation(label));
+            box->InvalidateBestSize();
+            int top = 0, other = 0;
+            box->GetBordersForSizer(&top, &other);
+            sizer = new ReservedBoxSizer(top, other, box->GetBestSize().x);
+        } else {
+            sizer = new wxStaticBoxSizer(new wxStaticBox(page_, wxID_ANY, wxGetTranslation(label)), wxVERTICAL);
+        }
         parent->Add(sizer, 0, flags, border);
         return sizer;
     }
 
-    wxWindow* label(wxSizer* row, const wxString& text, const wxSize& size = wxDefaultSize,
-                    int flags = L | R | T | CV | ADJUST, int border = 5) {
+    wxSizerItem* label(wxSizer* row, const wxString& text, const wxSize& size = wxDefaultSize,
+                       int flags = L | R | T | CV | ADJUST, int border = 5) {
+        if (measures_) {
+            // A given size is the floor; the label grows to its text (growLabelledControls).
+            const wxSize best = measures_->labelSize(wxGetTranslation(text));
+            return row->Add(std::max(size.x, best.x), std::max(size.y, best.y), 0, flags, border);
+        }
         auto* st = new wxStaticText(page_, wxID_STATIC, wxGetTranslation(text), wxDefaultPosition,
                                     size, 0);
-        row->Add(st, 0, flags, border);
-        return st;
+        return row->Add(st, 0, flags, border);
     }
 
     static wxSizerItem* spacer(wxSizer* row, int w, int h, int flags, int border) {
         return row->Add(w, h, 0, flags, border);
     }
 
-    wxWindow* picture(wxSizer* row, int pictureIndex, int flags, int border) {
+    wxSizerItem* picture(wxSizer* row, int pictureIndex, int flags, int border) {
         const PictureInfo& info = pictureInfo(pictureIndex);
+        if (measures_) return row->Add(info.width, info.height, 0, flags, border);
         const int id = info.pictureId == PICTURE_ID_NONE ? wxID_STATIC : info.pictureId;
         // The size is the image's own; giving it keeps the layout fixed even before
         // the bitmap is there.
         auto* bmp = new wxStaticBitmap(page_, id, GetBitmapResource(info.normalImage),
                                        wxDefaultPosition, wxSize(info.width, info.height), 0);
         targets_.pictures[static_cast<std::size_t>(pictureIndex)] = bmp;
-        row->Add(bmp, 0, flags, border);
-        return bmp;
+        return row->Add(bmp, 0, flags, border);
     }
 
     // The value field of the control shown by this picture.
-    wxWindow* field(wxSizer* row, int pictureIndex, int flags, int border) {
+    wxSizerItem* field(wxSizer* row, int pictureIndex, int flags, int border) {
         const int control = controlForPictureIndex(pictureIndex);
         const ControlInfo& info = controlInfo(control);
         // K1, K2 and F1 are created without the read-only style; typed characters
         // are swallowed by the field in every case.
         const bool editable = info.valueFieldId == ID_K1_VALUE || info.valueFieldId == ID_K2_VALUE ||
                               info.valueFieldId == ID_F1_VALUE;
+        wxSize& measured = editable ? targets_.editableField : targets_.readOnlyField;
+        if (measures_) return row->Add(measured.x, measured.y, 0, flags, border);
         const long style = wxTE_CENTRE | (editable ? 0 : wxTE_READONLY);
         auto* f = new MyTextCtrl(page_, info.valueFieldId, wxEmptyString, wxDefaultPosition,
                                  wxSize(60, 20), style);
         // 60 × 20 is the least; a larger font widens the field to its longest texts.
-        wxSize& measured = editable ? targets_.fieldSizes.editable : targets_.fieldSizes.readOnly;
         if (measured == wxDefaultSize) {
             growToFitTexts(f, {"16/C#-2", "16/000 ", "--/172 "});
             measured = f->GetMinSize();
@@ -173,18 +226,17 @@ public:
             f->SetMinSize(measured);
         }
         targets_.fields[static_cast<std::size_t>(control)] = f;
-        row->Add(f, 0, flags, border);
-        return f;
+        return row->Add(f, 0, flags, border);
     }
 
 private:
     PageTargets targets_;
     wxPanel* page_;
+    const Measures* measures_;
 };
 
 // Page "Knob/Slider": eight knobs over nine sliders.
-void buildKnobSliderPage(const PageTargets& w, wxPanel* page, std::vector<PictureColumns>& groups) {
-    PageBuilder pb(w, page);
+void buildKnobSliderPage(PageBuilder& pb, wxPanel* page, std::vector<PictureColumns>& groups) {
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -239,8 +291,7 @@ void buildKnobSliderPage(const PageTargets& w, wxPanel* page, std::vector<Pictur
 }
 
 // Page "Transport/Button": the six transport buttons over F1–F6.
-void buildTransportButtonPage(const PageTargets& w, wxPanel* page, std::vector<PictureColumns>& groups) {
-    PageBuilder pb(w, page);
+void buildTransportButtonPage(PageBuilder& pb, wxPanel* page, std::vector<PictureColumns>& groups) {
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -311,8 +362,7 @@ void buildTransportButtonPage(const PageTargets& w, wxPanel* page, std::vector<P
 }
 
 // Page "Other": wheels, breath controller, pedals and after touch side by side.
-void buildOtherPage(const PageTargets& w, wxPanel* page) {
-    PageBuilder pb(w, page);
+void buildOtherPage(PageBuilder& pb, wxPanel* page, std::vector<PictureColumns>&) {
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -408,9 +458,85 @@ void buildOtherPage(const PageTargets& w, wxPanel* page) {
     }
 }
 
+using PageBuild = void (*)(PageBuilder&, wxPanel*, std::vector<PictureColumns>&);
+constexpr PageBuild PAGE_BUILDS[PICTURE_PAGE_COUNT] = {buildKnobSliderPage, buildTransportButtonPage, buildOtherPage};
+
 }  // namespace
 
-MainWindowControls buildMainWindow(wxDialog& window) {
+PicturePages::PicturePages() = default;
+PicturePages::~PicturePages() = default;
+
+void PicturePages::buildControls(int page) {
+    wxPanel* panel = this->page(page);
+    wxSize editable(fieldSizes_.editableWidth, fieldSizes_.editableHeight);
+    wxSize readOnly(fieldSizes_.readOnlyWidth, fieldSizes_.readOnlyHeight);
+    const PageTargets targets{pictures_, fields_, editable, readOnly};
+    PageBuilder builder(targets, panel);
+    std::vector<PictureColumns> groups;
+    // The page's sizer takes the place of the space kept for it.
+    PAGE_BUILDS[page](builder, panel, groups);
+    fieldSizes_ = {editable.x, editable.y, readOnly.x, readOnly.y};
+    built_[static_cast<std::size_t>(page)] = true;
+    // At start the window's own labels grow with the first page's, and their names are
+    // set for the whole window.
+    growLabelledControls(panel);
+    if (page != PAGE_KNOB_SLIDER) gtkNameWithoutPadding(panel);
+    // The first page decides for all three.
+    if (page == PAGE_KNOB_SLIDER)
+        fieldsGrew_ = std::any_of(fields_.begin(), fields_.end(),
+                                  [](const MyTextCtrl* f) { return f && f->GetMinSize().x > 60; });
+    if (fieldsGrew_)
+        for (const PictureColumns& group : groups) centreOverFields(group);
+    panel->Layout();
+}
+
+void PicturePages::reserve(int page) {
+    wxPanel* panel = this->page(page);
+    wxSize editable(fieldSizes_.editableWidth, fieldSizes_.editableHeight);
+    wxSize readOnly(fieldSizes_.readOnlyWidth, fieldSizes_.readOnlyHeight);
+    const PageTargets targets{pictures_, fields_, editable, readOnly};
+    Measures measures;
+    measures.label = new wxStaticText(panel, wxID_ANY, wxEmptyString);
+    measures.box = new wxStaticBox(panel, wxID_ANY, wxT("-"));
+    PageBuilder builder(targets, panel, &measures);
+    std::vector<PictureColumns> groups;
+    PAGE_BUILDS[page](builder, panel, groups);
+    if (fieldsGrew_)
+        for (const PictureColumns& group : groups) centreOverFields(group);
+    measures.label->Destroy();
+    measures.box->Destroy();
+}
+
+void PicturePages::attachField(int control) {
+    if (MyTextCtrl* field = builtField(control)) late_[static_cast<std::size_t>(control)].attach(*field);
+}
+
+void PicturePages::onPageChanging(wxBookCtrlEvent& event) {
+    event.Skip();
+    build(event.GetSelection());
+}
+
+void PicturePages::build(int page) {
+    if (page < 0 || page >= PICTURE_PAGE_COUNT || built(page)) return;
+    buildControls(page);
+    for (const auto& told : listeners_) told(page);
+}
+
+void PicturePages::buildAll() {
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) build(p);
+}
+
+wxStaticBitmap* PicturePages::picture(int pictureIndex) {
+    build(pictureInfo(pictureIndex).page);
+    return builtPicture(pictureIndex);
+}
+
+MyTextCtrl* PicturePages::field(int control) {
+    build(pictureInfo(pictureIndexForControl(control)).page);
+    return builtField(control);
+}
+
+MainWindowControls buildMainWindow(wxDialog& window, PicturePages& pages) {
     MainWindowControls out;
     wxDialog* const self = &window;
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -518,25 +644,22 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     out.assignment.dataTypeRadio[0]->SetValue(true);
 
     // --- Picture notebook ---------------------------------------------------------
-    std::vector<PictureColumns> columnGroups;
-    FieldSizes fieldSizes;
-    auto& valueFields = out.assignment.fields;
-    auto& pages = out.picture.pages;
-    const PageTargets targets{out.picture.pictures, valueFields, fieldSizes};
-    wxNotebook*& pictureBook = out.picture.book;
+    wxNotebook*& pictureBook = pages.book_;
     pictureBook = new wxNotebook(self, ID_PICTURE_BOOK, wxDefaultPosition, wxDefaultSize, wxBK_DEFAULT);
-    pages[PAGE_KNOB_SLIDER] = new wxPanel(pictureBook, ID_PAGE_KNOB_SLIDER, wxDefaultPosition,
-                                          wxDefaultSize, wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL);
-    buildKnobSliderPage(targets, pages[PAGE_KNOB_SLIDER], columnGroups);
-    pictureBook->AddPage(pages[PAGE_KNOB_SLIDER], _("Knob/Slider"), false);
-    pages[PAGE_TRANSPORT_BUTTON] = new wxPanel(pictureBook, ID_PAGE_TRANSPORT_BUTTON, wxDefaultPosition,
-                                               wxDefaultSize, wxTAB_TRAVERSAL);
-    buildTransportButtonPage(targets, pages[PAGE_TRANSPORT_BUTTON], columnGroups);
-    pictureBook->AddPage(pages[PAGE_TRANSPORT_BUTTON], _("Transport/Button"), false);
-    pages[PAGE_OTHER] = new wxPanel(pictureBook, ID_PAGE_OTHER, wxDefaultPosition, wxDefaultSize,
-                                    wxTAB_TRAVERSAL);
-    buildOtherPage(targets, pages[PAGE_OTHER]);
-    pictureBook->AddPage(pages[PAGE_OTHER], _("Other"), false);
+    const int pageIds[PICTURE_PAGE_COUNT] = {ID_PAGE_KNOB_SLIDER, ID_PAGE_TRANSPORT_BUTTON, ID_PAGE_OTHER};
+    const long pageStyles[PICTURE_PAGE_COUNT] = {wxNO_FULL_REPAINT_ON_RESIZE | wxTAB_TRAVERSAL, wxTAB_TRAVERSAL,
+                                                 wxTAB_TRAVERSAL};
+    const char* const pageNames[PICTURE_PAGE_COUNT] = {N_("Knob/Slider"), N_("Transport/Button"), N_("Other")};
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p)
+        pages.pages_[static_cast<std::size_t>(p)] =
+            new wxPanel(pictureBook, pageIds[p], wxDefaultPosition, wxDefaultSize, pageStyles[p]);
+    // The first page is on show; its fields give the fields' size at the user's font.
+    pages.buildControls(PAGE_KNOB_SLIDER);
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) {
+        if (p != PAGE_KNOB_SLIDER) pages.reserve(p);
+        pictureBook->AddPage(pages.page(p), wxGetTranslation(pageNames[p]), false);
+    }
+    pictureBook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PicturePages::onPageChanging, &pages);
     main->Add(pictureBook, 1, L | R | wxEXPAND, 10);
 
     // The strip under the notebook: Listen, Learn, the monitor and the quiet note of what
@@ -547,11 +670,6 @@ MainWindowControls buildMainWindow(wxDialog& window) {
     // The sizes above are the least each control takes: at a larger font or scale
     // buttons, labels and radio buttons grow to show their text whole.
     growLabelledControls(self);
-    // Fields wider than their least width: labels and pictures over them again.
-    const bool fieldsGrew = std::any_of(valueFields.begin(), valueFields.end(),
-                                        [](const MyTextCtrl* f) { return f->GetMinSize().x > 60; });
-    if (fieldsGrew)
-        for (const PictureColumns& group : columnGroups) centreOverFields(group);
     // The data list as wide as a usual entry at the desktop's font, beside its scroll bar:
     // at a large font its fixed width would cut every name.
     const int entryWidth = dataList->GetTextExtent(wxT("001 Modulation Wheel")).x +

@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "midi/heard_message_text.h"
+#include "model/message_text.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
 const char* monitorHeading(int column) {
-    static const char* const headings[COL_COUNT] = {"Time", "Channel", "Kind", "Number", "Value", "Controls"};
+    static const char* const headings[COL_COUNT] = {N_("Time"),  N_("Channel"), N_("Kind"),
+                                                     N_("Number"), N_("Value"),   N_("Controls")};
     return column >= 0 && column < COL_COUNT ? headings[column] : "";
 }
 
@@ -24,13 +27,13 @@ MonitorRow monitorRowOf(double seconds, const Touch& t) {
     } else {
         r.channel = "--";
     }
-    r.kind = monitorKindName(m.kind);
+    r.kind = tx(monitorKindName(m.kind));
     r.number = monitorNumberText(m);
     r.value = monitorValueText(m);
     switch (t.verdict) {
     case TouchVerdict::Matched: r.controls = controlsText(t.controls); break;
-    case TouchVerdict::NotInSetting: r.controls = "not in this setting"; break;
-    case TouchVerdict::Keys: r.controls = "the keys"; break;
+    case TouchVerdict::NotInSetting: r.controls = tx("not in this setting"); break;
+    case TouchVerdict::Keys: r.controls = tx("the keys"); break;
     case TouchVerdict::Other: break;
     }
     return r;
@@ -69,7 +72,7 @@ std::size_t MonitorLog::takeDropped() {
 
 std::string MonitorLog::text() const {
     std::string out;
-    for (int c = 0; c < COL_COUNT; ++c) out += std::string(c ? "\t" : "") + monitorHeading(c);
+    for (int c = 0; c < COL_COUNT; ++c) out += std::string(c ? "\t" : "") + tx(monitorHeading(c));
     out += '\n';
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         for (int c = 0; c < COL_COUNT; ++c) out += (c ? "\t" : "") + cell(i, c);

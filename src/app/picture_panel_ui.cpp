@@ -3,7 +3,6 @@
 #include "app/picture_panel_ui.h"
 
 #include <wx/listbox.h>
-#include <wx/module.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
@@ -21,27 +20,15 @@ using namespace tonarix;
 
 namespace {
 
-// The normal and highlight image of every picture index, loaded once for the
-// program (only 0–34 are used).
-constexpr int IMAGE_SLOTS = 40;
-wxBitmap normalImages[IMAGE_SLOTS];
-wxBitmap highlightImages[IMAGE_SLOTS];
-
-// The bitmaps hold toolkit resources: give them back while the toolkit still runs.
-class PictureImagesModule : public wxModule {
-public:
-    bool OnInit() override { return true; }
-    void OnExit() override {
-        for (int i = 0; i < IMAGE_SLOTS; ++i) {
-            normalImages[i] = wxNullBitmap;
-            highlightImages[i] = wxNullBitmap;
-        }
-    }
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(PictureImagesModule);
-};
-wxIMPLEMENT_DYNAMIC_CLASS(PictureImagesModule, wxModule);
+// The normal and highlight image of a picture index, decoded when first shown (the
+// images keep every picture once decoded): a page built later and the highlights of a
+// drag need theirs only then.
+wxBitmap normalImage(int pictureIndex) {
+    return GetBitmapResource(wxString::FromAscii(pictureInfo(pictureIndex).normalImage));
+}
+wxBitmap highlightImage(int pictureIndex) {
+    return GetBitmapResource(wxString::FromAscii(pictureInfo(pictureIndex).highlightImage));
+}
 
 // What a picture takes, in words.
 wxString acceptedEntries(unsigned accepts) {
@@ -62,8 +49,8 @@ void takePointer(wxWindow& window) {
 
 }  // namespace
 
-PicturePanel::PicturePanel(wxWindow& frame, const PictureControls& controls, DragSource source)
-    : frame_(frame), controls_(controls), source_(std::move(source)) {
+PicturePanel::PicturePanel(wxWindow& frame, PicturePages& pages, DragSource source)
+    : frame_(frame), pages_(pages), source_(std::move(source)) {
     // On GTK the press on the data list grabs the pointer for the list, so the
     // window's own motion handler would see nothing of the drag until the button
     // is let go: take the pointer as soon as the list reports the drag.
@@ -72,9 +59,18 @@ PicturePanel::PicturePanel(wxWindow& frame, const PictureControls& controls, Dra
     frame_.Bind(wxEVT_LEFT_UP, &PicturePanel::onLeftUp, this);
     frame_.Bind(wxEVT_MOTION, &PicturePanel::onMotion, this);
     frame_.Bind(wxEVT_SET_CURSOR, &PicturePanel::onSetCursor, this);
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p)
+        if (pages_.built(p)) describePictures(p);
+    pages_.whenBuilt([this](int page) {
+        describePictures(page);
+        placeHitRects();
+    });
+}
+
+void PicturePanel::describePictures(int page) {
     for (int i = 0; i < CONTROL_COUNT; ++i) {
-        wxStaticBitmap* bitmap = pictureControl(i);
-        if (!bitmap) continue;
+        wxStaticBitmap* bitmap = builtPicture(i);
+        if (!bitmap || pictureInfo(i).page != page) continue;
         const wxString label = wxString::FromUTF8(pictureLabel(i));
         bitmap->SetToolTip(wxString::Format(tr("%s: drop an entry of the data list here"), label));
         // A screen reader finds the picture by its control's name and learns what it takes
@@ -92,30 +88,32 @@ void PicturePanel::describePages() {
         "The transport buttons and the buttons F1–F6",
         "The wheels, the breath controller, the pedals and after touch",
     };
-    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) gtkSetTabToolTip(controls_.book, static_cast<std::size_t>(p), tr(tips[p]));
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) gtkSetTabToolTip(book(), static_cast<std::size_t>(p), tr(tips[p]));
 }
 
-void PicturePanel::loadImages() {
-    for (int i = 0; i < CONTROL_COUNT; ++i)
-        highlightImages[i] = GetBitmapResource(wxString::FromAscii(pictureInfo(i).highlightImage));
-    for (int i = 0; i < CONTROL_COUNT; ++i)
-        normalImages[i] = GetBitmapResource(wxString::FromAscii(pictureInfo(i).normalImage));
+void PicturePanel::showPage(PicturePage page) {
+    pages_.build(page);
+    book()->SetSelection(page);
 }
-
-void PicturePanel::showPage(PicturePage page) { controls_.book->SetSelection(page); }
 
 void PicturePanel::computeHitRects() {
     // The notebook shows every page at the same spot, so the page on show gives the
     // offset of all of them: a picture's rectangle within its page, moved by that
     // offset, is its rectangle in the window.
     state_.resetHighlight();
+    placeHitRects();
+}
+
+void PicturePanel::placeHitRects() {
     // Positions on screen exist only once the window is shown.
     if (!frame_.IsShown()) return;
-    wxWindow* shownPage = controls_.book->GetCurrentPage();
+    wxWindow* shownPage = book()->GetCurrentPage();
     if (!shownPage) shownPage = page(PAGE_KNOB_SLIDER);
     const wxPoint offset = frame_.ScreenToClient(shownPage->ClientToScreen(wxPoint(0, 0)));
+    // A page not built yet has no pictures to hit: its tab must be chosen first, which
+    // builds it and places its pictures.
     for (int i = 0; i < CONTROL_COUNT; ++i) {
-        wxStaticBitmap* bitmap = pictureControl(i);
+        wxStaticBitmap* bitmap = builtPicture(i);
         if (!bitmap) continue;
         wxRect r = bitmap->GetRect();
         r.Offset(offset);
@@ -124,17 +122,18 @@ void PicturePanel::computeHitRects() {
 }
 
 int PicturePanel::hitTest(int x, int y) {
-    const int page = controls_.book->GetSelection();
+    const int page = book()->GetSelection();
     const int result = findPicture(state_.hitRects, page, source_.draggedType(), source_.list->GetSelection(), x, y);
     const ImageSwap swap = state_.updateHighlight(result);
-    if (isPictureIndex(swap.toHighlight)) pictureControl(swap.toHighlight)->SetBitmap(highlightImages[swap.toHighlight]);
-    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImages[swap.toNormal]);
+    if (isPictureIndex(swap.toHighlight)) pictureControl(swap.toHighlight)->SetBitmap(highlightImage(swap.toHighlight));
+    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImage(swap.toNormal));
     return result;
 }
 
 void PicturePanel::resetImages() {
+    // A page built later starts with its normal images.
     for (int i = 0; i < CONTROL_COUNT; ++i)
-        if (auto* bitmap = pictureControl(i)) bitmap->SetBitmap(normalImages[i]);
+        if (auto* bitmap = builtPicture(i)) bitmap->SetBitmap(normalImage(i));
 }
 
 void PicturePanel::onDragStarted(wxCommandEvent& event) {
@@ -186,7 +185,7 @@ void PicturePanel::onLeftUp(wxMouseEvent& event) {
     if (isPictureIndex(hovered)) {
         dropAt(event.GetX(), event.GetY());
         state_.highlightShown = false;
-        pictureControl(hovered)->SetBitmap(normalImages[hovered]);
+        pictureControl(hovered)->SetBitmap(normalImage(hovered));
         state_.dropIndex = 0;
     }
 }
@@ -200,7 +199,7 @@ void PicturePanel::onCaptureLost(wxMouseCaptureLostEvent& WXUNUSED(event)) {
     state_.hoverIndex = HOVER_NONE;
     source_.list->clearDragActive();
     const ImageSwap swap = state_.updateHighlight(HIT_NONE);
-    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImages[swap.toNormal]);
+    if (isPictureIndex(swap.toNormal)) pictureControl(swap.toNormal)->SetBitmap(normalImage(swap.toNormal));
     wxSetCursor(wxNullCursor);
 }
 

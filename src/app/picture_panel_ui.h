@@ -29,24 +29,23 @@ public:
 
     // frame: the window that holds the pointer during a drag (the pictures' rectangles
     // are in its coordinates).
-    PicturePanel(wxWindow& frame, const PictureControls& controls, DragSource source);
+    PicturePanel(wxWindow& frame, PicturePages& pages, DragSource source);
 
     // The notebook's tabs say what each page holds (their tooltips).
     void describePages();
-    // The images of every picture, loaded once for the program.
-    void loadImages();
     // The pictures' rectangles in the frame, once it is laid out; nothing highlighted.
     void computeHitRects();
     // Every picture shows its normal image.
     void resetImages();
     void showPage(tonarix::PicturePage page);
 
-    // The picture control of a picture index.
-    wxStaticBitmap* pictureControl(int pictureIndex) const {
-        return controls_.pictures[static_cast<std::size_t>(pictureIndex)];
-    }
-    wxNotebook* book() const { return controls_.book; }
-    wxPanel* page(int page) const { return controls_.pages[static_cast<std::size_t>(page)]; }
+    // The picture control of a picture index, its page built first.
+    wxStaticBitmap* pictureControl(int pictureIndex) const { return pages_.picture(pictureIndex); }
+    // The same, or null while its page has not been built.
+    wxStaticBitmap* builtPicture(int pictureIndex) const { return pages_.builtPicture(pictureIndex); }
+    wxNotebook* book() const { return pages_.book(); }
+    wxPanel* page(int page) const { return pages_.page(page); }
+    PicturePages& pages() const { return pages_; }
     // Hit rectangles, highlight and drop state of the drag.
     const tonarix::PictureState& dragState() const { return state_; }
 
@@ -60,9 +59,12 @@ private:
     void onLeftUp(wxMouseEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void onSetCursor(wxSetCursorEvent& event);
+    // A newly built page's pictures: their tooltips and rectangles.
+    void describePictures(int page);
+    void placeHitRects();
 
     wxWindow& frame_;
-    PictureControls controls_;
+    PicturePages& pages_;
     DragSource source_;
     tonarix::PictureState state_;
 };

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "model/message_text.h"
 #include "model/translatable.h"
 #include "sheet/sheet_render.h"
 #include "widgets/gtk_runtime_ui.h"
@@ -137,10 +138,23 @@ void SheetExportDialog::showPage() {
         preview_->SetBitmap(wxBitmap(image));
     }
     const std::size_t findings = findingsOfLayer(content_, previewLayer()).size();
-    std::string about = findings ? thingsToCheck(findings) : std::string("nothing to check");
     // The preview shows the layer's page; a long list of findings goes on in the file.
     const int more = sheetPageCount(sheetContent(setting_, title_, date_, previewLayer()), paper()) - 1;
-    if (more > 0) about += more == 1 ? ", listed on to the next page" : ", listed on over " + std::to_string(more) + " pages";
+    const std::string count = std::to_string(findings);
+    std::string about;
+    if (findings == 0)
+        about = tx("nothing to check");
+    else if (more <= 0)
+        about = thingsToCheck(findings);
+    else if (more == 1)
+        about = fill(txn("{count} thing to check, listed on to the next page",
+                         "{count} things to check, listed on to the next page", findings),
+                     {{"count", count}});
+    else
+        // TRANSLATORS: {pages} is always 2 or more.
+        about = fill(txn("{count} thing to check, listed on over {pages} pages",
+                         "{count} things to check, listed on over {pages} pages", findings),
+                     {{"count", count}, {"pages", std::to_string(more)}});
     pageText_->SetLabel(wxString::Format(wxGetTranslation("Page %d of %d: layer %d, %s"), page_ + 1, pageCount(),
                                          previewLayer(), fromUtf8(about)));
     preview_->SetToolTip(pageText_->GetLabel());
@@ -171,7 +185,7 @@ void SheetExportDialog::exportSheet() {
     if (!sheetFormatOf(path, format)) path += f.extension;
     const FileResult r = writeSheet(content_, format, f.paper, path);
     if (!r) {
-        wxLogError("The sheet was not written: %s", fromUtf8(r.error));
+        wxLogError(_("The sheet was not written: %s"), fromUtf8(r.error));
         return;
     }
     written_ = path;

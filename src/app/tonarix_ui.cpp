@@ -23,6 +23,7 @@
 #include "images/images_ui.h"
 #include "midi/midi_ports.h"
 #include "model/change_tracker.h"
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/setting_editor.h"
 #include "widgets/my_text_ctrl_ui.h"
@@ -46,10 +47,11 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
                      const wxSize& size, long style) {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     if (!wxDialog::Create(parent, id, caption, pos, size, style, wxASCII_STR("dialog"))) return false;
-    const MainWindowControls controls = buildMainWindow(*this);
+    pages_ = std::make_unique<PicturePages>();
+    const MainWindowControls controls = buildMainWindow(*this, *pages_);
 
     SettingEditor::Fields fields{};
-    for (std::size_t c = 0; c < fields.size(); ++c) fields[c] = controls.assignment.fields[c];
+    for (int c = 0; c < CONTROL_COUNT; ++c) fields[static_cast<std::size_t>(c)] = &pages_->modelField(c);
     editor_ = std::make_unique<SettingEditor>(fields);
 
     // What each panel is handed. The change guard saves through the command row and
@@ -61,7 +63,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     drag.list = controls.assignment.dataList;
     drag.draggedType = [this] { return assignment_->dataType(); };
     drag.dropped = [this](int pictureIndex) { return assignment_->assignSelectedEntry(pictureIndex); };
-    picture_ = std::make_unique<PicturePanel>(*this, controls.picture, std::move(drag));
+    picture_ = std::make_unique<PicturePanel>(*this, *pages_, std::move(drag));
     assignment_ = std::make_unique<AssignmentPanel>(*this, controls.assignment, *picture_, *editor_, *guard_);
     library_ = std::make_unique<LibraryPanel>(*this, controls.library);
     libraryCommands_ = std::make_unique<LibraryCommands>(*this, *controls.library.list, *library_, *editor_, *guard_);
@@ -69,14 +71,13 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     listenView_ = makeMainWindowListenView(*editor_, *picture_, *assignment_);
     listen_ = std::make_unique<ListenUi>(*this, *listenView_, *controls.listenStrip);
     guard_->whenLoaded([this] { listen_->settingReplaced(); });
-    std::array<wxStaticBitmap*, CONTROL_COUNT> pictures{};
-    for (int i = 0; i < CONTROL_COUNT; ++i) pictures[static_cast<std::size_t>(i)] = picture_->pictureControl(i);
     CheckHost host;
     host.setting = [this] { return editor_->workingSetting(); };
     host.layer = [this] { return editor_->currentLayer(); };
     host.settingName = [this] { return guard_->tracker().displayName(); };
     host.showControl = [this](int control, int layer) { assignment_->showControl(control, layer); };
-    check_ = std::make_unique<SettingCheckUi>(*this, pictures, std::move(host));
+    check_ = std::make_unique<SettingCheckUi>(
+        *this, [this](int pictureIndex) { return picture_->pictureControl(pictureIndex); }, std::move(host));
     Bind(wxEVT_LEFT_DCLICK, &Tonarix::onLeftDoubleClick, this);
 
     const wxIcon icon = GetIconResource(wxT("tilo-icon.ico"));
@@ -88,8 +89,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
 
     // 1. The note names (built once for the whole program).
     noteNameTable();
-    // 2. Picture images.
-    picture_->loadImages();
+    // 2. The notebook's tabs. (The pictures' images are decoded as they are first shown.)
     picture_->describePages();
     // 3. The library list for the kind chosen in the file-kind choice, which then
     //    follows its folder.
@@ -115,7 +115,8 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     });
     assignment_->setFieldNote([this](int control) {
         const std::string about = check_->findingsAbout(control);
-        return about.empty() ? about : "\n\nTo check: " + about;
+        // TRANSLATORS: the checker's findings about a control, after its description in the tooltip.
+        return about.empty() ? about : "\n\n" + fill(tx("To check: {findings}"), {{"findings", about}});
     });
     commands_->askBeforeSend([this] { return check_->confirmSend(); });
     check_->refresh();

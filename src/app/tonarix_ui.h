@@ -28,6 +28,7 @@ class LibraryCommands;
 class LibraryPanel;
 class ListenUi;
 class ListenView;
+class PicturePages;
 class PicturePanel;
 class SettingCheckUi;
 namespace tonarix {
@@ -68,6 +69,9 @@ private:
     // undo, redo and "E&xit".
     void onLeftDoubleClick(wxMouseEvent& event);
 
+    // The picture's pages, their pictures and value fields, first: the model and the
+    // panels keep references to them.
+    std::unique_ptr<PicturePages> pages_;
     std::unique_ptr<tonarix::SettingEditor> editor_;
     std::unique_ptr<ChangeGuard> guard_;
     std::unique_ptr<PicturePanel> picture_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/heard_message_text.h"
+#include "model/message_text.h"
 
 namespace tonarix {
 
@@ -24,11 +25,14 @@ std::string layersText(const std::vector<ControlLayer>& where) {
     const int control = where.front().control;
     const bool one = std::all_of(where.begin(), where.end(), [control](const ControlLayer& w) { return w.control == control; });
     if (!one) return controlsText(where);
-    std::string out = controlInfo(control).label;
-    if (where.front().layer == 0) return out;
-    out += where.size() == 1 ? " \u00b7 layer " : " \u00b7 layers ";
-    for (std::size_t i = 0; i < where.size(); ++i) out += (i ? ", " : "") + std::to_string(where[i].layer);
-    return out;
+    const std::string label = controlInfo(control).label;
+    if (where.front().layer == 0) return label;
+    std::string numbers;
+    for (std::size_t i = 0; i < where.size(); ++i) numbers += (i ? ", " : "") + std::to_string(where[i].layer);
+    // TRANSLATORS: a control and the layers it sends from: "K4 · layer 2", "K4 · layers 1, 3".
+    return fill(txn("{control} \u00b7 layer {layers}", "{control} \u00b7 layers {layers}",
+                    static_cast<unsigned long>(where.size())),
+                {{"control", label}, {"layers", numbers}});
 }
 
 }  // namespace
@@ -98,18 +102,25 @@ int TouchCheck::checkedCount() const {
 
 std::string TouchCheck::summary() const {
     const int foreign = foreignCount();
-    std::string out = std::to_string(checkedCount()) + " of " + std::to_string(CONTROL_COUNT) + " controls checked";
-    if (foreign) out += ", " + std::to_string(foreign) + (foreign == 1 ? " sends" : " send") + " something else";
-    return out;
+    const std::string checked = std::to_string(checkedCount());
+    const std::string all = std::to_string(CONTROL_COUNT);
+    if (!foreign)
+        return fill(txn("{checked} of {count} control checked", "{checked} of {count} controls checked", CONTROL_COUNT),
+                    {{"checked", checked}, {"count", all}});
+    // TRANSLATORS: {foreign} messages came that no control of the setting sends.
+    return fill(txn("{checked} of {count} controls checked, {foreign} sends something else",
+                    "{checked} of {count} controls checked, {foreign} send something else",
+                    static_cast<unsigned long>(foreign)),
+                {{"checked", checked}, {"count", all}, {"foreign", std::to_string(foreign)}});
 }
 
 std::string touchNote(const Touch& t) {
     const std::string what = messageShortText(t.message);
-    const std::string channel = "channel " + std::to_string(t.message.channel);
+    const std::string channel = fill(tx("channel {channel}"), {{"channel", std::to_string(t.message.channel)}});
     switch (t.verdict) {
     case TouchVerdict::Matched: return layersText(t.controls) + " \u00b7 " + what;
-    case TouchVerdict::NotInSetting: return what + " \u00b7 " + channel + " \u00b7 not in this setting";
-    case TouchVerdict::Keys: return what + " \u00b7 " + channel + " \u00b7 the keys";
+    case TouchVerdict::NotInSetting: return what + " \u00b7 " + channel + " \u00b7 " + tx("not in this setting");
+    case TouchVerdict::Keys: return what + " \u00b7 " + channel + " \u00b7 " + tx("the keys");
     case TouchVerdict::Other: return what;
     }
     return what;

@@ -70,6 +70,10 @@ enum class CliCompletion {
     Command,       // a command of the table
 };
 
+// The table's texts for people (summaries, meanings, notes, usage errors) are marked
+// with N_ and stay English there (the shell completion shows them so); the help and the
+// errors translate them where they are printed. Names, options, value names (FILE, PORT)
+// and examples are the program's words and stay as they are.
 struct CliOption {
     OptionSpec spec;   // name, other spelling, value name
     const char* help;  // its meaning; further lines start with "\n"
@@ -77,11 +81,18 @@ struct CliOption {
     const char* words = nullptr;  // Words: the values it takes, separated by blanks
 };
 
+// One operand in a command's help: its name as the synopsis writes it ("FILE", "A, B")
+// and its meaning; further lines of the meaning start with "\n".
+struct CliOperandHelp {
+    const char* name;
+    const char* help;
+};
+
 struct CliOperands {
     std::size_t min = 0;
     std::size_t max = 0;         // std::numeric_limits<std::size_t>::max(): any number
     const char* missing = "";    // the usage error when fewer than min are given
-    const char* help = "";       // "  FILE        meaning\n" lines for the help
+    std::vector<CliOperandHelp> help;  // the help's "  FILE        meaning" lines
     CliCompletion completes = CliCompletion::Nothing;
     const char* words = nullptr;  // Words: the values they take, separated by blanks
 };
@@ -132,6 +143,15 @@ std::string cliOverview();
 // Shell completion scripts made from the table (tonarix-cli completion bash|zsh).
 std::string bashCompletionScript();
 std::string zshCompletionScript();
+
+// A refusal or failure and what it left undone, as one sentence in the user's language:
+// "REASON; nothing was sent" (received, written).
+std::string nothingSent(const std::string& reason);
+std::string nothingReceived(const std::string& reason);
+std::string nothingWritten(const std::string& reason);
+
+// "FILE is not a usable setting file: REASON", as every command that reads one says it.
+std::string notASettingFile(const std::string& shownName, const std::string& reason);
 
 // Standard input where a file is read: the argument "-".
 inline bool isStandardInput(const std::string& path) { return path == "-"; }

@@ -7,6 +7,7 @@
 #include "cli/cli_args.h"
 #include "curve/curve_message.h"
 #include "model/hex_text.h"
+#include "model/message_text.h"
 
 namespace tonarix {
 
@@ -21,7 +22,7 @@ void printValues(std::ostream& os, const std::int32_t* values, std::size_t count
 int cliCurve(const CliCall& call, CliContext& ctx) {
     const bool asMessage = call.args.flag("--message");
     if (call.args.plain.empty() && !call.args.has("--builtin"))
-        return call.usageError(ctx, "tell which curve to print");
+        return call.usageError(ctx, tx("tell which curve to print"));
     CurveSource source;
     int status = CLI_OK;
     if (!readCurveSource(call, ctx, source, status)) return status;

@@ -8,6 +8,7 @@
 #include "cli/cli_args.h"
 #include "model/atomic_file.h"
 #include "model/bank_history.h"
+#include "model/message_text.h"
 #include "transfer/bank_record.h"
 
 namespace tonarix {
@@ -36,12 +37,13 @@ int cliHistory(const CliCall& call, CliContext& ctx) {
     BankHistory& history = userBankHistory();
 
     if (p.has("--export")) {
-        if (!p.has("--output")) return usageError("--export needs -o FILE to write the entry to");
-        if (p.has("--bank") || p.has("--limit")) return usageError("--export takes no --bank or --limit");
+        if (!p.has("--output")) return usageError(tx("--export needs -o FILE to write the entry to"));
+        if (p.has("--bank") || p.has("--limit")) return usageError(tx("--export takes no --bank or --limit"));
         std::string problem;
         const std::vector<std::uint8_t> message = history.messageOf(*p.value("--export"), &problem);
         if (message.empty()) {
-            ctx.err << call.prefix() << problem << " (tonarix-cli history lists them)\n";
+            ctx.err << call.prefix()
+                    << fill(tx("{problem} (tonarix-cli history lists them)"), {{"problem", problem}}) << "\n";
             return CLI_FAILED;
         }
         const std::string& out = *p.value("--output");
@@ -52,13 +54,14 @@ int cliHistory(const CliCall& call, CliContext& ctx) {
         }
         return CLI_OK;
     }
-    if (p.has("--output")) return usageError("-o goes with --export ID");
+    if (p.has("--output")) return usageError(tx("-o goes with --export ID"));
 
     long bank = 0, limit = 0;
     if (p.has("--bank") && !parseWholeNumber(*p.value("--bank"), 1, 10, bank))
-        return usageError("--bank takes a bank number 1-10, not " + quotedText(*p.value("--bank")));
+        return usageError(notABank(*p.value("--bank")));
     if (p.has("--limit") && !parseWholeNumber(*p.value("--limit"), 1, 1000000, limit))
-        return usageError("--limit takes a positive number of entries, not " + quotedText(*p.value("--limit")));
+        return usageError(fill(tx("--limit takes a positive number of entries, not {value}"),
+                               {{"value", quotedText(*p.value("--limit"))}}));
 
     std::string problem;
     std::vector<HistoryEntry> entries = history.entries(&problem);

@@ -5,6 +5,7 @@
 #include "cli/cli_ports.h"
 #include "midi/midi_ports.h"
 #include "midi/remembered_ports.h"
+#include "model/message_text.h"
 #include "model/quoted_text.h"
 
 namespace tonarix {
@@ -33,15 +34,23 @@ std::vector<PortLine> portLines(const char* direction, const std::vector<std::st
     return lines;
 }
 
-void printHuman(std::ostream& out, const char* title, const std::vector<PortLine>& lines) {
+// The human listing, in the user's language (the tsv and json lines are for scripts and
+// stay as they are in every language).
+void printHuman(std::ostream& out, const std::string& title, const std::vector<PortLine>& lines) {
+    // TRANSLATORS: the mark of the port chosen last with Device in the editor, in "tonarix-cli devices".
+    const std::string mark = tx("[remembered]");
     out << title << "\n";
-    if (lines.empty() || (lines.size() == 1 && lines[0].position < 0)) out << "  none found\n";
+    if (lines.empty() || (lines.size() == 1 && lines[0].position < 0))
+        out << "  " << tx("none found") << "\n";
     for (const PortLine& l : lines) {
         if (l.position < 0) {
-            out << "  [remembered] " << quotedText(l.name) << " is not connected\n";
+            out << "  "
+                << fill(tx("{mark} {name} is not connected"), {{"mark", mark}, {"name", quotedText(l.name)}})
+                << "\n";
             continue;
         }
-        out << "  " << l.position << "  " << quotedText(l.name) << (l.remembered ? "  [remembered]" : "") << "\n";
+        out << "  " << l.position << "  " << quotedText(l.name)
+            << (l.remembered ? "  " + mark : std::string()) << "\n";
     }
 }
 
@@ -92,7 +101,8 @@ int cliDevices(const CliCall& call, CliContext& ctx) {
     const std::string* format = call.args.value("--format");
     const std::string chosen = format ? *format : "human";
     if (chosen != "human" && chosen != "tsv" && chosen != "json")
-        return call.usageError(ctx, "--format takes human, tsv or json, not " + quotedText(chosen));
+        return call.usageError(
+            ctx, fill(tx("--format takes human, tsv or json, not {value}"), {{"value", quotedText(chosen)}}));
 
     std::unique_ptr<MidiDriver> driver = ctx.makeDriver();
     StreamMidiNotifier notifier(ctx.err);
@@ -106,14 +116,20 @@ int cliDevices(const CliCall& call, CliContext& ctx) {
     const std::vector<PortLine> out = portLines("out", outputs, remembered.output);
 
     if (chosen == "human") {
-        printHuman(ctx.out, "MIDI inputs (Midi In), by list position:", in);
-        printHuman(ctx.out, "MIDI outputs (Midi Out), by list position:", out);
-        ctx.out << "The positions and names are what --in and --out take";
+        // TRANSLATORS: "Midi In" and "Midi Out" are the device dialog's labels.
+        printHuman(ctx.out, tx("MIDI inputs (Midi In), by list position:"), in);
+        printHuman(ctx.out, tx("MIDI outputs (Midi Out), by list position:"), out);
         if (!remembered.input.empty() || !remembered.output.empty())
-            ctx.out << "; [remembered]: the port chosen last with Device in the editor, which they take when left out";
-        ctx.out << ".\n";
+            ctx.out << fill(
+                tx("The positions and names are what --in and --out take; {mark}: the port chosen last with "
+                   "Device in the editor, which they take when left out."),
+                {{"mark", tx("[remembered]")}});
+        else
+            ctx.out << tx("The positions and names are what --in and --out take.");
+        ctx.out << "\n";
         if (inputs.empty() && outputs.empty())
-            ctx.out << "No MIDI device was found. Connect the instrument's MIDI interface and try again.\n";
+            ctx.out << tx("No MIDI device was found. Connect the instrument's MIDI interface and try again.")
+                    << "\n";
     } else {
         in.insert(in.end(), out.begin(), out.end());
         if (chosen == "json") ctx.out << "[";
@@ -135,9 +151,12 @@ int cliDevices(const CliCall& call, CliContext& ctx) {
         // Said once, in place of the lines ALSA would print itself.
         const std::string why = driver->unavailableReason();
         if (!why.empty())
-            ctx.err << call.prefix() << why
-                    << ": the system offers no MIDI ports (is the ALSA sequencer available? the snd-seq module, "
-                       "/dev/snd/seq)\n";
+            ctx.err << call.prefix()
+                    << fill(tx("{reason}: the system offers no MIDI ports (is the ALSA sequencer available? "
+                               "the snd-seq "
+                               "module, /dev/snd/seq)"),
+                            {{"reason", why}})
+                    << "\n";
     }
     return CLI_OK;
 }

@@ -16,6 +16,7 @@
 #include "midi/midi_listener.h"
 #include "midi/remembered_ports.h"
 #include "model/file_kind.h"
+#include "model/message_text.h"
 #include "model/sent_message.h"
 #include "model/setting_format.h"
 
@@ -37,16 +38,9 @@ int readSetting(const CliCall& call, const std::string& path, CliContext& ctx, D
         return why == ReadFailure::TooLarge ? CLI_FAILED : CLI_USAGE;
     }
     const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
-    if (!verdict.usable())
-        return call.failure(ctx, cliInputName(path) + " is not a usable setting file: " + verdict.problem);
+    if (!verdict.usable()) return call.failure(ctx, notASettingFile(cliInputName(path), verdict.problem));
     applySettingImage(setting, verdict.image);
     return CLI_OK;
-}
-
-std::string secondsText(std::chrono::milliseconds t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", static_cast<double>(t.count()) / 1000.0);
-    return text;
 }
 
 }  // namespace
@@ -58,14 +52,16 @@ int cliMonitor(const CliCall& call, CliContext& ctx) {
     const std::optional<PortSpec> inPort =
         portSpecFor(p.value("--in"), PortSide::Input, p.has("--in") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
     if (!inPort)
-        return usageError("--in names the MIDI input to listen on (left out, it is the port chosen last "
-                               "with Device in the editor; none is remembered)");
+        return usageError(
+            tx("--in names the MIDI input to listen on (left out, it is the port chosen last "
+               "with Device in the editor; none is remembered)"));
     long count = 0;
     if (p.has("--count") && !parseWholeNumber(*p.value("--count"), 1, 1000000000L, count))
-        return usageError("--count takes a number of messages from 1, not " + quotedText(*p.value("--count")));
+        return usageError(fill(tx("--count takes a number of messages from 1, not {value}"),
+                               {{"value", quotedText(*p.value("--count"))}}));
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return usageError("--timeout takes a number of seconds, not " + quotedText(*p.value("--timeout")));
+        return usageError(notSeconds(*p.value("--timeout")));
     const bool realTime = p.flags.count("--realtime") != 0;
     std::optional<DeviceSetting> setting;
     if (const std::string* path = p.value("--setting")) {
@@ -81,9 +77,13 @@ int cliMonitor(const CliCall& call, CliContext& ctx) {
     MidiListener listener(ports, realTime ? LISTEN_FILTER_NONE : LISTEN_FILTER_ALL_REALTIME);
     std::string why;
     if (!listener.start(why)) return failure(why);
-    ctx.err << "tonarix-cli monitor: listening on " << quotedText(session->inputName())
-            << (timeout.count() ? " until " + secondsText(timeout) + " pass without a message" : std::string())
-            << " (Ctrl-C stops)\n";
+    ctx.err << "tonarix-cli monitor: "
+            << (timeout.count()
+                    ? fill(tx("listening on {port} until {seconds} pass without a message (Ctrl-C stops)"),
+                           {{"port", quotedText(session->inputName())}, {"seconds", secondsText(timeout)}})
+                    : fill(tx("listening on {port} (Ctrl-C stops)"),
+                           {{"port", quotedText(session->inputName())}}))
+            << "\n";
 
     const std::chrono::microseconds start = driver.now();
     std::chrono::microseconds lastHeard = start;

@@ -10,6 +10,7 @@
 #include "midi/midi_loop.h"
 #include "midi/remembered_ports.h"
 #include "model/file_names.h"
+#include "model/message_text.h"
 #include "model/quoted_text.h"
 
 namespace tonarix {
@@ -23,7 +24,9 @@ bool allDigits(const std::string& s) {
     return true;
 }
 
-const char* sideWord(PortSide side) { return side == PortSide::Input ? "input" : "output"; }
+// Each message names its side in a sentence of its own: languages inflect "input" and
+// "output" differently.
+bool isInput(PortSide side) { return side == PortSide::Input; }
 
 std::string listOf(const std::vector<std::string>& names, const std::vector<int32_t>& positions) {
     std::string text;
@@ -38,8 +41,17 @@ std::vector<int32_t> allPositions(const std::vector<std::string>& names) {
 }
 
 std::string noneThere(PortSide side) {
-    return std::string("there is no MIDI ") + sideWord(side) +
-           " (is the instrument connected? tonarix-cli devices lists what the system offers)";
+    return isInput(side)
+               ? tx("there is no MIDI input (is the instrument connected? tonarix-cli devices lists what the "
+                    "system offers)")
+               : tx("there is no MIDI output (is the instrument connected? tonarix-cli devices lists what "
+                    "the system offers)");
+}
+
+// "the MIDI inputs are:" and the list, one port a line.
+std::string candidatesOf(const std::vector<std::string>& names, PortSide side) {
+    return (isInput(side) ? tx("the MIDI inputs are:") : tx("the MIDI outputs are:")) +
+           listOf(names, allPositions(names));
 }
 
 }  // namespace
@@ -47,7 +59,7 @@ std::string noneThere(PortSide side) {
 std::string describePort(const std::vector<std::string>& names, int32_t position) {
     const bool inList = position >= 0 && static_cast<size_t>(position) < names.size();
     const std::string& name = inList ? names[static_cast<size_t>(position)] : std::string();
-    return std::to_string(position) + " " + (name.empty() ? std::string("(no name)") : quotedText(name));
+    return std::to_string(position) + " " + (name.empty() ? tx("(no name)") : quotedText(name));
 }
 
 PortMatch matchPort(const std::vector<std::string>& names, const std::string& spec, PortSide side) {
@@ -56,21 +68,26 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
         m.error = noneThere(side);
         return m;
     }
-    const std::string candidates = std::string("the MIDI ") + sideWord(side) + "s are:" + listOf(names, allPositions(names));
+    const std::string candidates = candidatesOf(names, side);
     if (spec.empty()) {
-        m.error = std::string("no MIDI ") + sideWord(side) + " named; " + candidates;
+        m.error = fill(isInput(side) ? tx("no MIDI input named; {candidates}")
+                                     : tx("no MIDI output named; {candidates}"),
+                       {{"candidates", candidates}});
         return m;
     }
     if (allDigits(spec)) {
         // A position is plain decimal, as every number the commands take: "07" is refused.
         if (spec.size() > 1 && spec[0] == '0') {
-            m.error = quotedText(spec) + " is not a list position (no leading zeros); " + candidates;
+            m.error = fill(tx("{position} is not a list position (no leading zeros); {candidates}"),
+                           {{"position", quotedText(spec)}, {"candidates", candidates}});
             return m;
         }
         // More digits than any list can have are out of range, not an overflow.
         const unsigned long long position = spec.size() > 9 ? ~0ull : std::stoull(spec);
         if (position >= names.size()) {
-            m.error = std::string("there is no MIDI ") + sideWord(side) + " at position " + spec + "; " + candidates;
+            m.error = fill(isInput(side) ? tx("there is no MIDI input at position {position}; {candidates}")
+                                         : tx("there is no MIDI output at position {position}; {candidates}"),
+                           {{"position", spec}, {"candidates", candidates}});
             return m;
         }
         m.ok = true;
@@ -93,10 +110,18 @@ PortMatch matchPort(const std::vector<std::string>& names, const std::string& sp
         return m;
     }
     if (found.empty()) {
-        m.error = std::string("no MIDI ") + sideWord(side) + " matches " + quotedText(spec) + "; " + candidates;
+        m.error = fill(isInput(side) ? tx("no MIDI input matches {name}; {candidates}")
+                                     : tx("no MIDI output matches {name}; {candidates}"),
+                       {{"name", quotedText(spec)}, {"candidates", candidates}});
     } else {
-        m.error = quotedText(spec) + " matches several MIDI " + sideWord(side) +
-                  "s; name one by its position or by more of its name:" + listOf(names, found);
+        m.error = fill(isInput(side)
+                           // TRANSLATORS: the ports that match follow, one a line.
+                           ? tx("{name} matches several MIDI inputs; name one by its position or by more of "
+                                "its name:")
+                           : tx("{name} matches several MIDI outputs; name one by its position or by more of "
+                                "its name:"),
+                       {{"name", quotedText(spec)}}) +
+                  listOf(names, found);
     }
     return m;
 }
@@ -125,13 +150,13 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
                                                      const PortSpec* inputSpec, const PortSpec* outputSpec) {
     const std::string prefix = "tonarix-cli " + command + ": ";
     if (!ctx.makeDriver) {
-        ctx.err << prefix << "no MIDI driver available\n";
+        ctx.err << prefix << tx("no MIDI driver available") << "\n";
         return nullptr;
     }
     std::unique_ptr<CliMidiSession> s(new CliMidiSession);
     s->driver_ = ctx.makeDriver();
     if (!s->driver_) {
-        ctx.err << prefix << "no MIDI driver available\n";
+        ctx.err << prefix << tx("no MIDI driver available") << "\n";
         return nullptr;
     }
     s->notifier_ = std::make_unique<StreamMidiNotifier>(ctx.err);
@@ -153,12 +178,22 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
             for (size_t i = 0; i < names.size() && !m.ok; ++i)
                 if (names[i] == spec.text) m = {true, static_cast<int32_t>(i), {}};
             if (!m.ok) {
-                ctx.err << prefix << "the MIDI " << sideWord(side) << " " << quotedText(spec.text)
-                        << " chosen last time is not connected; connect it, or name one with " << option
-                        << " (tonarix-cli devices lists them)\n";
+                ctx.err
+                    << prefix
+                    << fill(isInput(side)
+                                ? tx("the MIDI input {name} chosen last time is not connected; connect it, "
+                                     "or name one with {option} (tonarix-cli devices lists them)")
+                                : tx("the MIDI output {name} chosen last time is not connected; connect "
+                                     "it, or name one with {option} (tonarix-cli devices lists them)"),
+                            {{"name", quotedText(spec.text)}, {"option", option}})
+                    << "\n";
                 return false;
             }
-            ctx.notes() << prefix << "using the remembered MIDI " << sideWord(side) << " " << quotedText(spec.text) << "\n";
+            ctx.notes() << prefix
+                        << fill(isInput(side) ? tx("using the remembered MIDI input {name}")
+                                              : tx("using the remembered MIDI output {name}"),
+                                {{"name", quotedText(spec.text)}})
+                        << "\n";
         } else {
             m = matchPort(names, spec.text, side);
             if (!m.ok) {
@@ -173,7 +208,8 @@ std::unique_ptr<CliMidiSession> CliMidiSession::open(CliContext& ctx, const std:
     if (inputSpec && !choose(*inputSpec, inputs, PortSide::Input, "--in", in, s->inputName_)) return nullptr;
     if (outputSpec && !choose(*outputSpec, outputs, PortSide::Output, "--out", out, s->outputName_)) return nullptr;
     if (inputSpec && outputSpec && formsMidiLoop(s->inputName_, s->outputName_))
-        ctx.err << "tonarix-cli " << command << ": warning: " << midiLoopWarningText(s->inputName_) << "\n";
+        ctx.err << prefix << fill(tx("warning: {warning}"), {{"warning", midiLoopWarningText(s->inputName_)}})
+                << "\n";
     ports.setSelections(in, out);
     return s;
 }
@@ -183,9 +219,13 @@ bool paceOption(const std::string* value, std::optional<OutputPace>& pace, std::
     if (!value) return true;
     pace = parsePace(*value);
     if (pace) return true;
-    error = "--pace takes BYTES:MS (pieces of at most BYTES bytes, at most " + std::to_string(MAX_PIECE_BYTES) +
-            ", and MS milliseconds between them, at most " + std::to_string(MAX_PIECE_PAUSE_MS) + "), not " +
-            quotedText(*value);
+    error =
+        // TRANSLATORS: BYTES and MS are the names of the value's two parts, as the help writes them.
+        fill(tx("--pace takes BYTES:MS (pieces of at most BYTES bytes, at most {bytes}, and MS milliseconds "
+                "between them, at most {milliseconds}), not {value}"),
+             {{"bytes", std::to_string(MAX_PIECE_BYTES)},
+              {"milliseconds", std::to_string(MAX_PIECE_PAUSE_MS)},
+              {"value", quotedText(*value)}});
     return false;
 }
 
@@ -193,8 +233,12 @@ void CliMidiSession::usePace(const std::optional<OutputPace>& given, CliContext&
     ports_->setOutputPace(given);
     const OutputPace pace = ports_->paceFor(outputName_);
     if (!pace.whole())
-        ctx.notes() << "tonarix-cli " << command << ": writing to " << quotedText(outputName_) << " in " << describePace(pace)
-                << (given ? "" : " (the pace remembered with the port)") << "\n";
+        ctx.notes() << "tonarix-cli " << command << ": "
+                    // TRANSLATORS: {pace} is as "pieces of at most 64 bytes, 20 ms apart".
+                    << fill(given ? tx("writing to {port} in {pace}")
+                                  : tx("writing to {port} in {pace} (the pace remembered with the port)"),
+                            {{"port", quotedText(outputName_)}, {"pace", describePace(pace)}})
+                    << "\n";
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <ostream>
 
+#include "model/message_text.h"
+
 namespace tonarix {
 
 namespace {
@@ -48,9 +50,15 @@ std::string formatTimeLeft(const TransferProgress& p) {
 }
 
 std::string formatProgressLine(const TransferProgress& p) {
-    return "block " + std::to_string(p.blocksSent) + " of " + std::to_string(p.blocksTotal) + ", " +
-           std::to_string(p.bytesSent) + " of " + std::to_string(p.bytesTotal) + " bytes, " + formatRate(p) +
-           ", " + formatTimeLeft(p) + " left";
+    // TRANSLATORS: the firmware update's progress: "block 3 of 40, 1536 of 20480 bytes, 1.5 KB/s, 0:12 left".
+    return fill(txn("block {block} of {blocks}, {sent} of {total} byte, {rate}, {left} left",
+                    "block {block} of {blocks}, {sent} of {total} bytes, {rate}, {left} left", p.bytesTotal),
+                {{"block", std::to_string(p.blocksSent)},
+                 {"blocks", std::to_string(p.blocksTotal)},
+                 {"sent", std::to_string(p.bytesSent)},
+                 {"total", std::to_string(p.bytesTotal)},
+                 {"rate", formatRate(p)},
+                 {"left", formatTimeLeft(p)}});
 }
 
 std::string formatProgressBar(const TransferProgress& p, int width) {

@@ -10,14 +10,15 @@
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
-#include "model/quoted_text.h"
 #include "curve/curve_file.h"
 #include "model/atomic_file.h"
 #include "model/device_setting.h"
 #include "model/file_kind.h"
 #include "model/file_names.h"
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
+#include "model/quoted_text.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "model/setting_listing.h"
@@ -41,16 +42,19 @@ bool readInput(const CliCall& call, const std::string& path, FileUse use, std::v
 
 // How show and check name what they read: standard input has no name of its own.
 std::string inputShown(const std::string& path) {
-    return isStandardInput(path) ? std::string("standard input") : shownPath(path);
+    return isStandardInput(path) ? tx("standard input") : shownPath(path);
 }
 
+// "FILE: what it is, well-formed", or why not; what it is comes in the user's language.
 int printVerdict(CliContext& ctx, const std::string& shownName, const std::string& what, const std::string& problem) {
-    ctx.out << shownName << ": " << what;
     if (problem.empty()) {
-        ctx.out << ", well-formed\n";
+        // TRANSLATORS: check's verdict on a file: "\"bank4.syx\": setting message, well-formed".
+        ctx.out << fill(tx("{file}: {kind}, well-formed"), {{"file", shownName}, {"kind", what}}) << "\n";
         return CLI_OK;
     }
-    ctx.out << ", not well-formed: " << problem << "\n";
+    ctx.out << fill(tx("{file}: {kind}, not well-formed: {problem}"),
+                    {{"file", shownName}, {"kind", what}, {"problem", problem}})
+            << "\n";
     return CLI_FAILED;
 }
 
@@ -58,11 +62,14 @@ int printVerdict(CliContext& ctx, const std::string& shownName, const std::strin
 
 int cliDefaults(const CliCall& call, CliContext& ctx) {
     const std::string* output = call.args.value("--output");
-    if (output && output->empty()) return call.usageError(ctx, "-o needs a file name, or - for standard output");
+    if (output && output->empty())
+        return call.usageError(ctx, tx("-o needs a file name, or - for standard output"));
     // 385 bytes of a binary message would only garble a terminal.
     if (!output && ctx.outIsTerminal) {
         ctx.err << call.prefix()
-                << "not writing a binary message to the terminal; give -o FILE, or -o - to write it there anyway\n";
+                << tx("not writing a binary message to the terminal; give -o FILE, or -o - to write it there "
+                      "anyway")
+                << "\n";
         return CLI_USAGE;
     }
 
@@ -82,8 +89,7 @@ int readCliSetting(const CliCall& call, const std::string& path, DeviceSetting& 
     if (!readInput(call, path, FileUse::Setting, bytes, ctx, status)) return status;
     // What the editor would not load is not listed or judged either: every command agrees.
     const SettingFileVerdict verdict = judgeSettingFile(bytes, isStandardInput(path) ? std::string() : path);
-    if (!verdict.usable())
-        return call.failure(ctx, inputShown(path) + " is not a usable setting file: " + verdict.problem);
+    if (!verdict.usable()) return call.failure(ctx, notASettingFile(inputShown(path), verdict.problem));
     applySettingImage(setting, verdict.image);
     return CLI_OK;
 }
@@ -133,7 +139,7 @@ int cliDiff(const CliCall& call, CliContext& ctx) {
         if (const std::string why =
                 settingFileProblem(bytes, image, true, isStandardInput(path) ? std::string() : path);
             !why.empty()) {
-            ctx.err << call.prefix() << cliInputName(path) << " is not a usable setting file: " << why << "\n";
+            ctx.err << call.prefix() << notASettingFile(cliInputName(path), why) << "\n";
             return CLI_USAGE;
         }
         applySettingImage(settings[i], image);
@@ -144,6 +150,12 @@ int cliDiff(const CliCall& call, CliContext& ctx) {
 }
 
 namespace {
+
+// What check calls a file it cannot tell.
+std::string unknownKind() {
+    // TRANSLATORS: check's word for a file that is none of Tonarix's kinds.
+    return tx("unknown");
+}
 
 int checkOne(const CliCall& call, const std::string& path, CliContext& ctx) {
     const std::string name = lowerAscii(std::filesystem::path(path).filename().string());
@@ -158,15 +170,20 @@ int checkOne(const CliCall& call, const std::string& path, CliContext& ctx) {
         return CLI_USAGE;
     }
     if (!read && isStandardInput(path))
-        return printVerdict(ctx, inputShown(path), "unknown",
-                            "it holds more than " + std::to_string(fileSizeCap(FileUse::Firmware)) +
-                                " bytes, more than any Tonarix file");
+        return printVerdict(ctx, inputShown(path), unknownKind(),
+                            fill(txn("it holds more than {count} byte, more than any Tonarix file",
+                                     "it holds more than {count} bytes, more than any Tonarix file",
+                                     fileSizeCap(FileUse::Firmware)),
+                                 {{"count", std::to_string(fileSizeCap(FileUse::Firmware))}}));
     if (!read) {
         std::uint64_t size = 0;
         regularFileSize(path, size);
-        if (endsWith(name, ".bin")) return printVerdict(ctx, inputShown(path), "firmware image", firmwareImageProblem(size));
-        return printVerdict(ctx, inputShown(path), "unknown",
-                            "it has " + std::to_string(size) + " bytes, more than any Tonarix file");
+        if (endsWith(name, ".bin"))
+            return printVerdict(ctx, inputShown(path), tx("firmware image"), firmwareImageProblem(size));
+        return printVerdict(ctx, inputShown(path), unknownKind(),
+                            fill(txn("it has {count} byte, more than any Tonarix file",
+                                     "it has {count} bytes, more than any Tonarix file", size),
+                                 {{"count", std::to_string(size)}}));
     }
     // The one verdict on what a file is: by its bytes, then by its name (import, Load and
     // Send judge alike). Standard input has no name: its content tells what it is.

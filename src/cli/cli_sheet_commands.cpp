@@ -12,6 +12,7 @@
 #include "cli/cli_args.h"
 #include "model/device_setting.h"
 #include "model/file_names.h"
+#include "model/message_text.h"
 #include "model/setting_check.h"
 #include "sheet/sheet_content.h"
 #include "sheet/sheet_render.h"
@@ -21,11 +22,12 @@ namespace tonarix {
 int cliLint(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
     if (p.flag("--rules")) {
-        if (!p.plain.empty()) return call.usageError(ctx, "--rules takes no file");
-        for (const CheckRule& rule : checkRules()) ctx.out << rule.id << '\t' << rule.summary << '\n';
+        if (!p.plain.empty()) return call.usageError(ctx, tx("--rules takes no file"));
+        // The rule's name is for scripts (and the guide); what it looks for, for people.
+        for (const CheckRule& rule : checkRules()) ctx.out << rule.id << '\t' << tx(rule.summary) << '\n';
         return CLI_OK;
     }
-    if (p.plain.empty()) return call.usageError(ctx, "name the setting files to check, or give --rules");
+    if (p.plain.empty()) return call.usageError(ctx, tx("name the setting files to check, or give --rules"));
     // As grep does: with several files, each line begins with the file it is about.
     const bool named = p.plain.size() > 1;
     bool found = false;
@@ -33,7 +35,9 @@ int cliLint(const CliCall& call, CliContext& ctx) {
     bool inputRead = false;
     for (const std::string& path : p.plain) {
         if (isStandardInput(path)) {
-            if (inputRead) return call.usageError(ctx, "standard input can be read only once (\"-\" is given twice)");
+            if (inputRead)
+                return call.usageError(ctx,
+                                       tx("standard input can be read only once (\"-\" is given twice)"));
             inputRead = true;
         }
         DeviceSetting setting;
@@ -70,7 +74,8 @@ std::string settingDate(const std::string& path) {
 }
 
 std::string settingTitle(const std::string& path) {
-    if (isStandardInput(path)) return "Untitled";
+    // TRANSLATORS: the title of a sheet drawn from standard input, which has no file name.
+    if (isStandardInput(path)) return tx("Untitled");
     return std::filesystem::path(path).stem().string();
 }
 
@@ -80,21 +85,22 @@ int cliSheet(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
     const auto usage = [&](const std::string& why) { return call.usageError(ctx, why); };
     const std::string* out = p.value("--output");
-    if (!out || out->empty()) return usage("-o OUT.pdf, OUT.png or OUT.html is needed");
+    if (!out || out->empty()) return usage(tx("-o OUT.pdf, OUT.png or OUT.html is needed"));
     SheetFormat format = SheetFormat::Pdf;
     if (!sheetFormatOf(*out, format))
-        return usage("the output's name must end in .pdf, .png or .html: " + cliInputName(*out));
+        return usage(fill(tx("the output's name must end in .pdf, .png or .html: {file}"),
+                          {{"file", cliInputName(*out)}}));
     SheetPaper paper = SheetPaper::A4;
     if (const std::string* given = p.value("--paper")) {
         const std::string name = lowerAscii(*given);
         if (name == "letter")
             paper = SheetPaper::Letter;
         else if (name != "a4")
-            return usage("--paper is a4 or letter, not " + cliInputName(*given));
+            return usage(fill(tx("--paper is a4 or letter, not {value}"), {{"value", cliInputName(*given)}}));
     }
     long layer = 0;
     if (const std::string* given = p.value("--layer"); given && !parseWholeNumber(*given, 1, LAYER_COUNT, layer))
-        return usage("--layer is 1, 2 or 3, not " + cliInputName(*given));
+        return usage(fill(tx("--layer is 1, 2 or 3, not {value}"), {{"value", cliInputName(*given)}}));
 
     const std::string& path = p.plain[0];
     DeviceSetting setting;

@@ -23,19 +23,21 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_progress.h"
-#include "midi/interface_test.h"
-#include "midi/output_pace.h"
-#include "midi/remembered_ports.h"
-#include "model/quoted_text.h"
 #include "curve/curve_file.h"
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
 #include "curve/curve_send.h"
+#include "midi/interface_test.h"
+#include "midi/output_pace.h"
+#include "midi/remembered_ports.h"
 #include "model/atomic_file.h"
-#include "model/regular_file.h"
 #include "model/file_kind.h"
+#include "model/message_text.h"
+#include "model/quoted_text.h"
+#include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "model/setting_listing.h"
+#include "model/translatable.h"
 #include "transfer/bank_record.h"
 #include "transfer/receive_data.h"
 #include "transfer/sendfile.h"
@@ -52,14 +54,27 @@ std::string inQuotes(const std::string& s) { return quotedText(s); }
 
 // A port left out on the command line is the one chosen last with Device in the editor;
 // without one the option is needed.
-const char* const kNoneRemembered =
-    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
-const char* const kNoOutputNamed =
-    "--out names the MIDI output of the instrument"
-    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
-const char* const kNoInputNamed =
-    "--in names the MIDI input of the instrument"
-    " (left out, it is the port chosen last with Device in the editor; none is remembered)";
+std::string noOutputNamed() {
+    return tx(
+        "--out names the MIDI output of the instrument (left out, it is the port chosen last with Device in "
+        "the editor; none is remembered)");
+}
+std::string noInputNamed() {
+    return tx(
+        "--in names the MIDI input of the instrument (left out, it is the port chosen last with Device in "
+        "the "
+        "editor; none is remembered)");
+}
+
+// "cannot open the MIDI input "NAME" (REASON)", the reason as the MIDI layer gives it.
+std::string cannotOpenInput(const std::string& name, const std::string& reason) {
+    return fill(tx("cannot open the MIDI input {port} ({reason})"),
+                {{"port", quotedText(name)}, {"reason", reason}});
+}
+std::string cannotOpenOutput(const std::string& name) {
+    return fill(tx("cannot open the MIDI output {port} (gone, or held by another program)"),
+                {{"port", quotedText(name)}});
+}
 
 // Whether the user's file can be read: only a regular file (a FIFO would hang the read).
 FileResult openable(const std::string& path) {
@@ -85,12 +100,6 @@ struct DumpDestination {
     std::string folder;           // otherwise: this folder
 };
 
-std::string seconds(std::chrono::milliseconds ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(ms.count()) / 1000.0);
-    return std::string(text) + " s";
-}
-
 // send --verify: how long the user has to make the instrument send the bank's dump.
 constexpr std::chrono::milliseconds DEFAULT_VERIFY_TIMEOUT{60'000};
 
@@ -103,31 +112,42 @@ bool verifySent(const CliCall& call, CliContext& ctx, MidiPorts& ports, MidiInpu
                                         ? judgeSettingFile(bytes, file)
                                         : SettingFileVerdict{};
     if (!sent.usable()) {
-        ctx.err << call.prefix() << "bank " << bank << " cannot be verified: the file sent cannot be read again\n";
+        ctx.err << call.prefix()
+                << fill(tx("bank {bank} cannot be verified: the file sent cannot be read again"),
+                        {{"bank", std::to_string(bank)}})
+                << "\n";
         return false;
     }
-    ctx.notes() << call.prefix() << "now send the dump of bank " << bank << " from the instrument (waiting up to "
-            << seconds(timeout) << "; Ctrl-C stops)\n";
+    ctx.notes() << call.prefix()
+                << fill(tx("now send the dump of bank {bank} from the instrument (waiting up to {seconds}; "
+                           "Ctrl-C stops)"),
+                        {{"bank", std::to_string(bank)}, {"seconds", secondsText(timeout)}})
+                << "\n";
     WaitControl wait;
     wait.stopRequested = &interrupt.flag();
     wait.timeout = timeout;
     const VerifyResult v = verifyBank(ports, input, bank, sent.image, wait, historyId);
     input.close();
     if (v.outcome == VerifyOutcome::Matches) {
-        ctx.out << "verified bank " << bank << "\n";
+        ctx.out << fill(tx("verified bank {bank}"), {{"bank", std::to_string(bank)}}) << "\n";
         return true;
     }
     std::string why;
     if (v.outcome == VerifyOutcome::NoDump) {
-        why = "no dump arrived within " + seconds(timeout);
+        why = fill(tx("no dump arrived within {seconds}"), {{"seconds", secondsText(timeout)}});
     } else if (v.outcome == VerifyOutcome::Differs) {
         const std::size_t n = v.differences.size();
-        why = std::to_string(n) + (n == 1 ? " assignment differs" : " assignments differ") + " from what was sent";
+        why = fill(txn("{count} assignment differs from what was sent",
+                       "{count} assignments differ from what was sent", n),
+                   {{"count", std::to_string(n)}});
     } else {
         why = trimmed(v.message);
         if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
     }
-    ctx.err << call.prefix() << "bank " << bank << " not verified: " << why << "\n";
+    ctx.err << call.prefix()
+            << fill(tx("bank {bank} not verified: {reason}"),
+                    {{"bank", std::to_string(bank)}, {"reason", why}})
+            << "\n";
     if (v.outcome == VerifyOutcome::Differs) ctx.out << differenceListing(v.differences);
     return false;
 }
@@ -139,18 +159,28 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
     const ParsedArgs& p = call.args;
     const std::string* o = p.value("--output");
     if (!o || o->empty() || *o == "-")
-        return call.usageError(ctx, "--all needs -o FOLDER, the folder the ten bank files go to");
+        return call.usageError(ctx, tx("--all needs -o FOLDER, the folder the ten bank files go to"));
     std::error_code ec;
     const std::string folder = *o;
     if (!std::filesystem::is_directory(folder, ec))
-        return call.failure(ctx, "there is no folder " + inQuotes(folder) + " to write the dumps into; nothing was received");
+        return call.failure(ctx,
+                            nothingReceived(fill(tx("there is no folder {folder} to write the dumps into"),
+                                                 {{"folder", inQuotes(folder)}})));
     auto pathOf = [&](int bank) { return (std::filesystem::path(folder) / ("bank" + std::to_string(bank) + ".syx")).string(); };
     if (!p.flag("--replace")) {
         std::string there;
+        std::size_t count = 0;
         for (int b = 1; b <= BANK_COUNT; ++b)
-            if (std::filesystem::exists(pathOf(b), ec)) there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
+            if (std::filesystem::exists(pathOf(b), ec)) {
+                there += (there.empty() ? "" : ", ") + shownPath(pathOf(b));
+                ++count;
+            }
         if (!there.empty())
-            return call.failure(ctx, there + " already there; give --replace to replace them, or another folder");
+            return call.failure(
+                ctx,
+                fill(txn("{files} already there; give --replace to replace them, or another folder",
+                         "{files} already there; give --replace to replace them, or another folder", count),
+                     {{"files", there}}));
     }
 
     auto session = CliMidiSession::open(ctx, call.command.name, &inPort, nullptr);
@@ -161,10 +191,14 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
     if (!device) return CLI_FAILED;
     MidiInput input = ports.openDumpInput(*device);
     if (!input)
-        return call.failure(ctx, "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
-                                     describeMidiError(input.openError()) + "); nothing was received");
-    ctx.notes() << call.prefix() << "waiting for the dumps of banks 1-10 on " << inQuotes(session->inputName())
-            << " (send them from the instrument in any order; Ctrl-C stops)\n";
+        return call.failure(ctx, nothingReceived(cannotOpenInput(session->inputName(),
+                                                                 describeMidiError(input.openError()))));
+    ctx.notes() << call.prefix()
+                << fill(tx("waiting for the dumps of banks 1-10 on {port} (send them from the instrument in "
+                           "any order; "
+                           "Ctrl-C stops)"),
+                        {{"port", inQuotes(session->inputName())}})
+                << "\n";
     BankCollection banks;
     std::string ended;
     while (!banks.complete()) {
@@ -172,39 +206,65 @@ int receiveAllBanks(const CliCall& call, CliContext& ctx, const PortSpec& inPort
         wait.stopRequested = &interrupt.flag();
         wait.timeout = timeout;
         const DumpReception d = receiveSettingDump(ports, input, wait);
-        if (d.got.outcome == ReceiveOutcome::Stopped) { ended = "interrupted"; break; }
-        if (d.got.outcome == ReceiveOutcome::TimedOut) { ended = "no further dump within " + seconds(timeout); break; }
+        if (d.got.outcome == ReceiveOutcome::Stopped) {
+            ended = tx("interrupted");
+            break;
+        }
+        if (d.got.outcome == ReceiveOutcome::TimedOut) {
+            ended = fill(tx("no further dump within {seconds}"), {{"seconds", secondsText(timeout)}});
+            break;
+        }
         if (d.got.outcome == ReceiveOutcome::InputLost || d.got.outcome == ReceiveOutcome::NoInput) {
-            ended = "the MIDI input " + inQuotes(session->inputName()) + " stopped working";
+            ended =
+                fill(tx("the MIDI input {port} stopped working"), {{"port", inQuotes(session->inputName())}});
             break;
         }
         if (!d.isSettingDump()) {
-            ctx.err << call.prefix() << "a message that is not a setting dump was ignored" <<
-                (d.problem.empty() ? std::string() : ": " + d.problem) << "\n";
+            ctx.err << call.prefix()
+                    << (d.problem.empty()
+                            ? tx("a message that is not a setting dump was ignored")
+                            : fill(tx("a message that is not a setting dump was ignored: {reason}"),
+                                   {{"reason", d.problem}}))
+                    << "\n";
             continue;
         }
         if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
             ctx.err << call.prefix() << note.problem << "\n";
         const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
         if (!isBankByte(bankByte)) {
-            ctx.err << call.prefix() << "a dump with bank byte " << int(bankByte)
-                    << " names no bank; it is in the history only\n";
+            ctx.err << call.prefix()
+                    << fill(tx("a dump with bank byte {byte} names no bank; it is in the history only"),
+                            {{"byte", std::to_string(int(bankByte))}})
+                    << "\n";
             continue;
         }
         const int bank = bankByte + 1;
         const bool first = banks.arrived(bank);
         const std::string path = pathOf(bank);
         if (const FileResult w = writeFileAtomically(path, d.message); !w) {
-            ended = "the dump of bank " + std::to_string(bank) + " cannot be written: " + w.error;
+            ended = fill(tx("the dump of bank {bank} cannot be written: {reason}"),
+                         {{"bank", std::to_string(bank)}, {"reason", w.error}});
             break;
         }
-        ctx.out << "received bank " << bank << (first ? "" : " again") << " into " << shownPath(path) << " ("
-                << banks.count() << " of 10"
-                << (banks.complete() ? std::string() : "; missing " + banks.missingText()) << ")\n";
+        const char* const line =
+            banks.complete()
+                // TRANSLATORS: as "received bank 4 into "b/bank4.syx" (3 of 10; missing 1, 5-10)".
+                ? (first ? N_("received bank {bank} into {file} ({count} of 10)")
+                         : N_("received bank {bank} again into {file} ({count} of 10)"))
+                : (first ? N_("received bank {bank} into {file} ({count} of 10; missing {missing})")
+                         : N_("received bank {bank} again into {file} ({count} of 10; missing {missing})"));
+        ctx.out << fill(tx(line), {{"bank", std::to_string(bank)},
+                                   {"file", shownPath(path)},
+                                   {"count", std::to_string(banks.count())},
+                                   {"missing", banks.missingText()}})
+                << "\n";
     }
     if (banks.complete()) return CLI_OK;
-    return call.failure(ctx, (ended.empty() ? std::string("stopped") : ended) + "; " + std::to_string(banks.count()) +
-                                 " of 10 banks received, missing " + banks.missingText());
+    // TRANSLATORS: why receive --all ended, then how many of the ten banks came and which are missing.
+    return call.failure(ctx, fill(tx("{reason}; {count} of 10 banks received, missing {missing}"),
+                                  {{"reason", ended.empty() ? tx("stopped") : ended},
+                                   {"count", std::to_string(banks.count())},
+                                   {"missing", banks.missingText()}}));
 }
 
 }  // namespace
@@ -217,28 +277,38 @@ int cliSend(const CliCall& call, CliContext& ctx) {
     std::optional<OutputPace> pace;
     if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     if (!verify && (p.has("--in") || p.has("--timeout")))
-        return call.usageError(ctx, std::string(p.has("--in") ? "--in" : "--timeout") + " goes with --verify");
-    if (!p.has("--bank")) return call.usageError(ctx, "--bank tells which bank (1-10) the first file replaces");
+        return call.usageError(
+            ctx, fill(tx("{option} goes with --verify"), {{"option", p.has("--in") ? "--in" : "--timeout"}}));
+    if (!p.has("--bank"))
+        return call.usageError(ctx, tx("--bank tells which bank (1-10) the first file replaces"));
     long firstBank = 0;
     if (!parseWholeNumber(*p.value("--bank"), 1, BANK_COUNT, firstBank))
-        return call.usageError(ctx, "--bank takes a bank number 1-10, not " + inQuotes(*p.value("--bank")));
+        return call.usageError(ctx, notABank(*p.value("--bank")));
     const long lastBank = firstBank + static_cast<long>(p.plain.size()) - 1;
     if (lastBank > BANK_COUNT)
-        return call.usageError(ctx,
-                          std::to_string(p.plain.size()) + " files from bank " + std::to_string(firstBank) +
-                              " would need banks up to " + std::to_string(lastBank) +
-                              "; the instrument has banks 1-10");
+        return call.usageError(
+            ctx, fill(txn("{count} file from bank {first} would need banks up to {last}; the instrument "
+                          "has banks 1-10",
+                          "{count} files from bank {first} would need banks up to {last}; the "
+                          "instrument has banks 1-10",
+                          p.plain.size()),
+                      {{"count", std::to_string(p.plain.size())},
+                       {"first", std::to_string(firstBank)},
+                       {"last", std::to_string(lastBank)}}));
     const RememberedPorts remembered = p.has("--out") && (!verify || p.has("--in")) ? RememberedPorts{}
                                                                                  : rememberedPortsFor(call, ctx);
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
-    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    if (!outPort) return call.usageError(ctx, noOutputNamed());
     std::optional<PortSpec> inPort;
     std::chrono::milliseconds verifyTimeout = DEFAULT_VERIFY_TIMEOUT;
     if (verify) {
         inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
-        if (!inPort) return call.usageError(ctx, std::string(kNoInputNamed) + " for --verify");
+        if (!inPort)
+            return call.usageError(
+                ctx, tx("--in names the MIDI input of the instrument (left out, it is the port chosen "
+                        "last with Device in the editor; none is remembered) for --verify"));
         if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), verifyTimeout))
-            return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+            return call.usageError(ctx, notSeconds(*p.value("--timeout")));
     }
 
     // The send dialog's code does the sending, reading the user's files where they lie
@@ -247,12 +317,12 @@ int cliSend(const CliCall& call, CliContext& ctx) {
     StandardInputFile standardInput;
     ReadFailure inputFailure = ReadFailure::None;
     if (FileResult r = standardInput.substitute(paths, MAX_SETTING_FILE_SIZE, ctx, &inputFailure); !r) {
-        ctx.err << call.prefix() << r.error << "\n" << call.prefix() << "nothing was sent\n";
+        ctx.err << call.prefix() << r.error << "\n" << call.prefix() << tx("nothing was sent") << "\n";
         return readFailureStatus(inputFailure);
     }
     for (const auto& f : paths) {
         if (FileResult r = openable(f); !r) {
-            ctx.err << call.prefix() << r.error << "\n" << call.prefix() << "nothing was sent\n";
+            ctx.err << call.prefix() << r.error << "\n" << call.prefix() << tx("nothing was sent") << "\n";
             return CLI_USAGE;
         }
     }
@@ -261,12 +331,13 @@ int cliSend(const CliCall& call, CliContext& ctx) {
     // Every file is read and checked before anything goes out.
     for (int row = 0; row < sender.rowCount(); ++row) {
         if (!sender.setFileNumber(row, static_cast<int>(firstBank) + row))
-            return call.failure(ctx, "cannot number " + cliInputName(p.plain[static_cast<std::size_t>(row)]));
+            return call.failure(ctx, fill(tx("cannot number {file}"),
+                                          {{"file", cliInputName(p.plain[static_cast<std::size_t>(row)])}}));
         FileSendStatus problem = FileSendStatus::Sent;
         if (FileResult r = sender.prepareFile(row, &problem); !r) {
             ctx.err << call.prefix() << cliInputName(p.plain[static_cast<std::size_t>(row)]) << ": "
                     << trimmed(r.error) << "\n"
-                    << call.prefix() << "nothing was sent\n";
+                    << call.prefix() << tx("nothing was sent") << "\n";
             return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
         }
     }
@@ -284,11 +355,16 @@ int cliSend(const CliCall& call, CliContext& ctx) {
     for (int row = 0; row < sender.rowCount(); ++row) {
         const std::string& path = p.plain[static_cast<std::size_t>(row)];
         const int bank = sender.fileNumber(row);
-        const std::string sentSoFar = std::to_string(row) + " of " + std::to_string(sender.rowCount()) + " files sent";
+        const std::string sentSoFar =
+            fill(txn("{sent} of {count} file sent", "{sent} of {count} files sent",
+                     static_cast<unsigned long>(sender.rowCount())),
+                 {{"sent", std::to_string(row)}, {"count", std::to_string(sender.rowCount())}});
         if (interrupt.interrupted())
-            return call.failure(ctx, "interrupted: " + sentSoFar + "; bank " + std::to_string(bank) +
-                                         (row + 1 < sender.rowCount() ? " and later banks were" : " was") +
-                                         " not touched");
+            return call.failure(
+                ctx, fill(row + 1 < sender.rowCount()
+                              ? tx("interrupted: {sent}; bank {bank} and later banks were not touched")
+                              : tx("interrupted: {sent}; bank {bank} was not touched"),
+                          {{"sent", sentSoFar}, {"bank", std::to_string(bank)}}));
         // The dump may come as soon as the setting went: the input is open before.
         MidiInput verifyInput;
         if (verify) {
@@ -297,8 +373,10 @@ int cliSend(const CliCall& call, CliContext& ctx) {
             verifyInput = ports.openDumpInput(*device);
             if (!verifyInput)
                 return call.failure(ctx,
-                               "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
-                                   describeMidiError(verifyInput.openError()) + ") to verify; " + sentSoFar);
+                                    fill(tx("cannot open the MIDI input {port} ({reason}) to verify; {sent}"),
+                                         {{"port", inQuotes(session->inputName())},
+                                          {"reason", describeMidiError(verifyInput.openError())},
+                                          {"sent", sentSoFar}}));
         }
         const FileSendResult r = sender.sendSettingFile(ports, row);
         if (!r.historyProblem.empty()) ctx.err << call.prefix() << r.historyProblem << "\n";
@@ -307,15 +385,19 @@ int cliSend(const CliCall& call, CliContext& ctx) {
             const std::string reason =
                 r.status == FileSendStatus::OpenFailed && known
                     ? portOpenProblemText(PortSide::Output, session->outputName(), ports.lastOpenError())
-                : r.status == FileSendStatus::OpenFailed
-                    ? "cannot open the MIDI output " + inQuotes(session->outputName()) +
-                          " (gone, or held by another program)"
+                : r.status == FileSendStatus::OpenFailed ? cannotOpenOutput(session->outputName())
                 : r.status == FileSendStatus::Lost
-                    ? trimmed(r.reason) + " Connect it again and send " + cliInputName(path) + " and the files after it again"
+                    // TRANSLATORS: {reason} is a sentence (the port went away); then what to do.
+                    ? fill(tx("{reason} Connect it again and send {file} and the files after it again"),
+                           {{"reason", trimmed(r.reason)}, {"file", cliInputName(path)}})
                     : trimmed(r.reason);
-            return call.failure(ctx, cliInputName(path) + " was not sent: " + reason + "; " + sentSoFar);
+            return call.failure(
+                ctx, fill(tx("{file} was not sent: {reason}; {sent}"),
+                          {{"file", cliInputName(path)}, {"reason", reason}, {"sent", sentSoFar}}));
         }
-        ctx.out << "sent " << cliInputName(path) << " to bank " << bank << "\n";
+        ctx.out << fill(tx("sent {file} to bank {bank}"),
+                        {{"file", cliInputName(path)}, {"bank", std::to_string(bank)}})
+                << "\n";
         if (verify && !verifySent(call, ctx, ports, verifyInput, paths[static_cast<std::size_t>(row)], bank,
                                   r.historyId, verifyTimeout, interrupt))
             allVerified = false;
@@ -328,36 +410,41 @@ int cliSendCurve(const CliCall& call, CliContext& ctx) {
     std::optional<OutputPace> pace;
     if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     if (p.plain.empty() && !p.has("--builtin"))
-        return call.usageError(ctx, "give --builtin NAME, one curve file or 14 key point values");
+        return call.usageError(ctx, tx("give --builtin NAME, one curve file or 14 key point values"));
     const std::optional<PortSpec> outPort =
         portSpecFor(p.value("--out"), PortSide::Output, p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
-    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    if (!outPort) return call.usageError(ctx, noOutputNamed());
     CurveSource source;
     int status = CLI_OK;
-    if (!readCurveSource(call, ctx, source, status, "; nothing was sent")) return status;
+    if (!readCurveSource(call, ctx, source, status, nothingSent)) return status;
     const ResponseTable& table = source.table;
     const std::string& what = source.what;
     // Checked before a port is opened: a refused curve sends nothing.
     const CurveMessage message = buildCurveMessage(table);
-    if (!message) return call.failure(ctx, message.error + "; nothing was sent");
+    if (!message) return call.failure(ctx, nothingSent(message.error));
 
     auto session = CliMidiSession::open(ctx, call.command.name, nullptr, &*outPort);
     if (!session) return CLI_FAILED;
     session->usePace(pace, ctx, call.command.name);
     const CurveSendResult r = sendCurve(session->ports(), table);
-    if (r.refused) return call.failure(ctx, r.error + "; nothing was sent");
+    if (r.refused) return call.failure(ctx, nothingSent(r.error));
     if (r.outcome == SendOutcome::Lost)
-        return call.failure(ctx,
-                       portWentAwayText(PortSide::Output, session->outputName()) +
-                           " while the curve was sent: it did not arrive whole; connect it again and send it again");
+        return call.failure(
+            // TRANSLATORS: {reason} says that the port went away.
+            ctx, fill(tx("{reason} while the curve was sent: it did not arrive whole; connect it again "
+                         "and send it again"),
+                      {{"reason", portWentAwayText(PortSide::Output, session->outputName())}}));
     if (r.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(r.openError))
-        return call.failure(ctx, portOpenProblemText(PortSide::Output, session->outputName(), r.openError) +
-                                     "; nothing was sent");
+        return call.failure(
+            ctx, nothingSent(portOpenProblemText(PortSide::Output, session->outputName(), r.openError)));
     if (r.outcome != SendOutcome::Sent)
-        return call.failure(ctx,
-                       "cannot open the MIDI output " + inQuotes(session->outputName()) +
-                           " (gone, or held by another program); nothing was sent");
-    ctx.out << "sent " << what << " (" << message.bytes.size() << " bytes) to " << inQuotes(session->outputName())
+        return call.failure(ctx, nothingSent(cannotOpenOutput(session->outputName())));
+    // TRANSLATORS: "sent built-in curve Hard1.crv (22 bytes) to "Korvo"".
+    ctx.out << fill(txn("sent {curve} ({count} byte) to {port}", "sent {curve} ({count} bytes) to {port}",
+                        message.bytes.size()),
+                    {{"curve", what},
+                     {"count", std::to_string(message.bytes.size())},
+                     {"port", inQuotes(session->outputName())}})
             << "\n";
     return CLI_OK;
 }
@@ -366,11 +453,11 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     const ParsedArgs& p = call.args;
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
-    if (p.flag("--replace") && !p.flag("--all")) return call.usageError(ctx, "--replace goes with --all");
+        return call.usageError(ctx, notSeconds(*p.value("--timeout")));
+    if (p.flag("--replace") && !p.flag("--all")) return call.usageError(ctx, tx("--replace goes with --all"));
     const std::optional<PortSpec> inPort =
         portSpecFor(p.value("--in"), PortSide::Input, p.has("--in") ? RememberedPorts{} : rememberedPortsFor(call, ctx));
-    if (!inPort) return call.usageError(ctx, kNoInputNamed);
+    if (!inPort) return call.usageError(ctx, noInputNamed());
     if (p.flag("--all")) return receiveAllBanks(call, ctx, *inPort, timeout);
 
     // The destination is checked before the wait, so a dump never arrives with nowhere to go.
@@ -380,7 +467,7 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     if (!o) {
         dest.folder = ".";
     } else if (o->empty()) {
-        return call.usageError(ctx, "-o needs a file or folder name");
+        return call.usageError(ctx, tx("-o needs a file or folder name"));
     } else if (*o == "-") {
         dest.standardOutput = true;
     } else if (o->back() == '/' || std::filesystem::is_directory(*o, ec)) {
@@ -393,7 +480,9 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
                                                    : std::filesystem::path(dest.file).parent_path().string();
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         // Refused like any other write that cannot be done (exit 1), only before the wait.
-        return call.failure(ctx, "there is no folder " + inQuotes(folder) + " to write the dump into; nothing was received");
+        return call.failure(ctx,
+                            nothingReceived(fill(tx("there is no folder {folder} to write the dump into"),
+                                                 {{"folder", inQuotes(folder)}})));
     }
 
     auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, nullptr);
@@ -407,15 +496,19 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
         if (!device) return CLI_FAILED;  // the "not opened" message went to err
         MidiInput input = ports.openDumpInput(*device);
         if (!input && portOpenProblemIsKnown(input.openError()))
-            return call.failure(ctx,
-                           portOpenProblemText(PortSide::Input, session->inputName(), input.openError()) +
-                               "; nothing was received");
+            return call.failure(ctx, nothingReceived(portOpenProblemText(
+                                         PortSide::Input, session->inputName(), input.openError())));
         if (!input)
-            return call.failure(ctx,
-                           "cannot open the MIDI input " + inQuotes(session->inputName()) + " (" +
-                               describeMidiError(input.openError()) + "); nothing was received");
-        ctx.notes() << call.prefix() << "waiting for a setting dump on " << inQuotes(session->inputName())
-                << (timeout.count() ? " for up to " + seconds(timeout) : std::string()) << " (Ctrl-C stops)\n";
+            return call.failure(ctx, nothingReceived(cannotOpenInput(session->inputName(),
+                                                                     describeMidiError(input.openError()))));
+        ctx.notes()
+            << call.prefix()
+            << (timeout.count()
+                    ? fill(tx("waiting for a setting dump on {port} for up to {seconds} (Ctrl-C stops)"),
+                           {{"port", inQuotes(session->inputName())}, {"seconds", secondsText(timeout)}})
+                    : fill(tx("waiting for a setting dump on {port} (Ctrl-C stops)"),
+                           {{"port", inQuotes(session->inputName())}}))
+            << "\n";
         WaitControl wait;
         wait.stopRequested = &interrupt.flag();
         wait.timeout = timeout;
@@ -423,50 +516,80 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     }
 
     const Reception& got = d.got;
-    const std::string nothing = "; nothing was written";
+    const std::string port = inQuotes(session->inputName());
     switch (got.outcome) {
         case ReceiveOutcome::Complete: break;
         case ReceiveOutcome::TooLong:
-            return call.failure(ctx,
-                           "the message received is not a setting dump: it is longer than " +
-                               std::to_string(SYSEX_RECEIVE_CAPACITY) + " bytes" + nothing);
+            return call.failure(
+                ctx, nothingWritten(fill(txn("the message received is not a setting dump: it is longer "
+                                             "than {count} byte",
+                                             "the message received is not a setting dump: it is longer "
+                                             "than {count} bytes",
+                                             SYSEX_RECEIVE_CAPACITY),
+                                         {{"count", std::to_string(SYSEX_RECEIVE_CAPACITY)}})));
         case ReceiveOutcome::TimedOut:
-            return call.failure(ctx,
-                           (got.count ? "the message received was still incomplete after "
-                                      : "no setting dump arrived within ") +
-                               seconds(timeout) + nothing);
+            return call.failure(
+                ctx, nothingWritten(fill(got.count
+                                             ? tx("the message received was still incomplete after {seconds}")
+                                             : tx("no setting dump arrived within {seconds}"),
+                                         {{"seconds", secondsText(timeout)}})));
         case ReceiveOutcome::InputLost:
             if (got.lastDriverError == MIDI_PORT_GONE)
-                return call.failure(ctx,
-                               portWentAwayText(PortSide::Input, session->inputName()) +
-                                   (got.count ? " before the dump was complete" : "") + nothing +
-                                   "; connect it again and run the command again");
-            return call.failure(ctx,
-                           "the MIDI input " + inQuotes(session->inputName()) + " stopped working (" +
-                               describeMidiError(got.lastDriverError) + ")" + nothing);
+                return call.failure(
+                    // TRANSLATORS: {reason} says that the port went away.
+                    ctx, fill(got.count ? tx("{reason} before the dump was complete; nothing was written; "
+                                             "connect it again and run the command again")
+                                        : tx("{reason}; nothing was written; connect it again and run "
+                                             "the command again"),
+                              {{"reason", portWentAwayText(PortSide::Input, session->inputName())}}));
+            return call.failure(
+                ctx,
+                nothingWritten(fill(tx("the MIDI input {port} stopped working ({reason})"),
+                                    {{"port", port}, {"reason", describeMidiError(got.lastDriverError)}})));
         case ReceiveOutcome::Stopped:
-            return call.failure(ctx, std::string("interrupted") +
-                                         (got.count ? " before the message was complete" : "") + nothing);
+            return call.failure(ctx,
+                                nothingWritten(got.count ? tx("interrupted before the message was complete")
+                                                         : tx("interrupted")));
         case ReceiveOutcome::NoInput:
-            return call.failure(ctx, "the MIDI input is not open" + nothing);
+            return call.failure(ctx, nothingWritten(tx("the MIDI input is not open")));
     }
     if (!d.problem.empty())
-        return call.failure(ctx, "the message received is not a setting dump: " + d.problem + nothing);
+        return call.failure(ctx,
+                            nothingWritten(fill(tx("the message received is not a setting dump: {reason}"),
+                                                {{"reason", d.problem}})));
 
     // Kept in the history before anything else can fail: the dump is safe there.
     if (const HistoryNote note = recordReceivedDump(d.message, session->inputName()); !note.problem.empty())
         ctx.err << call.prefix() << note.problem << "\n";
     const std::uint8_t bankByte = d.message[SETTING_BANK_OFFSET];
     const std::string bankName = bankNameFor(bankByte);
-    const std::string received =
-        "received " +
-        (bankName.empty() ? "a dump with bank byte " + std::to_string(bankByte) : "bank " + std::to_string(bankByte + 1)) +
-        " (" + std::to_string(got.count) + " bytes)";
+    // What came, and (written to a file) where it went, in one sentence.
+    const auto received = [&](const std::string& file) {
+        const std::string bytes = std::to_string(got.count);
+        if (bankName.empty()) {
+            const std::string byte = std::to_string(bankByte);
+            return file.empty()
+                       ? fill(txn("received a dump with bank byte {byte} ({count} byte)",
+                                  "received a dump with bank byte {byte} ({count} bytes)", got.count),
+                              {{"byte", byte}, {"count", bytes}})
+                       : fill(txn("received a dump with bank byte {byte} ({count} byte) into {file}",
+                                  "received a dump with bank byte {byte} ({count} bytes) into {file}",
+                                  got.count),
+                              {{"byte", byte}, {"count", bytes}, {"file", file}});
+        }
+        const std::string bank = std::to_string(bankByte + 1);
+        return file.empty() ? fill(txn("received bank {bank} ({count} byte)",
+                                       "received bank {bank} ({count} bytes)", got.count),
+                                   {{"bank", bank}, {"count", bytes}})
+                            : fill(txn("received bank {bank} ({count} byte) into {file}",
+                                       "received bank {bank} ({count} bytes) into {file}", got.count),
+                                   {{"bank", bank}, {"count", bytes}, {"file", file}});
+    };
     if (dest.standardOutput) {
         ctx.out.write(reinterpret_cast<const char*>(d.message.data()), static_cast<std::streamsize>(d.message.size()));
         ctx.out.flush();
-        if (!ctx.out) return call.failure(ctx, "a dump arrived but cannot be written to standard output");
-        ctx.notes() << call.prefix() << received << "\n";
+        if (!ctx.out) return call.failure(ctx, tx("a dump arrived but cannot be written to standard output"));
+        ctx.notes() << call.prefix() << received("") << "\n";
         return CLI_OK;
     }
     std::string path = dest.file;
@@ -477,9 +600,11 @@ int cliReceive(const CliCall& call, CliContext& ctx) {
     }
     const FileResult written = writeFileAtomically(path, d.message);
     if (!written)
-        return call.failure(ctx, "a dump of " + std::to_string(got.count) + " bytes arrived but cannot be written: " +
-                                     written.error);
-    ctx.out << received << " into " << shownPath(path) << "\n";
+        return call.failure(
+            ctx, fill(txn("a dump of {count} byte arrived but cannot be written: {reason}",
+                          "a dump of {count} bytes arrived but cannot be written: {reason}", got.count),
+                      {{"count", std::to_string(got.count)}, {"reason", written.error}}));
+    ctx.out << received(shownPath(path)) << "\n";
     return CLI_OK;
 }
 
@@ -518,11 +643,26 @@ public:
     }
     void instrumentSilent(int blocksSent, int blocksTotal) override {
         progress_.finish();
-        ctx_.notes() << "tonarix-cli firmware: the instrument has not answered for "
-                 << seconds(std::chrono::duration_cast<std::chrono::milliseconds>(SILENCE_NOTICE_AFTER))
-                 << " after " << (blocksSent ? "block " + std::to_string(blocksSent) : std::string("the header"))
-                 << " of " << blocksTotal << "; still waiting ("
-                 << (timeout_.count() ? "up to " + seconds(timeout_) + ", " : std::string()) << "Ctrl-C stops)\n";
+        const std::string silent =
+            secondsText(std::chrono::duration_cast<std::chrono::milliseconds>(SILENCE_NOTICE_AFTER));
+        const char* const pattern =
+            blocksSent
+                ? (timeout_.count()
+                       // TRANSLATORS: the firmware update waits for the instrument's acknowledgement of a block.
+                       ? N_("the instrument has not answered for {seconds} after block {block} of "
+                            "{blocks}; still waiting (up to {limit}, Ctrl-C stops)")
+                       : N_("the instrument has not answered for {seconds} after block {block} of "
+                            "{blocks}; still waiting (Ctrl-C stops)"))
+                : (timeout_.count() ? N_("the instrument has not answered for {seconds} after the header of "
+                                         "{blocks}; still waiting (up to {limit}, Ctrl-C stops)")
+                                    : N_("the instrument has not answered for {seconds} after the header of "
+                                         "{blocks}; still waiting (Ctrl-C stops)"));
+        ctx_.notes() << "tonarix-cli firmware: "
+                     << fill(tx(pattern), {{"seconds", silent},
+                                           {"block", std::to_string(blocksSent)},
+                                           {"blocks", std::to_string(blocksTotal)},
+                                           {"limit", secondsText(timeout_)}})
+                     << "\n";
     }
     void idle() override {
         if (interrupt_.interrupted()) {
@@ -561,26 +701,27 @@ int cliFirmware(const CliCall& call, CliContext& ctx) {
     if (std::string why; !paceOption(p.value("--pace"), pace, why)) return call.usageError(ctx, why);
     std::chrono::milliseconds timeout{0};
     if (p.has("--timeout") && !parseSeconds(*p.value("--timeout"), timeout))
-        return call.usageError(ctx, "--timeout takes a number of seconds, not " + inQuotes(*p.value("--timeout")));
+        return call.usageError(ctx, notSeconds(*p.value("--timeout")));
     const RememberedPorts remembered =
         p.has("--in") && p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx);
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
     if (!inPort)
-        return call.usageError(ctx,
-                               std::string("--in names the MIDI input the instrument acknowledges on") + kNoneRemembered);
+        return call.usageError(
+            ctx, tx("--in names the MIDI input the instrument acknowledges on (left out, it is the "
+                    "port chosen last with Device in the editor; none is remembered)"));
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
-    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    if (!outPort) return call.usageError(ctx, noOutputNamed());
     const std::string& path = p.plain[0];
     std::vector<std::string> paths = p.plain;
     StandardInputFile standardInput;
     ReadFailure inputFailure = ReadFailure::None;
     if (FileResult r = standardInput.substitute(paths, MAX_FIRMWARE_IMAGE_SIZE, ctx, &inputFailure); !r) {
-        ctx.err << call.prefix() << r.error << "; nothing was sent\n";
+        ctx.err << call.prefix() << nothingSent(r.error) << "\n";
         return readFailureStatus(inputFailure);
     }
 
     if (FileResult r = openable(paths[0]); !r) {
-        ctx.err << call.prefix() << r.error << "; nothing was sent\n";
+        ctx.err << call.prefix() << nothingSent(r.error) << "\n";
         return CLI_USAGE;
     }
     // From here on Ctrl-C only asks to stop: the transfer ends between blocks, never
@@ -591,35 +732,55 @@ int cliFirmware(const CliCall& call, CliContext& ctx) {
     // The image is checked before a port is opened.
     FileSendStatus problem = FileSendStatus::Sent;
     if (FileResult r = sender.prepareFile(0, &problem); !r) {
-        ctx.err << call.prefix() << trimmed(r.error) << "; nothing was sent\n";
+        ctx.err << call.prefix() << nothingSent(trimmed(r.error)) << "\n";
         return problem == FileSendStatus::Unreadable ? CLI_USAGE : CLI_FAILED;
     }
 
     auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
     session->usePace(pace, ctx, call.command.name);
-    if (interrupt.interrupted()) return call.failure(ctx, "interrupted; nothing was sent");
+    if (interrupt.interrupted()) return call.failure(ctx, nothingSent(tx("interrupted")));
     FirmwareListener listener(ctx, session->driver(), sender, interrupt, timeout);
-    ctx.notes() << call.prefix() << "sending " << cliInputName(path) << " in " << sender.blocksTotal() << " blocks to "
-            << inQuotes(session->outputName()) << ", acknowledged on " << inQuotes(session->inputName())
-            << " (Ctrl-C stops between blocks)\n";
+    ctx.notes() << call.prefix()
+                << fill(txn("sending {file} in {count} block to {output}, acknowledged on {input} (Ctrl-C "
+                            "stops between "
+                            "blocks)",
+                            "sending {file} in {count} blocks to {output}, acknowledged on {input} (Ctrl-C "
+                            "stops between "
+                            "blocks)",
+                            static_cast<unsigned long>(sender.blocksTotal())),
+                        {{"file", cliInputName(path)},
+                         {"count", std::to_string(sender.blocksTotal())},
+                         {"output", inQuotes(session->outputName())},
+                         {"input", inQuotes(session->inputName())}})
+                << "\n";
     const HandshakeResult r = sender.runHandshakeTransfer(session->ports(), listener.stop, &listener);
     listener.finish();
 
     if (r.completed()) {
-        ctx.out << "sent firmware " << cliInputName(path) << ": " << r.blocksTotal << " blocks\n";
+        ctx.out << fill(txn("sent firmware {file}: {count} block", "sent firmware {file}: {count} blocks",
+                            static_cast<unsigned long>(r.blocksTotal)),
+                        {{"file", cliInputName(path)}, {"count", std::to_string(r.blocksTotal)}})
+                << "\n";
         return CLI_OK;
     }
     if (r.outcome != HandshakeOutcome::Cancelled) return call.failure(ctx, trimmed(r.message));
     // Stopped while waiting, never inside a block: the instrument waits for a new header.
-    const std::string where = r.blocksSent == 0 ? "after the header, before block 1 of " + std::to_string(r.blocksTotal)
-                                                : "after block " + std::to_string(r.blocksSent) + " of " +
-                                                      std::to_string(r.blocksTotal);
-    const std::string cause = listener.timedOut ? "no acknowledgement from the instrument within " + seconds(timeout)
-                                              : std::string("interrupted");
-    return call.failure(ctx,
-                   cause + "; stopped " + where +
-                       ". The update did not finish: the instrument waits for a new header, run the update again");
+    const std::string cause = listener.timedOut
+                                  ? fill(tx("no acknowledgement from the instrument within {seconds}"),
+                                         {{"seconds", secondsText(timeout)}})
+                                  : tx("interrupted");
+    return call.failure(
+        // TRANSLATORS: {reason} tells why the update stopped (interrupted, or no acknowledgement in time).
+        ctx, fill(r.blocksSent == 0 ? tx("{reason}; stopped after the header, before block 1 of {blocks}. "
+                                         "The update did not finish: the instrument waits for a new "
+                                         "header, run the update again")
+                                    : tx("{reason}; stopped after block {block} of {blocks}. The update "
+                                         "did not finish: the instrument waits for a new header, run the "
+                                         "update again"),
+                  {{"reason", cause},
+                   {"block", std::to_string(r.blocksSent)},
+                   {"blocks", std::to_string(r.blocksTotal)}}));
 }
 
 int cliSelftest(const CliCall& call, CliContext& ctx) {
@@ -629,9 +790,9 @@ int cliSelftest(const CliCall& call, CliContext& ctx) {
     const RememberedPorts remembered =
         p.has("--in") && p.has("--out") ? RememberedPorts{} : rememberedPortsFor(call, ctx);
     const std::optional<PortSpec> inPort = portSpecFor(p.value("--in"), PortSide::Input, remembered);
-    if (!inPort) return call.usageError(ctx, kNoInputNamed);
+    if (!inPort) return call.usageError(ctx, noInputNamed());
     const std::optional<PortSpec> outPort = portSpecFor(p.value("--out"), PortSide::Output, remembered);
-    if (!outPort) return call.usageError(ctx, kNoOutputNamed);
+    if (!outPort) return call.usageError(ctx, noOutputNamed());
     auto session = CliMidiSession::open(ctx, call.command.name, &*inPort, &*outPort);
     if (!session) return CLI_FAILED;
     session->usePace(pace, ctx, call.command.name);

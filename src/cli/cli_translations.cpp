@@ -51,6 +51,10 @@ void setUpCliTranslations() {
         return;
     const std::string folder = nearestCatalogueFolder();
     if (folder.empty()) return;
+    useCliCatalogues(folder);
+}
+
+void useCliCatalogues(const std::string& folder) {
     bindtextdomain(DOMAIN, folder.c_str());
     bind_textdomain_codeset(DOMAIN, "UTF-8");
     installTranslator({catalogueText, cataloguePlural});

@@ -2,6 +2,7 @@
 
 #include "model/atomic_file.h"
 #include "model/library_files.h"
+#include "model/message_text.h"
 #include "model/regular_file.h"
 #include "model/quoted_text.h"
 
@@ -13,7 +14,9 @@ std::string curveFilePath(const std::string& fileName) {
 
 FileResult writeCurveFile(const std::string& path, const ResponseTable& table, const CurveKeyPoints& points) {
     const std::string why = curveContentProblem(table, points);
-    if (!why.empty()) return FileResult::failure("Cannot write the curve " + quotedText(displayPath(path)) + ": " + why);
+    if (!why.empty())
+        return FileResult::failure(
+            fill(tx("Cannot write the curve {file}: {reason}"), {{"file", quotedText(displayPath(path))}, {"reason", why}}));
     return writeFileAtomically(path, encodeCurveFile(table, points));
 }
 
@@ -23,7 +26,9 @@ FileResult readCurveFile(const std::string& path, ResponseTable& table, CurveKey
     FileResult r = readRegularFile(path, FileUse::Curve, bytes);
     if (!r) return r;
     r = decodeCurveFile(bytes, table, points);
-    if (!r) r.error = quotedText(displayPath(path)) + " is not a usable curve file: " + r.error;
+    if (!r)
+        r.error = fill(tx("{file} is not a usable curve file: {reason}"),
+                       {{"file", quotedText(displayPath(path))}, {"reason", r.error}});
     return r;
 }
 

@@ -1,12 +1,14 @@
 #include "curve/curve_message.h"
 
+#include "model/message_text.h"
+
 namespace tonarix {
 
 CurveMessage buildCurveMessage(const ResponseTable& table) {
     CurveMessage m;
     const std::string why = responseTableProblem(table);
     if (!why.empty()) {
-        m.error = "The curve cannot be sent: " + why + ".";
+        m.error = fill(tx("The curve cannot be sent: {reason}."), {{"reason", why}});
         return m;
     }
     m.bytes.reserve(CURVE_MESSAGE_LENGTH);

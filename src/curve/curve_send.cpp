@@ -2,6 +2,8 @@
 
 #include "curve/curve_message.h"
 #include "midi/port_advice.h"
+#include "model/message_text.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -29,6 +31,9 @@ CurveSendResult sendCurve(const ResponseTable& table, CurveSendProgress* progres
 namespace {
 
 // Holds the "not opened" message back; the outcome still says NoDevice.
+// TRANSLATORS: {problem} is why, as "the MIDI output "NAME" is not connected any more".
+constexpr const char CURVE_NOT_SENT[] = N_("The curve was not sent: {problem}.");
+
 class SilentNotifier : public MidiNotifier {
 public:
     void deviceNotOpened(const std::string&) override {}
@@ -45,15 +50,16 @@ CurveSendResult sendCurveQuietly(MidiPorts& ports, const ResponseTable& table, C
 std::string curveSendStatusText(const CurveSendResult& result) {
     if (result.refused || result.outcome == SendOutcome::Sent) return {};
     if (result.outcome == SendOutcome::Lost)
-        return "The curve did not arrive whole: " + portWentAwayText(PortSide::Output, result.portName) +
-               " while it was sent.\nConnect the instrument again and send the curve again.";
+        // TRANSLATORS: {problem} is "the MIDI output "NAME" went away (unplugged or switched off)".
+        return fill(tx("The curve did not arrive whole: {problem} while it was sent.\nConnect the instrument again and "
+                       "send the curve again."),
+                    {{"problem", portWentAwayText(PortSide::Output, result.portName)}});
     if (result.outcome == SendOutcome::OpenFailed && portOpenProblemIsKnown(result.openError))
-        return "The curve was not sent: " + portOpenProblemText(PortSide::Output, result.portName, result.openError) +
-               ".";
+        return fill(tx(CURVE_NOT_SENT),
+                    {{"problem", portOpenProblemText(PortSide::Output, result.portName, result.openError)}});
     const PortProblem problem =
         result.outcome == SendOutcome::NoDevice ? PortProblem::NotChosen : PortProblem::OpenFailed;
-    return portFailureText("The curve was not sent: ", PortSide::Output, problem,
-                           "close the editor with \"Exit\"");
+    return portFailureText(CURVE_NOT_SENT, PortSide::Output, problem, N_("close the editor with \"Exit\""));
 }
 
 }  // namespace tonarix

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "model/controls.h"
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -66,22 +68,22 @@ const char* monitorKindWord(HeardKind k) {
 
 const char* monitorKindName(HeardKind k) {
     switch (k) {
-    case HeardKind::NoteOn: return "Note on";
-    case HeardKind::NoteOff: return "Note off";
-    case HeardKind::ControlChange: return "CC";
-    case HeardKind::Program: return "Program";
-    case HeardKind::PitchBend: return "Pitch bend";
-    case HeardKind::ChannelPressure: return "Channel pressure";
-    case HeardKind::PolyPressure: return "Poly pressure";
-    case HeardKind::SysEx: return "SysEx";
-    case HeardKind::SystemCommon: return "System common";
-    case HeardKind::Clock: return "Clock";
-    case HeardKind::Start: return "Start";
-    case HeardKind::Continue: return "Continue";
-    case HeardKind::Stop: return "Stop";
-    case HeardKind::ActiveSensing: return "Active sensing";
-    case HeardKind::Reset: return "Reset";
-    case HeardKind::OtherRealTime: return "Real time";
+    case HeardKind::NoteOn: return N_("Note on");
+    case HeardKind::NoteOff: return N_("Note off");
+    case HeardKind::ControlChange: return N_("CC");
+    case HeardKind::Program: return N_("Program");
+    case HeardKind::PitchBend: return N_("Pitch bend");
+    case HeardKind::ChannelPressure: return N_("Channel pressure");
+    case HeardKind::PolyPressure: return N_("Poly pressure");
+    case HeardKind::SysEx: return N_("SysEx");
+    case HeardKind::SystemCommon: return N_("System common");
+    case HeardKind::Clock: return N_("Clock");
+    case HeardKind::Start: return N_("Start");
+    case HeardKind::Continue: return N_("Continue");
+    case HeardKind::Stop: return N_("Stop");
+    case HeardKind::ActiveSensing: return N_("Active sensing");
+    case HeardKind::Reset: return N_("Reset");
+    case HeardKind::OtherRealTime: return N_("Real time");
     }
     return "";
 }
@@ -133,7 +135,9 @@ std::string monitorNumberText(const HeardMessage& m) {
         return entry.empty() ? std::to_string(m.number) : entry;
     }
     case HeardKind::SysEx: {
-        std::string out = std::to_string(m.number) + (m.number == 1 ? " byte:" : " bytes:");
+        // TRANSLATORS: the bytes follow in hex.
+        std::string out = fill(txn("{count} byte:", "{count} bytes:", static_cast<unsigned long>(m.number)),
+                               {{"count", std::to_string(m.number)}});
         const int shown = m.number < int(SYSEX_HEAD_BYTES) ? m.number : int(SYSEX_HEAD_BYTES);
         for (int i = 0; i < shown; ++i) {
             char hex[4];
@@ -141,7 +145,7 @@ std::string monitorNumberText(const HeardMessage& m) {
             out += hex;
         }
         if (m.number > shown) out += " \u2026";
-        if (!m.complete) out += " (cut off)";
+        if (!m.complete) out += " " + tx("(cut off)");
         return out;
     }
     case HeardKind::SystemCommon: {
@@ -161,26 +165,43 @@ std::string controlsText(const std::vector<ControlLayer>& where) {
     std::string out;
     eachControl(where, [&](int control, const std::vector<int>& layers) {
         if (!out.empty()) out += ", ";
-        out += controlInfo(control).label;
-        if (layers.empty()) return;
-        out += layers.size() == 1 ? " (layer " : " (layers ";
-        for (std::size_t i = 0; i < layers.size(); ++i) out += (i ? ", " : "") + std::to_string(layers[i]);
-        out += ')';
+        if (layers.empty()) {
+            out += controlInfo(control).label;
+            return;
+        }
+        std::string numbers;
+        for (std::size_t i = 0; i < layers.size(); ++i) numbers += (i ? ", " : "") + std::to_string(layers[i]);
+        // TRANSLATORS: a control and its layers: "K4 (layer 2)", "K4 (layers 1, 3)".
+        out += fill(txn("{control} (layer {layers})", "{control} (layers {layers})",
+                        static_cast<unsigned long>(layers.size())),
+                    {{"control", controlInfo(control).label}, {"layers", numbers}});
     });
     return out;
 }
 
+namespace {
+
+std::string heard(const char* pattern, const HeardMessage& m) {
+    return fill(tx(pattern),
+                {{"number", std::to_string(m.number)}, {"note", noteName(m.number)}, {"value", std::to_string(m.value)}});
+}
+
+}  // namespace
+
 std::string messageShortText(const HeardMessage& m) {
     switch (m.kind) {
-    case HeardKind::ControlChange: return "CC " + std::to_string(m.number) + " = " + std::to_string(m.value);
-    case HeardKind::NoteOn: return "Note " + noteName(m.number) + " = " + std::to_string(m.value);
-    case HeardKind::NoteOff: return "Note " + noteName(m.number) + " off";
-    case HeardKind::PolyPressure: return "Poly pressure " + noteName(m.number) + " = " + std::to_string(m.value);
-    case HeardKind::Program: return "Program " + std::to_string(m.number + 1);
-    case HeardKind::PitchBend: return "Pitch bend = " + std::to_string(m.value);
-    case HeardKind::ChannelPressure: return "Channel pressure = " + std::to_string(m.value);
-    case HeardKind::SysEx: return "SysEx of " + std::to_string(m.number) + " bytes";
-    default: return monitorKindName(m.kind);
+    // TRANSLATORS: what arrived, in the row under the picture: {number} and {note} name it, {value} is its value.
+    case HeardKind::ControlChange: return heard(N_("CC {number} = {value}"), m);
+    case HeardKind::NoteOn: return heard(N_("Note {note} = {value}"), m);
+    case HeardKind::NoteOff: return heard(N_("Note {note} off"), m);
+    case HeardKind::PolyPressure: return heard(N_("Poly pressure {note} = {value}"), m);
+    case HeardKind::Program: return fill(tx("Program {number}"), {{"number", std::to_string(m.number + 1)}});
+    case HeardKind::PitchBend: return heard(N_("Pitch bend = {value}"), m);
+    case HeardKind::ChannelPressure: return heard(N_("Channel pressure = {value}"), m);
+    case HeardKind::SysEx:
+        return fill(txn("SysEx of {number} byte", "SysEx of {number} bytes", static_cast<unsigned long>(m.number)),
+                    {{"number", std::to_string(m.number)}});
+    default: return tx(monitorKindName(m.kind));
     }
 }
 

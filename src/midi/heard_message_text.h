@@ -27,7 +27,7 @@ std::string controlLayersWords(const std::vector<ControlLayer>& where);
 std::string monitorLine(double seconds, const HeardMessage& message, bool withControls,
                         const std::vector<ControlLayer>& controls);
 
-// --- the editor: "Note on", "CC", "Pitch bend", "SysEx", "Clock", ...
+// --- the editor: "Note on", "CC", "Pitch bend", "SysEx", "Clock", ... (message ids: tx() shows them)
 const char* monitorKindName(HeardKind kind);
 // The number with its name from the program's tables: "007 Channel Volume" for a
 // controller, "C3" for a note (as the value fields name it), "001 GrandPno" for a

@@ -5,6 +5,7 @@
 
 #include "midi/output_pace.h"
 #include "midi/port_advice.h"
+#include "model/message_text.h"
 
 namespace tonarix {
 
@@ -34,7 +35,11 @@ void compareLoopback(const std::vector<uint8_t>& sent, const std::vector<uint8_t
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string whole(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
 
 }  // namespace
 
@@ -46,7 +51,7 @@ InterfaceTestResult testInterface(MidiPorts& ports, const WaitControl& control) 
     r.inputName = ports.lastPortName(PortSide::Input);
     if (!input) {
         r.message = input.status() == MidiInput::Status::NoDevice
-                        ? "No MIDI input is chosen: choose the port the output is looped back to."
+                        ? tx("No MIDI input is chosen: choose the port the output is looped back to.")
                         : capitalised(portOpenProblemText(PortSide::Input, input.portName(), input.openError())) + ".";
         return r;
     }
@@ -54,9 +59,11 @@ InterfaceTestResult testInterface(MidiPorts& ports, const WaitControl& control) 
     const SendOutcome sent = ports.sendSysExOnce(message, SETTING_FILE_PROFILE);
     r.outputName = ports.lastPortName(PortSide::Output);
     if (sent != SendOutcome::Sent) {
-        r.message = sent == SendOutcome::NoDevice ? "No MIDI output is chosen."
+        r.message = sent == SendOutcome::NoDevice ? tx("No MIDI output is chosen.")
                     : sent == SendOutcome::Lost
-                        ? portWentAwayText(PortSide::Output, r.outputName, true) + " during the test."
+                        // TRANSLATORS: {problem} is "The MIDI output "NAME" went away (unplugged or switched off)".
+                        ? fill(tx("{problem} during the test."),
+                               {{"problem", portWentAwayText(PortSide::Output, r.outputName, true)}})
                         : capitalised(portOpenProblemText(PortSide::Output, r.outputName, ports.lastOpenError())) + ".";
         return r;
     }
@@ -71,35 +78,50 @@ InterfaceTestResult testInterface(MidiPorts& ports, const WaitControl& control) 
     const std::vector<uint8_t> back(begin, end);
     r.received = back.size();
     const std::string pace = describePace(ports.paceFor(r.outputName));
-    const std::string route = quoted(r.outputName) + " to " + quoted(r.inputName);
     if (got.outcome == ReceiveOutcome::Stopped) {
         r.outcome = InterfaceTestResult::Outcome::Stopped;
-        r.message = "The test was stopped.";
+        r.message = tx("The test was stopped.");
         return r;
     }
     if (back.empty()) {
         r.outcome = InterfaceTestResult::Outcome::NothingBack;
-        r.message = "Nothing came back from " + route + " within " +
-                    std::to_string(INTERFACE_TEST_WAIT.count() / 1000.0).substr(0, 3) +
-                    " s.\nThat is expected unless the output is looped back to the input: connect the interface's "
-                    "MIDI Out to its MIDI In with a cable (or choose a loopback port such as \"Midi Through\" on "
-                    "both sides) and test again. The instrument itself does not answer this message.";
+        r.message = fill(tx("Nothing came back from \"{output}\" to \"{input}\" within {seconds} s.\nThat is expected "
+                            "unless the output is looped back to the input: connect the interface's MIDI Out to its "
+                            "MIDI In with a cable (or choose a loopback port such as \"Midi Through\" on both sides) "
+                            "and test again. The instrument itself does not answer this message."),
+                         {{"output", r.outputName},
+                          {"input", r.inputName},
+                          {"seconds", std::to_string(INTERFACE_TEST_WAIT.count() / 1000.0).substr(0, 3)}});
         return r;
     }
     compareLoopback(message, back, r.lost, r.changed);
     r.outcome = r.lost == 0 && r.changed == 0 ? InterfaceTestResult::Outcome::Passed
                                               : InterfaceTestResult::Outcome::Damaged;
     const double seconds = std::max(1e-6, std::chrono::duration<double>(r.took).count());
-    char rate[160];
-    std::snprintf(rate, sizeof rate, "%zu of %zu bytes came back in %.0f ms (%.0f bytes/s, sent in %s).", r.received,
-                  r.sent, seconds * 1000, static_cast<double>(r.received) / seconds, pace.c_str());
-    r.message = "Loop test from " + route + ": " + rate + "\n";
+    // TRANSLATORS: {pace} is how the output writes: "whole messages", "pieces of at most 64 bytes, 20 ms apart".
+    r.message = fill(txn("Loop test from \"{output}\" to \"{input}\": {received} of {sent} byte came back in {ms} ms "
+                         "({rate} bytes/s, sent in {pace}).",
+                         "Loop test from \"{output}\" to \"{input}\": {received} of {sent} bytes came back in {ms} ms "
+                         "({rate} bytes/s, sent in {pace}).",
+                         r.sent),
+                     {{"output", r.outputName},
+                      {"input", r.inputName},
+                      {"received", std::to_string(r.received)},
+                      {"sent", std::to_string(r.sent)},
+                      {"ms", whole(seconds * 1000)},
+                      {"rate", whole(static_cast<double>(r.received) / seconds)},
+                      {"pace", pace}}) +
+                "\n";
     if (r.outcome == InterfaceTestResult::Outcome::Passed) {
-        r.message += "No byte was lost or changed.";
+        r.message += tx("No byte was lost or changed.");
     } else {
-        r.message += std::to_string(r.lost) + " bytes lost, " + std::to_string(r.changed) +
-                     " changed. The interface drops or garbles SysEx at this pace: try smaller pieces or a longer "
-                     "pause (Advanced, in the Device dialog) and test again.";
+        // TRANSLATORS: {lost} bytes were lost, {changed} bytes came back changed.
+        r.message += fill(txn("{lost} byte lost, {changed} changed. The interface drops or garbles SysEx at this pace: "
+                              "try smaller pieces or a longer pause (Advanced, in the Device dialog) and test again.",
+                              "{lost} bytes lost, {changed} changed. The interface drops or garbles SysEx at this pace: "
+                              "try smaller pieces or a longer pause (Advanced, in the Device dialog) and test again.",
+                              r.lost),
+                          {{"lost", std::to_string(r.lost)}, {"changed", std::to_string(r.changed)}});
     }
     return r;
 }

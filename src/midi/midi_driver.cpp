@@ -1,26 +1,28 @@
 #include "midi/midi_driver.h"
 
+#include "model/message_text.h"
+
 #include <thread>
 
 namespace tonarix {
 
 std::string describeMidiError(int error) {
     switch (error) {
-        case MIDI_NO_ERROR: return "no error";
-        case MIDI_GOT_DATA: return "data waiting";
-        case MIDI_HOST_ERROR: return "host error (the device may have been disconnected)";
-        case MIDI_INVALID_DEVICE_ID: return "invalid device id (no such device)";
-        case MIDI_INSUFFICIENT_MEMORY: return "insufficient memory";
-        case MIDI_BUFFER_TOO_SMALL: return "buffer too small";
-        case MIDI_BUFFER_OVERFLOW: return "buffer overflow (input arrived faster than it was read)";
-        case MIDI_BAD_PTR: return "bad stream (not open)";
-        case MIDI_BAD_DATA: return "bad MIDI data";
-        case MIDI_INTERNAL_ERROR: return "internal error";
-        case MIDI_BUFFER_MAX_SIZE: return "buffer already at its maximum size";
-        case MIDI_PORT_BUSY: return "in use by another program";
-        case MIDI_PORT_NOT_PERMITTED: return "no permission";
-        case MIDI_PORT_GONE: return "the device was disconnected";
-        default: return "error " + std::to_string(error);
+        case MIDI_NO_ERROR: return tx("no error");
+        case MIDI_GOT_DATA: return tx("data waiting");
+        case MIDI_HOST_ERROR: return tx("host error (the device may have been disconnected)");
+        case MIDI_INVALID_DEVICE_ID: return tx("invalid device id (no such device)");
+        case MIDI_INSUFFICIENT_MEMORY: return tx("insufficient memory");
+        case MIDI_BUFFER_TOO_SMALL: return tx("buffer too small");
+        case MIDI_BUFFER_OVERFLOW: return tx("buffer overflow (input arrived faster than it was read)");
+        case MIDI_BAD_PTR: return tx("bad stream (not open)");
+        case MIDI_BAD_DATA: return tx("bad MIDI data");
+        case MIDI_INTERNAL_ERROR: return tx("internal error");
+        case MIDI_BUFFER_MAX_SIZE: return tx("buffer already at its maximum size");
+        case MIDI_PORT_BUSY: return tx("in use by another program");
+        case MIDI_PORT_NOT_PERMITTED: return tx("no permission");
+        case MIDI_PORT_GONE: return tx("the device was disconnected");
+        default: return fill(tx("error {number}"), {{"number", std::to_string(error)}});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "midi/midi_listener.h"
 
+#include "model/message_text.h"
+
 namespace tonarix {
 
 namespace {
@@ -15,18 +17,21 @@ public:
 
 std::string listenCannotOpenText(const std::string& port, const std::string& reason) {
     if (port.empty())
-        return "Listening needs a MIDI input: " + reason +
-               " Choose the instrument's input with Device, then switch Listen on again.";
-    return "The MIDI input \"" + port + "\" cannot be opened for listening (" + reason +
-           "). Check that the instrument is connected and that no other program holds the port, then switch Listen on again.";
+        // TRANSLATORS: {reason} is a whole sentence on the missing input.
+        return fill(tx("Listening needs a MIDI input: {reason} Choose the instrument's input with Device, then switch "
+                       "Listen on again."),
+                    {{"reason", reason}});
+    return fill(tx("The MIDI input \"{port}\" cannot be opened for listening ({reason}). Check that the instrument is "
+                   "connected and that no other program holds the port, then switch Listen on again."),
+                {{"port", port}, {"reason", reason}});
 }
 
 std::string listenWentAwayText(const std::string& port) {
-    return "The MIDI input \"" + port + "\" went away; listening goes on as soon as it is back.";
+    return fill(tx("The MIDI input \"{port}\" went away; listening goes on as soon as it is back."), {{"port", port}});
 }
 
 std::string listenBackText(const std::string& port) {
-    return "The MIDI input \"" + port + "\" is back; listening again.";
+    return fill(tx("The MIDI input \"{port}\" is back; listening again."), {{"port", port}});
 }
 
 MidiListener::MidiListener(MidiPorts& ports, int32_t filter) : ports_(ports), filter_(filter) {}

@@ -1,6 +1,7 @@
 #include "midi/midi_loop.h"
 
 #include "model/file_names.h"
+#include "model/message_text.h"
 
 namespace tonarix {
 
@@ -13,8 +14,10 @@ bool formsMidiLoop(const std::string& inputName, const std::string& outputName) 
 }
 
 std::string midiLoopWarningText(const std::string& portName) {
-    return "The MIDI input and output are the same port, \"" + portName +
-           "\": what goes out comes straight back in, and a program that passes its input on to this output makes a loop. Choose the instrument's own ports to talk to it.";
+    return fill(tx("The MIDI input and output are the same port, \"{port}\": what goes out comes straight back in, and a "
+                   "program that passes its input on to this output makes a loop. Choose the instrument's own ports to "
+                   "talk to it."),
+                {{"port", portName}});
 }
 
 }  // namespace tonarix

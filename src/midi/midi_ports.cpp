@@ -1,6 +1,8 @@
 #include "midi/midi_ports.h"
 
 #include "midi/remembered_ports.h"
+#include "model/message_text.h"
+#include "model/translatable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,19 +12,24 @@
 namespace tonarix {
 
 void StreamMidiNotifier::deviceNotOpened(const std::string& text) {
-    out_ << MIDI_MESSAGE_CAPTION << ": " << text << "\n";
+    out_ << tx(MIDI_MESSAGE_CAPTION) << ": " << text << "\n";
 }
 
 std::string disconnectedPortText(bool input, const std::string& name) {
-    return (input ? "The Midi Input device \"" : "The Midi Output device \"") + name +
-           "\" is not connected any more.\nConnect it again, or choose another one with Device.";
+    return fill(tx(input ? N_("The Midi Input device \"{port}\" is not connected any more.\nConnect it again, or choose "
+                              "another one with Device.")
+                         : N_("The Midi Output device \"{port}\" is not connected any more.\nConnect it again, or choose "
+                              "another one with Device.")),
+                {{"port", name}});
 }
 
 std::string noMidiPortsText(const std::string& unavailableReason) {
     if (!unavailableReason.empty())
-        return "No MIDI ports: " + unavailableReason +
-               ". Check that the ALSA sequencer is available (the snd-seq module loaded, /dev/snd/seq present), then click Refresh.";
-    return "No MIDI ports were found. Check that the instrument is connected and switched on, then click Refresh.";
+        // TRANSLATORS: {reason} is why the MIDI system cannot be used, from the sound system.
+        return fill(tx("No MIDI ports: {reason}. Check that the ALSA sequencer is available (the snd-seq module loaded, "
+                       "/dev/snd/seq present), then click Refresh."),
+                    {{"reason", unavailableReason}});
+    return tx("No MIDI ports were found. Check that the instrument is connected and switched on, then click Refresh.");
 }
 
 // ---------------------------------------------------------------------------
@@ -342,7 +349,7 @@ std::optional<int32_t> MidiPorts::resolve(const DeviceTable& table, int32_t sele
         // The port chosen (or remembered) is named, with the way out, as long as it is missing.
         last = missingName;
         const bool wentAway = input ? inputWentAway_ : outputWentAway_;
-        notifier_->deviceNotOpened(missingName.empty() ? std::string(text)
+        notifier_->deviceNotOpened(missingName.empty() ? tx(text)
                                    : wentAway          ? disconnectedPortText(input, missingName)
                                                        : missingRememberedPortText(input, missingName));
         return std::nullopt;

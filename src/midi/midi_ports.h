@@ -36,8 +36,8 @@
 
 #include "midi/midi_driver.h"
 #include "midi/midi_input_rules.h"
-#include "midi/port_advice.h"
 #include "model/translatable.h"
+#include "midi/port_advice.h"
 
 
 namespace tonarix {
@@ -74,7 +74,7 @@ struct DeviceSelections {
 
 inline constexpr const char* MIDI_OUTPUT_NOT_OPENED_TEXT = N_("The Midi Output device is not opened!");
 inline constexpr const char* MIDI_INPUT_NOT_OPENED_TEXT = N_("The Midi Input device is not opened!");
-inline constexpr const char* MIDI_MESSAGE_CAPTION = "Message";
+inline constexpr const char* MIDI_MESSAGE_CAPTION = N_("Message");
 // The box's caption. wxGTK leaves the title bar empty for the library's default
 // caption "Message", so the box carries the program's name as its other boxes do.
 inline constexpr const char* MIDI_MESSAGE_BOX_CAPTION = N_("Tonarix");

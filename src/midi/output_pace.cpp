@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "midi/remembered_ports.h"
+#include "model/message_text.h"
 
 namespace tonarix {
 
@@ -36,9 +37,9 @@ std::string paceText(const OutputPace& pace) {
 }
 
 std::string describePace(const OutputPace& pace) {
-    if (pace.whole()) return "whole messages";
-    return "pieces of at most " + std::to_string(pieceSizeFor(pace.pieceBytes)) + " bytes, " +
-           std::to_string(pace.pause.count()) + " ms apart";
+    if (pace.whole()) return tx("whole messages");
+    return fill(tx("pieces of at most {size} bytes, {pause} ms apart"),
+                {{"size", std::to_string(pieceSizeFor(pace.pieceBytes))}, {"pause", std::to_string(pace.pause.count())}});
 }
 
 RememberedPaces readRememberedPaces(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "midi/midi_driver.h"
+#include "model/message_text.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -14,59 +16,73 @@ std::string capitalised(std::string text) {
 std::string portProblemText(PortSide side, PortProblem problem) {
     // Whole phrases, so that the user guide can quote them as they stand.
     if (problem == PortProblem::NotChosen)
-        return side == PortSide::Input ? "no MIDI input is open" : "no MIDI output is open";
-    return side == PortSide::Input ? "the MIDI input could not be opened" : "the MIDI output could not be opened";
+        return tx(side == PortSide::Input ? N_("no MIDI input is open") : N_("no MIDI output is open"));
+    return tx(side == PortSide::Input ? N_("the MIDI input could not be opened")
+                                      : N_("the MIDI output could not be opened"));
 }
 
 std::string portAdvice(PortSide side, PortProblem problem, const std::string& closeHow) {
+    // closeHow is a message id ("close this window"), translated here.
+    const std::string close = tx(closeHow);
     if (problem == PortProblem::NotChosen)
-        return capitalised(closeHow) + " and choose one with \"Device\" in the main window.";
-    return "Check that the instrument is connected and switched on, or " + closeHow +
-           (side == PortSide::Input ? " and choose another input with \"Device\" in the main window."
-                                    : " and choose another output with \"Device\" in the main window.");
+        // TRANSLATORS: {close} says how to close the window ("close this window"); it starts the sentence.
+        return fill(tx("{close} and choose one with \"Device\" in the main window."), {{"close", capitalised(close)}});
+    // TRANSLATORS: {close} says how to close the window ("close this window").
+    return fill(tx(side == PortSide::Input ? N_("Check that the instrument is connected and switched on, or {close} and "
+                                                "choose another input with \"Device\" in the main window.")
+                                           : N_("Check that the instrument is connected and switched on, or {close} and "
+                                                "choose another output with \"Device\" in the main window.")),
+                {{"close", close}});
 }
-
-namespace {
-
-// "the MIDI input "NAME": the closing quote belongs to the phrase that follows.
-std::string named(PortSide side, const std::string& name, bool sentenceStart = false) {
-    if (sentenceStart)
-        return std::string(side == PortSide::Input ? "The MIDI input \"" : "The MIDI output \"") + name;
-    return std::string(side == PortSide::Input ? "the MIDI input \"" : "the MIDI output \"") + name;
-}
-
-}  // namespace
 
 bool portOpenProblemIsKnown(int error) {
     return error == MIDI_PORT_BUSY || error == MIDI_PORT_NOT_PERMITTED || error == MIDI_PORT_GONE;
 }
 
+// The clauses below stand inside sentences; one that starts a sentence is capitalised
+// by its first letter.
 std::string portOpenProblemText(PortSide side, const std::string& name, int error) {
     // Whole phrases around the name, so that the user guide can quote them as they stand.
-    const std::string port = named(side, name);
+    const bool in = side == PortSide::Input;
+    const char* pattern = nullptr;
     switch (error) {
         case MIDI_PORT_BUSY:
-            return port +
-                   "\" is in use by another program (close the port in that program, a sequencer, synthesizer "
-                   "or another editor, or choose another port)";
+            pattern = in ? N_("the MIDI input \"{port}\" is in use by another program (close the port in that program, a "
+                              "sequencer, synthesizer or another editor, or choose another port)")
+                         : N_("the MIDI output \"{port}\" is in use by another program (close the port in that program, a "
+                              "sequencer, synthesizer or another editor, or choose another port)");
+            break;
         case MIDI_PORT_NOT_PERMITTED:
-            return std::string(side == PortSide::Input ? "no permission to open the MIDI input \""
-                                                       : "no permission to open the MIDI output \"") +
-                   name +
-                   "\" (check that your user may use the sound devices: a member of the group \"audio\", with "
-                   "read and write access to /dev/snd/seq)";
-        case MIDI_PORT_GONE: return port + "\" is not connected any more";
-        default: return port + "\" could not be opened (" + describeMidiError(error) + ")";
+            pattern = in ? N_("no permission to open the MIDI input \"{port}\" (check that your user may use the sound "
+                              "devices: a member of the group \"audio\", with read and write access to /dev/snd/seq)")
+                         : N_("no permission to open the MIDI output \"{port}\" (check that your user may use the sound "
+                              "devices: a member of the group \"audio\", with read and write access to /dev/snd/seq)");
+            break;
+        case MIDI_PORT_GONE:
+            pattern = in ? N_("the MIDI input \"{port}\" is not connected any more")
+                         : N_("the MIDI output \"{port}\" is not connected any more");
+            break;
+        default:
+            // TRANSLATORS: {reason} is the driver's error, as "host error (the device may have been disconnected)".
+            pattern = in ? N_("the MIDI input \"{port}\" could not be opened ({reason})")
+                         : N_("the MIDI output \"{port}\" could not be opened ({reason})");
+            break;
     }
+    return fill(tx(pattern), {{"port", name}, {"reason", describeMidiError(error)}});
 }
 
 std::string portWentAwayText(PortSide side, const std::string& name, bool sentenceStart) {
-    return named(side, name, sentenceStart) + "\" went away (unplugged or switched off)";
+    const bool in = side == PortSide::Input;
+    const char* pattern =
+        sentenceStart ? (in ? N_("The MIDI input \"{port}\" went away (unplugged or switched off)")
+                            : N_("The MIDI output \"{port}\" went away (unplugged or switched off)"))
+                      : (in ? N_("the MIDI input \"{port}\" went away (unplugged or switched off)")
+                            : N_("the MIDI output \"{port}\" went away (unplugged or switched off)"));
+    return fill(tx(pattern), {{"port", name}});
 }
 
-std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,
-                            const std::string& closeHow) {
-    return what + portProblemText(side, problem) + ".\n" + portAdvice(side, problem, closeHow);
+std::string portFailureText(const char* what, PortSide side, PortProblem problem, const std::string& closeHow) {
+    return fill(tx(what), {{"problem", portProblemText(side, problem)}}) + "\n" + portAdvice(side, problem, closeHow);
 }
 
 }  // namespace tonarix

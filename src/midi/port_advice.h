@@ -19,11 +19,12 @@ enum class PortProblem {
 std::string portProblemText(PortSide side, PortProblem problem);
 
 // The next step, for a dialog that sits over the main window; closeHow says how it is
-// left ("close this window with \"Exit\""). Ends with a full stop.
+// left, a message id ("close this window with \"Exit\""). Ends with a full stop.
 std::string portAdvice(PortSide side, PortProblem problem, const std::string& closeHow);
 
-// what (ending in ": ") + the problem + ".", a line break, and the advice.
-std::string portFailureText(const std::string& what, PortSide side, PortProblem problem,
+// what (a message id with {problem}, "Nothing was sent: {problem}."), a line break, and
+// the advice.
+std::string portFailureText(const char* what, PortSide side, PortProblem problem,
                             const std::string& closeHow);
 
 // Why a port could not be opened, naming it (no full stop):

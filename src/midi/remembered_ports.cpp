@@ -9,8 +9,10 @@
 
 #include <sys/stat.h>
 
+#include "model/message_text.h"
 #include "model/quoted_text.h"
 #include "model/regular_file.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -52,7 +54,8 @@ std::size_t firstNonText(const std::string& text) {
 }
 
 std::string nothingRemembered(const std::string& path, const std::string& why) {
-    return "the settings file " + quotedText(path) + " cannot be used (" + why + "): no MIDI port is remembered";
+    return fill(tx("the settings file {file} cannot be used ({reason}): no MIDI port is remembered"),
+                {{"file", quotedText(path)}, {"reason", why}});
 }
 
 }  // namespace
@@ -67,7 +70,8 @@ std::string configFilePath(const std::string& fileName, std::string* note) {
         base = config;
     } else {
         if (config && *config && note)
-            *note = "XDG_CONFIG_HOME " + quotedText(config) + " is not an absolute path and is ignored";
+            *note = fill(tx("XDG_CONFIG_HOME {folder} is not an absolute path and is ignored"),
+                         {{"folder", quotedText(config)}});
         const char* home = std::getenv("HOME");
         if (!home || !*home) return {};
         base = std::string(home) + "/.config";
@@ -147,7 +151,7 @@ bool parseKeyValueText(const std::string& text, KeyValues& values, std::string& 
     values.clear();
     problem.clear();
     if (const std::size_t at = firstNonText(text); at != std::string::npos) {
-        problem = "it is not text: byte " + std::to_string(at) + " is not a character";
+        problem = fill(tx("it is not text: byte {offset} is not a character"), {{"offset", std::to_string(at)}});
         return false;
     }
     bool topLevel = true;
@@ -160,7 +164,7 @@ bool parseKeyValueText(const std::string& text, KeyValues& values, std::string& 
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
             if (line.back() != ']') {
-                problem = "line " + std::to_string(number) + " opens a group without closing it";
+                problem = fill(tx("line {line} opens a group without closing it"), {{"line", std::to_string(number)}});
                 values.clear();
                 return false;
             }
@@ -169,13 +173,13 @@ bool parseKeyValueText(const std::string& text, KeyValues& values, std::string& 
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
-            problem = "line " + std::to_string(number) + " is not a key=value line";
+            problem = fill(tx("line {line} is not a key=value line"), {{"line", std::to_string(number)}});
             values.clear();
             return false;
         }
         const std::string key = trimmed(line.substr(0, equals));
         if (key.empty()) {
-            problem = "line " + std::to_string(number) + " has no key before \"=\"";
+            problem = fill(tx("line {line} has no key before \"=\""), {{"line", std::to_string(number)}});
             values.clear();
             return false;
         }
@@ -192,8 +196,8 @@ FileResult readKeyValueFile(const std::string& path, KeyValues& values) {
     ReadFailure failure = ReadFailure::None;
     if (FileResult r = readWholeFile(path, bytes, MAX_SETTINGS_FILE_SIZE, &failure); !r) {
         if (failure == ReadFailure::TooLarge)
-            return FileResult::failure("it is larger than " + std::to_string(MAX_SETTINGS_FILE_SIZE / 1024) +
-                                       " KiB, more than such a file holds");
+            return FileResult::failure(fill(tx("it is larger than {size} KiB, more than such a file holds"),
+                                            {{"size", std::to_string(MAX_SETTINGS_FILE_SIZE / 1024)}}));
         return r;
     }
     std::string problem;
@@ -206,7 +210,9 @@ FileResult writeKeyValueFile(const std::string& path, const KeyValues& values) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("the folder " + quotedText(folder.string()) + " cannot be created (" + ec.message() + ")");
+    if (ec)
+        return FileResult::failure(fill(tx("the folder {folder} cannot be created ({reason})"),
+                                        {{"folder", quotedText(folder.string())}, {"reason", ec.message()}}));
     std::string text;
     for (const auto& [key, value] : values) text += key + "=" + escapeConfigValue(value) + "\n";
     return writeFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -229,7 +235,7 @@ RememberedPortsFile loadRememberedPorts() {
     const std::string path = rememberedPortsPath(&note);
     RememberedPortsFile file = loadRememberedPorts(path);
     if (path.empty() && file.problem.empty())
-        file.problem = "neither XDG_CONFIG_HOME nor HOME names a configuration folder: no MIDI port is remembered";
+        file.problem = tx("neither XDG_CONFIG_HOME nor HOME names a configuration folder: no MIDI port is remembered");
     if (!note.empty()) file.problem = note + (file.problem.empty() ? std::string() : "; " + file.problem);
     return file;
 }
@@ -247,7 +253,7 @@ FileResult writeRememberedPorts(const std::string& path, const RememberedPorts& 
 
 FileResult rememberPortChoice(const std::string& path, const RememberedPorts& chosen) {
     if (path.empty())
-        return FileResult::failure("there is no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)");
+        return FileResult::failure(tx("there is no configuration folder (neither XDG_CONFIG_HOME nor HOME is set)"));
     RememberedPorts kept = readRememberedPorts(path);
     if (!chosen.input.empty()) kept.input = chosen.input;
     if (!chosen.output.empty()) kept.output = chosen.output;
@@ -259,13 +265,18 @@ std::string portsNotRememberedText(const std::string& reason) {
     std::string clause = reason;
     if (clause.size() > 1 && clause[0] >= 'A' && clause[0] <= 'Z' && clause[1] >= 'a' && clause[1] <= 'z')
         clause[0] = static_cast<char>(clause[0] - 'A' + 'a');
-    return "The chosen MIDI ports cannot be remembered for the next start: " + clause +
-           ".\nThey stay chosen until Tonarix is closed.";
+    // TRANSLATORS: {reason} is why the file cannot be written, as "cannot write "ports.conf": disk full".
+    return fill(tx("The chosen MIDI ports cannot be remembered for the next start: {reason}.\nThey stay chosen until "
+                   "Tonarix is closed."),
+                {{"reason", clause}});
 }
 
 std::string missingRememberedPortText(bool input, const std::string& name) {
-    const char* const hint = "\" chosen last time is not connected.\nConnect it, or choose another one with Device.";
-    return (input ? "The Midi Input device \"" : "The Midi Output device \"") + name + hint;
+    return fill(tx(input ? N_("The Midi Input device \"{port}\" chosen last time is not connected.\nConnect it, or "
+                              "choose another one with Device.")
+                         : N_("The Midi Output device \"{port}\" chosen last time is not connected.\nConnect it, or "
+                              "choose another one with Device.")),
+                {{"port", name}});
 }
 
 }  // namespace tonarix

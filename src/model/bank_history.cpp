@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "model/atomic_file.h"
+#include "model/message_text.h"
 #include "model/setting_format.h"  // BANK_COUNT
 
 namespace tonarix {
@@ -193,7 +194,7 @@ public:
                 break;
             }
             if (std::chrono::steady_clock::now() >= deadline) {
-                problem_ = "another program is changing it";
+                problem_ = tx("another program is changing it");
                 break;
             }
             std::this_thread::sleep_for(LOCK_RETRY);
@@ -270,7 +271,7 @@ std::string writeIndex(const std::string& folder, const std::vector<HistoryEntry
 std::vector<std::uint8_t> readBytes(const std::string& path, std::string* problem) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (problem) *problem = "it cannot be read";
+        if (problem) *problem = tx("it cannot be read");
         return {};
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -292,8 +293,10 @@ void prune(const std::string& folder, std::vector<HistoryEntry>& entries, const 
     entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
+std::string noEntry(const std::string& id) { return fill(tx("the history has no entry {id}"), {{"id", id}}); }
+
 std::string cannotWrite(const std::string& folder, const std::string& why) {
-    return "the history in " + displayPath(folder) + " cannot be written: " + why;
+    return fill(tx("the history in {folder} cannot be written: {reason}"), {{"folder", displayPath(folder)}, {"reason", why}});
 }
 
 }  // namespace
@@ -361,7 +364,7 @@ BankHistory::BankHistory(std::string folder, HistoryLimits limits)
 
 std::string BankHistory::record(HistoryDirection direction, int bank, const std::vector<std::uint8_t>& message,
                                 const std::string& port, const std::string& file, std::string* id) {
-    if (folder_.empty()) return "there is no data folder for the history (HOME is not set)";
+    if (folder_.empty()) return tx("there is no data folder for the history (HOME is not set)");
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) return cannotWrite(folder_, ec.message());
@@ -415,7 +418,7 @@ std::string BankHistory::markVerified(const std::string& id, bool matches) {
             found = true;
         }
     }
-    if (!found) return "the history has no entry " + id;
+    if (!found) return noEntry(id);
     const std::string problem = writeIndex(folder_, listing.entries);
     return problem.empty() ? std::string() : cannotWrite(folder_, problem);
 }
@@ -450,13 +453,13 @@ std::vector<HistoryEntry> BankHistory::latestPerBank() const {
 std::vector<std::uint8_t> BankHistory::messageOf(const std::string& id, std::string* problem) const {
     HistoryEntry e;
     if (!entryFromName(id + ".syx", e)) {
-        if (problem) *problem = "the history has no entry " + id;
+        if (problem) *problem = noEntry(id);
         return {};
     }
     std::error_code ec;
     const std::string path = folder_ + "/" + id + ".syx";
     if (!fs::is_regular_file(path, ec)) {
-        if (problem) *problem = "the history has no entry " + id;
+        if (problem) *problem = noEntry(id);
         return {};
     }
     return readBytes(path, problem);

@@ -1,5 +1,7 @@
 #include "model/command_args.h"
 
+#include "model/message_text.h"
+
 namespace tonarix {
 
 namespace {
@@ -42,17 +44,19 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<Opt
             inlineValue = true;
         }
         const OptionSpec* o = find(options, spelled);
-        if (!o) return refuse("unknown option " + spelled);
+        if (!o) return refuse(fill(tx("unknown option {option}"), {{"option", spelled}}));
         if (!o->value) {
-            if (inlineValue) return refuse(spelled + " takes no value");
+            if (inlineValue) return refuse(fill(tx("{option} takes no value"), {{"option", spelled}}));
             p.flags.insert(o->name);
             continue;
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) return refuse(spelled + " needs a value (" + o->value + ")");
+            // TRANSLATORS: {value} names the value as the help writes it ("FILE", "N").
+            if (i + 1 >= args.size())
+                return refuse(fill(tx("{option} needs a value ({value})"), {{"option", spelled}, {"value", o->value}}));
             value = args[++i];
         }
-        if (p.options.count(o->name)) return refuse(spelled + " is given twice");
+        if (p.options.count(o->name)) return refuse(fill(tx("{option} is given twice"), {{"option", spelled}}));
         p.options[o->name] = value;
     }
     return p;

@@ -1,5 +1,7 @@
 #include "model/curve_file_format.h"
 
+#include "model/message_text.h"
+
 namespace tonarix {
 
 namespace {
@@ -50,8 +52,8 @@ std::vector<std::uint8_t> encodeCurveFile(const ResponseTable& table, const Curv
 
 FileResult checkCurveFile(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() != CURVE_FILE_SIZE)
-        return FileResult::failure("a curve file has " + std::to_string(CURVE_FILE_SIZE) + " bytes, this one has " +
-                                   std::to_string(bytes.size()));
+        return FileResult::failure(fill(tx("a curve file has {size} bytes, this one has {count}"),
+                                        {{"size", std::to_string(CURVE_FILE_SIZE)}, {"count", std::to_string(bytes.size())}}));
     ResponseTable table{};
     CurveKeyPoints points{};
     unpack(bytes, table, points);

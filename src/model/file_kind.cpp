@@ -4,8 +4,10 @@
 
 #include "model/curve_file_format.h"
 #include "model/file_names.h"
+#include "model/message_text.h"
 #include "model/size_caps.h"
 #include "model/sysex.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -42,7 +44,11 @@ FileVerdict settingsOfMessages(const std::vector<SysExMessage>& messages) {
         }
         SettingFileVerdict v = judgeSettingMessage(m.bytes.data(), m.bytes.size());
         if (!v.usable() && f.problem.empty())
-            f.problem = messages.size() == 1 ? v.problem : "the message at byte " + std::to_string(m.offset) + ": " + v.problem;
+            f.problem = messages.size() == 1
+                            ? v.problem
+                            // TRANSLATORS: {problem} is what is wrong with that message of a file.
+                            : fill(tx("the message at byte {offset}: {problem}"),
+                                   {{"offset", std::to_string(m.offset)}, {"problem", v.problem}});
         f.settings.push_back(std::move(v));
     }
     return f;
@@ -69,15 +75,16 @@ FileVerdict settingsOf(const std::uint8_t* b, std::size_t n) {
             return settingVerdict(std::move(v));
         }
         FileVerdict f = settingsOfMessages(messages);
-        if (f.settings.empty()) f.problem = "it holds no Korvo setting message";
+        if (f.settings.empty()) f.problem = tx("it holds no Korvo setting message");
         return f;
     }
     if (n == SETTING_IMAGE_SIZE) return settingVerdict(judgeRawSettingImage(b));
     SettingFileVerdict v;
     v.framing = true;
-    v.problem = n == 0 ? std::string("the file is empty")
-                       : "it is neither a setting message (it does not begin with F0) nor a raw setting image (it has " +
-                             std::to_string(n) + " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ")";
+    v.problem = n == 0 ? tx("the file is empty")
+                       : fill(tx("it is neither a setting message (it does not begin with F0) nor a raw setting image "
+                                 "(it has {size} bytes, an image has {imageSize})"),
+                              {{"size", std::to_string(n)}, {"imageSize", std::to_string(SETTING_IMAGE_SIZE)}});
     return settingVerdict(std::move(v));
 }
 
@@ -96,18 +103,20 @@ FileVerdict firmwareVerdict(std::size_t size) {
 }
 
 std::string bankText(std::uint8_t bankByte) {
-    return isBankByte(bankByte) ? std::to_string(bankByte + 1) : "byte " + std::to_string(bankByte);
+    // TRANSLATORS: a bank byte that is no bank number, in a list of banks.
+    return isBankByte(bankByte) ? std::to_string(bankByte + 1)
+                                : fill(tx("byte {number}"), {{"number", std::to_string(bankByte)}});
 }
 
 }  // namespace
 
 std::string firmwareImageProblem(std::uint64_t size) {
-    if (size == 0) return "it is empty";
+    if (size == 0) return tx("it is empty");
     const std::uint64_t packed = packedSize(static_cast<std::size_t>(size));
     const std::uint64_t blocks = (packed + TRANSFER_BLOCK_SIZE - 1) / TRANSFER_BLOCK_SIZE;
     if (blocks > static_cast<std::uint64_t>(MAX_TRANSFER_BLOCKS))
-        return "it is too large to send (" + std::to_string(blocks) + " blocks, at most " +
-               std::to_string(MAX_TRANSFER_BLOCKS) + ")";
+        return fill(tx("it is too large to send ({blocks} blocks, at most {limit})"),
+                    {{"blocks", std::to_string(blocks)}, {"limit", std::to_string(MAX_TRANSFER_BLOCKS)}});
     return {};
 }
 
@@ -129,8 +138,8 @@ FileVerdict judgeFile(const std::uint8_t* b, std::size_t n, const std::string& n
     // 3. The content once more, without a telling name.
     if (n > 0 && (firstByte(b, n) == SYSEX_START || n == SETTING_IMAGE_SIZE)) return settingsOf(b, n);
     FileVerdict f;
-    f.problem = n == 0 ? std::string("the file is empty")
-                       : "it is neither a setting message, a raw setting image, a curve file nor a firmware image";
+    f.problem = n == 0 ? tx("the file is empty")
+                       : tx("it is neither a setting message, a raw setting image, a curve file nor a firmware image");
     return f;
 }
 
@@ -138,28 +147,33 @@ std::string fileKindText(const FileVerdict& f) {
     switch (f.kind) {
         case FileKind::Setting: {
             std::string text;
-            if (f.settings.size() == 1) {
-                text = f.settings[0].form == SettingFileForm::None ? std::string("setting file")
+            const std::size_t count = f.settings.size();
+            if (count == 1) {
+                text = f.settings[0].form == SettingFileForm::None ? tx("setting file")
                                                                    : settingFileFormText(f.settings[0]);
+            } else if (f.usable()) {
+                std::string banks;
+                for (std::size_t i = 0; i < count; ++i) banks += (i ? ", " : "") + bankText(f.settings[i].bankByte);
+                // TRANSLATORS: {banks} lists the bank numbers: "1, 2, 3".
+                text = fill(txn("{count} setting messages (bank {banks})", "{count} setting messages (banks {banks})",
+                                count),
+                            {{"count", std::to_string(count)}, {"banks", banks}});
             } else {
-                text = std::to_string(f.settings.size()) + " setting messages";
-                if (f.usable()) {
-                    text += " (bank";
-                    text += f.settings.size() > 1 ? "s " : " ";
-                    for (std::size_t i = 0; i < f.settings.size(); ++i)
-                        text += (i ? ", " : "") + bankText(f.settings[i].bankByte);
-                    text += ")";
-                }
+                text = fill(txn("{count} setting message", "{count} setting messages", count),
+                            {{"count", std::to_string(count)}});
             }
             if (f.otherMessages > 0)
-                text += " and " + std::to_string(f.otherMessages) + " other message" + (f.otherMessages > 1 ? "s" : "");
+                // TRANSLATORS: {what} is what the file holds besides ("3 setting messages (banks 1, 2, 3)").
+                text = fill(txn("{what} and {count} other message", "{what} and {count} other messages",
+                                f.otherMessages),
+                            {{"what", text}, {"count", std::to_string(f.otherMessages)}});
             return text;
         }
-        case FileKind::Curve: return "curve file";
-        case FileKind::Firmware: return "firmware image";
+        case FileKind::Curve: return tx("curve file");
+        case FileKind::Firmware: return tx("firmware image");
         case FileKind::Unknown: break;
     }
-    return "unknown";
+    return tx("unknown");
 }
 
 SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count, const std::string& name) {
@@ -170,12 +184,16 @@ SettingFileVerdict judgeSettingFile(const std::uint8_t* bytes, std::size_t count
     switch (f.kind) {
         case FileKind::Setting:
             v.form = SettingFileForm::Message;
-            v.problem = f.usable() ? "it holds " + std::to_string(f.settings.size()) +
-                                         " settings (a backup of several banks); Import makes a setting file of each"
+            v.problem = f.usable() ? fill(txn("it holds {count} setting (a backup of several banks); Import makes a "
+                                              "setting file of each",
+                                              "it holds {count} settings (a backup of several banks); Import makes a "
+                                              "setting file of each",
+                                              f.settings.size()),
+                                          {{"count", std::to_string(f.settings.size())}})
                                    : f.problem;
             break;
-        case FileKind::Curve: v.problem = "it is a curve file, not a setting"; break;
-        case FileKind::Firmware: v.problem = "it is a firmware image, not a setting"; break;
+        case FileKind::Curve: v.problem = tx("it is a curve file, not a setting"); break;
+        case FileKind::Firmware: v.problem = tx("it is a firmware image, not a setting"); break;
         case FileKind::Unknown:
             // Only a name of another kind leads here; the bytes are no setting either way.
             v = settingsOf(bytes, count).settings.front();
@@ -188,7 +206,7 @@ std::string settingFileProblem(const std::vector<std::uint8_t>& bytes, SettingIm
                                const std::string& name) {
     const SettingFileVerdict v = judgeSettingFile(bytes, name);
     if (v.form == SettingFileForm::RawImage && !acceptRawImage)
-        return "it is a raw setting image, not a setting message (it does not begin with F0)";
+        return tx("it is a raw setting image, not a setting message (it does not begin with F0)");
     if (!v.usable()) return v.problem;
     out = v.image;
     return {};

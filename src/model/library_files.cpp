@@ -10,14 +10,16 @@
 #include <time.h>
 
 #include "model/file_names.h"
+#include "model/message_text.h"
 #include "model/quoted_text.h"
+#include "model/translatable.h"
 
 namespace fs = std::filesystem;
 
 namespace tonarix {
 
 const char* const DATA_FOLDER = "Korvo//";
-const char* const EMPTY_NAME_MESSAGE = "Please enter the file name.";
+const char* const EMPTY_NAME_MESSAGE = N_("Please enter the file name.");
 
 const char* libraryFolderName(LibraryKind kind) {
     switch (kind) {
@@ -62,23 +64,26 @@ std::size_t characterCount(const std::string& utf8) {
 }
 
 std::string libraryNameProblem(const std::string& name, std::size_t maxCharacters) {
-    if (name.empty()) return EMPTY_NAME_MESSAGE;
+    if (name.empty()) return tx(EMPTY_NAME_MESSAGE);
     // The name is glued into a path: anything that could lead out of the library
     // folder, or address the folder itself, is refused.
     if (name.find_first_of("/\\") != std::string::npos)
-        return "The file name must not contain a folder separator (\"/\" or \"\\\"): files are "
-               "kept in the library folder only.";
+        return tx("The file name must not contain a folder separator (\"/\" or \"\\\"): files are "
+                  "kept in the library folder only.");
     if (name == "." || name.find("..") != std::string::npos)
-        return "The file name must not be \".\" or contain \"..\": files are kept in the "
-               "library folder only.";
+        return tx("The file name must not be \".\" or contain \"..\": files are kept in the "
+                  "library folder only.");
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7f)
-            return "The file name must not contain control characters such as tabs or "
-                   "line breaks.";
+            return tx("The file name must not contain control characters such as tabs or "
+                      "line breaks.");
     const std::size_t characters = characterCount(name);
     if (characters > maxCharacters)
-        return "A setting name can have at most " + std::to_string(maxCharacters) + " characters; " + quotedText(name) +
-               " has " + std::to_string(characters) + ".";
+        return fill(txn("A setting name can have at most {limit} character; {name} has {count}.",
+                        "A setting name can have at most {limit} characters; {name} has {count}.", maxCharacters),
+                    {{"limit", std::to_string(maxCharacters)},
+                     {"name", quotedText(name)},
+                     {"count", std::to_string(characters)}});
     return {};
 }
 
@@ -86,8 +91,8 @@ std::string checkLibraryName(const std::string& name, LibraryKind kind) {
     if (std::string problem = libraryNameProblem(name, nameLimitFor(kind)); !problem.empty()) return problem;
     // A name beginning with "." would be saved but never listed.
     if (name[0] == '.')
-        return "The file name must not begin with \".\": such files are hidden and the library "
-               "would not list it.";
+        return tx("The file name must not begin with \".\": such files are hidden and the library "
+                  "would not list it.");
     return {};
 }
 
@@ -114,16 +119,17 @@ FileResult ensureFolder(const std::string& folder) {
     if (fs::is_directory(path, ec)) return FileResult::success();
     fs::create_directories(path, ec);
     if (ec)
-        return FileResult::failure("Cannot create the library folder " + quotedText(displayPath(folder)) + ": " +
-                                   ec.message());
+        return FileResult::failure(fill(tx("Cannot create the library folder {folder}: {reason}"),
+                                        {{"folder", quotedText(displayPath(folder))}, {"reason", ec.message()}}));
     if (!fs::is_directory(path, ec))
-        return FileResult::failure("Cannot create the library folder " + quotedText(displayPath(folder)) +
-                                   ": a file of that name is in the way");
+        return FileResult::failure(fill(tx("Cannot create the library folder {folder}: a file of that name is in the way"),
+                                        {{"folder", quotedText(displayPath(folder))}}));
     return FileResult::success();
 }
 
 std::string unreadable(const std::string& folder, const std::error_code& ec) {
-    return "Cannot read the library folder " + quotedText(displayPath(folder)) + ": " + ec.message();
+    return fill(tx("Cannot read the library folder {folder}: {reason}"),
+                {{"folder", quotedText(displayPath(folder))}, {"reason", ec.message()}});
 }
 
 }  // namespace

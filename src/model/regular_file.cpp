@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "model/file_names.h"
+#include "model/message_text.h"
 #include "model/quoted_text.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -20,20 +22,41 @@ std::string quoted(const std::string& path) { return quotedText(displayPath(path
 // Why a file of this type is not read, or "" for a regular file.
 std::string typeProblem(const std::string& path, mode_t mode) {
     if (S_ISREG(mode)) return {};
-    if (S_ISDIR(mode)) return quoted(path) + " is a folder, not a file";
-    if (S_ISFIFO(mode)) return quoted(path) + " is a pipe (FIFO), not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return quoted(path) + " is a device, not a file";
-    if (S_ISSOCK(mode)) return quoted(path) + " is a socket, not a file";
-    return quoted(path) + " is not a regular file";
+    const char* pattern = N_("{file} is not a regular file");
+    if (S_ISDIR(mode)) pattern = N_("{file} is a folder, not a file");
+    else if (S_ISFIFO(mode)) pattern = N_("{file} is a pipe (FIFO), not a file");
+    else if (S_ISCHR(mode) || S_ISBLK(mode)) pattern = N_("{file} is a device, not a file");
+    else if (S_ISSOCK(mode)) pattern = N_("{file} is a socket, not a file");
+    return fill(tx(pattern), {{"file", quoted(path)}});
 }
 
-const char* useName(FileUse use) {
-    switch (use) {
-        case FileUse::Setting: return "a setting file";
-        case FileUse::Curve: return "a curve file";
-        case FileUse::Firmware: return "a firmware image";
+// Why a file cannot be opened or read: the pattern with {file} and {reason}.
+std::string failed(const char* pattern, const std::string& path, int err) {
+    return fill(tx(pattern), {{"file", quoted(path)}, {"reason", std::strerror(err)}});
+}
+
+// The refusal of a file above the cap, for what it is read as: patterns with {file},
+// {size} and {limit}, the second for a file that grew past the cap while it was read.
+struct TooLarge {
+    const char* size;
+    const char* moreThan;
+};
+
+TooLarge tooLargeFor(const FileUse* use) {
+    if (!use)
+        return {N_("{file} is too large ({size} bytes; at most {limit})"),
+                N_("{file} is too large (more than {size} bytes; at most {limit})")};
+    switch (*use) {
+        case FileUse::Setting:
+            return {N_("{file} is too large for a setting file ({size} bytes; at most {limit})"),
+                    N_("{file} is too large for a setting file (more than {size} bytes; at most {limit})")};
+        case FileUse::Curve:
+            return {N_("{file} is too large for a curve file ({size} bytes; at most {limit})"),
+                    N_("{file} is too large for a curve file (more than {size} bytes; at most {limit})")};
+        case FileUse::Firmware: break;
     }
-    return "a file";
+    return {N_("{file} is too large for a firmware image ({size} bytes; at most {limit})"),
+            N_("{file} is too large for a firmware image (more than {size} bytes; at most {limit})")};
 }
 
 }  // namespace
@@ -47,11 +70,11 @@ FileResult openRegularFile(const std::string& path, int& fd, std::uint64_t& size
         if (std::string why = typeProblem(path, st.st_mode); !why.empty()) return FileResult::failure(why);
     }
     const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (opened < 0) return FileResult::failure("Cannot open " + quoted(path) + ": " + std::strerror(errno));
+    if (opened < 0) return FileResult::failure(failed(N_("Cannot open {file}: {reason}"), path, errno));
     if (::fstat(opened, &st) != 0) {
         const int err = errno;
         ::close(opened);
-        return FileResult::failure("Cannot open " + quoted(path) + ": " + std::strerror(err));
+        return FileResult::failure(failed(N_("Cannot open {file}: {reason}"), path, err));
     }
     if (std::string why = typeProblem(path, st.st_mode); !why.empty()) {
         ::close(opened);
@@ -77,7 +100,7 @@ FileResult regularFileSize(const std::string& path, std::uint64_t& size) {
 namespace {
 
 FileResult readCapped(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes,
-                      const char* useText, ReadFailure* failure) {
+                      const FileUse* use, ReadFailure* failure) {
     ReadFailure local = ReadFailure::None;
     ReadFailure& why = failure ? *failure : local;
     why = ReadFailure::Unreadable;
@@ -87,9 +110,11 @@ FileResult readCapped(const std::string& path, std::vector<std::uint8_t>& bytes,
     auto tooLarge = [&](std::uint64_t seen, bool atLeast) {
         ::close(fd);
         why = ReadFailure::TooLarge;
-        return FileResult::failure(quoted(path) + " is too large" + (useText ? std::string(" for ") + useText : "") +
-                                   " (" + (atLeast ? "more than " : "") + std::to_string(seen) + " bytes; at most " +
-                                   std::to_string(maxBytes) + ")");
+        const TooLarge patterns = tooLargeFor(use);
+        return FileResult::failure(fill(tx(atLeast ? patterns.moreThan : patterns.size),
+                                        {{"file", quoted(path)},
+                                         {"size", std::to_string(seen)},
+                                         {"limit", std::to_string(maxBytes)}}));
     };
     if (size > maxBytes) return tooLarge(size, false);
     // Read to the end, whatever size the file reports: files of /proc and some network
@@ -107,7 +132,7 @@ FileResult readCapped(const std::string& path, std::vector<std::uint8_t>& bytes,
             // A read error is not the end of the file: half a setting is no setting.
             const int err = errno;
             ::close(fd);
-            return FileResult::failure("Cannot read " + quoted(path) + ": " + std::strerror(err));
+            return FileResult::failure(failed(N_("Cannot read {file}: {reason}"), path, err));
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
@@ -129,7 +154,7 @@ FileResult readWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
 
 FileResult readRegularFile(const std::string& path, FileUse use, std::vector<std::uint8_t>& bytes,
                            ReadFailure* failure) {
-    return readCapped(path, bytes, fileSizeCap(use), useName(use), failure);
+    return readCapped(path, bytes, fileSizeCap(use), &use, failure);
 }
 
 }  // namespace tonarix

@@ -1,7 +1,9 @@
 #include "model/sent_message.h"
 
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -136,68 +138,81 @@ bool isRpnFunction(int n) { return n <= 130 || n == 144; }
 
 SentWords sentWords(const Assignment& a) {
     const MessageKey key = sentBy(a);
+    const auto numbered = [](const char* pattern, int n) { return fill(tx(pattern), {{"number", std::to_string(n)}}); };
     SentWords w;
     switch (key.kind) {
-    case MessageKind::None: w.message = "nothing"; break;
+    case MessageKind::None: w.message = tx("nothing"); break;
     case MessageKind::ControlChange:
         w.name = entryName(functionEntry(key.number));
-        w.message = "CC " + std::to_string(key.number);
+        // TRANSLATORS: a control change message and its controller number ("CC 74").
+        w.message = numbered(N_("CC {number}"), key.number);
         break;
     case MessageKind::Note:
         w.name = noteName(key.number);
-        w.message = "Note " + std::to_string(key.number);
+        w.message = numbered(N_("Note {number}"), key.number);
         break;
     case MessageKind::Program:
         w.name = entryName(programEntry(a.number));
-        w.message = "Program " + std::to_string(a.number);
+        w.message = numbered(N_("Program {number}"), a.number);
         break;
     case MessageKind::Parameter:
         w.name = entryName(functionEntry(key.number));
         w.message = isRpnFunction(key.number) ? "RPN" : "NRPN";
         break;
-    case MessageKind::PitchBend: w.name = "Pitch Bend"; w.message = "Bend"; break;
+    case MessageKind::PitchBend: w.name = "Pitch Bend"; w.message = tx("Bend"); break;
     case MessageKind::ChannelPressure:
         w.name = a.number == AFTER_TOUCH_FUNCTION ? "After Touch" : "Channel Pressure";
-        w.message = "Pressure";
+        w.message = tx("Pressure");
         break;
-    case MessageKind::PolyPressure: w.message = "Poly pressure"; break;
+    case MessageKind::PolyPressure: w.message = tx("Poly pressure"); break;
     case MessageKind::SystemExclusive:
         w.name = entryName(functionEntry(key.number));
         w.message = "SysEx";
         break;
     case MessageKind::RealTime:
         w.name = entryName(functionEntry(a.number));
-        w.message = "Real-time";
+        w.message = tx("Real-time");
         break;
     }
     if (!travelsWithChannel(key.kind)) return w;
     if (a.channel >= 1 && a.channel <= 16)
-        w.channel = "ch " + std::to_string(a.channel);
+        // TRANSLATORS: short for "channel" ("ch 1"): keep it as short, the sheet's slider cells are narrow.
+        w.channel = numbered(N_("ch {number}"), a.channel);
     else if (a.channel == CHANNEL_NONE)
-        w.channel = "kbd ch";
+        // TRANSLATORS: short for "the keyboard's channel": keep it as short, the sheet's cells are narrow.
+        w.channel = tx("kbd ch");
     else
-        w.channel = "ch " + std::to_string(a.channel) + "?";
+        // TRANSLATORS: a channel byte that is no MIDI channel (from a damaged file).
+        w.channel = numbered(N_("ch {number}?"), a.channel);
     return w;
 }
 
 std::string sentPhrase(const Assignment& a) {
     const SentWords w = sentWords(a);
+    const MessageKey key = sentBy(a);
     std::string phrase;
-    switch (sentBy(a).kind) {
+    switch (key.kind) {
     case MessageKind::ControlChange:
-    case MessageKind::Program: phrase = w.message + " (" + w.name + ")"; break;
-    case MessageKind::Note: phrase = "note " + w.name + " (" + w.message.substr(5) + ")"; break;
+    case MessageKind::Program:
+        // TRANSLATORS: "CC 74 (Brightness)", "Program 1 (GrandPno)".
+        phrase = fill(tx("{message} ({name})"), {{"message", w.message}, {"name", w.name}});
+        break;
+    case MessageKind::Note:
+        // TRANSLATORS: a note by name and number, inside a sentence: "note C3 (60)".
+        phrase = fill(tx("note {name} ({number})"), {{"name", w.name}, {"number", std::to_string(key.number)}});
+        break;
     case MessageKind::Parameter: phrase = w.message + " " + w.name; break;
-    case MessageKind::SystemExclusive: phrase = w.name + " (SysEx)"; break;
-    case MessageKind::RealTime: phrase = w.name + " (real-time)"; break;
-    case MessageKind::None: phrase = "nothing"; break;
+    case MessageKind::SystemExclusive: phrase = fill(tx("{name} (SysEx)"), {{"name", w.name}}); break;
+    case MessageKind::RealTime: phrase = fill(tx("{name} (real-time)"), {{"name", w.name}}); break;
+    case MessageKind::None: phrase = tx("nothing"); break;
     default: phrase = w.name; break;
     }
-    if (w.channel == "kbd ch")
-        phrase += " on the keyboard's channel";
-    else if (!w.channel.empty())
-        phrase += " on " + w.channel;
-    return phrase;
+    if (!travelsWithChannel(key.kind)) return phrase;
+    if (a.channel == CHANNEL_NONE)
+        // TRANSLATORS: {message} is what a control sends, as "CC 74 (Brightness)".
+        return fill(tx("{message} on the keyboard's channel"), {{"message", phrase}});
+    // TRANSLATORS: {message} is what a control sends, as "CC 74 (Brightness)"; {channel} "ch 1".
+    return fill(tx("{message} on {channel}"), {{"message", phrase}, {"channel", w.channel}});
 }
 
 }  // namespace tonarix

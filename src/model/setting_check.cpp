@@ -5,26 +5,28 @@
 #include <tuple>
 
 #include "model/controls.h"
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/sent_message.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
 namespace {
 
 const std::vector<CheckRule> kRules = {
-    {"duplicate", "two or more controls of one layer send the same message on the same channel"},
-    {"bank-select", "bank select (CC 0, CC 32) in a layer where no control sends a program change on its channel"},
-    {"data-entry", "data entry or increment/decrement (CC 6, 38, 96, 97): changes whatever (N)RPN was addressed last"},
-    {"parameter-number", "an (N)RPN number (CC 98-101) on a control: a move addresses one parameter after another"},
-    {"pedal-switch", "an on/off pedal controller (CC 64-69) on a knob, slider, wheel, B.C or Touch"},
-    {"channel-mode", "a channel-mode message (CC 120-127): sound off, controllers reset, local control, notes off, modes"},
-    {"reset", "GM, XG, GS, GM2 on or System Reset: resets the synthesizer at a touch"},
-    {"switch-only", "a function for buttons (start, stop, the machine commands, the resets) on a continuous control"},
-    {"continuous-only", "a function for knobs and sliders (pitch bend, (N)RPN, master volume) on a button or pedal"},
-    {"channel-range", "a channel byte that is no MIDI channel (from a damaged or foreign file)"},
-    {"sends-nothing", "a function, note, program or data type the instrument does not have: the control is silent"},
-    {"hidden-kind", "a knob, slider or other control holding a note or program, which the editor does not show"},
+    {"duplicate", N_("two or more controls of one layer send the same message on the same channel")},
+    {"bank-select", N_("bank select (CC 0, CC 32) in a layer where no control sends a program change on its channel")},
+    {"data-entry", N_("data entry or increment/decrement (CC 6, 38, 96, 97): changes whatever (N)RPN was addressed last")},
+    {"parameter-number", N_("an (N)RPN number (CC 98-101) on a control: a move addresses one parameter after another")},
+    {"pedal-switch", N_("an on/off pedal controller (CC 64-69) on a knob, slider, wheel, B.C or Touch")},
+    {"channel-mode", N_("a channel-mode message (CC 120-127): sound off, controllers reset, local control, notes off, modes")},
+    {"reset", N_("GM, XG, GS, GM2 on or System Reset: resets the synthesizer at a touch")},
+    {"switch-only", N_("a function for buttons (start, stop, the machine commands, the resets) on a continuous control")},
+    {"continuous-only", N_("a function for knobs and sliders (pitch bend, (N)RPN, master volume) on a button or pedal")},
+    {"channel-range", N_("a channel byte that is no MIDI channel (from a damaged or foreign file)")},
+    {"sends-nothing", N_("a function, note, program or data type the instrument does not have: the control is silent")},
+    {"hidden-kind", N_("a knob, slider or other control holding a note or program, which the editor does not show")},
 };
 
 // The pedals and the breath controller are played by the foot and the mouth: doubling a
@@ -40,11 +42,14 @@ std::string label(int control) { return controlInfo(control).label; }
 
 // "K1", "K1 and K4", "K1, K2 and K4".
 std::string controlList(const std::vector<int>& controls) {
-    std::string out;
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        if (i > 0) out += i + 1 == controls.size() ? " and " : ", ";
-        out += label(controls[i]);
-    }
+    if (controls.empty()) return {};
+    std::string out = label(controls.front());
+    for (std::size_t i = 1; i + 1 < controls.size(); ++i)
+        // TRANSLATORS: joins the controls of a list before its last one ("K1, K2 and K4").
+        out = fill(tx("{list}, {next}"), {{"list", out}, {"next", label(controls[i])}});
+    if (controls.size() > 1)
+        // TRANSLATORS: the last control of a list ("K1, K2 and K4", "K1 and K4").
+        out = fill(tx("{list} and {last}"), {{"list", out}, {"last", label(controls.back())}});
     return out;
 }
 
@@ -86,23 +91,46 @@ std::vector<int> parameterSenders(const DeviceSetting& s, const ControlLayer& wh
     return out;
 }
 
-const char* channelModeEffect(int cc) {
+// The finding of a channel-mode controller, with {control} and {message}.
+const char* channelModeFinding(int cc) {
     switch (cc) {
-    case 120: return "cuts every sound of the channel at once";
-    case 121: return "sets every controller of the channel back to its start";
-    case 122: return "can cut the synthesizer's own keys off from its sound";
-    case 123: return "stops every note held on the channel";
-    default: return "changes how the channel takes notes (omni, mono, poly) and stops them all";
+    case 120: return N_("{control} sends {message}, a channel-mode message: any touch cuts every sound of the channel at once.");
+    case 121:
+        return N_("{control} sends {message}, a channel-mode message: any touch sets every controller of the channel "
+                  "back to its start.");
+    case 122:
+        return N_("{control} sends {message}, a channel-mode message: any touch can cut the synthesizer's own keys off "
+                  "from its sound.");
+    case 123: return N_("{control} sends {message}, a channel-mode message: any touch stops every note held on the channel.");
+    default:
+        return N_("{control} sends {message}, a channel-mode message: any touch changes how the channel takes notes "
+                  "(omni, mono, poly) and stops them all.");
     }
 }
 
 bool isResetFunction(int n) { return (n >= 150 && n <= 153) || n == 158; }
 
-const char* kindName(int kind) {
+// The finding of a data type the control's field cannot show, with {control} and {message}.
+const char* hiddenKindFinding(int kind) {
     switch (kind) {
-    case KIND_NOTE: return "Note";
-    case KIND_PROGRAM: return "Program";
+    case KIND_NOTE:
+        return N_("{control} holds the data type Note, which only buttons take: the editor shows it as a controller, but "
+                  "the instrument may send {message}.");
+    case KIND_PROGRAM:
+        return N_("{control} holds the data type Program, which only F1-F6 take: the editor shows it as a controller, "
+                  "but the instrument may send {message}.");
     default: return nullptr;
+    }
+}
+
+// The finding of a number the instrument has nothing for, with {control} and {number}.
+const char* sendsNothingFinding(int kind) {
+    switch (kind) {
+    case KIND_NOTE: return N_("{control} holds note {number}, which the instrument does not have: it sends nothing.");
+    case KIND_PROGRAM: return N_("{control} holds program {number}, which the instrument does not have: it sends nothing.");
+    case KIND_CONTROLLER:
+        return N_("{control} holds function {number}, which the instrument does not have: it sends nothing.");
+    default: return N_("{control} holds data type {number}, which the instrument does not have: it sends nothing.");
     }
 }
 
@@ -136,6 +164,12 @@ private:
         out_.push_back({rule, layer, std::move(controls), std::move(text)});
     }
 
+    // A finding of one control: the pattern (a message id) with {control} and {message}.
+    void addSentence(const char* rule, const ControlLayer& where, const char* pattern, const Assignment& a) {
+        add(rule, where.layer, {where.control},
+            fill(tx(pattern), {{"control", label(where.control)}, {"message", sentPhrase(a)}}));
+    }
+
     void duplicates() {
         for (int layer = 1; layer <= LAYER_COUNT; ++layer) {
             // Keyed by who plays it and the message, in control order.
@@ -151,12 +185,19 @@ private:
                 // Controls without layers double each other in every layer: said once.
                 if (!layered && layer != 1) continue;
                 const Assignment& a = s_.at(controls.front(), layer);
-                std::string text = controlList(controls) + (controls.size() == 2 ? " both" : " all") + " send " +
-                                   sentPhrase(a) + ": one of them does nothing new";
                 // A knob and a slider on one value leave it where the other one was moved.
-                if (setsAValue(sentBy(a).kind) && std::any_of(controls.begin(), controls.end(), isContinuousControl))
-                    text += ", and the value jumps when you go from one to the other";
-                add("duplicate", layered ? layer : 0, controls, text + ".");
+                const bool jumps =
+                    setsAValue(sentBy(a).kind) && std::any_of(controls.begin(), controls.end(), isContinuousControl);
+                const bool two = controls.size() == 2;
+                const char* pattern =
+                    jumps ? (two ? N_("{controls} both send {message}: one of them does nothing new, and the value "
+                                      "jumps when you go from one to the other.")
+                                 : N_("{controls} all send {message}: one of them does nothing new, and the value "
+                                      "jumps when you go from one to the other."))
+                          : (two ? N_("{controls} both send {message}: one of them does nothing new.")
+                                 : N_("{controls} all send {message}: one of them does nothing new."));
+                add("duplicate", layered ? layer : 0, controls,
+                    fill(tx(pattern), {{"controls", controlList(controls)}, {"message", sentPhrase(a)}}));
             }
         }
     }
@@ -169,30 +210,22 @@ private:
         const int layer = where.layer;
 
         if (!kindShown(c, a.kind)) {
-            if (const char* name = kindName(a.kind))
-                add("hidden-kind", layer, {c},
-                    who + " holds the data type " + name + ", which only " +
-                        (a.kind == KIND_NOTE ? "buttons take" : "F1-F6 take") +
-                        ": the editor shows it as a controller, but the instrument may send " + sentPhrase(a) + ".");
+            if (const char* pattern = hiddenKindFinding(a.kind)) addSentence("hidden-kind", where, pattern, a);
         }
         if (k.kind == MessageKind::None) {
-            std::string what;
-            if (a.kind == KIND_NOTE)
-                what = "note " + std::to_string(a.number);
-            else if (a.kind == KIND_PROGRAM)
-                what = "program " + std::to_string(a.number);
-            else if (a.kind == KIND_CONTROLLER)
-                what = "function " + std::to_string(a.number);
-            else
-                what = "data type " + std::to_string(a.kind);
-            add("sends-nothing", layer, {c}, who + " holds " + what + ", which the instrument does not have: it sends nothing.");
+            // An unknown data type is told by its own number.
+            const bool known = a.kind == KIND_NOTE || a.kind == KIND_PROGRAM || a.kind == KIND_CONTROLLER;
+            add("sends-nothing", layer, {c},
+                fill(tx(sendsNothingFinding(a.kind)),
+                     {{"control", who}, {"number", std::to_string(known ? a.number : a.kind)}}));
             return;
         }
         if (k.kind != MessageKind::SystemExclusive && k.kind != MessageKind::RealTime &&
             !(a.channel >= 1 && a.channel <= 16) && a.channel != CHANNEL_NONE)
             add("channel-range", layer, {c},
-                who + " is set to channel " + std::to_string(a.channel) +
-                    ", which is no MIDI channel (1-16): what it sends cannot be told; give it a channel again.");
+                fill(tx("{control} is set to channel {channel}, which is no MIDI channel (1-16): what it sends cannot "
+                        "be told; give it a channel again."),
+                     {{"control", who}, {"channel", std::to_string(a.channel)}}));
 
         if (a.kind == KIND_CONTROLLER) functionClassRules(where, a);
         if (!isController(a)) return;
@@ -200,54 +233,63 @@ private:
         if (cc == 0 || cc == 32) {
             bool paired = false;
             for (int l : layersOf(where)) paired = paired || layerSendsProgramOn(s_, l, k.channel);
-            if (!paired)
+            if (paired) return;
+            if (layer)
                 add("bank-select", layer, {c},
-                    who + " sends " + sentPhrase(a) + " and no control of " +
-                        (layer ? "layer " + std::to_string(layer) : std::string("any layer")) +
-                        " sends a program change there: a touch moves the synthesizer to another bank for the "
-                        "next program change, wherever it comes from.");
+                    fill(tx("{control} sends {message} and no control of layer {layer} sends a program change there: a "
+                            "touch moves the synthesizer to another bank for the next program change, wherever it "
+                            "comes from."),
+                         {{"control", who}, {"message", sentPhrase(a)}, {"layer", std::to_string(layer)}}));
+            else
+                addSentence("bank-select", where,
+                            N_("{control} sends {message} and no control of any layer sends a program change there: a "
+                               "touch moves the synthesizer to another bank for the next program change, wherever it "
+                               "comes from."),
+                            a);
         } else if (cc == 6 || cc == 38 || cc == 96 || cc == 97) {
             const std::vector<int> senders = parameterSenders(s_, where, k.channel);
-            std::string text = who + " sends " + sentPhrase(a) + ": it changes whatever RPN or NRPN parameter was "
-                                                                  "addressed last on that channel";
-            if (senders.size() == 1)
-                text += ", here the parameter of " + label(senders.front());
-            else if (!senders.empty())
-                text += ", here the parameter of whichever of " + controlList(senders) + " moved last";
-            else
-                text += ", by whatever device did it";
-            add("data-entry", layer, {c}, text + ".");
+            const char* pattern =
+                senders.size() == 1
+                    ? N_("{control} sends {message}: it changes whatever RPN or NRPN parameter was addressed last on "
+                         "that channel, here the parameter of {senders}.")
+                : !senders.empty()
+                    ? N_("{control} sends {message}: it changes whatever RPN or NRPN parameter was addressed last on "
+                         "that channel, here the parameter of whichever of {senders} moved last.")
+                    : N_("{control} sends {message}: it changes whatever RPN or NRPN parameter was addressed last on "
+                         "that channel, by whatever device did it.");
+            add("data-entry", layer, {c},
+                fill(tx(pattern), {{"control", who}, {"message", sentPhrase(a)}, {"senders", controlList(senders)}}));
         } else if (cc >= 98 && cc <= 101) {
-            add("parameter-number", layer, {c},
-                who + " sends " + sentPhrase(a) +
-                    ": a move addresses one parameter after another, and the next data entry changes whichever "
-                    "it stopped at.");
+            addSentence("parameter-number", where,
+                        N_("{control} sends {message}: a move addresses one parameter after another, and the next data "
+                           "entry changes whichever it stopped at."),
+                        a);
         } else if (cc >= 64 && cc <= 69 && isContinuousControl(c)) {
-            add("pedal-switch", layer, {c},
-                who + " sends " + sentPhrase(a) +
-                    ", an on/off switch: the receiver turns it on at 64 and off below, so it flips halfway "
-                    "through the travel.");
+            addSentence("pedal-switch", where,
+                        N_("{control} sends {message}, an on/off switch: the receiver turns it on at 64 and off below, "
+                           "so it flips halfway through the travel."),
+                        a);
         } else if (cc >= 120) {
-            add("channel-mode", layer, {c},
-                who + " sends " + sentPhrase(a) + ", a channel-mode message: any touch " + channelModeEffect(cc) + ".");
+            addSentence("channel-mode", where, channelModeFinding(cc), a);
         }
     }
 
     void functionClassRules(const ControlLayer& where, const Assignment& a) {
         const int c = where.control;
-        const std::string who = label(c);
         const FunctionClass fc = functionClass(a.number);
         if (isResetFunction(a.number))
-            add("reset", where.layer, {c},
-                who + " sends " + sentPhrase(a) +
-                    ": any touch resets the synthesizer, every part back to its first sound and setting.");
+            addSentence("reset", where,
+                        N_("{control} sends {message}: any touch resets the synthesizer, every part back to its first "
+                           "sound and setting."),
+                        a);
         if (fc == FunctionClass::SwitchOnly && isContinuousControl(c))
-            add("switch-only", where.layer, {c},
-                who + " holds " + sentPhrase(a) + ", a function for buttons: a move sends it again at every step.");
+            addSentence("switch-only", where,
+                        N_("{control} holds {message}, a function for buttons: a move sends it again at every step."), a);
         if (fc == FunctionClass::ContinuousOnly && isSwitchControl(c))
-            add("continuous-only", where.layer, {c},
-                who + " holds " + sentPhrase(a) +
-                    ", a function for knobs and sliders: a switch sends only its two ends, lowest and highest.");
+            addSentence("continuous-only", where,
+                        N_("{control} holds {message}, a function for knobs and sliders: a switch sends only its two "
+                           "ends, lowest and highest."),
+                        a);
     }
 
     const DeviceSetting& s_;
@@ -283,7 +325,7 @@ bool findingConcerns(const CheckFinding& finding, int control, int layer) {
 }
 
 std::string thingsToCheck(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " thing" : " things") + " to check";
+    return fill(txn("{count} thing to check", "{count} things to check", count), {{"count", std::to_string(count)}});
 }
 
 }  // namespace tonarix

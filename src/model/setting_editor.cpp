@@ -6,6 +6,7 @@
 #include "model/atomic_file.h"
 #include "model/file_kind.h"
 #include "model/library_files.h"
+#include "model/message_text.h"
 #include "model/name_tables.h"
 #include "model/note_names.h"
 #include "model/regular_file.h"
@@ -220,7 +221,7 @@ SettingImage SettingEditor::storeForWrite() {
 
 FileResult SettingEditor::writeSettingImage(const std::string& path, const std::string& name) {
     if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
-        return FileResult::failure("Cannot write the setting: " + problem);
+        return FileResult::failure(fill(tx("Cannot write the setting: {reason}"), {{"reason", problem}}));
     const SettingImage image = storeForWrite();
     if (auto r = ensureFolderOf(path); !r) return r;
     return writeFileAtomically(path, std::vector<std::uint8_t>(image.begin(), image.end()));
@@ -228,7 +229,7 @@ FileResult SettingEditor::writeSettingImage(const std::string& path, const std::
 
 FileResult SettingEditor::saveSetting(const std::string& name) {
     if (std::string problem = libraryNameProblem(name, MAX_SETTING_NAME_LENGTH); !problem.empty())
-        return FileResult::failure("Cannot save the setting: " + problem);
+        return FileResult::failure(fill(tx("Cannot save the setting: {reason}"), {{"reason", problem}}));
     return writeSettingSyx(name, storeForWrite(), header_);
 }
 
@@ -263,11 +264,15 @@ FileResult SettingEditor::readSettingImage(const std::string& path) {
     if (auto r = readRegularFile(path, FileUse::Setting, bytes); !r) return r;
     const SettingFileVerdict verdict = judgeSettingFile(bytes);
     if (verdict.form != SettingFileForm::RawImage)
-        return FileResult::failure(quotedText(displayPath(path)) + " is not a setting image: it has " +
-                                   std::to_string(bytes.size()) + " bytes, an image has " +
-                                   std::to_string(SETTING_IMAGE_SIZE) + ".");
+        return FileResult::failure(fill(txn("{file} is not a setting image: it has {count} byte, an image has {size}.",
+                                            "{file} is not a setting image: it has {count} bytes, an image has {size}.",
+                                            bytes.size()),
+                                        {{"file", quotedText(displayPath(path))},
+                                         {"count", std::to_string(bytes.size())},
+                                         {"size", std::to_string(SETTING_IMAGE_SIZE)}}));
     if (!verdict.usable())
-        return FileResult::failure(quotedText(displayPath(path)) + " is not a usable setting image: " + verdict.problem + ".");
+        return FileResult::failure(fill(tx("{file} is not a usable setting image: {reason}."),
+                                        {{"file", quotedText(displayPath(path))}, {"reason", verdict.problem}}));
     header_ = settingHeader(FILE_BANK_BYTE);
     loadImage(verdict.image);
     return FileResult::success();
@@ -278,12 +283,13 @@ namespace {
 // A library setting file's bytes, read as Load reads them.
 FileResult readLibrarySyx(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
     if (std::string problem = libraryNameProblem(fileName); !problem.empty())
-        return FileResult::failure("Cannot load the setting: " + problem);
+        return FileResult::failure(fill(tx("Cannot load the setting: {reason}"), {{"reason", problem}}));
     return readRegularFile(syxPath(fileName), FileUse::Setting, bytes);
 }
 
 FileResult refusalOf(const SettingFileVerdict& verdict, const std::string& shownName) {
-    return FileResult::failure(quotedText(shownName) + " is not a setting file: " + verdict.problem + ".");
+    return FileResult::failure(
+        fill(tx("{file} is not a setting file: {reason}."), {{"file", quotedText(shownName)}, {"reason", verdict.problem}}));
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ public:
     // The stored layers (the shown layer as it was when it was last stored).
     const DeviceSetting& setting() const { return setting_; }
 
+    // Shows the control's shown assignment in its field again: every change ends in it,
+    // so a field that joins late (its page built when first needed) is brought up to date.
+    void showField(int control);
+
 private:
     // The header Save and Export write: that of the setting message last loaded (with the
     // file's bank byte), so that bytes the editor does not read come back as they were;
@@ -127,7 +131,6 @@ private:
     static void storeEntry(int control, const Assignment& shown, Assignment& stored);
     // Every field shows its neutral text and mode (the first step of a Default reset).
     void showNeutralTexts();
-    void showField(int control);
     void showAll();
     ValueField& field(int control) const { return *fields_[static_cast<std::size_t>(control)]; }
 

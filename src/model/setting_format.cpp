@@ -1,5 +1,8 @@
 #include "model/setting_format.h"
 
+#include "model/message_text.h"
+#include "model/translatable.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -138,7 +141,7 @@ std::vector<std::uint8_t> buildSettingMessage(const SettingImage& image, const S
 }
 
 std::string settingMessageProblem(const std::uint8_t* bytes, std::size_t count) {
-    if (count == 0) return "the file is empty";
+    if (count == 0) return tx("the file is empty");
     // The message's own bytes, by where they stand: real-time bytes are none of them.
     std::vector<std::size_t> at;
     at.reserve(count);
@@ -146,24 +149,30 @@ std::string settingMessageProblem(const std::uint8_t* bytes, std::size_t count) 
         if (!isRealTimeByte(bytes[i])) at.push_back(i);
     const std::size_t n = at.size();
     const auto b = [&](std::size_t k) { return bytes[at[k]]; };
-    if (n == 0 || b(0) != SYSEX_START) return "it does not begin with F0 (it is not a system exclusive message)";
+    if (n == 0 || b(0) != SYSEX_START) return tx("it does not begin with F0 (it is not a system exclusive message)");
     const std::size_t manufacturerEnd = MANUFACTURER_OFFSET + KORVO_MANUFACTURER.size();
     bool korvo = n >= manufacturerEnd;
     for (std::size_t k = MANUFACTURER_OFFSET; korvo && k < manufacturerEnd; ++k)
         korvo = b(k) == KORVO_MANUFACTURER[k - MANUFACTURER_OFFSET];
-    if (!korvo) return "it is not a Korvo message (the manufacturer bytes are not 00 20 63)";
-    if (n <= SETTING_TYPE_OFFSET) return "it is cut short after " + std::to_string(n) + " bytes";
+    if (!korvo) return tx("it is not a Korvo message (the manufacturer bytes are not 00 20 63)");
+    if (n <= SETTING_TYPE_OFFSET)
+        return fill(txn("it is cut short after {count} byte", "it is cut short after {count} bytes", n),
+                    {{"count", std::to_string(n)}});
     if (b(SETTING_TYPE_OFFSET) != SETTING_MESSAGE_TYPE)
-        return "it is not a setting message (message type " + hexByte(b(SETTING_TYPE_OFFSET)) +
-               ", a setting has 03)";
+        // TRANSLATORS: {type} is a byte in hex, as "7F".
+        return fill(tx("it is not a setting message (message type {type}, a setting has 03)"),
+                    {{"type", hexByte(b(SETTING_TYPE_OFFSET))}});
     if (n != SETTING_MESSAGE_SIZE)
-        return "it has " + std::to_string(n) + " bytes; a complete setting message has " +
-               std::to_string(SETTING_MESSAGE_SIZE);
-    if (b(n - 1) != SYSEX_END) return "it does not end with F7 (the message is not complete)";
+        return fill(txn("it has {count} byte; a complete setting message has {size}",
+                        "it has {count} bytes; a complete setting message has {size}", n),
+                    {{"count", std::to_string(n)}, {"size", std::to_string(SETTING_MESSAGE_SIZE)}});
+    if (b(n - 1) != SYSEX_END) return tx("it does not end with F7 (the message is not complete)");
     // Between F0 and F7 only data bytes: the line would end the message at a status byte.
     for (std::size_t k = 1; k + 1 < n; ++k)
         if (b(k) >= 0x80)
-            return "byte " + std::to_string(at[k]) + " is " + hexByte(b(k)) + ", which no setting message can carry";
+            // TRANSLATORS: {offset} counts the file's bytes from 0; {value} is the byte in hex.
+            return fill(tx("byte {offset} is {value}, which no setting message can carry"),
+                        {{"offset", std::to_string(at[k])}, {"value", hexByte(b(k))}});
     return {};
 }
 
@@ -188,15 +197,20 @@ std::string settingImageProblem(const SettingImage& image) {
             const Assignment& a = setting.at(control, layer);
             if (isButton(control) && a.kind != KIND_PROGRAM && a.kind != KIND_CONTROLLER && a.kind != KIND_NOTE) {
                 // The editor could not show such a button and would save what it showed before.
-                const std::string where = std::string(controlInfo(control).label) + " (layer " + std::to_string(layer) + ")";
-                return "it gives " + where + " the kind " + std::to_string(a.kind) +
-                       ", which is neither Program, Controller nor Note";
+                return fill(tx("it gives {control} (layer {layer}) the kind {kind}, which is neither Program, "
+                               "Controller nor Note"),
+                            {{"control", controlInfo(control).label},
+                             {"layer", std::to_string(layer)},
+                             {"kind", std::to_string(a.kind)}});
             }
             if (channel > 99) {
-                std::string where = controlInfo(control).label;
-                if (isLayered(control)) where += " (layer " + std::to_string(layer) + ")";
-                return "it gives " + where + " the channel byte " + std::to_string((channel - 1) & 0xFF) +
-                       ", which no setting can have";
+                const char* pattern =
+                    isLayered(control) ? N_("it gives {control} (layer {layer}) the channel byte {value}, which no "
+                                            "setting can have")
+                                       : N_("it gives {control} the channel byte {value}, which no setting can have");
+                return fill(tx(pattern), {{"control", controlInfo(control).label},
+                                          {"layer", std::to_string(layer)},
+                                          {"value", std::to_string((channel - 1) & 0xFF)}});
             }
         }
     return {};
@@ -218,9 +232,12 @@ SettingFileVerdict judgeSettingMessage(const std::uint8_t* bytes, std::size_t co
     const auto repacked = packSevenInEight(v.image.data(), v.image.size());
     for (std::size_t i = 0; i < SETTING_PAYLOAD_SIZE; ++i)
         if (repacked[i] != clean[SETTING_HEADER_SIZE + i]) {
-            v.problem = "byte " + std::to_string(SETTING_HEADER_SIZE + i) + " is " +
-                        hexByte(clean[SETTING_HEADER_SIZE + i]) + " where a setting message has " +
-                        hexByte(repacked[i]) + " (flag bits for bytes it does not carry)";
+            // TRANSLATORS: {value} and {expected} are bytes in hex.
+            v.problem = fill(tx("byte {offset} is {value} where a setting message has {expected} (flag bits for "
+                                "bytes it does not carry)"),
+                             {{"offset", std::to_string(SETTING_HEADER_SIZE + i)},
+                              {"value", hexByte(clean[SETTING_HEADER_SIZE + i])},
+                              {"expected", hexByte(repacked[i])}});
             v.framing = true;
             return v;
         }
@@ -239,13 +256,14 @@ SettingFileVerdict judgeRawSettingImage(const std::uint8_t* bytes) {
 std::string settingFileFormText(const SettingFileVerdict& v) {
     switch (v.form) {
         case SettingFileForm::Message:
-            if (!v.usable()) return "setting message";
-            return isBankByte(v.bankByte) ? "setting message for bank " + std::to_string(v.bankByte + 1)
-                                   : "setting message with bank byte " + std::to_string(v.bankByte);
-        case SettingFileForm::RawImage: return "raw setting image";
+            if (!v.usable()) return tx("setting message");
+            return isBankByte(v.bankByte)
+                       ? fill(tx("setting message for bank {bank}"), {{"bank", std::to_string(v.bankByte + 1)}})
+                       : fill(tx("setting message with bank byte {value}"), {{"value", std::to_string(v.bankByte)}});
+        case SettingFileForm::RawImage: return tx("raw setting image");
         case SettingFileForm::None: break;
     }
-    return "unknown";
+    return tx("unknown");
 
 }
 
@@ -256,18 +274,23 @@ FileResult ensureFolderOf(const std::string& path) {
     if (folder.empty()) return FileResult::success();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return FileResult::failure("Cannot create the folder " + quotedText(displayPath(folder.string())) + ": " + ec.message());
+    if (ec)
+        return FileResult::failure(fill(tx("Cannot create the folder {folder}: {reason}"),
+                                        {{"folder", quotedText(displayPath(folder.string()))}, {"reason", ec.message()}}));
     return FileResult::success();
 }
 
 FileResult writeSettingSyx(const std::string& name, const std::uint8_t* image, std::size_t count,
                            const SettingHeader& header) {
     const std::string problem = libraryNameProblem(name);
-    if (!problem.empty()) return FileResult::failure("Cannot save the setting: " + problem);
+    if (!problem.empty()) return FileResult::failure(fill(tx("Cannot save the setting: {reason}"), {{"reason", problem}}));
     if (count != SETTING_IMAGE_SIZE)
-        return FileResult::failure("Cannot save the setting " + quotedText(name) + ": the image has " +
-                                   std::to_string(count) + " bytes instead of " +
-                                   std::to_string(SETTING_IMAGE_SIZE) + ".");
+        return FileResult::failure(fill(txn("Cannot save the setting {name}: the image has {count} byte instead of {size}.",
+                                            "Cannot save the setting {name}: the image has {count} bytes instead of {size}.",
+                                            count),
+                                        {{"name", quotedText(name)},
+                                         {"count", std::to_string(count)},
+                                         {"size", std::to_string(SETTING_IMAGE_SIZE)}}));
     SettingImage img;
     std::copy(image, image + count, img.begin());
     const std::string path = syxPath(name + ".syx");

@@ -1,5 +1,7 @@
 #include "model/sysex.h"
 
+#include "model/message_text.h"
+
 #include <algorithm>
 
 namespace tonarix {
@@ -24,7 +26,7 @@ std::string splitSysExMessages(const std::uint8_t* b, std::size_t n, std::vector
             ++i;
             continue;
         }
-        if (b[i] != SYSEX_START) return "byte " + std::to_string(i) + " lies outside any system exclusive message";
+        if (b[i] != SYSEX_START) return fill(tx("byte {offset} lies outside any system exclusive message"), {{"offset", std::to_string(i)}});
         SysExMessage m;
         m.offset = i;
         m.bytes.push_back(SYSEX_START);
@@ -35,7 +37,8 @@ std::string splitSysExMessages(const std::uint8_t* b, std::size_t n, std::vector
             m.bytes.push_back(b[end]);
         }
         if (end == n || b[end] != SYSEX_END)
-            return "the message at byte " + std::to_string(i) + " is cut short (it does not end with F7)";
+            return fill(tx("the message at byte {offset} is cut short (it does not end with F7)"),
+                        {{"offset", std::to_string(i)}});
         m.bytes.push_back(SYSEX_END);
         out.push_back(std::move(m));
         i = end + 1;

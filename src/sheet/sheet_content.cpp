@@ -4,14 +4,16 @@
 
 #include "model/controls.h"
 #include "model/file_names.h"
+#include "model/message_text.h"
 #include "model/sent_message.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
 SheetContent sheetContent(const DeviceSetting& setting, const std::string& title, const std::string& date,
                           int onlyLayer) {
     SheetContent c;
-    c.title = title.empty() ? std::string("Untitled") : title;
+    c.title = title.empty() ? tx("Untitled") : title;
     c.date = date;
     c.setting = setting;
     if (onlyLayer >= 1 && onlyLayer <= LAYER_COUNT)
@@ -54,36 +56,47 @@ const char* kStyle =
 }  // namespace
 
 std::string sheetHtml(const SheetContent& content) {
-    std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    // TRANSLATORS: the code of this catalogue's language, for the sheet's HTML page ("de", "fr").
+    std::string h = "<!DOCTYPE html>\n<html lang=\"" + escaped(tx("en")) +
+                    "\">\n<head>\n<meta charset=\"utf-8\">\n"
                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                    escaped(content.title) + " \xE2\x80\x94 Korvo setting sheet</title>\n<style>" + kStyle +
-                    "</style>\n</head>\n<body>\n<h1>" + escaped(content.title) + "</h1>\n<p>Setting of " +
-                    escaped(content.date) + ", made with Tonarix.</p>\n";
+                    escaped(fill(tx("{title} \xE2\x80\x94 Korvo setting sheet"), {{"title", content.title}})) +
+                    "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" + escaped(content.title) +
+                    "</h1>\n<p>" + escaped(fill(tx("Setting of {date}, made with Tonarix."), {{"date", content.date}})) +
+                    "</p>\n";
+    const auto ofLayer = [](const char* pattern, int layer) {
+        return escaped(fill(tx(pattern), {{"layer", std::to_string(layer)}}));
+    };
     for (int layer : content.layers) {
         const auto findings = findingsOfLayer(content, layer);
-        h += "<h2 id=\"layer" + std::to_string(layer) + "\">Layer " + std::to_string(layer) + "</h2>\n";
-        h += "<table>\n<caption>What each control sends on layer " + std::to_string(layer) +
-             "</caption>\n<thead><tr><th scope=\"col\">Control</th><th scope=\"col\">Sends</th>"
-             "<th scope=\"col\">Message</th><th scope=\"col\">Channel</th><th scope=\"col\">To check</th></tr>"
-             "</thead>\n<tbody>\n";
+        h += "<h2 id=\"layer" + std::to_string(layer) + "\">" + ofLayer(N_("Layer {layer}"), layer) + "</h2>\n";
+        h += "<table>\n<caption>" + ofLayer(N_("What each control sends on layer {layer}"), layer) +
+             "</caption>\n<thead><tr><th scope=\"col\">" + escaped(tx("Control")) + "</th><th scope=\"col\">" +
+             escaped(tx("Sends")) + "</th><th scope=\"col\">" + escaped(tx("Message")) + "</th><th scope=\"col\">" +
+             escaped(tx("Channel")) + "</th><th scope=\"col\">" + escaped(tx("To check")) +
+             "</th></tr></thead>\n<tbody>\n";
         for (int c = 0; c < CONTROL_COUNT; ++c) {
             const SentWords w = sentWords(content.setting.at(c, layer));
             std::string control = controlInfo(c).label;
-            if (!isLayered(c)) control += " (all layers)";
+            // TRANSLATORS: a control without layers in the sheet's table: "Pitch Bend (all layers)".
+            if (!isLayered(c)) control = fill(tx("{control} (all layers)"), {{"control", control}});
             std::string marks;
             for (std::size_t i = 0; i < findings.size(); ++i)
                 if (findingConcerns(findings[i], c, layer))
                     marks += (marks.empty() ? "" : ", ") + std::string("<a href=\"#l") + std::to_string(layer) + "f" +
                              std::to_string(i + 1) + "\">" + std::to_string(i + 1) + "</a>";
+            // TRANSLATORS: {numbers} are the numbers of the findings below that concern the control.
+            const std::string check = marks.empty() ? std::string()
+                                                    : "<span class=\"mark\">" +
+                                                          fill(escaped(tx("Check {numbers}")), {{"numbers", marks}}) +
+                                                          "</span>";
             h += "<tr><th scope=\"row\">" + escaped(control) + "</th><td>" +
-                 escaped(w.name.empty() ? std::string("(nothing)") : w.name) + "</td><td>" + escaped(w.message) +
-                 "</td><td>" + escaped(w.channel.empty() ? std::string("-") : w.channel) + "</td><td>" +
-                 (marks.empty() ? std::string() : "<span class=\"mark\">Check " + marks + "</span>") +
-                 "</td></tr>\n";
+                 escaped(w.name.empty() ? tx("(nothing)") : w.name) + "</td><td>" + escaped(w.message) + "</td><td>" +
+                 escaped(w.channel.empty() ? std::string("-") : w.channel) + "</td><td>" + check + "</td></tr>\n";
         }
-        h += "</tbody>\n</table>\n<h3>Things to check on layer " + std::to_string(layer) + "</h3>\n";
+        h += "</tbody>\n</table>\n<h3>" + ofLayer(N_("Things to check on layer {layer}"), layer) + "</h3>\n";
         if (findings.empty()) {
-            h += "<p>Nothing: the setting checker found nothing on this layer.</p>\n";
+            h += "<p>" + escaped(tx("Nothing: the setting checker found nothing on this layer.")) + "</p>\n";
             continue;
         }
         h += "<ol>\n";

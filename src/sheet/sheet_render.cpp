@@ -10,8 +10,10 @@
 
 #include "model/atomic_file.h"
 #include "model/controls.h"
+#include "model/message_text.h"
 #include "model/sent_message.h"
 #include "sheet/sheet_pictures.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -181,12 +183,14 @@ private:
     void header(bool continuation) {
         const Box& b = layout_.header;
         const std::string right =
-            "Layer " + std::to_string(layer_) + " of 3" + (continuation ? std::string(", continued") : std::string());
+            fill(tx(continuation ? N_("Layer {layer} of 3, continued") : N_("Layer {layer} of 3")),
+                 {{"layer", std::to_string(layer_)}});
         const double rightWidth = textWidth(cr_, right, 18, true);
         text(cr_, content_.title, b.x, b.y, b.w - rightWidth - 20, 18, true, INK);
         text(cr_, right, b.x + b.w - rightWidth, b.y, rightWidth + 1, 18, true, INK);
-        text(cr_, "Korvo setting of " + content_.date + "  \xC2\xB7  Tonarix", b.x, b.y + 22, b.w, 8.5, false,
-             SOFT_INK);
+        // TRANSLATORS: {date} is the sheet's date, as "2027-01-03".
+        text(cr_, fill(tx("Korvo setting of {date}  \xC2\xB7  Tonarix"), {{"date", content_.date}}), b.x, b.y + 22, b.w,
+             8.5, false, SOFT_INK);
     }
 
     void panel() {
@@ -231,9 +235,11 @@ private:
         double markLeft = b.x + b.w - 2;
         if (!marks.empty()) markLeft = sign(marks, b, labelEnd);
         if (!isLayered(control)) {
-            const double tagWidth = textWidth(cr_, "all layers", 6, false);
+            // TRANSLATORS: a small tag on a control without layers, in the sheet.
+            const std::string tag = tx("all layers");
+            const double tagWidth = textWidth(cr_, tag, 6, false);
             if (markLeft - tagWidth - 3 > labelEnd)
-                text(cr_, "all layers", markLeft - tagWidth - 3, b.y + 3, tagWidth + 1, 6, false, SOFT_INK);
+                text(cr_, tag, markLeft - tagWidth - 3, b.y + 3, tagWidth + 1, 6, false, SOFT_INK);
         }
 
         const SentWords w = sentWords(content_.setting.at(control, layer_));
@@ -244,7 +250,7 @@ private:
         const double room = b.y + b.h - y - detailSize * 1.3 - 2;
         const double nameSize = b.w < 75 ? 9.5 : 10.5;  // the sliders stand closer than the knobs
         const int nameLines = room >= 2 * nameSize * 1.25 ? 2 : 1;
-        y += text(cr_, w.name.empty() ? std::string("(nothing)") : w.name, textLeft, y, textWidthAvail, nameSize, true, INK,
+        y += text(cr_, w.name.empty() ? tx("(nothing)") : w.name, textLeft, y, textWidthAvail, nameSize, true, INK,
                   nameLines);
         std::string detail = w.message;
         if (!w.channel.empty()) detail += "  \xC2\xB7  " + w.channel;
@@ -271,9 +277,14 @@ private:
     // The findings from `first` on, as many as the box holds; returns the first left over.
     std::size_t findingList(const Box& b, std::size_t first) {
         double y = b.y;
+        const std::size_t n = findings_.size();
         const std::string heading =
-            findings_.empty() ? std::string("Nothing to check on this layer")
-                              : thingsToCheck(findings_.size()) + " on this layer" + (first > 0 ? ", continued" : "");
+            n == 0      ? tx("Nothing to check on this layer")
+            : first > 0 ? fill(txn("{count} thing to check on this layer, continued",
+                                   "{count} things to check on this layer, continued", n),
+                               {{"count", std::to_string(n)}})
+                        : fill(txn("{count} thing to check on this layer", "{count} things to check on this layer", n),
+                               {{"count", std::to_string(n)}});
         y += text(cr_, heading, b.x, y, b.w, 11, true, INK) + 3;
         const double size = 8.5;
         const double lineHeight = size * 1.25;
@@ -281,15 +292,16 @@ private:
             const bool last = i + 1 == findings_.size();
             // A finding takes up to two lines; leave room for the line that says the list goes on.
             if (y + 2 * lineHeight + (last ? 0 : lineHeight) > b.y + b.h) {
-                text(cr_, "Continued on the next page.", b.x, y, b.w, size, true, INK);
+                text(cr_, tx("Continued on the next page."), b.x, y, b.w, size, true, INK);
                 return i;
             }
             const std::string number = "! " + std::to_string(i + 1);
             text(cr_, number, b.x, y, 28, size, true, MARK);
             // The sentence names the controls; a finding of every layer says so.
-            y += text(cr_, (findings_[i].layer == 0 ? "All layers: " : "") + findings_[i].text, b.x + 28, y, b.w - 28,
-                      size, false, INK, 2) +
-                 2;
+            const std::string finding =
+                findings_[i].layer == 0 ? fill(tx("All layers: {finding}"), {{"finding", findings_[i].text}})
+                                        : findings_[i].text;
+            y += text(cr_, finding, b.x + 28, y, b.w - 28, size, false, INK, 2) + 2;
         }
         return findings_.size();
     }
@@ -334,7 +346,7 @@ std::vector<SheetPage> planPages(const SheetContent& content, SheetPaper paper) 
 std::string renderPdf(const SheetContent& content, SheetPaper paper, std::vector<std::uint8_t>& bytes) {
     const SheetPageSize size = sheetPageSize(paper);
     Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, size.width, size.height));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, (content.title + " - Korvo setting sheet").c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, fill(tx("{title} - Korvo setting sheet"), {{"title", content.title}}).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tonarix");
     {
         Context cr(cairo_create(surface.get()));
@@ -423,13 +435,13 @@ std::string renderSheet(const SheetContent& content, SheetFormat format, SheetPa
         return status == CAIRO_STATUS_SUCCESS ? std::string() : statusText(status);
     }
     }
-    return "unknown sheet format";
+    return tx("unknown sheet format");
 }
 
 FileResult writeSheet(const SheetContent& content, SheetFormat format, SheetPaper paper, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (const std::string why = renderSheet(content, format, paper, bytes); !why.empty())
-        return FileResult::failure("cannot draw the sheet: " + why);
+        return FileResult::failure(fill(tx("cannot draw the sheet: {reason}"), {{"reason", why}}));
     return writeFileAtomically(path, bytes);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "midi/remembered_ports.h"
+#include "model/message_text.h"
 #include "model/setting_format.h"
 #include "transfer/receive_data.h"
 
@@ -15,11 +16,16 @@ namespace {
 // kept, not ten times.
 bool historyProblemTold = false;
 
+std::string notADump(const std::string& why) {
+    return fill(tx("The message that came is not a setting dump: {reason}."), {{"reason", why}});
+}
+
 HistoryNote noteOf(const std::string& id, const std::string& problem) {
     HistoryNote note{id, {}};
     if (!problem.empty() && !historyProblemTold) {
         historyProblemTold = true;
-        note.problem = problem + "; the transfer goes on without it.";
+        // TRANSLATORS: {problem} is why the history cannot be kept, as "the history in FOLDER cannot be written: ...".
+        note.problem = fill(tx("{problem}; the transfer goes on without it."), {{"problem", problem}});
     }
     return note;
 }
@@ -60,7 +66,7 @@ bool verifyAfterSendingRemembered() {
 
 FileResult rememberVerifyAfterSending(bool on) {
     const std::string path = preferencesPath();
-    if (path.empty()) return FileResult::failure("there is no configuration folder (HOME is not set)");
+    if (path.empty()) return FileResult::failure(tx("there is no configuration folder (HOME is not set)"));
     KeyValues values;
     readKeyValueFile(path, values);  // what else is kept there stays
     values[VERIFY_AFTER_SENDING_KEY] = on ? "yes" : "no";
@@ -99,31 +105,32 @@ VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const Sett
     case ReceiveOutcome::Complete: break;
     case ReceiveOutcome::InputLost:
         result.outcome = VerifyOutcome::InputLost;
-        result.message = "The MIDI input stopped working while waiting for the dump of bank " +
-                         std::to_string(bank) + ".";
+        result.message = fill(tx("The MIDI input stopped working while waiting for the dump of bank {bank}."),
+                              {{"bank", std::to_string(bank)}});
         return result;
     case ReceiveOutcome::TooLong:
         result.outcome = VerifyOutcome::NotADump;
-        result.message = "The message that came is not a setting dump: it is too long.";
+        result.message = tx("The message that came is not a setting dump: it is too long.");
         return result;
     default:
         result.outcome = VerifyOutcome::NoDump;
-        result.message = "No dump of bank " + std::to_string(bank) + " arrived.";
+        result.message = fill(tx("No dump of bank {bank} arrived."), {{"bank", std::to_string(bank)}});
         return result;
     }
     if (!d.isSettingDump()) {
         result.outcome = VerifyOutcome::NotADump;
-        result.message = "The message that came is not a setting dump: " + d.problem + ".";
+        result.message = notADump(d.problem);
         return result;
     }
     result.dumpBank = bankOfDump(d.message);
     if (result.dumpBank != bank) {
         recordReceivedDump(d.message, ports.chosenInputName());
         result.outcome = VerifyOutcome::OtherBank;
-        result.message = "The dump that came is from bank " +
-                         (result.dumpBank ? std::to_string(result.dumpBank) : std::string("(none)")) +
-                         ", not bank " + std::to_string(bank) + ": send the dump of bank " + std::to_string(bank) +
-                         " from the instrument.";
+        // TRANSLATORS: {came} is the bank number the dump names, or "(none)".
+        result.message = fill(tx("The dump that came is from bank {came}, not bank {bank}: send the dump of bank {bank} "
+                                 "from the instrument."),
+                              {{"came", result.dumpBank ? std::to_string(result.dumpBank) : tx("(none)")},
+                               {"bank", std::to_string(bank)}});
         return result;
     }
     SettingImage cameImage{};
@@ -131,7 +138,7 @@ VerifyResult verifyBank(MidiPorts& ports, MidiInput& input, int bank, const Sett
     std::string why;
     if (!settingImageFromMessage(d.message, cameImage, &why)) {
         result.outcome = VerifyOutcome::NotADump;
-        result.message = "The message that came is not a setting dump: " + why + ".";
+        result.message = notADump(why);
         return result;
     }
     applySettingImage(went, sent);
@@ -152,15 +159,18 @@ VerifyResult verifyBankOnChosenInput(MidiPorts& ports, int bank, const SettingIm
     const std::optional<std::int32_t> device = ports.resolveInputDevice();
     if (!device) {
         result.outcome = VerifyOutcome::InputLost;
-        result.message = "Bank " + std::to_string(bank) +
-                         " cannot be verified: no MIDI input is chosen. Choose the instrument's input with Device.";
+        result.message = fill(tx("Bank {bank} cannot be verified: no MIDI input is chosen. Choose the instrument's input "
+                                 "with Device."),
+                              {{"bank", std::to_string(bank)}});
         return result;
     }
     MidiInput input = ports.openDumpInput(*device);
     if (!input) {
         result.outcome = VerifyOutcome::InputLost;
-        result.message = "Bank " + std::to_string(bank) + " cannot be verified: the MIDI input could not be opened (" +
-                         describeMidiError(input.openError() ? input.openError() : MIDI_INTERNAL_ERROR) + ").";
+        result.message =
+            fill(tx("Bank {bank} cannot be verified: the MIDI input could not be opened ({reason})."),
+                 {{"bank", std::to_string(bank)},
+                  {"reason", describeMidiError(input.openError() ? input.openError() : MIDI_INTERNAL_ERROR)}});
         return result;
     }
     return verifyBank(ports, input, bank, sent, control, sentId);
@@ -197,13 +207,16 @@ std::string BankCollection::missingText() const {
 }
 
 std::string verifyText(int bank, const VerifyResult& result) {
-    const std::string b = "Bank " + std::to_string(bank);
+    const std::string b = std::to_string(bank);
     switch (result.outcome) {
-    case VerifyOutcome::Matches: return b + " verified at " + clockTime(nowMs()) + ".";
+    case VerifyOutcome::Matches:
+        // TRANSLATORS: {time} is the clock time, as "21:07".
+        return fill(tx("Bank {bank} verified at {time}."), {{"bank", b}, {"time", clockTime(nowMs())}});
     case VerifyOutcome::Differs: {
         const std::size_t n = result.differences.size();
-        return b + " holds something else than was sent: " + std::to_string(n) +
-               (n == 1 ? " assignment differs." : " assignments differ.");
+        return fill(txn("Bank {bank} holds something else than was sent: {count} assignment differs.",
+                        "Bank {bank} holds something else than was sent: {count} assignments differ.", n),
+                    {{"bank", b}, {"count", std::to_string(n)}});
     }
     default: return result.message;
     }

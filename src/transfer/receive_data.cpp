@@ -5,6 +5,7 @@
 #include "midi/port_advice.h"
 #include "model/atomic_file.h"
 #include "model/library_files.h"
+#include "model/message_text.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
 #include "transfer/bank_record.h"
@@ -32,15 +33,17 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
     MidiInput input = ports.openDumpInput(deviceId);
     if (!input && portOpenProblemIsKnown(input.openError())) {
         result.outcome = DumpOutcome::InputFailed;
-        result.message = capitalised(portOpenProblemText(PortSide::Input, input.portName(), input.openError())) +
-                         ": nothing was received.";
+        // TRANSLATORS: {problem} is "The MIDI input "NAME" is in use by another program (...)".
+        result.message = fill(tx("{problem}: nothing was received."),
+                              {{"problem", capitalised(portOpenProblemText(PortSide::Input, input.portName(),
+                                                                           input.openError()))}});
         return result;
     }
     if (!input) {
         result.outcome = DumpOutcome::InputFailed;
-        result.message = "The MIDI input could not be opened (" +
-                         describeMidiError(input.openError() ? input.openError() : MIDI_INTERNAL_ERROR) +
-                         "): nothing was received.";
+        result.message =
+            fill(tx("The MIDI input could not be opened ({reason}): nothing was received."),
+                 {{"reason", describeMidiError(input.openError() ? input.openError() : MIDI_INTERNAL_ERROR)}});
         return result;
     }
     const DumpReception d =
@@ -52,40 +55,43 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
         case ReceiveOutcome::Complete: break;
         case ReceiveOutcome::TooLong:
             result.outcome = DumpOutcome::TooLong;
-            result.message = "The message received is not a setting dump: it is longer than the " +
-                             std::to_string(SYSEX_RECEIVE_CAPACITY) + " bytes a dump may have.";
+            result.message = fill(tx("The message received is not a setting dump: it is longer than the {size} bytes a "
+                                     "dump may have."),
+                                  {{"size", std::to_string(SYSEX_RECEIVE_CAPACITY)}});
             return result;
         case ReceiveOutcome::InputLost:
             result.outcome = DumpOutcome::InputLost;
             if (d.got.lastDriverError == MIDI_PORT_GONE) {
-                result.message = portWentAwayText(PortSide::Input, input.portName(), true) +
-                                 (d.got.count ? " before the dump was complete: nothing was kept."
-                                              : ": nothing was kept.") +
-                                 " Connect the instrument again and receive again.";
+                // TRANSLATORS: {problem} is "The MIDI input "NAME" went away (unplugged or switched off)".
+                result.message = fill(tx(d.got.count ? N_("{problem} before the dump was complete: nothing was kept. "
+                                                          "Connect the instrument again and receive again.")
+                                                     : N_("{problem}: nothing was kept. Connect the instrument again "
+                                                          "and receive again.")),
+                                      {{"problem", portWentAwayText(PortSide::Input, input.portName(), true)}});
                 return result;
             }
-            result.message = "The MIDI input stopped working (" + describeMidiError(d.got.lastDriverError) +
-                             "): nothing was kept. Check that the instrument is connected and choose it "
-                             "again with Device.";
+            result.message = fill(tx("The MIDI input stopped working ({reason}): nothing was kept. Check that the "
+                                     "instrument is connected and choose it again with Device."),
+                                  {{"reason", describeMidiError(d.got.lastDriverError)}});
             return result;
         case ReceiveOutcome::Stopped:
         case ReceiveOutcome::TimedOut:
         case ReceiveOutcome::NoInput:
             result.outcome = DumpOutcome::Stopped;
-            result.message = d.got.count == 0 ? "The reception was stopped: nothing was received."
-                                               : "The reception was stopped before the message was complete: "
-                                                 "nothing was kept.";
+            result.message = d.got.count == 0 ? tx("The reception was stopped: nothing was received.")
+                                               : tx("The reception was stopped before the message was complete: "
+                                                    "nothing was kept.");
             return result;
     }
 
     if (!d.problem.empty()) {
         result.outcome = DumpOutcome::NotSetting;
-        result.message = "The message received is not a setting dump: " + d.problem + ".";
+        result.message = fill(tx("The message received is not a setting dump: {reason}."), {{"reason", d.problem}});
         return result;
     }
     if (FileResult kept = writeFileAtomically(RECEIVED_DUMP, d.message); !kept) {
         result.outcome = DumpOutcome::KeepFailed;
-        result.message = "The dump was received but could not be kept: " + kept.error + ".";
+        result.message = fill(tx("The dump was received but could not be kept: {reason}."), {{"reason", kept.error}});
         return result;
     }
     result.outcome = DumpOutcome::Dump;
@@ -96,7 +102,8 @@ DumpResult receiveDump(MidiPorts& ports, std::int32_t deviceId, const std::atomi
 }
 
 std::string noInputChosenText() {
-    return portFailureText("Nothing can be received: ", PortSide::Input, PortProblem::NotChosen,
+    // TRANSLATORS: {problem} is "no MIDI input is open".
+    return portFailureText(N_("Nothing can be received: {problem}."), PortSide::Input, PortProblem::NotChosen,
                            RECEIVE_DIALOG_CLOSE_HOW);
 }
 
@@ -107,12 +114,13 @@ std::string receiveFailureText(const DumpResult& result) {
 
 FileResult copyReceivedDumpTo(const std::string& fileName) {
     if (std::string bad = libraryNameProblem(fileName); !bad.empty())
-        return FileResult::failure("Cannot keep the dump: " + bad);
+        return FileResult::failure(fill(tx("Cannot keep the dump: {reason}"), {{"reason", bad}}));
     std::vector<std::uint8_t> dump;
     if (FileResult r = readRegularFile(RECEIVED_DUMP, FileUse::Setting, dump); !r)
-        return FileResult::failure("The received dump cannot be read: " + r.error + ".");
+        return FileResult::failure(fill(tx("The received dump cannot be read: {reason}."), {{"reason", r.error}}));
     if (std::string bad = settingMessageProblem(dump); !bad.empty())
-        return FileResult::failure(std::string("\"") + RECEIVED_DUMP + "\" is not a setting dump: " + bad + ".");
+        return FileResult::failure(
+            fill(tx("\"{file}\" is not a setting dump: {reason}."), {{"file", RECEIVED_DUMP}, {"reason", bad}}));
     const std::string path = syxPath(fileName);
     if (FileResult r = ensureFolderOf(path); !r) return r;
     return writeFileAtomically(path, dump);

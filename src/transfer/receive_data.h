@@ -76,7 +76,7 @@ FileResult saveReceivedDump(const std::string& name);
 FileResult handOverReceivedDump();
 
 // How the Receive data dialog is left, in its texts that name the way out.
-inline constexpr const char* RECEIVE_DIALOG_CLOSE_HOW = "close this window with \"Exit\"";
+inline constexpr const char* RECEIVE_DIALOG_CLOSE_HOW = N_("close this window with \"Exit\"");
 // The note when no input has been chosen in this run: nothing can be received, and
 // "Device" in the main window chooses one.
 std::string noInputChosenText();

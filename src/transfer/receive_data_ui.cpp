@@ -187,7 +187,7 @@ void ReceiveData::onSaveDump(wxCommandEvent& event) {
     }
     const FileResult saved = saveReceivedDump(name);
     if (!saved) {
-        wxLogError("The received setting was not saved: %s", wxString::FromUTF8(saved.error.c_str()));
+        wxLogError(_("The received setting was not saved: %s"), wxString::FromUTF8(saved.error.c_str()));
         return;
     }
     outcome_.copySaved = true;
@@ -201,7 +201,7 @@ void ReceiveData::onLoadDump(wxCommandEvent& event) {
     outcome_.copySaved = handed.ok;
     if (!handed) {
         outcome_.loadDump = false;
-        wxLogError("The received setting cannot be loaded: %s", wxString::FromUTF8(handed.error.c_str()));
+        wxLogError(_("The received setting cannot be loaded: %s"), wxString::FromUTF8(handed.error.c_str()));
         return;
     }
     outcome_.loadDump = true;

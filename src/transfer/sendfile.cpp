@@ -10,6 +10,7 @@
 #include "model/hex_text.h"
 #include "model/library_files.h"
 #include "model/file_kind.h"
+#include "model/message_text.h"
 #include "model/setting_format.h"
 #include "model/quoted_text.h"
 #include "transfer/bank_record.h"
@@ -22,8 +23,22 @@ namespace {
 // is reported while the user may still wait.
 constexpr std::chrono::milliseconds REPLY_WAIT_SLICE{250};
 
+// A reason as a sentence of its own: the clause with its full stop.
+std::string sentence(const std::string& clause) {
+    // TRANSLATORS: a reason that ends a sentence; most languages keep it as it is.
+    return fill(tx("{reason}."), {{"reason", clause}});
+}
+
+// TRANSLATORS: {problem} is why, as "The MIDI output "NAME" is in use by another program (...)".
+std::string nothingSentBecause(const std::string& problem) {
+    return fill(tx("{problem}. Nothing was sent."), {{"problem", problem}});
+}
+
+// TRANSLATORS: {problem} is "no MIDI output is open" or "no MIDI input is open".
+constexpr const char NOTHING_SENT[] = N_("Nothing was sent: {problem}.");
+
 std::string describeOpenError(int error) {
-    return error ? describeMidiError(error) : std::string("unknown error");
+    return error ? describeMidiError(error) : tx("unknown error");
 }
 
 }  // namespace
@@ -55,21 +70,24 @@ std::string sendFilePath(LibraryKind kind, const std::string& name) {
 }
 
 std::string cannotOpenForSendingText(const std::string& name) {
-    return "The file  " + name + "  can't be opened,please Select Right Download File, try again!";
+    return fill(tx("The file  {file}  can't be opened,please Select Right Download File, try again!"), {{"file", name}});
 }
 
 std::string tooManyFilesText(std::size_t selected) {
-    return "At most " + std::to_string(MAX_SEND_FILES) + " files can be sent at once; " +
-           std::to_string(selected) + " are selected. Please select fewer files.";
+    return fill(txn("At most {limit} files can be sent at once; {count} is selected. Please select fewer files.",
+                    "At most {limit} files can be sent at once; {count} are selected. Please select fewer files.",
+                    selected),
+                {{"limit", std::to_string(MAX_SEND_FILES)}, {"count", std::to_string(selected)}});
 }
 
 std::string fileNotOpenedText(LibraryKind kind, const std::string& name) {
-    return kind == LibraryKind::Firmware ? "ERROR, The input file " + shownPath(name) + " is not a MIDI file!"
-                                      : "ERROR, The input file " + shownPath(name) + " is not a syx file!";
+    return fill(tx(kind == LibraryKind::Firmware ? N_("ERROR, The input file {file} is not a MIDI file!")
+                                                 : N_("ERROR, The input file {file} is not a syx file!")),
+                {{"file", shownPath(name)}});
 }
 
 FileResult requestLibrarySend(LibraryKind kind, const std::vector<std::string>& names, SendRequest& request) {
-    if (names.empty()) return FileResult::failure("No file is selected.");
+    if (names.empty()) return FileResult::failure(tx("No file is selected."));
     if (names.size() > static_cast<std::size_t>(MAX_SEND_FILES))
         return FileResult::failure(tooManyFilesText(names.size()));
     std::vector<std::string> sizes;
@@ -86,13 +104,14 @@ FileResult requestLibrarySend(LibraryKind kind, const std::vector<std::string>& 
 
 FileResult requestWorkImageSend(const std::string& name, SendRequest& request) {
     if (std::string problem = libraryNameProblem(name); !problem.empty())
-        return FileResult::failure("Cannot send the setting: " + problem);
+        return FileResult::failure(fill(tx("Cannot send the setting: {reason}"), {{"reason", problem}}));
     // The image was just written for this send: whatever follows, it is the send's to remove.
     request = SendRequest{LibraryKind::Setting, {name}, {""}, true};
     std::uint64_t length = 0;
     const std::string path = sendFilePath(LibraryKind::Setting, name);
     if (FileResult r = regularFileSize(path, length); !r)
-        return FileResult::failure("Cannot send the setting: " + quotedText(displayPath(path)) + " cannot be opened (" + r.error + ").");
+        return FileResult::failure(fill(tx("Cannot send the setting: {file} cannot be opened ({reason})."),
+                                        {{"file", quotedText(displayPath(path))}, {"reason", r.error}}));
     request.sizes.front() = sendSizeText(settingMessageSizeOf(length));
     return FileResult::success();
 }
@@ -124,7 +143,9 @@ bool isTransferAcknowledgement(const std::string& replyText) {
     return replyText == ACK_READY_TEXT || replyText == ACK_OK_TEXT;
 }
 
-std::string fileSentText(const std::string& name) { return "The file " + name + " succeed in sending!"; }
+std::string fileSentText(const std::string& name) {
+    return fill(tx("The file {file} succeed in sending!"), {{"file", name}});
+}
 
 int SettingSendReport::sentCount() const {
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const FileSendResult& r) { return r.sent(); }));
@@ -138,11 +159,14 @@ int SettingSendReport::failedCount() const {
 
 std::string settingSendSummary(const SettingSendReport& report) {
     const int failed = report.failedCount();
-    if (failed == 0) return ALL_FILES_SENT_TEXT;
+    if (failed == 0) return tx(ALL_FILES_SENT_TEXT);
     const int tried = report.sentCount() + failed;
-    std::string text = report.sentCount() == 0
-                           ? std::string(failed == 1 ? "The file was not sent:" : "No file was sent:")
-                           : std::to_string(failed) + " of " + std::to_string(tried) + " files were not sent:";
+    std::string text =
+        report.sentCount() == 0
+            ? tx(failed == 1 ? N_("The file was not sent:") : N_("No file was sent:"))
+            : fill(txn("{failed} of {tried} file was not sent:", "{failed} of {tried} files were not sent:",
+                       static_cast<unsigned long>(tried)),
+                   {{"failed", std::to_string(failed)}, {"tried", std::to_string(tried)}});
     bool noOutput = false;
     bool outputFailed = false;
     bool lost = false;
@@ -155,8 +179,8 @@ std::string settingSendSummary(const SettingSendReport& report) {
     }
     // A file the output never took is not the file's fault: say where the way out is.
     if (lost)
-        text += "\nConnect the instrument again (or choose its port again with \"Device\") and send the files "
-                "that were not sent again.";
+        text += "\n" + tx("Connect the instrument again (or choose its port again with \"Device\") and send the files "
+                          "that were not sent again.");
     else if (noOutput || outputFailed)
         text += "\n" + portAdvice(PortSide::Output, noOutput ? PortProblem::NotChosen : PortProblem::OpenFailed,
                                   SEND_DIALOG_CLOSE_HOW);
@@ -164,13 +188,13 @@ std::string settingSendSummary(const SettingSendReport& report) {
 }
 
 std::string noOutputChosenText() {
-    return portFailureText("Nothing was sent: ", PortSide::Output, PortProblem::NotChosen, SEND_DIALOG_CLOSE_HOW);
+    return portFailureText(NOTHING_SENT, PortSide::Output, PortProblem::NotChosen, SEND_DIALOG_CLOSE_HOW);
 }
 
 std::string firmwareStatusText(const HandshakeResult& result) {
     switch (result.outcome) {
         case HandshakeOutcome::NoDevice:
-            return portFailureText("Nothing was sent: ", result.missingPort, PortProblem::NotChosen,
+            return portFailureText(NOTHING_SENT, result.missingPort, PortProblem::NotChosen,
                                    SEND_DIALOG_CLOSE_HOW);
         case HandshakeOutcome::InputFailed:
             return result.message + "\n" + portAdvice(PortSide::Input, PortProblem::OpenFailed, SEND_DIALOG_CLOSE_HOW);
@@ -243,13 +267,13 @@ FileResult FileSender::prepareFile(int row, FileSendStatus* problem) {
     why = FileSendStatus::Sent;
     if (row < 0 || row >= rowCount()) {
         why = FileSendStatus::Unreadable;
-        return FileResult::failure("There is no file in row " + std::to_string(row + 1) + ".");
+        return FileResult::failure(fill(tx("There is no file in row {row}."), {{"row", std::to_string(row + 1)}}));
     }
     if (!paths_.empty()) return prepareFile(paths_[static_cast<std::size_t>(row)], &why);
     const std::string& fileName = names_[static_cast<std::size_t>(row)];
     if (std::string bad = libraryNameProblem(fileName); !bad.empty()) {
         why = FileSendStatus::Unreadable;
-        return FileResult::failure("it cannot be opened: " + bad);
+        return FileResult::failure(fill(tx("it cannot be opened: {reason}"), {{"reason", bad}}));
     }
     return prepareFile(sendFilePath(kind_, fileName), &why);
 }
@@ -267,33 +291,37 @@ FileResult FileSender::prepareSettingFile(const std::string& path, FileSendStatu
     ReadFailure failure = ReadFailure::None;
     if (FileResult r = readRegularFile(path, FileUse::Setting, bytes, &failure); !r) {
         why = failure == ReadFailure::TooLarge ? FileSendStatus::NotSetting : FileSendStatus::Unreadable;
-        return FileResult::failure("it cannot be read (" + r.error + ").");
+        return FileResult::failure(fill(tx("it cannot be read ({reason})."), {{"reason", r.error}}));
     }
     if (bytes.empty()) {
         why = FileSendStatus::EmptyPayload;
-        return FileResult::failure("the file is empty, there is nothing to send.");
+        return FileResult::failure(tx("the file is empty, there is nothing to send."));
     }
     // What the library would not load does not go to a bank either: one verdict for both.
     const FileVerdict file = judgeFile(bytes, path);
     if (file.kind == FileKind::Curve || file.kind == FileKind::Firmware) {
         why = FileSendStatus::NotSetting;
-        return FileResult::failure(judgeSettingFile(bytes, path).problem + ".");
+        return FileResult::failure(sentence(judgeSettingFile(bytes, path).problem));
     }
     const SettingFileVerdict verdict = judgeSettingFile(bytes, path);
     if (!verdict.usable()) {
         why = FileSendStatus::NotSetting;
-        if (file.kind == FileKind::Setting && file.settings.size() > 1) return FileResult::failure(verdict.problem + ".");
+        if (file.kind == FileKind::Setting && file.settings.size() > 1) return FileResult::failure(sentence(verdict.problem));
         switch (verdict.form) {
             case SettingFileForm::Message:
-                return FileResult::failure(std::string(verdict.framing ? "it is not a complete setting message: "
-                                                                       : "it is not a usable setting: ") +
-                                           verdict.problem + ".");
+                return FileResult::failure(fill(tx(verdict.framing ? N_("it is not a complete setting message: {reason}.")
+                                                                   : N_("it is not a usable setting: {reason}.")),
+                                                {{"reason", verdict.problem}}));
             case SettingFileForm::RawImage:
-                return FileResult::failure("it is not a usable setting image: " + verdict.problem + ".");
+                return FileResult::failure(
+                    fill(tx("it is not a usable setting image: {reason}."), {{"reason", verdict.problem}}));
             case SettingFileForm::None: break;
         }
-        return FileResult::failure("it is not a setting image: it has " + std::to_string(bytes.size()) +
-                                   " bytes, an image has " + std::to_string(SETTING_IMAGE_SIZE) + ".");
+        return FileResult::failure(fill(txn("it is not a setting image: it has {count} byte, an image has {size}.",
+                                            "it is not a setting image: it has {count} bytes, an image has {size}.",
+                                            bytes.size()),
+                                        {{"count", std::to_string(bytes.size())},
+                                         {"size", std::to_string(SETTING_IMAGE_SIZE)}}));
     }
     // The packed image: for a setting message the payload it carries (the verdict holds only
     // messages that pack back to their own bytes), without real-time bytes that stood in it;
@@ -310,36 +338,46 @@ FileResult FileSender::prepareFirmware(const std::string& path, FileSendStatus& 
     std::uint64_t length = 0;
     if (FileResult r = regularFileSize(path, length); !r) {
         why = FileSendStatus::Unreadable;
-        return FileResult::failure("The file " + fileName + " cannot be opened (" + r.error + ").");
+        return FileResult::failure(
+            fill(tx("The file {file} cannot be opened ({reason})."), {{"file", fileName}, {"reason", r.error}}));
     }
     if (length > MAX_FIRMWARE_IMAGE_SIZE) {
         why = FileSendStatus::NotSetting;
-        return FileResult::failure("The file " + fileName + " is too large for a firmware image (" +
-                                   std::to_string(length) + " bytes; at most " +
-                                   std::to_string(MAX_FIRMWARE_IMAGE_SIZE) + ").");
+        return FileResult::failure(fill(tx("The file {file} is too large for a firmware image ({size} bytes; at most "
+                                           "{limit})."),
+                                        {{"file", fileName},
+                                         {"size", std::to_string(length)},
+                                         {"limit", std::to_string(MAX_FIRMWARE_IMAGE_SIZE)}}));
     }
     std::vector<std::uint8_t> bytes;
     ReadFailure failure = ReadFailure::None;
     if (FileResult r = readRegularFile(path, FileUse::Firmware, bytes, &failure); !r) {
         why = failure == ReadFailure::TooLarge ? FileSendStatus::NotSetting : FileSendStatus::Unreadable;
-        return FileResult::failure("The file " + fileName + " cannot be read (" + r.error + ").");
+        return FileResult::failure(
+            fill(tx("The file {file} cannot be read ({reason})."), {{"file", fileName}, {"reason", r.error}}));
     }
     // A read that ended early must not pass for the whole image: half a firmware is worse
     // than none.
     if (bytes.size() != length) {
         why = FileSendStatus::Unreadable;
-        return FileResult::failure("The file " + fileName + " could not be read to its end (" +
-                                   std::to_string(bytes.size()) + " of " + std::to_string(length) + " bytes).");
+        return FileResult::failure(fill(txn("The file {file} could not be read to its end ({count} of {size} byte).",
+                                            "The file {file} could not be read to its end ({count} of {size} bytes).",
+                                            length),
+                                        {{"file", fileName},
+                                         {"count", std::to_string(bytes.size())},
+                                         {"size", std::to_string(length)}}));
     }
     if (bytes.empty()) {
         why = FileSendStatus::EmptyPayload;
-        return FileResult::failure("The file " + fileName + " is empty.");
+        return FileResult::failure(fill(tx("The file {file} is empty."), {{"file", fileName}}));
     }
     // Its bytes may say it is no firmware at all (a setting saved under .bin): the update
     // would hand the instrument's loader a setting.
     if (const FileVerdict file = judgeFile(bytes, path); file.kind != FileKind::Firmware) {
         why = FileSendStatus::NotSetting;
-        return FileResult::failure("The file " + fileName + " is a " + fileKindText(file) + ", not a firmware image.");
+        // TRANSLATORS: {kind} is what the file is, as "setting message for bank 4" or "curve file".
+        return FileResult::failure(fill(tx("The file {file} is a {kind}, not a firmware image."),
+                                        {{"file", fileName}, {"kind", fileKindText(file)}}));
     }
     // Packed once; the blocks are views into it.
     packedPayload_ = packSevenInEight(bytes);
@@ -377,20 +415,20 @@ FileSendResult FileSender::sendSettingFile(MidiPorts& ports, int row) {
         }
         case SendOutcome::NoDevice:
             result.status = FileSendStatus::NoDevice;
-            result.reason = std::string(MIDI_OUTPUT_NOT_OPENED_TEXT);
+            result.reason = tx(MIDI_OUTPUT_NOT_OPENED_TEXT);
             break;
         case SendOutcome::OpenFailed:
             result.status = FileSendStatus::OpenFailed;
             result.reason = portOpenProblemIsKnown(ports.lastOpenError())
-                                ? portOpenProblemText(PortSide::Output, ports.lastPortName(PortSide::Output),
-                                                      ports.lastOpenError()) +
-                                      "."
-                                : "the MIDI output could not be opened.";
+                                ? sentence(portOpenProblemText(PortSide::Output, ports.lastPortName(PortSide::Output),
+                                                               ports.lastOpenError()))
+                                : tx("the MIDI output could not be opened.");
             break;
         case SendOutcome::Lost:
             result.status = FileSendStatus::Lost;
-            result.reason = portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output)) +
-                            " while the file was sent: it did not arrive whole.";
+            // TRANSLATORS: {problem} is "the MIDI output "NAME" went away (unplugged or switched off)".
+            result.reason = fill(tx("{problem} while the file was sent: it did not arrive whole."),
+                                 {{"problem", portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output))}});
             break;
     }
     return result;
@@ -406,7 +444,7 @@ SettingSendReport FileSender::sendSettingFiles(MidiPorts& ports, SendListener* l
         // Once the output went away the files after it are not tried: each would only say so again.
         if (!report.rows.empty() && report.rows.back().status == FileSendStatus::Lost) {
             report.rows.push_back(FileSendResult{row, name(row), FileSendStatus::Lost,
-                                                 "not sent: the MIDI output went away before it.", {}, {}});
+                                                 tx("not sent: the MIDI output went away before it."), {}, {}});
             continue;
         }
         if (listener) listener->fileStarting(row);
@@ -427,14 +465,15 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
     HandshakeResult result;
     const int row = firstNumberedRow();
     if (row < 0) {
-        result.message = "There is no file to send.";
+        result.message = tx("There is no file to send.");
         return result;
     }
     // The image is read before anything is opened: a file that cannot be sent starts no
     // transfer and no wait.
     if (FileResult r = prepareFile(row, &result.fileProblem); !r) {
         result.outcome = HandshakeOutcome::FileProblem;
-        result.message = r.error + " Nothing was sent.";
+        // TRANSLATORS: {problem} is a whole sentence on what is wrong with the file.
+        result.message = fill(tx("{problem} Nothing was sent."), {{"problem", r.error}});
         return result;
     }
     result.blocksTotal = blocksTotal_;
@@ -445,15 +484,15 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
         if (input.status() == MidiInput::Status::NoDevice) {
             result.outcome = HandshakeOutcome::NoDevice;
             result.missingPort = PortSide::Input;
-            result.message = MIDI_INPUT_NOT_OPENED_TEXT;
+            result.message = tx(MIDI_INPUT_NOT_OPENED_TEXT);
         } else if (portOpenProblemIsKnown(input.openError())) {
             result.outcome = HandshakeOutcome::InputFailed;
-            result.message = capitalised(portOpenProblemText(PortSide::Input, input.portName(), input.openError())) +
-                             ". Nothing was sent.";
+            result.message = nothingSentBecause(
+                capitalised(portOpenProblemText(PortSide::Input, input.portName(), input.openError())));
         } else {
             result.outcome = HandshakeOutcome::InputFailed;
-            result.message = "The MIDI input could not be opened (" + describeOpenError(input.openError()) +
-                             "). Nothing was sent.";
+            result.message = fill(tx("The MIDI input could not be opened ({reason}). Nothing was sent."),
+                                  {{"reason", describeOpenError(input.openError())}});
         }
         return result;
     }
@@ -470,23 +509,30 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
         result.blocksSent = blocksSent_;
         return result;
     };
-    // The instrument keeps no half update: it waits for a new header.
-    static const std::string RESUME_TEXT =
-        " The instrument waits for a new start: connect it again and send the image again to update it.";
+    // The instrument keeps no half update: it waits for a new header. Patterns with
+    // {block} and {total}, and {problem} for the port that went away.
+    const auto blockText = [&](const char* pattern, int block, const std::string& problem = {}) {
+        return fill(tx(pattern),
+                    {{"block", std::to_string(block)}, {"total", std::to_string(blocksTotal_)}, {"problem", problem}});
+    };
     const auto outputLostText = [&](bool inBlock) {
-        return portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output), true) +
-               (!inBlock ? " before block 1 of " + std::to_string(blocksTotal_)
-                                 : " during block " + std::to_string(blocksSent_ + 1) + " of " +
-                                       std::to_string(blocksTotal_)) +
-               ": the update did not finish." + RESUME_TEXT;
+        const std::string gone = portWentAwayText(PortSide::Output, ports.lastPortName(PortSide::Output), true);
+        // TRANSLATORS: {problem} is "The MIDI output "NAME" went away (unplugged or switched off)".
+        return !inBlock ? blockText(N_("{problem} before block 1 of {total}: the update did not finish. The instrument "
+                                       "waits for a new start: connect it again and send the image again to update it."),
+                                    1, gone)
+                        : blockText(N_("{problem} during block {block} of {total}: the update did not finish. The "
+                                       "instrument waits for a new start: connect it again and send the image again to "
+                                       "update it."),
+                                    blocksSent_ + 1, gone);
     };
     const auto cancelledText = [&] {
-        return blocksSent_ == 0
-                   ? "Update cancelled before block 1 of " + std::to_string(blocksTotal_) +
-                         ". The device waits for a new header: send the file again to update it."
-                   : "Update cancelled after block " + std::to_string(blocksSent_) + " of " +
-                         std::to_string(blocksTotal_) +
-                         ". The device waits for a new header: send the file again to update it.";
+        return blocksSent_ == 0 ? blockText(N_("Update cancelled before block 1 of {total}. The device waits for a new "
+                                               "header: send the file again to update it."),
+                                            1)
+                                : blockText(N_("Update cancelled after block {block} of {total}. The device waits for a "
+                                               "new header: send the file again to update it."),
+                                            blocksSent_);
     };
     if (stopRequested.load()) return finish(HandshakeOutcome::Cancelled, cancelledText());
 
@@ -495,14 +541,13 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
     switch (ports.sendSysExOnce(transferHeaderMessage(blocksTotal_), TRANSFER_HEADER_PROFILE)) {
         case SendOutcome::Sent: break;
         case SendOutcome::NoDevice:
-            return finish(HandshakeOutcome::NoDevice, MIDI_OUTPUT_NOT_OPENED_TEXT);
+            return finish(HandshakeOutcome::NoDevice, tx(MIDI_OUTPUT_NOT_OPENED_TEXT));
         case SendOutcome::OpenFailed:
             if (portOpenProblemIsKnown(ports.lastOpenError()))
                 return finish(HandshakeOutcome::OutputFailed,
-                              capitalised(portOpenProblemText(PortSide::Output, ports.lastPortName(PortSide::Output),
-                                                              ports.lastOpenError())) +
-                                  ". Nothing was sent.");
-            return finish(HandshakeOutcome::OutputFailed, "The MIDI output could not be opened. Nothing was sent.");
+                              nothingSentBecause(capitalised(portOpenProblemText(
+                                  PortSide::Output, ports.lastPortName(PortSide::Output), ports.lastOpenError()))));
+            return finish(HandshakeOutcome::OutputFailed, tx("The MIDI output could not be opened. Nothing was sent."));
         case SendOutcome::Lost:
             return finish(HandshakeOutcome::OutputLost, outputLostText(false));
     }
@@ -522,14 +567,20 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
         if (reply.outcome == ReplyOutcome::Stopped) return finish(HandshakeOutcome::Cancelled, cancelledText());
         if (reply.outcome == ReplyOutcome::InputLost && reply.lastDriverError == MIDI_PORT_GONE)
             return finish(HandshakeOutcome::InputLost,
-                          portWentAwayText(PortSide::Input, input.portName(), true) + " after block " +
-                              std::to_string(blocksSent_) + " of " + std::to_string(blocksTotal_) +
-                              ": the update did not finish." + RESUME_TEXT);
+                          // TRANSLATORS: {problem} is "The MIDI input "NAME" went away (unplugged or switched off)".
+                          blockText(N_("{problem} after block {block} of {total}: the update did not finish. The "
+                                       "instrument waits for a new start: connect it again and send the image again to "
+                                       "update it."),
+                                    blocksSent_, portWentAwayText(PortSide::Input, input.portName(), true)));
         if (reply.outcome == ReplyOutcome::NoInput || reply.outcome == ReplyOutcome::InputLost) {
-            const std::string why = reply.lastDriverError < 0 ? describeMidiError(reply.lastDriverError) : "closed";
+            // TRANSLATORS: the input was closed under the transfer.
+            const std::string why = reply.lastDriverError < 0 ? describeMidiError(reply.lastDriverError) : tx("closed");
             return finish(HandshakeOutcome::InputLost,
-                          "The MIDI input stopped working (" + why + ") after block " + std::to_string(blocksSent_) +
-                              " of " + std::to_string(blocksTotal_) + ": the update did not finish.");
+                          fill(tx("The MIDI input stopped working ({reason}) after block {block} of {total}: the update "
+                                  "did not finish."),
+                               {{"reason", why},
+                                {"block", std::to_string(blocksSent_)},
+                                {"total", std::to_string(blocksTotal_)}}));
         }
         // The silence is counted from the last acknowledgement on every round, whatever the
         // wait brought: a line that keeps sending other messages holds no wait of its own
@@ -557,11 +608,12 @@ HandshakeResult FileSender::runHandshakeTransfer(MidiPorts& ports,
             switch (ports.openTransferOutput()) {
                 case SendOutcome::Sent: break;
                 case SendOutcome::NoDevice:
-                    return finish(HandshakeOutcome::NoDevice, MIDI_OUTPUT_NOT_OPENED_TEXT);
+                    return finish(HandshakeOutcome::NoDevice, tx(MIDI_OUTPUT_NOT_OPENED_TEXT));
                 case SendOutcome::OpenFailed:
                     return finish(HandshakeOutcome::OutputFailed,
-                                  "The MIDI output could not be opened for block 1 of " + std::to_string(blocksTotal_) +
-                                      ": the update did not start.");
+                                  blockText(N_("The MIDI output could not be opened for block 1 of {total}: the update "
+                                               "did not start."),
+                                            1));
                 case SendOutcome::Lost: return finish(HandshakeOutcome::OutputLost, outputLostText(false));
             }
         }

@@ -30,6 +30,7 @@
 #include "model/library_files.h"
 #include "model/regular_file.h"
 #include "model/setting_format.h"
+#include "model/translatable.h"
 
 namespace tonarix {
 
@@ -138,13 +139,13 @@ struct SettingSendReport {
 // The status text after the setting files went: the success text when every numbered row
 // was sent, otherwise which files failed and why.
 inline constexpr const char* ALL_FILES_SENT_TEXT =
-    "All files succeed in sending, you can exit or send again!";
+    N_("All files succeed in sending, you can exit or send again!");
 std::string settingSendSummary(const SettingSendReport& report);
 // "The file " + name + " succeed in sending!"
 std::string fileSentText(const std::string& name);
 
 // How the Send File dialog is left, in its texts that name the way out.
-inline constexpr const char* SEND_DIALOG_CLOSE_HOW = "close this window";
+inline constexpr const char* SEND_DIALOG_CLOSE_HOW = N_("close this window");
 // The dialog's status when a setting send finds no output chosen: nothing was sent, and
 // "Device" in the main window chooses one.
 std::string noOutputChosenText();

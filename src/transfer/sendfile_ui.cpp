@@ -351,8 +351,8 @@ void Sendfile::blockSent(int blocksSent, int) {
 }
 
 void Sendfile::instrumentSilent(int blocksSent, int blocksTotal) {
-    setStatus(wxString::Format("The device does not answer (block %d of %d sent); still waiting. "
-                               "Click Cancel to stop.",
+    setStatus(wxString::Format(_("The device does not answer (block %d of %d sent); still waiting. "
+                                 "Click Cancel to stop."),
                                blocksSent, blocksTotal));
 }
 

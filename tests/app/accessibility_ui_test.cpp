@@ -194,6 +194,9 @@ protected:
 
 TEST_F(Tree, EveryControlOfTheMainWindowIsNamed) {
     openMain();
+    // The pages not on show are built when first needed; here all of them are read.
+    window->picturePanel().pages().buildAll();
+    guitest::pump(100);
     const std::vector<Node> tree = readTree();
     expectEveryControlNamed(tree);
     EXPECT_EQ(named(tree, "A.T Curve"), nullptr) << "a control that is never shown is in the tree";

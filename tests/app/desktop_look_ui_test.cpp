@@ -30,6 +30,8 @@
 #include "app/change_guard_ui.h"
 #include "app/command_row_ui.h"
 #include "app/library_panel_ui.h"
+#include "app/main_window_layout_ui.h"
+#include "app/picture_table.h"
 #include "app/picture_panel_ui.h"
 #include "app/tonarix_ui.h"
 #include "app/translations_ui.h"
@@ -140,6 +142,16 @@ std::vector<wxString> shownLabels(wxWindow* top) {
     return labels;
 }
 
+// The main window as the program opens it, on screen and settled (a window that never
+// shows fails the test that asked for it).
+Tonarix* shownMainWindow() {
+    auto* window = new Tonarix(nullptr);
+    window->Show();
+    EXPECT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
+    guitest::pump(200);
+    return window;
+}
+
 // Runs the "Look" tests in a copy of this program under another desktop; a copy that
 // does not end within its ceiling counts as failed.
 // With a screen size, on a display of its own that large (the windows at double
@@ -190,6 +202,8 @@ TEST(Look, SpeaksTheDesktopsLanguage) {
     testsupport::ScopedCwd cwd(dir.path());
     auto* window = new Tonarix(nullptr);
     auto* curves = new Ccurve(nullptr);
+    // The pages not on show are built when first needed; here all of them are read.
+    window->picturePanel().pages().buildAll();
     const std::vector<wxString> main = shownLabels(window);
     const std::vector<wxString> curve = shownLabels(curves);
     const auto has = [](const std::vector<wxString>& labels, const char* text) {
@@ -214,10 +228,7 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
     speakTheDesktopsLanguage();
     testsupport::TempDir dir;
     testsupport::ScopedCwd cwd(dir.path());
-    auto* window = new Tonarix(nullptr);
-    window->Show();
-    ASSERT_TRUE(guitest::waitFor([&] { return window->IsShownOnScreen(); }));
-    guitest::pump(200);
+    Tonarix* window = shownMainWindow();
     // Fitted: the window is as large as its content asks.
     EXPECT_EQ(window->GetClientSize(), window->GetSizer()->GetMinSize());
     for (int page = 0; page < 3; ++page) {
@@ -238,6 +249,35 @@ TEST(Look, MainWindowReadsAndFitsOnEveryPage) {
         f1->setMode(type);
         f1->setDisplayValue("01/001");
         checkReadable(f1, "F1 in mode " + std::to_string(type));
+    }
+    window->Destroy();
+    guitest::pump(50);
+}
+
+// The pages not on show at start are built when first needed, into the room their
+// controls were measured to take: under every desktop (and this test's own) nothing of
+// the window changes size when they arrive.
+TEST(Look, HiddenPagesArriveInTheRoomKeptForThem) {
+    speakTheDesktopsLanguage();
+    testsupport::TempDir dir;
+    testsupport::ScopedCwd cwd(dir.path());
+    Tonarix* window = shownMainWindow();
+    PicturePages& pages = window->picturePanel().pages();
+    EXPECT_FALSE(pages.built(PAGE_TRANSPORT_BUTTON));
+    EXPECT_FALSE(pages.built(PAGE_OTHER));
+    const wxSize windowSize = window->GetSize();
+    const wxSize bookSize = pages.book()->GetSize();
+    std::vector<wxSize> kept;
+    for (int p = 0; p < PICTURE_PAGE_COUNT; ++p) kept.push_back(pages.page(p)->GetBestSize());
+    for (int p : {PAGE_OTHER, PAGE_TRANSPORT_BUTTON}) {
+        window->picturePanel().showPage(static_cast<PicturePage>(p));
+        guitest::pump(100);
+        EXPECT_TRUE(pages.built(p));
+        pages.page(p)->InvalidateBestSize();
+        EXPECT_EQ(pages.page(p)->GetBestSize(), kept[static_cast<std::size_t>(p)]) << "page " << p;
+        EXPECT_EQ(window->GetSize(), windowSize) << "page " << p;
+        EXPECT_EQ(window->GetSizer()->GetMinSize(), window->GetClientSize()) << "page " << p;
+        EXPECT_EQ(pages.book()->GetSize(), bookSize) << "page " << p;
     }
     window->Destroy();
     guitest::pump(50);

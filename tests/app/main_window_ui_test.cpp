@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "app/app_texts.h"
+#include "app/editor_rules.h"
+#include "app/main_window_layout_ui.h"
 #include "app/picture_table.h"
 #include "app/assignment_panel_ui.h"
 #include "app/change_guard_ui.h"
@@ -271,6 +273,11 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
         const PictureInfo& info = pictureInfo(p);
         const ControlInfo& control = controlInfo(controlForPictureIndex(p));
         SCOPED_TRACE(control.label);
+        // Each page as the user sees it: chosen, so built and laid out on screen.
+        if (window->picturePanel().book()->GetSelection() != info.page) {
+            window->picturePanel().showPage(info.page);
+            guitest::pump(100);
+        }
         wxStaticBitmap* picture = window->picturePanel().pictureControl(p);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->GetParent(), window->picturePanel().page(info.page));
@@ -284,7 +291,9 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
         EXPECT_EQ(field, window->assignmentPanel().valueField(controlForPictureIndex(p)));
         EXPECT_EQ(field->GetParent(), window->picturePanel().page(info.page));
         EXPECT_EQ(field->GetSize().x, 60);
-        // the widest text fits inside the field's frame
+        // the widest text fits inside the field's frame (shown in it: the toolkit counts
+        // the offset of the centred text it shows as part of the frame)
+        field->ChangeValue(wxT("16/C#-2"));
         EXPECT_LE(field->GetSizeFromTextSize(field->GetTextExtent("16/C#-2").x).x, 60);
         EXPECT_TRUE(field->HasFlag(wxTE_CENTRE));
         const bool editable = control.valueFieldId == ID_K1_VALUE ||
@@ -309,6 +318,63 @@ TEST_F(MainWindow, PicturePagesHoldEveryPictureAboveItsValueField) {
 
 // The never shown "A.T Curve" has no control at all, so that a screen reader does not
 // find it either; its id still opens the curve editor (curve editor tests).
+// The pages not on show are built when first needed. What happened before (an
+// assignment, another data type, another layer) is there when the page arrives: its
+// fields show the model, are enabled as the data type says and tell their meaning.
+TEST_F(MainWindow, APageBuiltLateShowsWhatHappenedBeforeIt) {
+    show();
+    PicturePages& pages = window->picturePanel().pages();
+    ASSERT_FALSE(pages.built(PAGE_TRANSPORT_BUTTON));
+    ASSERT_FALSE(pages.built(PAGE_OTHER));
+    SettingEditor& editor = window->settingEditor();
+    const int f2 = FIRST_BUTTON + 1, pedal = FIRST_OTHER + OTHER_PEDAL_A;
+    ASSERT_TRUE(editor.assign(f2, KIND_NOTE, 3, 61));
+    ASSERT_TRUE(editor.assign(pedal, KIND_CONTROLLER, 5, 64));
+    // Notes go only to F1-F6: the data type greys every other field, on every page.
+    wxRadioButton* note = window->assignmentPanel().dataTypeRadio(1);
+    note->SetValue(true);
+    wxCommandEvent chosen(wxEVT_RADIOBUTTON, note->GetId());
+    chosen.SetEventObject(note);
+    note->ProcessWindowEvent(chosen);
+    guitest::pump(50);
+    // The data type turned to the buttons' page, which is built now; the other is not.
+    EXPECT_TRUE(pages.built(PAGE_TRANSPORT_BUTTON));
+    EXPECT_FALSE(pages.built(PAGE_OTHER));
+    window->picturePanel().showPage(PAGE_OTHER);
+    guitest::pump(50);
+    for (int c : {f2, pedal, FIRST_TRANSPORT, FIRST_OTHER + OTHER_TOUCH}) {
+        SCOPED_TRACE(controlInfo(c).label);
+        MyTextCtrl* field = pages.builtField(c);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(shown(field), shownFieldText(c, editor.shown(c)).substr(0, 6));
+        EXPECT_EQ(field->IsEnabled(), fieldEnabledForDataType(c, MODE_NOTE));
+        EXPECT_FALSE(field->GetToolTipText().empty());
+        EXPECT_EQ(find<MyTextCtrl>(controlInfo(c).valueFieldId), field);
+    }
+    EXPECT_EQ(shown(pages.builtField(f2)), "03/C#3");
+    EXPECT_EQ(shown(pages.builtField(pedal)), "05/064");
+}
+
+// The user's own way to a page never shown: Ctrl+Page Down in a field of the first page
+// turns to the next page, which is built before it shows and shows the model.
+TEST_F(MainWindow, TheKeyboardTurnsToAPageNeverBuilt) {
+    show();
+    PicturePages& pages = window->picturePanel().pages();
+    ASSERT_FALSE(pages.built(PAGE_TRANSPORT_BUTTON));
+    pages.builtField(FIRST_KNOB)->SetFocus();
+    guitest::pump(50);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_PAGEDOWN, wxMOD_CONTROL);
+    ASSERT_TRUE(guitest::waitFor([&] { return pages.book()->GetSelection() == PAGE_TRANSPORT_BUTTON; }));
+    EXPECT_TRUE(pages.built(PAGE_TRANSPORT_BUTTON));
+    EXPECT_FALSE(pages.built(PAGE_OTHER));
+    MyTextCtrl* f1 = pages.builtField(FIRST_BUTTON);
+    ASSERT_NE(f1, nullptr);
+    EXPECT_TRUE(guitest::waitFor([&] { return f1->IsShownOnScreen(); }));
+    const SettingEditor& editor = window->settingEditor();
+    EXPECT_EQ(shown(f1), shownFieldText(FIRST_BUTTON, editor.shown(FIRST_BUTTON)).substr(0, 6));
+}
+
 TEST_F(MainWindow, ATCurveHasNoControlAndTakesNoRoom) {
     show();
     EXPECT_EQ(window->FindWindow(ID_ATCURVE), nullptr);

@@ -52,7 +52,8 @@ for f in /usr/bin/tonarix /usr/bin/tonarix-launcher "/usr/share/applications/$ap
   grep -qxF "$f" "$work/editor.files" || fail "the tonarix package lacks $f"
 done
 for f in /usr/bin/tonarix-cli /usr/share/man/man1/tonarix-cli.1.gz /usr/share/doc/tonarix-cli/copyright \
-         /usr/share/doc/tonarix-cli/changelog.gz; do
+         /usr/share/doc/tonarix-cli/changelog.gz /usr/share/locale/de/LC_MESSAGES/tonarix.mo \
+         /usr/share/locale/fr/LC_MESSAGES/tonarix.mo; do
   grep -qxF "$f" "$work/cli.files" || fail "the tonarix-cli package lacks $f"
 done
 # No file in both (they could not be installed together), none of the editor's in tonarix-cli.
@@ -63,7 +64,7 @@ grep -q 'tonarix-cli' "$work/editor.files" && fail "the tonarix package holds to
 # --- The dependencies: the editor's toolkit and PortMidi; tonarix-cli no toolkit at all
 editor_depends=$(dpkg-deb -f "$editor_deb" Depends)
 cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
-for lib in libwxgtk3.2 libportmidi0 libasound2 libc6; do
+for lib in libwxgtk3.2 libportmidi0 libasound2 libc6 "tonarix-cli (= $version)"; do
   printf '%s' "$editor_depends" | grep -q "$lib" || fail "tonarix does not depend on $lib: $editor_depends"
 done
 for lib in libportmidi0 libasound2 libc6; do
@@ -93,6 +94,13 @@ root="$work/root"
 dpkg-deb -x "$editor_deb" "$root"
 dpkg-deb -x "$cli_deb" "$root"
 [ "$("$root/usr/bin/tonarix-cli" --version | head -n1)" = "tonarix-cli $version" ] || fail "the packaged tonarix-cli does not run"
+# tonarix-cli alone speaks the user's language, from its own package's catalogues.
+if locale -a 2>/dev/null | grep -qx de_DE.utf8; then
+  env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 "$root/usr/bin/tonarix-cli" help 2>&1 |
+    grep -q '^Aufruf: tonarix-cli COMMAND' || fail "the packaged tonarix-cli does not speak German"
+else
+  fail "the locale de_DE.UTF-8 is not installed: tools/install-deps.sh test compiles it"
+fi
 [ "$(env -u DISPLAY "$root/usr/bin/tonarix" --version | head -n1)" = "tonarix $version" ] || fail "the packaged tonarix does not run"
 env -u DISPLAY HOME="$work/home" "$root/usr/bin/tonarix-launcher" --version >/dev/null || fail "the packaged launcher does not start the editor"
 grep -qx "Exec=/usr/bin/tonarix-launcher %f" "$root/usr/share/applications/$app_id.desktop" ||

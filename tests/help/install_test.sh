@@ -2,8 +2,9 @@
 # The install tree: `cmake --install` into a throw-away prefix (with a space in its
 # path, as a user's folders may have) must hold the editor, tonarix-cli, the launcher,
 # a valid desktop entry that starts the launcher, the icon in every size, the whole user
-# guide, the manual pages, the AppStream metainfo and the licence; and the launcher must start the editor in the user's data folder with the
-# guide beside its library, without touching the user's own files.
+# guide, the manual pages, the AppStream metainfo and the licence; tonarix-cli must speak
+# German from the installed catalogues; and the launcher must start the editor in the
+# user's data folder with the guide beside its library, without touching the user's own files.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -u
@@ -27,6 +28,13 @@ for program in tonarix tonarix-cli tonarix-launcher; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
 done
 "$prefix/bin/tonarix-cli" help >/dev/null 2>&1 || fail "the installed tonarix-cli does not run"
+# It speaks the user's language from the installed catalogues (share/locale).
+if locale -a 2>/dev/null | grep -qx de_DE.utf8; then
+  env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 "$prefix/bin/tonarix-cli" help 2>&1 |
+    grep -q '^Aufruf: tonarix-cli COMMAND' || fail "the installed tonarix-cli does not speak German under LANG=de_DE.UTF-8"
+else
+  fail "the locale de_DE.UTF-8 is not installed: tools/install-deps.sh test compiles it"
+fi
 
 # --- The desktop entry
 app_id=$(sed -n 's/^.*TONARIX_APP_ID *\([^ )]*\)).*$/\1/p' "$src/CMakeLists.txt" | head -n1)

@@ -11,28 +11,18 @@
 #include "model/controls.h"
 #include "model/device_setting.h"
 #include "model/setting_format.h"
+#include "support/assignments.h"
 
 using namespace tonarix;
 
 namespace {
 
 // Control numbers by label, so that the table reads as the instrument does.
-int C(const std::string& label) {
-    for (int c = 0; c < CONTROL_COUNT; ++c)
-        if (label == controlInfo(c).label) return c;
-    ADD_FAILURE() << "no control " << label;
-    return 0;
-}
+int C(const std::string& label) { return testsupport::controlLabelled(label); }
 
-Assignment cc(int channel, int number) {
-    return {KIND_CONTROLLER, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(number), 0};
-}
-Assignment program(int channel, int number) {
-    return {KIND_PROGRAM, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(number), 0};
-}
-Assignment note(int channel, int number) {
-    return {KIND_NOTE, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(number), 0};
-}
+Assignment cc(int channel, int number) { return testsupport::controllerOn(channel, number); }
+Assignment program(int channel, int number) { return testsupport::programOn(channel, number); }
+Assignment note(int channel, int number) { return testsupport::noteOn(channel, number); }
 
 // The findings in lint's first three columns, one per line.
 std::string summary(const std::vector<CheckFinding>& findings) {
