@@ -505,6 +505,9 @@ void PicturePages::reserve(int page) {
         for (const PictureColumns& group : groups) centreOverFields(group);
     measures.label->Destroy();
     measures.box->Destroy();
+    // An empty panel would take the focus itself: a screen reader would meet an unnamed
+    // stop where the page's controls will be. Built, the page's controls take it.
+    panel->SetCanFocus(false);
 }
 
 void PicturePages::attachField(int control) {

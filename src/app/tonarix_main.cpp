@@ -22,7 +22,9 @@
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
+#include "model/gettext_translations.h"
 #include "model/library_files.h"
+#include "model/message_text.h"
 #include "version.h"
 #include "widgets/readable_style_ui.h"
 
@@ -90,8 +92,14 @@ wxIMPLEMENT_APP_NO_MAIN(TonarixApp);
 int main(int argc, char** argv) {
     // The command line is read before the toolkit starts, so that --help and --version
     // work without a display and a wrong option opens no window.
-    const tonarix::EditorCommandLine line =
-        tonarix::parseEditorCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    tonarix::EditorCommandLine line = tonarix::parseEditorCommandLine(args);
+    if (line.action != tonarix::EditorCommandLine::Action::Run) {
+        // Only what is printed before the toolkit starts: the windows' catalogue is the
+        // toolkit's own, set up with it. Read again, the refusal is in the user's words.
+        tonarix::setUpGettextTranslations();
+        line = tonarix::parseEditorCommandLine(args);
+    }
     switch (line.action) {
         case tonarix::EditorCommandLine::Action::Help:
             std::fputs(tonarix::editorHelpText().c_str(), stdout);
@@ -100,8 +108,8 @@ int main(int argc, char** argv) {
             std::fputs(tonarix::versionNotice("tonarix").c_str(), stdout);
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         case tonarix::EditorCommandLine::Action::UsageError:
-            std::fprintf(stderr, "tonarix: %s\n%sTry \"tonarix --help\" for more.\n", line.error.c_str(),
-                         tonarix::editorUsageHint().c_str());
+            std::fprintf(stderr, "tonarix: %s\n%s%s\n", line.error.c_str(), tonarix::editorUsageHint().c_str(),
+                         tonarix::tx("Try \"tonarix --help\" for more.").c_str());
             return 2;
         case tonarix::EditorCommandLine::Action::Run: break;
     }

@@ -8,13 +8,13 @@
 #include "cli/cli_ports.h"
 #include "cli/cli_signals.h"
 #include "cli/cli_streams.h"
-#include "cli/cli_translations.h"
 #include "midi/portmidi_driver.h"
+#include "model/gettext_translations.h"
 
 int main(int argc, char** argv) {
     tonarix::occupyClosedStandardDescriptors();
     tonarix::installWriteSignalHandlers();
-    tonarix::setUpCliTranslations();
+    tonarix::setUpGettextTranslations();
     std::vector<std::string> args(argv + 1, argv + argc);
     // Standard error stays std::cerr (unbuffered; the progress bar knows it as the terminal).
     tonarix::FdStreamBuf inBuffer(STDIN_FILENO), outBuffer(STDOUT_FILENO);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "cli/cli_progress.h"
-#include "cli/cli_translations.h"
+#include "model/gettext_translations.h"
 #include "cli_transfer_test_util.h"
 #include "midi/remembered_ports.h"
 #include "model/message_text.h"
@@ -215,7 +215,7 @@ protected:
         setenv("LANG", lang, 1);
         ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << lang;
         std::setlocale(LC_NUMERIC, "C");
-        useCliCatalogues(TONARIX_BINARY_DIR "/locale");
+        useGettextCatalogues(TONARIX_BINARY_DIR "/locale");
     }
 };
 

@@ -44,6 +44,18 @@ for case in "--help:0" "--version:0" "-h:0" "--bogus:2" "a.syx b.syx:2"; do
 done
 [ -z "$(ls -A "$work/cwd")" ] || fail "answering the command line left files behind: $(ls -A "$work/cwd")"
 
+# --- Before its toolkit starts the editor already speaks the user's language: its help
+# and a refused option come from the catalogues built beside it.
+if locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  env -u DISPLAY -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 "$editor" --help >"$work/out" 2>&1
+  grep -q '^Aufruf: tonarix' "$work/out" || fail "tonarix --help under German is not German: $(head -n1 "$work/out")"
+  env -u DISPLAY -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=de_DE.UTF-8 "$editor" --bogus >"$work/out" 2>"$work/err"
+  grep -q 'unbekannte Option --bogus' "$work/err" && grep -q 'tonarix --help' "$work/err" \
+    || fail "a refused option under German is not German: $(cat "$work/err")"
+else
+  fail "the locale de_DE.utf8 is not installed: tools/install-deps.sh test compiles it"
+fi
+
 # --- The manual pages: no warning from groff, the version in the title line
 for page in tonarix tonarix-launcher tonarix-cli; do
   man="$build/man/$page.1"

@@ -1,4 +1,4 @@
-#include "cli/cli_translations.h"
+#include "model/gettext_translations.h"
 
 #include <libintl.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@ std::string programPath() {
 }
 
 // gettext binds a domain to one folder: the nearest that holds any catalogue of ours,
-// so that a tonarix-cli run from its build folder speaks the catalogues built with it.
+// so that a program run from its build folder speaks the catalogues built with it.
 std::string nearestCatalogueFolder() {
     std::error_code ec;
     for (const std::string& folder : catalogueFolders(programPath())) {
@@ -44,17 +44,17 @@ std::string cataloguePlural(const char* singular, const char* plural, unsigned l
 
 }  // namespace
 
-void setUpCliTranslations() {
+void setUpGettextTranslations() {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     if (!environmentAsksForTranslation(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
         return;
     const std::string folder = nearestCatalogueFolder();
     if (folder.empty()) return;
-    useCliCatalogues(folder);
+    useGettextCatalogues(folder);
 }
 
-void useCliCatalogues(const std::string& folder) {
+void useGettextCatalogues(const std::string& folder) {
     bindtextdomain(DOMAIN, folder.c_str());
     bind_textdomain_codeset(DOMAIN, "UTF-8");
     installTranslator({catalogueText, cataloguePlural});
