@@ -696,11 +696,11 @@ MainWindowControls buildMainWindow(wxDialog& window, PicturePages& pages) {
 
     // What a screen reader calls the controls that have no label of their own, or whose
     // shown text is not their name (the choice shows its entry, padded to the right).
-    gtkSetAccessibleText(fileKindChoice, wxGetTranslation(wxT("Library file kind")), wxString());
-    gtkSetAccessibleText(fileList, wxGetTranslation(wxT("Library")), wxString());
-    gtkSetAccessibleText(channelBox, wxGetTranslation(wxT("Channel")), wxString());
-    gtkSetAccessibleText(dataList, wxGetTranslation(wxT("Data list")), wxString());
-    gtkSetAccessibleText(pictureBook, wxGetTranslation(wxT("Picture of the instrument")), wxString());
+    gtkSetAccessibleText(fileKindChoice, _("Library file kind"), wxString());
+    gtkSetAccessibleText(fileList, _("Library"), wxString());
+    gtkSetAccessibleText(channelBox, _("Channel"), wxString());
+    gtkSetAccessibleText(dataList, _("Data list"), wxString());
+    gtkSetAccessibleText(pictureBook, _("Picture of the instrument"), wxString());
     gtkNameWithoutPadding(self);
     return out;
 }

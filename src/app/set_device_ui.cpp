@@ -109,7 +109,7 @@ void SetDevice::followPorts() {
 void SetDevice::showWanted() {
     wxString note;
     const auto follow = [&](wxComboBox* combo, const std::vector<std::string>& names, const std::string& wanted,
-                            int32_t& chosen, const char* side) {
+                            int32_t& chosen, const wxString& gone) {
         if (wanted.empty()) return;
         const auto it = std::find(names.begin(), names.end(), wanted);
         if (it != names.end()) {
@@ -122,12 +122,12 @@ void SetDevice::showWanted() {
         }
         combo->SetSelection(wxNOT_FOUND);
         if (!note.empty()) note += wxT("\n");
-        note += wxString::Format(wxGetTranslation(wxT("The %s \"%s\" is not connected (it went away). Plug it in "
-                                                      "again: the list follows it.")),
-                                 side, wxString::FromUTF8(wanted.c_str()));
+        note += wxString::Format(gone, wxString::FromUTF8(wanted.c_str()));
     };
-    follow(midiInCombo, ports_->inputNames(), wantedInput_, chosenInput, "Midi In");
-    follow(midiOutCombo, ports_->outputNames(), wantedOutput_, chosenOutput, "Midi Out");
+    follow(midiInCombo, ports_->inputNames(), wantedInput_, chosenInput,
+           _("The Midi In \"%s\" is not connected (it went away). Plug it in again: the list follows it."));
+    follow(midiOutCombo, ports_->outputNames(), wantedOutput_, chosenOutput,
+           _("The Midi Out \"%s\" is not connected (it went away). Plug it in again: the list follows it."));
     if (note == portsNote->GetLabel() && portsNote->IsShown() == !note.empty()) return;
     showNote(portsNote, note);
 }
@@ -192,13 +192,13 @@ void SetDevice::CreateControls() {
 
     // Advanced: the output's pace, for an interface that drops SysEx sent faster than it
     // forwards it.
-    auto* advanced = new wxStaticBox(this, wxID_ANY, wxGetTranslation(wxT("Advanced: pace of Midi Out")));
+    auto* advanced = new wxStaticBox(this, wxID_ANY, _("Advanced: pace of Midi Out"));
     auto* advancedSizer = new wxStaticBoxSizer(advanced, wxVERTICAL);
     top->Add(advancedSizer, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 12);
     auto* paceGrid = new wxFlexGridSizer(2, 2, 4, 8);
     advancedSizer->Add(paceGrid, 0, wxALL, 4);
-    const wxString pieceText = wxGetTranslation(wxT("Largest piece (bytes, 0: whole)"));
-    const wxString pauseText = wxGetTranslation(wxT("Pause between pieces (ms)"));
+    const wxString pieceText = _("Largest piece (bytes, 0: whole)");
+    const wxString pauseText = _("Pause between pieces (ms)");
     paceGrid->Add(new wxStaticText(advanced, wxID_STATIC, pieceText), 0, wxALIGN_CENTER_VERTICAL);
     pieceSpin = new wxSpinCtrl(advanced, ID_PIECE_SPIN, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, 0, static_cast<int>(tonarix::MAX_PIECE_BYTES), 0);
@@ -207,7 +207,7 @@ void SetDevice::CreateControls() {
     pauseSpin = new wxSpinCtrl(advanced, ID_PAUSE_SPIN, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, 0, static_cast<int>(tonarix::MAX_PIECE_PAUSE_MS), 0);
     paceGrid->Add(pauseSpin, 0);
-    testButton = new wxButton(advanced, ID_TEST_BUTTON, wxGetTranslation(wxT("Test interface")));
+    testButton = new wxButton(advanced, ID_TEST_BUTTON, _("Test interface"));
     testButton->SetToolTip(wxGetTranslation(
         wxT("With the Midi Out looped back to the Midi In (a cable, or a loopback port), sends a test message in "
             "this pace and tells what came back")));
@@ -231,14 +231,14 @@ void SetDevice::CreateControls() {
                                 wxSize(70, -1), 0);
     cancel->SetDefault();
     buttons->Add(cancel, 0, wxALIGN_CENTER_VERTICAL, 2);
-    refresh->SetToolTip(wxGetTranslation(wxT("Look for connected MIDI ports again")));
+    refresh->SetToolTip(_("Look for connected MIDI ports again"));
     midiInCombo->SetToolTip(wxGetTranslation("The port Tonarix hears the instrument on"));
     midiOutCombo->SetToolTip(wxGetTranslation("The port Tonarix sends to the instrument through"));
     pieceSpin->SetToolTip(
         wxGetTranslation("0 sends each message whole; a smaller piece helps an interface that drops long messages"));
     pauseSpin->SetToolTip(wxGetTranslation("How long Tonarix waits after each piece"));
-    ok->SetToolTip(wxGetTranslation(wxT("Use the chosen ports; they are chosen again at the next start")));
-    cancel->SetToolTip(wxGetTranslation(wxT("Keep the ports as they were")));
+    ok->SetToolTip(_("Use the chosen ports; they are chosen again at the next start"));
+    cancel->SetToolTip(_("Keep the ports as they were"));
 
     noPortsNote = new wxStaticText(this, wxID_STATIC, wxEmptyString);
     noPortsNote->Hide();
@@ -356,7 +356,7 @@ void SetDevice::OnTestClick(wxCommandEvent&) {
     testing_ = true;
     stopTest_ = false;
     const wxString testTip = testButton->GetToolTipText();
-    testButton->SetLabel(wxGetTranslation(wxT("Stop test")));
+    testButton->SetLabel(_("Stop test"));
     testButton->SetToolTip(wxGetTranslation("End the test now"));
     tonarix::WaitControl wait;
     wait.stopRequested = &stopTest_;
@@ -365,7 +365,7 @@ void SetDevice::OnTestClick(wxCommandEvent&) {
     ports_->setRememberedPaces(paces);
     ports_->setSelections(before.input, before.output);
     testing_ = false;
-    testButton->SetLabel(wxGetTranslation(wxT("Test interface")));
+    testButton->SetLabel(_("Test interface"));
     testButton->SetToolTip(testTip);
     lastTestReport = result.message;
     showNote(portsNote, wxString::FromUTF8(result.message.c_str()));
