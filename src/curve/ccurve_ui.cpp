@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
@@ -232,6 +233,7 @@ bool Ccurve::Create(wxWindow* parent, wxWindowID id, const wxString& caption, co
     canvasBitmap_.Create(CANVAS_WIDTH, CANVAS_SHOWN_HEIGHT, 24);
     CreateControls();
     if (GetSizer()) GetSizer()->SetSizeHints(this);
+    fitIntoScreen();
     Layout();
     Centre(wxBOTH);
 
@@ -572,11 +574,31 @@ CurveSendResult Ccurve::sendCurve(const ResponseTable& table) {
     return result;
 }
 
+// At a large font on a small screen the editor would reach past the screen's lower
+// edge (and its buttons under a desktop's panel). The send status line is empty until a
+// send fails: there it gives up its room while empty and comes back with its text, for
+// which showSendStatus grows the window. Elsewhere it keeps its line, so that the
+// window does not change its height when a send fails.
+void Ccurve::fitIntoScreen() {
+    wxSizer* sizer = GetSizer();
+    if (!sizer) return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // Before the first show the toolkit may not know the title bar: two lines of the font.
+    int frame = std::max(0, GetSize().y - GetClientSize().y);
+    if (frame == 0) frame = 2 * GetCharHeight() + FromDIP(4);
+    if (sizer->GetMinSize().y + frame <= area.height) return;
+    statusOnlyWithText_ = true;
+    sendStatus_->Hide();
+    sizer->SetSizeHints(this);
+}
+
 void Ccurve::showSendStatus(const std::string& text) {
     const wxString label = wxString::FromUTF8(text);
     if (sendStatus_->GetLabelText() == label) return;
     sendStatus_->SetLabelText(label);
     sendStatus_->Wrap(STATUS_WIDTH);
+    if (statusOnlyWithText_) sendStatus_->Show(!label.empty());
     // A longer text takes more lines: grow to show it, never shrink what the user made
     // of the window, and let it not be made smaller than the text needs either.
     if (wxSizer* sizer = GetSizer()) {

@@ -200,6 +200,7 @@ private:
     void showStatusForPress();
     void tell(const std::string& message, long icon);
     void showSendStatus(const std::string& text);
+    void fitIntoScreen();
     bool askBeforeSending(const char* question);
     bool askYesNo(const char* question);
     // Reads the curve file at row selection of the file list; a file that is no curve is
@@ -215,6 +216,7 @@ private:
     bool canvasStale_ = true;
     bool mouseCaptured_ = false;
     bool movedByKey_ = false;  // a key moved a point since the last send
+    bool statusOnlyWithText_ = false;  // a small screen: the empty send status takes no room
     unsigned long redrawCount_ = 0;
     wxPoint hintPosition_;
 

@@ -583,6 +583,21 @@ TEST(Look, CurveEditorReadsAndFits) {
     EXPECT_EQ(editor->GetClientSize(), editor->GetSizer()->GetMinSize());
     checkFits(editor, "curve editor");
     for (std::size_t row = 0; row < OUTPUT_COLUMN_ROWS; ++row) checkReadable(editor->outputBox(row), "output box");
+    // With a desktop's title bar (two lines of the font where the server draws none) the
+    // editor still fits the screen: on a small one its empty send status gives up its
+    // room, and a send that fails brings it back with every line of its text.
+    const int titleBar =
+        editor->GetSize().y > editor->GetClientSize().y ? 0 : 2 * editor->GetCharHeight() + editor->FromDIP(4);
+    EXPECT_LE(editor->GetSize().y + titleBar, workAreaOf(editor).height)
+        << "the curve editor, " << editor->GetSize().y << " px high, reaches past the screen's edge";
+    editor->sendCurve(editor->editor().table);  // no output: the status line tells it
+    guitest::pump(100);
+    wxStaticText* status = editor->sendStatusLine();
+    EXPECT_TRUE(status->IsShown());
+    EXPECT_FALSE(status->GetLabelText().empty());
+    const int lines = static_cast<int>(status->GetLabel().Freq('\n')) + 1;
+    EXPECT_GE(status->GetSize().y, lines * status->GetCharHeight()) << status->GetLabel();
+    EXPECT_LE(status->GetRect().GetBottom(), editor->GetClientSize().y) << status->GetLabel();
     editor->Destroy();
     guitest::pump(50);
 }
