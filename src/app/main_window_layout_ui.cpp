@@ -13,7 +13,6 @@
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
-#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -381,6 +380,21 @@ void buildOtherPage(PageBuilder& pb, wxPanel* page, std::vector<PictureColumns>&
         return column;
     };
     const auto separator = [&] { PageBuilder::spacer(groups, 0, 1, ALL | CV, 5); };
+    // A group of one control: its label, the picture between two spacers, its field.
+    const auto onePictureGroup = [&](const char* title, const char* name, int control, int labelBorder,
+                                     int widthAbove, int widthBelow) {
+        auto* column = groupColumn(title);
+        auto* label = pb.row(column, L | R | CH, labelBorder);
+        pb.label(label, name);
+        PageBuilder::spacer(column, widthAbove, 12, ALL | CH, 5);
+        auto* picture = pb.row(column, L | R | CH, 5);
+        pb.picture(picture, control, ALL | CV, 5);
+        PageBuilder::spacer(column, widthBelow, 12, ALL | CH, 5);
+        auto* value = pb.row(column, L | R | CH, 3);
+        pb.field(value, control, CV, 1);
+        auto* empty = pb.row(column, L | R | CH, 3);
+        gap(empty, 3);
+    };
 
     // WHEEL: pictures 30 (Pitch Bend) and 31 (Modulation)
     {
@@ -405,19 +419,7 @@ void buildOtherPage(PageBuilder& pb, wxPanel* page, std::vector<PictureColumns>&
     separator();
 
     // BREATH: picture 0
-    {
-        auto* column = groupColumn(N_("BREATH"));
-        auto* label = pb.row(column, L | R | CH, 5);
-        pb.label(label, N_("B.C"));
-        PageBuilder::spacer(column, 28, 12, ALL | CH, 5);
-        auto* picture = pb.row(column, L | R | CH, 5);
-        pb.picture(picture, 0, ALL | CV, 5);
-        PageBuilder::spacer(column, 28, 12, ALL | CH, 5);
-        auto* value = pb.row(column, L | R | CH, 3);
-        pb.field(value, 0, CV, 1);
-        auto* empty = pb.row(column, L | R | CH, 3);
-        gap(empty, 3);
-    }
+    onePictureGroup(N_("BREATH"), N_("B.C"), 0, 5, 28, 28);
     separator();
 
     // PEDAL: pictures 32 (Pedal A) and 33 (Pedal B)
@@ -445,19 +447,7 @@ void buildOtherPage(PageBuilder& pb, wxPanel* page, std::vector<PictureColumns>&
     separator();
 
     // AFTER TOUCH: picture 34
-    {
-        auto* column = groupColumn(N_("AFTER TOUCH"));
-        auto* label = pb.row(column, L | R | CH, 10);
-        pb.label(label, N_("     Touch     "));
-        PageBuilder::spacer(column, 27, 12, ALL | CH, 5);
-        auto* picture = pb.row(column, L | R | CH, 5);
-        pb.picture(picture, 34, ALL | CV, 5);
-        PageBuilder::spacer(column, 0, 12, ALL | CH, 5);
-        auto* value = pb.row(column, L | R | CH, 3);
-        pb.field(value, 34, CV, 1);
-        auto* empty = pb.row(column, L | R | CH, 3);
-        gap(empty, 3);
-    }
+    onePictureGroup(N_("AFTER TOUCH"), N_("     Touch     "), 34, 10, 27, 0);
 }
 
 using PageBuild = void (*)(PageBuilder&, wxPanel*, std::vector<PictureColumns>&);
@@ -733,15 +723,7 @@ void breakCommandRow(wxBoxSizer& rows) {
 void fitMainWindowIntoScreen(wxDialog& window, const MainWindowControls& controls, PicturePages& pages) {
     wxSizer* sizer = window.GetSizer();
     if (!sizer) return;
-    const int display = wxDisplay::GetFromWindow(&window);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    // The frame's title bar and borders take their share of the screen. Before the first
-    // window is shown the toolkit may not know them yet: a title bar of two lines of the
-    // font is assumed then.
-    wxSize frame(std::max(0, window.GetSize().x - window.GetClientSize().x),
-                 std::max(0, window.GetSize().y - window.GetClientSize().y));
-    if (frame.y == 0) frame.y = 2 * window.GetCharHeight() + window.FromDIP(4);
-    const wxSize room(area.width - frame.x, area.height - frame.y);
+    const wxSize room = contentRoomOnScreen(window);
     if (sizer->GetMinSize().x > room.x && controls.commandRows) breakCommandRow(*controls.commandRows);
     // Too high: the layer and data-type groups side by side, where the width allows.
     if (sizer->GetMinSize().y > room.y && controls.radioGroups) {

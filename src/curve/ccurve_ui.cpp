@@ -5,7 +5,6 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
@@ -582,12 +581,7 @@ CurveSendResult Ccurve::sendCurve(const ResponseTable& table) {
 void Ccurve::fitIntoScreen() {
     wxSizer* sizer = GetSizer();
     if (!sizer) return;
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    // Before the first show the toolkit may not know the title bar: two lines of the font.
-    int frame = std::max(0, GetSize().y - GetClientSize().y);
-    if (frame == 0) frame = 2 * GetCharHeight() + FromDIP(4);
-    if (sizer->GetMinSize().y + frame <= area.height) return;
+    if (sizer->GetMinSize().y <= contentRoomOnScreen(*this).y) return;
     statusOnlyWithText_ = true;
     sendStatus_->Hide();
     sizer->SetSizeHints(this);

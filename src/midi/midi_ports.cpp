@@ -508,9 +508,7 @@ void MidiPorts::closeTransferOutput() {
 // ---------------------------------------------------------------------------
 // Input
 
-MidiInput MidiPorts::openInput(int32_t deviceId) {
-    // A transfer's input: listening gives it up first and gets it back when it closes.
-    if (lentInputs_++ == 0 && listener_) listener_->yieldInput();
+MidiInput MidiPorts::openInputStream(int32_t deviceId) {
     MidiInput input;
     input.driver_ = &driver_;
     input.deviceId_ = deviceId;
@@ -522,13 +520,23 @@ MidiInput MidiPorts::openInput(int32_t deviceId) {
     if (rc != MIDI_NO_ERROR || !stream) {
         input.status_ = MidiInput::Status::OpenFailed;
         input.openError_ = rc != MIDI_NO_ERROR ? rc : MIDI_INTERNAL_ERROR;
-        inputReturned();
         return input;
     }
     input.stream_ = stream;
     input.ports_ = this;
     ++openStreams_;
     input.status_ = MidiInput::Status::Open;
+    return input;
+}
+
+MidiInput MidiPorts::openInput(int32_t deviceId) {
+    // A transfer's input: listening gives it up first and gets it back when it closes.
+    if (lentInputs_++ == 0 && listener_) listener_->yieldInput();
+    MidiInput input = openInputStream(deviceId);
+    if (input.status_ != MidiInput::Status::Open) {
+        inputReturned();
+        return input;
+    }
     input.lentBy_ = this;
     return input;
 }
@@ -538,24 +546,9 @@ void MidiPorts::inputReturned() {
 }
 
 MidiInput MidiPorts::openListeningInput(int32_t deviceId, int32_t filter) {
-    MidiInput input;
-    input.driver_ = &driver_;
-    input.deviceId_ = deviceId;
-    if (const std::optional<MidiDeviceInfo> info = driver_.deviceInfo(deviceId)) input.portName_ = info->name;
     driver_.startClock(1);
-    MidiStream stream = nullptr;
-    input.changesSeen_ = driver_.portChanges();
-    const int rc = driver_.openInput(&stream, deviceId, INPUT_BUFFER_SIZE);
-    if (rc != MIDI_NO_ERROR || !stream) {
-        input.status_ = MidiInput::Status::OpenFailed;
-        input.openError_ = rc != MIDI_NO_ERROR ? rc : MIDI_INTERNAL_ERROR;
-        return input;
-    }
-    input.stream_ = stream;
-    input.ports_ = this;
-    ++openStreams_;
-    input.status_ = MidiInput::Status::Open;
-    driver_.setFilter(stream, filter);
+    MidiInput input = openInputStream(deviceId);
+    if (input.status_ == MidiInput::Status::Open) driver_.setFilter(input.stream_, filter);
     return input;
 }
 

@@ -488,6 +488,8 @@ private:
                                    const char* text, std::string& missingName, bool input);
     std::string chosenName(const DeviceTable& table, int32_t selection) const;
     MidiInput openInput(int32_t deviceId);
+    // The open a transfer's input and listening's share.
+    MidiInput openInputStream(int32_t deviceId);
     void pause(Pause kind, size_t bytesWritten);
     void pauseFor(std::chrono::microseconds length);
     // Writes the message in the output's pace; false when a write failed or the port

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -91,6 +92,15 @@ void growLabelledControls(wxWindow* top, UnsizedButtons unsized) {
             growToBestSize(child);
         if (!child->IsTopLevel()) growLabelledControls(child, unsized);
     }
+}
+
+wxSize contentRoomOnScreen(wxWindow& window) {
+    const int display = wxDisplay::GetFromWindow(&window);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    wxSize frame(std::max(0, window.GetSize().x - window.GetClientSize().x),
+                 std::max(0, window.GetSize().y - window.GetClientSize().y));
+    if (frame.y == 0) frame.y = 2 * window.GetCharHeight() + window.FromDIP(4);
+    return {area.width - frame.x, area.height - frame.y};
 }
 
 }  // namespace tonarix

@@ -2,6 +2,7 @@
 // and the control grows to show its text whole at the user's font and scale.
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <initializer_list>
@@ -37,5 +38,10 @@ void growToLineHeight(wxTextCtrl* field);
 // command row), or at least as wide as the toolkit makes a button (a dialog's buttons).
 enum class UnsizedButtons { FitLabel, KeepToolkitWidth };
 void growLabelledControls(wxWindow* top, UnsizedButtons unsized = UnsizedButtons::FitLabel);
+
+// The room a top-level window's content has on the screen it is on: the screen's work
+// area less the window's title bar and borders. Before the first show the toolkit may
+// not know them yet: a title bar of two lines of the font is assumed then.
+wxSize contentRoomOnScreen(wxWindow& window);
 
 }  // namespace tonarix
