@@ -11,6 +11,7 @@
 #include <wx/stdpaths.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "midi/midi_notifier_ui.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
+#include "model/catalogue_places.h"
 #include "model/gettext_translations.h"
 #include "model/library_files.h"
 #include "model/message_text.h"
@@ -49,6 +51,15 @@ public:
     bool Initialize(int& argc, wxChar** argv) override {
         const tonarix::ToolkitWithoutGl withoutGl;
         return wxApp::Initialize(argc, argv);
+    }
+
+    // Every window asks this once as it is made; the locale's answer comes from wxWidgets'
+    // table of all languages, built for that one question (12 M instructions and 260 KB at
+    // start-up). English reads left to right without it.
+    wxLayoutDirection GetLayoutDirection() const override {
+        if (tonarix::environmentKeepsEnglish(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
+            return wxLayout_LeftToRight;
+        return wxApp::GetLayoutDirection();
     }
 
     bool OnInit() override {

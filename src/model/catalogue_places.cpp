@@ -19,17 +19,29 @@ std::vector<std::string> catalogueFolders(const std::string& programPath) {
             (bin / TONARIX_LOCALE_FROM_BIN).lexically_normal().string()};
 }
 
-bool environmentAsksForTranslation(const char* lcAll, const char* lcMessages, const char* lang) {
-    const char* chosen = nullptr;
+namespace {
+
+// The language part of the locale the C library reads for messages ("de_AT" of
+// "de_AT.UTF-8@euro"); empty when nothing is set.
+std::string messagesLocale(const char* lcAll, const char* lcMessages, const char* lang) {
     for (const char* value : {lcAll, lcMessages, lang})
         if (value && *value) {
-            chosen = value;
-            break;
+            const std::string name(value);
+            return name.substr(0, name.find_first_of(".@"));
         }
-    if (!chosen) return false;
-    const std::string name(chosen);
-    const std::string base = name.substr(0, name.find_first_of(".@"));
-    return base != "C" && base != "POSIX";
+    return {};
+}
+
+}  // namespace
+
+bool environmentAsksForTranslation(const char* lcAll, const char* lcMessages, const char* lang) {
+    const std::string base = messagesLocale(lcAll, lcMessages, lang);
+    return !base.empty() && base != "C" && base != "POSIX";
+}
+
+bool environmentKeepsEnglish(const char* lcAll, const char* lcMessages, const char* lang) {
+    const std::string base = messagesLocale(lcAll, lcMessages, lang);
+    return !environmentAsksForTranslation(lcAll, lcMessages, lang) || base == "en" || base.rfind("en_", 0) == 0;
 }
 
 }  // namespace tonarix

@@ -20,4 +20,8 @@ std::vector<std::string> catalogueFolders(const std::string& programPath);
 // gettext does, even when LANGUAGE names a language.
 bool environmentAsksForTranslation(const char* lcAll, const char* lcMessages, const char* lang);
 
+// Whether the texts stay in the program's own English under these values: no translation
+// asked for, or an English locale ("en", "en_GB.UTF-8"), which no catalogue changes.
+bool environmentKeepsEnglish(const char* lcAll, const char* lcMessages, const char* lang);
+
 }  // namespace tonarix
