@@ -60,6 +60,8 @@ void ListenUi::Exit(wxDialog* dialog) {
 
 ListenUi::~ListenUi() {
     Unregister();
+    listener_.reset();
+    stopWatch();
     stopTimer();
     if (monitor_) monitor_->Destroy();
 }
@@ -72,8 +74,10 @@ bool ListenUi::setListening(bool on) {
         return true;
     }
     if (!on) {
-        stopTimer();
+        // The listener first: closing its input may start the ticks that reopen it.
         listener_.reset();
+        stopWatch();
+        stopTimer();
         for (int c = 0; c < CONTROL_COUNT; ++c) {
             const auto i = static_cast<std::size_t>(c);
             litUntil_[i] = {};
@@ -85,6 +89,12 @@ bool ListenUi::setListening(bool on) {
         return true;
     }
     listener_ = std::make_unique<MidiListener>(midiPorts(), showRealTime_ ? LISTEN_FILTER_NONE : LISTEN_FILTER);
+    // The input is closing (Device, a transfer taking it, the port gone): nobody waits on
+    // its descriptor any more, and ticks notice when it can be opened again.
+    listener_->whenDescriptorCloses([this](int) {
+        stopWatch();
+        startTimer();
+    });
     std::string why;
     if (!listener_->start(why)) {
         listener_.reset();
@@ -97,12 +107,13 @@ bool ListenUi::setListening(bool on) {
     start_ = std::chrono::steady_clock::now();
     note_->SetLabel(wxString::Format(wxGetTranslation("Listening on \"%s\""), wxString::FromUTF8(listener_->portName())));
     showSummary(wxString::FromUTF8(check_.summary()));
+    wake_.woken(std::chrono::steady_clock::now());
     startTimer();
     return true;
 }
 
 void ListenUi::startTimer() {
-    stopTimer();
+    if (ticking()) return;
     // Every firing of a wxTimer makes the toolkit send idle and update events to all the
     // window's controls: at 100 a second that alone cost 1.5 % of a core.
     quietTimer_ = gtkStartQuietTimer(static_cast<int>(LISTEN_TICK.count()), &ListenUi::onQuietTimer, this);
@@ -119,14 +130,70 @@ int ListenUi::onQuietTimer(void* self) {
     // Called from the toolkit's main loop, outside wxWidgets' own handling of errors: a
     // failure ends listening with a word instead of unwinding through the toolkit.
     auto* ui = static_cast<ListenUi*>(self);
+    const unsigned id = ui->quietTimer_;
     try {
         ui->tick();
-        return 1;
+        // Going back to waiting stopped this timer.
+        return id != 0 && ui->quietTimer_ == id ? 1 : 0;
     } catch (const std::exception& e) {
         ui->quietTimer_ = 0;  // ended by returning 0
         ui->setListening(false);
         ui->showCannotListen(std::string("Listening stopped: ") + e.what());
         return 0;
+    }
+}
+
+int ListenUi::onArrival(int, unsigned, void* self) {
+    auto* ui = static_cast<ListenUi*>(self);
+    // One wake-up a watch: the ticks take over until the instrument is quiet again, and
+    // a descriptor that fails can wake it only once.
+    ui->watch_ = 0;
+    try {
+        if (!ui->listener_) return 0;
+        ui->wake_.woken(std::chrono::steady_clock::now());
+        ui->listener_->clearArrival();
+        ui->pace(ui->readInput());
+    } catch (const std::exception& e) {
+        ui->setListening(false);
+        ui->showCannotListen(std::string("Listening stopped: ") + e.what());
+    }
+    return 0;
+}
+
+bool ListenUi::waitOnDescriptor() {
+    if (watch_) return true;
+    const int fd = listener_ ? listener_->arrivalDescriptor() : -1;
+    if (fd < 0 || watchUnavailable_) return false;
+    watch_ = gtkWatchReadable(fd, &ListenUi::onArrival, this);
+    if (!watch_) {
+        watchUnavailable_ = true;
+        return false;
+    }
+    stopTimer();
+    return true;
+}
+
+void ListenUi::stopWatch() {
+    gtkStopWatch(watch_);
+    watch_ = 0;
+}
+
+void ListenUi::pace(bool heard) {
+    if (!listener_) return;
+    for (;;) {
+        const bool canWait = listener_->arrivalDescriptor() >= 0 && !watchUnavailable_;
+        switch (wake_.afterRead(std::chrono::steady_clock::now(), heard, canWait, litCount_ > 0 || monitorPending())) {
+            case ListenWake::Next::ClearAndRead:
+                listener_->clearArrival();
+                heard = readInput();
+                continue;
+            case ListenWake::Next::Wait:
+                if (waitOnDescriptor()) return;
+                break;
+            case ListenWake::Next::Tick: stopWatch(); break;
+        }
+        startTimer();
+        return;
     }
 }
 
@@ -176,6 +243,16 @@ void ListenUi::resumeAfterDevices() {
     showCannotListen(why);
 }
 
+void ListenUi::settingShown() {
+    settingDirty_ = true;
+    // Ticks compare the setting ten times a second; while none runs, it is done now.
+    if (!waitingForArrival() || !listener_ || listener_->state() != MidiListener::State::Listening) return;
+    check_.showSetting(view_.listenedSetting());
+    settingDirty_ = false;
+    updateMarks();
+    showSummary(wxString::FromUTF8(check_.summary()));
+}
+
 void ListenUi::showSummary(const wxString& text) {
     if (summary_->GetLabel() == text) return;
     summary_->SetLabel(text);
@@ -199,6 +276,11 @@ double ListenUi::secondsSinceStart() const {
 
 void ListenUi::tick() {
     if (!listener_) return;
+    pace(readInput());
+}
+
+bool ListenUi::readInput() {
+    if (!listener_) return false;
     heard_.clear();
     notices_.clear();
     listener_->poll(heard_, notices_);
@@ -209,9 +291,10 @@ void ListenUi::tick() {
         quietTicks_ = 0;
         settingDirty_ = true;
     }
+    const bool came = !heard_.empty() || !notices_.empty();
     // A silent instrument: nothing to light, nothing to put out (the common case, 100
-    // times a second, so it stops here).
-    if (heard_.empty() && litCount_ == 0 && !settingDirty_) return;
+    // times a second while it ticks, so it stops here).
+    if (heard_.empty() && litCount_ == 0 && !settingDirty_ && !monitorPending()) return came;
     const auto now = std::chrono::steady_clock::now();
     if (!heard_.empty()) {
         if (settingDirty_) {
@@ -257,6 +340,7 @@ void ListenUi::tick() {
     litCount_ = static_cast<int>(std::count(lit_.begin(), lit_.end(), true));
     updateMarks();
     if (monitor_) monitor_->refreshList();
+    return came;
 }
 
 void ListenUi::updateMarks() {

@@ -3,6 +3,9 @@
 // (midi/midi_listener.h) and is read every LISTEN_TICK; each message is matched against
 // the setting on show (app/touch_check.h), the controls that send it light up, checked
 // controls keep a mark, and with Learn on a touch selects the control's value field.
+// When the input has an arrival descriptor, a silent instrument costs no timer at all:
+// the toolkit's main loop watches the descriptor, and ticks run only while messages come
+// and a short while after (midi/listen_wake.h).
 #pragma once
 
 #include <wx/modalhook.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "app/touch_check.h"
+#include "midi/listen_wake.h"
 #include "midi/midi_listener.h"
 #include "model/controls.h"
 #include "app/listen_view.h"
@@ -63,8 +67,16 @@ public:
     void pauseForDevices();
     void resumeAfterDevices();
 
+    // Every change, load, undo and layer switch once the window shows it: the marks
+    // follow an edit at once, also while no tick runs.
+    void settingShown();
+
     // One read of the input, as the timer does it (tests call it to wait no tick).
     void tick();
+    // Whether it waits on the input's arrival descriptor now (no timer runs), and whether
+    // the reading timer runs.
+    bool waitingForArrival() const { return watch_ != 0; }
+    bool ticking() const { return quietTimer_ != 0 || timer_.IsRunning(); }
     const tonarix::TouchCheck& check() const { return check_; }
     wxString noteText() const;
     wxString summaryText() const;
@@ -90,8 +102,19 @@ private:
     void startTimer();
     void stopTimer();
     static int onQuietTimer(void* self);
+    // Reads once; whether anything came (messages or a notice).
+    bool readInput();
+    // After a read: ticks on, or waits on the descriptor (wake_ decides).
+    void pace(bool heard);
+    bool waitOnDescriptor();
+    bool monitorPending() const { return monitor_ && monitor_->listPending(); }
+    void stopWatch();
+    static int onArrival(int fd, unsigned condition, void* self);
     unsigned quietTimer_ = 0;
     wxTimer timer_;
+    tonarix::ListenWake wake_;
+    unsigned watch_ = 0;
+    bool watchUnavailable_ = false;  // the toolkit offers no watch: ticks only
     std::unique_ptr<tonarix::MidiListener> listener_;
     tonarix::TouchCheck check_;
     bool settingDirty_ = true;

@@ -31,6 +31,8 @@ public:
     void note(const wxString& text);
     // Brings the list up to date when something was added since the last time.
     void refreshList();
+    // Lines added that the list does not show yet (refreshList shows them once it may).
+    bool listPending() const { return dirty_; }
 
     const tonarix::MonitorLog& log() const { return log_; }
     wxToggleButton* pauseButton() const { return pause_; }

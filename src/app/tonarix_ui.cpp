@@ -114,6 +114,7 @@ bool Tonarix::Create(wxWindow* parent, wxWindowID id, const wxString& caption, c
     guard_->followShownSetting([this] {
         check_->refresh();
         assignment_->describeFields();
+        listen_->settingShown();
     });
     assignment_->setFieldNote([this](int control) {
         const std::string about = check_->findingsAbout(control);

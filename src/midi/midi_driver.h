@@ -123,8 +123,24 @@ public:
         (void)stream, (void)when, (void)bytes, (void)length;
         return MIDI_BAD_PTR;
     }
-    // Pm_Close.
+    // Pm_Close. Also closes the stream's arrival descriptor.
     virtual int close(MidiStream stream) = 0;
+
+    // A wake-up on arrival, so that a listener can sleep while the instrument is silent
+    // instead of polling on a timer: a file descriptor of the input stream that becomes
+    // readable (poll(2), a main loop's watch) when input may have arrived or ports came or
+    // went. Readable means "read the stream now", not that an event waits there: the
+    // event may reach the stream's queue a moment later, or be one the stream filters.
+    // It stays readable until cleared, and is closed with the stream. The driver may open
+    // what it needs at the first call. -1: this driver or stream has none (the listener
+    // reads on a timer).
+    virtual int arrivalDescriptor(MidiStream stream) {
+        (void)stream;
+        return -1;
+    }
+    // Makes the descriptor unreadable until something more arrives; the stream's events
+    // stay where they are. Clear first, then read: what arrives in between wakes it again.
+    virtual void clearArrival(MidiStream stream) { (void)stream; }
 
     // Ports that appear and go away. PortMidi fixes its device list when it initialises;
     // the port layer re-scans (terminate, initialize) when this count has moved since it

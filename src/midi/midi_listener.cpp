@@ -38,6 +38,12 @@ MidiListener::MidiListener(MidiPorts& ports, int32_t filter) : ports_(ports), fi
 
 MidiListener::~MidiListener() { stop(); }
 
+void MidiListener::closeInput() {
+    const int fd = input_.arrivalDescriptor();
+    if (fd >= 0 && descriptorCloses_) descriptorCloses_(fd);
+    input_.close();
+}
+
 bool MidiListener::open(std::string& why) {
     TextNotifier said;
     std::optional<int32_t> device;
@@ -50,6 +56,7 @@ bool MidiListener::open(std::string& why) {
         return false;
     }
     portName_ = ports_.chosenInputName();
+    closeInput();
     input_ = ports_.openListeningInput(*device, filter_);
     if (!input_) {
         why = listenCannotOpenText(portName_, describeMidiError(input_.openError()));
@@ -69,7 +76,7 @@ bool MidiListener::start(std::string& why) {
 }
 
 void MidiListener::stop() {
-    input_.close();
+    closeInput();
     if (ports_.inputListener() == this) ports_.setInputListener(nullptr);
     state_ = State::Off;
     paused_ = false;
@@ -83,7 +90,7 @@ void MidiListener::setFilter(int32_t filter) {
 void MidiListener::pause() {
     if (state_ == State::Off) return;
     paused_ = true;
-    input_.close();
+    closeInput();
     if (state_ == State::Listening) state_ = State::Yielded;
 }
 
@@ -103,7 +110,7 @@ bool MidiListener::resume(std::string& why) {
 }
 
 void MidiListener::yieldInput() {
-    input_.close();
+    closeInput();
     if (state_ == State::Listening) state_ = State::Yielded;
 }
 
@@ -151,7 +158,7 @@ void MidiListener::poll(std::vector<HeardMessage>& out, std::vector<std::string>
     for (const MidiEvent& e : events_) decoder_.feedEvent(e, out);
     // A USB keyboard unplugged leaves its stream open but silent: the port layer tells.
     if (got == ReadOutcome::Lost || ports_.inputGone(input_)) {
-        input_.close();
+        closeInput();
         state_ = State::Gone;
         nextLook_ = ports_.driver().now() + RECONNECT_INTERVAL;
         notices.push_back(listenWentAwayText(portName_));

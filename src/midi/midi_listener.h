@@ -12,11 +12,13 @@
 //    and says so again when it is back and listened to.
 //
 // Nothing here waits: poll() reads what is there and returns. The owner calls it from a
-// timer of at most 10 ms (the editor) or between sleeps (the command line).
+// timer of at most 10 ms (the editor) or between sleeps (the command line); while the
+// input has an arrival descriptor, the owner may instead wait on it (midi/listen_wake.h).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,17 @@ public:
     // Replaces the driver's filter (MIDI_FILT_* bits), also of the open stream.
     void setFilter(int32_t filter);
 
+    // The open input's arrival descriptor (MidiInput::arrivalDescriptor): -1 when the
+    // driver has none or no input is open (off, paused, lent, gone), when only reads on
+    // a timer notice anything, a reopening included.
+    int arrivalDescriptor() const { return input_.arrivalDescriptor(); }
+    // Clear, then poll(): what arrives in between wakes the descriptor again.
+    void clearArrival() { input_.clearArrival(); }
+    // Called with the descriptor just before the input that owns it closes (stop, pause,
+    // a transfer taking it, the port gone, a reopening), so that whoever waits on it
+    // stops first: a closed descriptor is never waited on.
+    void whenDescriptorCloses(std::function<void(int)> closing) { descriptorCloses_ = std::move(closing); }
+
     // Reads and decodes what arrived. notices receives one sentence each time the port
     // goes away or comes back (or cannot be opened again after a transfer).
     void poll(std::vector<HeardMessage>& out, std::vector<std::string>& notices);
@@ -80,6 +93,7 @@ public:
 
 private:
     bool open(std::string& why);
+    void closeInput();
     void reconnect(std::vector<std::string>& notices);
 
     MidiPorts& ports_;
@@ -91,6 +105,7 @@ private:
     std::vector<MidiEvent> events_;
     std::string portName_;
     std::chrono::microseconds nextLook_{0};
+    std::function<void(int)> descriptorCloses_;
 };
 
 // The sentences of the listener, also for the tests.

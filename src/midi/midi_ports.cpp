@@ -75,6 +75,7 @@ MidiInput::MidiInput(MidiInput&& other) noexcept
       gone_(other.gone_),
       lastError_(other.lastError_),
       stream_(other.stream_),
+      arrivalFd_(other.arrivalFd_),
       status_(other.status_),
       openError_(other.openError_),
       pending_(std::move(other.pending_)),
@@ -96,6 +97,7 @@ MidiInput& MidiInput::operator=(MidiInput&& other) noexcept {
         gone_ = other.gone_;
         lastError_ = other.lastError_;
         stream_ = other.stream_;
+        arrivalFd_ = other.arrivalFd_;
         status_ = other.status_;
         openError_ = other.openError_;
         pending_ = std::move(other.pending_);
@@ -114,11 +116,16 @@ void MidiInput::close() {
     if (stream_ && ports_) ports_->streamClosed();
     if (stream_) status_ = Status::Closed;
     stream_ = nullptr;
+    arrivalFd_ = -1;  // the driver closed it with the stream
     pending_.clear();
     if (MidiPorts* ports = lentBy_) {
         lentBy_ = nullptr;
         ports->inputReturned();
     }
+}
+
+void MidiInput::clearArrival() {
+    if (stream_ && driver_ && arrivalFd_ >= 0) driver_->clearArrival(stream_);
 }
 
 // ---------------------------------------------------------------------------
@@ -548,7 +555,12 @@ void MidiPorts::inputReturned() {
 MidiInput MidiPorts::openListeningInput(int32_t deviceId, int32_t filter) {
     driver_.startClock(1);
     MidiInput input = openInputStream(deviceId);
-    if (input.status_ == MidiInput::Status::Open) driver_.setFilter(input.stream_, filter);
+    if (input.status_ == MidiInput::Status::Open) {
+        driver_.setFilter(input.stream_, filter);
+        // Only listening waits for arrivals; a transfer's input polls while it waits anyway,
+        // and the driver opens what the descriptor needs only when it is asked for.
+        input.arrivalFd_ = driver_.arrivalDescriptor(input.stream_);
+    }
     return input;
 }
 

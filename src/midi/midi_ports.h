@@ -257,6 +257,11 @@ public:
     Status status() const { return status_; }
     int openError() const { return openError_; }
     MidiStream stream() const { return stream_; }
+    // The driver's arrival descriptor of the open stream (MidiDriver::arrivalDescriptor),
+    // -1 when there is none or the input is closed; it is closed with the stream.
+    int arrivalDescriptor() const { return stream_ ? arrivalFd_ : -1; }
+    // Makes it unreadable until more arrives (clear, then read).
+    void clearArrival();
     void close();
     // How often events were lost because the program read too late (readAvailable).
     int overflows() const { return overflows_; }
@@ -274,6 +279,7 @@ private:
     bool gone_ = false;         // its port has left the system
     int lastError_ = 0;         // the last error a poll or read gave
     MidiStream stream_ = nullptr;
+    int arrivalFd_ = -1;
     Status status_ = Status::Closed;
     int openError_ = 0;
     // Replies read during a pause, oldest first.

@@ -183,6 +183,16 @@ void gtkStopQuietTimer(unsigned id) {
     if (id && sourceRemove) sourceRemove(id);
 }
 
+unsigned gtkWatchReadable(int fd, int (*callback)(int fd, unsigned condition, void* data), void* data) {
+    // g_unix_fd_add (GLib 2.36): G_IO_IN; G_IO_ERR and G_IO_HUP are always reported.
+    constexpr unsigned G_IO_IN = 1;
+    using FdAdd = unsigned (*)(int fd, unsigned condition, int (*function)(int, unsigned, void*), void* data);
+    static const auto fdAdd = gtkFunction<FdAdd>("g_unix_fd_add");
+    return fdAdd && fd >= 0 ? fdAdd(fd, G_IO_IN, callback, data) : 0;
+}
+
+void gtkStopWatch(unsigned id) { gtkStopQuietTimer(id); }
+
 bool gtkSetAccessibleText(wxWindow* window, const wxString& name, const wxString& description) {
     using GetAccessible = void* (*)(void* widget);
     using SetText = void (*)(void* accessible, const char* text);
@@ -298,6 +308,8 @@ bool gtkSetAccessibleDescription(wxWindow*, const wxString&) { return false; }
 void gtkNameWithoutPadding(wxWindow*) {}
 unsigned gtkStartQuietTimer(int, int (*)(void*), void*) { return 0; }
 void gtkStopQuietTimer(unsigned) {}
+unsigned gtkWatchReadable(int, int (*)(int, unsigned, void*), void*) { return 0; }
+void gtkStopWatch(unsigned) {}
 bool gtkOwnWindowGroup(wxWindow*) { return false; }
 bool gtkReceiveWheelEvents(wxWindow*) { return false; }
 bool gtkRemoveEntrySidePadding(wxWindow*) { return false; }

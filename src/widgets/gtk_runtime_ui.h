@@ -71,4 +71,11 @@ bool gtkWhenThemeChanges(void (*changed)());
 unsigned gtkStartQuietTimer(int intervalMs, int (*callback)(void* data), void* data);
 void gtkStopQuietTimer(unsigned id);
 
+// A watch of the toolkit's main loop on a file descriptor: the callback runs when fd is
+// readable (or fails: condition then holds GLib's G_IO_ERR, G_IO_HUP or G_IO_NVAL bits)
+// and returns whether to go on watching. Costs nothing while fd stays quiet. Stop it
+// before fd is closed. 0 when there is no such watch here (the caller reads on a timer).
+unsigned gtkWatchReadable(int fd, int (*callback)(int fd, unsigned condition, void* data), void* data);
+void gtkStopWatch(unsigned id);
+
 }  // namespace tonarix

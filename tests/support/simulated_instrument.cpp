@@ -6,6 +6,9 @@
 #include <deque>
 #include <thread>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "model/setting_format.h"
 
 namespace tonarix {
@@ -98,6 +101,10 @@ struct SimulatedInstrument::Stream {
     bool silent = false;              // its port left the system: nothing arrives, writes are lost
     std::vector<uint8_t> partial;     // a paced write under way
     std::vector<size_t> parts;
+    int arrivalFd = -1;               // its arrival descriptor, once asked for
+    ~Stream() {
+        if (arrivalFd >= 0) ::close(arrivalFd);
+    }
 };
 
 std::vector<SimDevice> SimulatedInstrument::defaultDevices() {
@@ -125,6 +132,7 @@ void SimulatedInstrument::setDevices(std::vector<SimDevice> devices) {
     std::lock_guard<std::mutex> lock(mutex_);
     plugged_ = std::move(devices);
     ++portChanges_;
+    wakeAllLocked();
 }
 
 void SimulatedInstrument::unplug() {
@@ -147,6 +155,7 @@ void SimulatedInstrument::unplugLocked() {
     for (auto& s : streams_)
         if (s.second->instrument) s.second->silent = true;
     ++portChanges_;
+    wakeAllLocked();
 }
 
 void SimulatedInstrument::plug() {
@@ -155,6 +164,7 @@ void SimulatedInstrument::plug() {
     plugged_.insert(plugged_.begin(), unplugged_.begin(), unplugged_.end());
     unplugged_.clear();
     ++portChanges_;
+    wakeAllLocked();
 }
 
 void SimulatedInstrument::setLoopback(bool loop, int dropEvery) {
@@ -208,6 +218,7 @@ void SimulatedInstrument::vanishLocked() {
                    plugged_.end());
     for (auto& s : streams_)
         if (s.second->instrument) s.second->dead = true;
+    wakeAllLocked();
 }
 
 bool SimulatedInstrument::vanished() const {
@@ -294,11 +305,58 @@ bool SimulatedInstrument::arriveLocked(const std::vector<Arrival>& arrivals) {
                                         [](std::chrono::microseconds t, const Arrival& q) { return t < q.at; });
             s.pool.insert(pos, a);
         }
+        if (!arrivals.empty()) wakeLocked(s);
     }
     return listened;
 }
 
 bool SimulatedInstrument::failing(const Stream& s) const { return s.dead || ceilingReached_; }
+
+void SimulatedInstrument::wakeLocked(Stream& s) {
+    if (s.arrivalFd < 0) return;
+    const uint64_t one = 1;
+    if (::write(s.arrivalFd, &one, sizeof one) == static_cast<ssize_t>(sizeof one)) ++arrivalWakeUps_;
+}
+
+void SimulatedInstrument::wakeAllLocked() {
+    for (auto& entry : streams_)
+        if (entry.second->input) wakeLocked(*entry.second);
+}
+
+void SimulatedInstrument::setArrivalDescriptors(bool offered) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    arrivalOffered_ = offered;
+}
+
+int SimulatedInstrument::arrivalDescriptorsOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::count_if(streams_.begin(), streams_.end(),
+                                          [](const auto& s) { return s.second->arrivalFd >= 0; }));
+}
+
+int SimulatedInstrument::arrivalWakeUps() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return arrivalWakeUps_;
+}
+
+int SimulatedInstrument::arrivalDescriptor(MidiStream stream) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stream* s = find(stream);
+    if (!s || !s->input || !arrivalOffered_) return -1;
+    if (s->arrivalFd < 0) s->arrivalFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    // Something may wait already: the first wait finds the descriptor readable.
+    if (!s->pool.empty() || !s->queue.empty()) wakeLocked(*s);
+    return s->arrivalFd;
+}
+
+void SimulatedInstrument::clearArrival(MidiStream stream) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Stream* s = find(stream);
+    if (!s || s->arrivalFd < 0) return;
+    uint64_t count = 0;
+    while (::read(s->arrivalFd, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
+    }
+}
 
 void SimulatedInstrument::enqueueLocked(Stream& s, MidiEvent e, std::chrono::microseconds at) {
     const size_t capacity = s.bufferSize > 0 ? static_cast<size_t>(s.bufferSize) : 256;

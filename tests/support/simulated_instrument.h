@@ -40,6 +40,13 @@
 // What arrives waits in a pool, as in ALSA's sequencer, until the program polls or reads;
 // setInputPoolSize() bounds it, and what arrives while it is full is lost (poolDrops()).
 //
+// Arrival descriptors: an input stream offers one (an eventfd, made at the first
+// arrivalDescriptor call) that becomes readable whenever something is queued for that
+// stream (at once, also for an arrival due later: as on ALSA, where the program's own
+// client may be woken a moment before PortMidi's queue holds the event) and whenever
+// ports come or go; clearArrival empties it, close closes it. setArrivalDescriptors(false)
+// offers none, as a driver without them (listening then reads on its timer).
+//
 // A wait that never ends fails instead of hanging: once the clock passes the time ceiling
 // (default: 10 minutes of virtual time, 2 minutes of real time) every stream fails with
 // MIDI_HOST_ERROR, so that every wait on it ends as a lost input; should the code under
@@ -209,6 +216,9 @@ public:
     // given to sendEvents takes one. 0 (default): no bound.
     void setInputPoolSize(size_t cells);
     int poolDrops() const;  // arrivals lost because the pool was full
+    void setArrivalDescriptors(bool offered);  // default: offered
+    int arrivalDescriptorsOpen() const;        // eventfds open now
+    int arrivalWakeUps() const;                // writes to them so far
     void setTimeCeiling(std::chrono::microseconds ceiling);
     bool timeCeilingReached() const;
     // Runs action (without the simulator's lock held, so it may call the simulator) the
@@ -243,6 +253,8 @@ public:
     int writeSysEx(MidiStream stream, int32_t when, const uint8_t* message, size_t length) override;
     int writeSysExPart(MidiStream stream, int32_t when, const uint8_t* bytes, size_t length) override;
     int close(MidiStream stream) override;
+    int arrivalDescriptor(MidiStream stream) override;
+    void clearArrival(MidiStream stream) override;
     uint64_t portChanges() override;
     bool devicePresent(int deviceId) override;
     int startClock(int resolutionMs) override;
@@ -264,6 +276,8 @@ private:
     void enqueueLocked(Stream& s, MidiEvent e, std::chrono::microseconds at);
     bool failing(const Stream& s) const;
     void checkCeilingLocked();
+    void wakeLocked(Stream& s);
+    void wakeAllLocked();
     void standingStillLocked(const char* call);
     void vanishLocked();
     void unplugLocked();
@@ -298,6 +312,8 @@ private:
         std::vector<uint8_t> message;
         uint8_t running = 0;
     } line_;
+    bool arrivalOffered_ = true;
+    int arrivalWakeUps_ = 0;
     size_t poolSize_ = 0;
     int poolDrops_ = 0;
     std::optional<std::chrono::microseconds> ceiling_;
