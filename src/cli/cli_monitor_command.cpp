@@ -1,6 +1,9 @@
 // tonarix-cli monitor: what the instrument plays, one line a message, for a musician who
 // wants to see what a control sends (and, with --setting, which control of a setting
 // that is) and for scripts.
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_ports.h"
 #include "midi/heard_message_text.h"
+#include "midi/listen_wake.h"
 #include "midi/midi_input_rules.h"
 #include "midi/midi_listener.h"
 #include "midi/remembered_ports.h"
@@ -27,6 +31,22 @@ namespace {
 constexpr const char* CMD = "monitor";
 // What Ctrl-C ends the command with, as a shell reports a program ended by SIGINT.
 constexpr int CLI_INTERRUPTED = 130;
+// The longest wait on a quiet input's arrival descriptor: a look now and then in case a
+// wake-up was missed (a port that fails without an announcement).
+constexpr std::chrono::microseconds QUIET_WAIT = std::chrono::seconds(1);
+
+// poll(2) on the descriptor; whether it became readable (Ctrl-C ends the wait early). A
+// descriptor that fails is slept beside, so that it cannot make the wait spin.
+bool waitReadable(MidiDriver& driver, int fd, std::chrono::microseconds wait) {
+    pollfd p{fd, POLLIN, 0};
+    const int ms = static_cast<int>(std::max<std::chrono::microseconds::rep>(1, (wait.count() + 999) / 1000));
+    if (::poll(&p, 1, ms) <= 0) return false;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        driver.sleep(wait);
+        return false;
+    }
+    return (p.revents & POLLIN) != 0;
+}
 
 // The setting --setting names, read and judged as show reads it.
 int readSetting(const CliCall& call, const std::string& path, CliContext& ctx, DeviceSetting& setting) {
@@ -88,6 +108,7 @@ int cliMonitor(const CliCall& call, CliContext& ctx) {
     const std::chrono::microseconds start = driver.now();
     std::chrono::microseconds lastHeard = start;
     PollPacer pacer;
+    ListenWake wake;
     std::vector<HeardMessage> heard;
     std::vector<std::string> notices;
     long printed = 0;
@@ -119,7 +140,28 @@ int cliMonitor(const CliCall& call, CliContext& ctx) {
             pacer.dataArrived();
         }
         if (timeout.count() && now - lastHeard >= timeout) return CLI_OK;
-        driver.sleep(pacer.next());
+        const int arrival = listener.arrivalDescriptor();
+        if (arrival < 0) {
+            driver.sleep(pacer.next());
+            continue;
+        }
+        // The editor's rule: while messages come, the sleeps above (the descriptor cuts
+        // them short); once the instrument is quiet, a wait that only an arrival, a port
+        // that comes or goes, Ctrl-C or the end of --timeout ends.
+        std::chrono::microseconds wait = pacer.next();
+        switch (wake.afterRead(std::chrono::steady_clock::now(), any || !notices.empty(), true, false)) {
+            case ListenWake::Next::ClearAndRead: listener.clearArrival(); continue;
+            case ListenWake::Next::Tick: break;
+            case ListenWake::Next::Wait:
+                wait = QUIET_WAIT;
+                if (timeout.count())
+                    wait = std::min(wait, std::max(std::chrono::microseconds(1000), timeout - (now - lastHeard)));
+                break;
+        }
+        if (waitReadable(driver, arrival, wait)) {
+            wake.woken(std::chrono::steady_clock::now());
+            listener.clearArrival();
+        }
     }
 }
 

@@ -6,10 +6,17 @@
 #include <portmidi.h>
 #include <porttime.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "midi/midi_ports.h"
 
@@ -53,6 +60,103 @@ int openErrorOf(PmError rc) {
     return rc;
 }
 
+// The sequencer ports of this name that can carry MIDI in that direction, in the order
+// PortMidi lists them.
+std::vector<snd_seq_addr_t> portsNamed(snd_seq_t* seq, const std::string& name, bool input) {
+    std::vector<snd_seq_addr_t> found;
+    snd_seq_client_info_t* client = nullptr;
+    snd_seq_port_info_t* port = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    const unsigned wanted = input ? (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ)
+                                  : (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(seq, client) >= 0) {
+        snd_seq_port_info_set_client(port, snd_seq_client_info_get_client(client));
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(seq, port) >= 0) {
+            const unsigned caps = snd_seq_port_info_get_capability(port);
+            if ((caps & wanted) == wanted && name == snd_seq_port_info_get_name(port))
+                found.push_back(*snd_seq_port_info_get_addr(port));
+        }
+    }
+    return found;
+}
+
+// The wake-up of an open input. PortMidi keeps its sequencer handle to itself, so a
+// small client of the program's own ("Tonarix arrival") subscribes to the same source
+// port, and to the sequencer's announcements so that a port going away wakes it too; its
+// poll descriptor becomes readable with every event. Clearing drops what it holds: the
+// events themselves are read from PortMidi's stream. The event types the stream filters
+// (a clock, active sensing) are kept out of it too, so that they do not wake a silent
+// listener. It never blocks and is closed with its stream.
+class ArrivalClient {
+public:
+    ArrivalClient(const ArrivalClient&) = delete;
+    ArrivalClient& operator=(const ArrivalClient&) = delete;
+    ~ArrivalClient() { snd_seq_close(seq_); }
+
+    // Nothing when the source cannot be told by its name alone (two ports of that name:
+    // the wrong one would keep the listener asleep) or the sequencer refuses.
+    // own is told the client's id first, whatever follows.
+    static std::unique_ptr<ArrivalClient> open(const std::string& sourceName, const std::function<void(int)>& own) {
+        snd_seq_t* seq = nullptr;
+        if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) return nullptr;
+        std::unique_ptr<ArrivalClient> client(new ArrivalClient(seq));
+        own(snd_seq_client_id(seq));
+        snd_seq_set_client_name(seq, "Tonarix arrival");
+        const std::vector<snd_seq_addr_t> sources = portsNamed(seq, sourceName, true);
+        if (sources.size() != 1) return nullptr;
+        const int port = snd_seq_create_simple_port(seq, "arrival", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+                                                    SND_SEQ_PORT_TYPE_APPLICATION);
+        if (port < 0 || snd_seq_connect_from(seq, port, sources[0].client, sources[0].port) < 0) return nullptr;
+        snd_seq_connect_from(seq, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);  // a help only
+        pollfd pfd{};
+        if (snd_seq_poll_descriptors_count(seq, POLLIN) < 1 || snd_seq_poll_descriptors(seq, &pfd, 1, POLLIN) != 1)
+            return nullptr;
+        client->fd_ = pfd.fd;
+        return client;
+    }
+
+    int descriptor() const { return fd_; }
+    void clear() { snd_seq_drop_input(seq_); }
+
+    // Only the event types the stream lets through wake it (PortMidi's filter bits).
+    void setFilter(int32_t filters) {
+        struct Kind {
+            int type;
+            int32_t bit;
+        };
+        static const Kind kinds[] = {
+            {SND_SEQ_EVENT_CLOCK, midiFilterBit(0xF8)},   {SND_SEQ_EVENT_TICK, midiFilterBit(0xF9)},
+            {SND_SEQ_EVENT_START, midiFilterBit(0xFA)},   {SND_SEQ_EVENT_CONTINUE, midiFilterBit(0xFB)},
+            {SND_SEQ_EVENT_STOP, midiFilterBit(0xFC)},    {SND_SEQ_EVENT_SENSING, midiFilterBit(0xFE)},
+            {SND_SEQ_EVENT_RESET, midiFilterBit(0xFF)},   {SND_SEQ_EVENT_SYSEX, midiFilterBit(0xF0)},
+        };
+        snd_seq_client_info_t* info = nullptr;
+        snd_seq_client_info_alloca(&info);
+        if (snd_seq_get_client_info(seq_, info) < 0) return;
+        snd_seq_client_info_event_filter_clear(info);
+        bool dropsAny = false;
+        for (const Kind& k : kinds) dropsAny = dropsAny || (filters & k.bit);
+        if (dropsAny) {
+            // A filter lists the types that pass: every type but the dropped ones.
+            for (int type = 0; type < 256; ++type) {
+                bool dropped = false;
+                for (const Kind& k : kinds) dropped = dropped || (k.type == type && (filters & k.bit));
+                if (!dropped) snd_seq_client_info_event_filter_add(info, type);
+            }
+        }
+        snd_seq_set_client_info(seq_, info);
+        clear();  // what waits of the dropped kinds
+    }
+
+private:
+    explicit ArrivalClient(snd_seq_t* seq) : seq_(seq) {}
+    snd_seq_t* seq_;
+    int fd_ = -1;
+};
+
 // Ports that start and end on the ALSA sequencer. The sequencer announces each of them on
 // its System:Announce port; a client of our own, subscribed to it, counts them. The
 // count is read without blocking when the port layer asks, so noticing costs nothing
@@ -78,33 +182,28 @@ public:
                 case SND_SEQ_EVENT_CLIENT_EXIT:
                 case SND_SEQ_EVENT_PORT_START:
                 case SND_SEQ_EVENT_PORT_EXIT:
-                case SND_SEQ_EVENT_PORT_CHANGE: ++changes_; break;
+                case SND_SEQ_EVENT_PORT_CHANGE:
+                    // The program's own arrival clients come and go with listening: no
+                    // port the user could choose changed (its id is free again once gone).
+                    if (const auto own = ownClients_.find(ev->data.addr.client); own != ownClients_.end()) {
+                        if (ev->type == SND_SEQ_EVENT_CLIENT_EXIT) ownClients_.erase(own);
+                        break;
+                    }
+                    ++changes_;
+                    break;
                 default: break;
             }
         }
         return changes_;
     }
+    // A client of the program's own, whose announcements are no change.
+    void ownClient(int client) { ownClients_.insert(client); }
     // Whether a port of this name that can carry MIDI in that direction is on the
     // sequencer now (PortMidi names its devices after their sequencer ports).
     bool present(const std::string& name, bool input) {
         if (!seq_ && !triedOpen_) open();
         if (!seq_) return true;  // cannot tell
-        snd_seq_client_info_t* client = nullptr;
-        snd_seq_port_info_t* port = nullptr;
-        snd_seq_client_info_alloca(&client);
-        snd_seq_port_info_alloca(&port);
-        const unsigned wanted = input ? (SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ)
-                                      : (SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
-        snd_seq_client_info_set_client(client, -1);
-        while (snd_seq_query_next_client(seq_, client) >= 0) {
-            snd_seq_port_info_set_client(port, snd_seq_client_info_get_client(client));
-            snd_seq_port_info_set_port(port, -1);
-            while (snd_seq_query_next_port(seq_, port) >= 0) {
-                const unsigned caps = snd_seq_port_info_get_capability(port);
-                if ((caps & wanted) == wanted && name == snd_seq_port_info_get_name(port)) return true;
-            }
-        }
-        return false;
+        return !portsNamed(seq_, name, input).empty();
     }
 
 private:
@@ -127,6 +226,7 @@ private:
     snd_seq_t* seq_ = nullptr;
     bool triedOpen_ = false;
     uint64_t changes_ = 0;
+    std::set<int> ownClients_;
 };
 
 class PortMidiDriver : public MidiDriver {
@@ -177,6 +277,9 @@ public:
         *stream = rc == pmNoError ? reinterpret_cast<MidiStream>(s) : nullptr;
         // A failed open may still hand back a stream in some versions: do not leak it.
         if (rc != pmNoError && s) Pm_Close(s);
+        if (*stream)
+            if (const PmDeviceInfo* info = Pm_GetDeviceInfo(deviceId); info && info->name)
+                streamNames_[*stream] = info->name;
         if (rc == pmHostError && Pm_GetDeviceInfo(deviceId) && !devicePresent(deviceId)) return MIDI_PORT_GONE;
         return openErrorOf(rc);
     }
@@ -190,7 +293,33 @@ public:
         return openErrorOf(rc);
     }
 
-    int setFilter(MidiStream stream, int32_t filters) override { return Pm_SetFilter(pm(stream), filters); }
+    int setFilter(MidiStream stream, int32_t filters) override {
+        const auto a = arrivals_.find(stream);
+        if (a != arrivals_.end() && a->second) a->second->setFilter(filters);
+        filters_[stream] = filters;
+        return Pm_SetFilter(pm(stream), filters);
+    }
+
+    int arrivalDescriptor(MidiStream stream) override {
+        const auto a = arrivals_.find(stream);
+        if (a != arrivals_.end()) return a->second ? a->second->descriptor() : -1;
+        const auto name = streamNames_.find(stream);
+        std::unique_ptr<ArrivalClient> client =
+            name == streamNames_.end()
+                ? nullptr
+                : ArrivalClient::open(name->second, [this](int id) { watch_.ownClient(id); });
+        if (client) {
+            const auto f = filters_.find(stream);
+            client->setFilter(f == filters_.end() ? MIDI_DEFAULT_INPUT_FILTER : f->second);
+        }
+        const int fd = client ? client->descriptor() : -1;
+        arrivals_[stream] = std::move(client);  // also a refusal: asked once a stream
+        return fd;
+    }
+    void clearArrival(MidiStream stream) override {
+        const auto a = arrivals_.find(stream);
+        if (a != arrivals_.end() && a->second) a->second->clear();
+    }
     int poll(MidiStream stream) override { return Pm_Poll(pm(stream)); }
 
     int read(MidiStream stream, MidiEvent* events, int32_t length) override {
@@ -242,7 +371,13 @@ public:
         return pmNoError;
     }
 
-    int close(MidiStream stream) override { return Pm_Close(pm(stream)); }
+    int close(MidiStream stream) override {
+        // The descriptor goes with its stream: nobody may wait on it after this.
+        arrivals_.erase(stream);
+        streamNames_.erase(stream);
+        filters_.erase(stream);
+        return Pm_Close(pm(stream));
+    }
     int startClock(int resolutionMs) override { return Pt_Start(resolutionMs, nullptr, nullptr); }
 
     std::chrono::microseconds now() override {
@@ -264,6 +399,11 @@ public:
 private:
     bool initialized_ = false;
     PortWatch watch_;
+    // Of the open input streams: the port's name, the filter, the arrival client once
+    // asked for (null: none could be made).
+    std::map<MidiStream, std::string> streamNames_;
+    std::map<MidiStream, int32_t> filters_;
+    std::map<MidiStream, std::unique_ptr<ArrivalClient>> arrivals_;
 };
 
 }  // namespace
