@@ -276,6 +276,8 @@ double ListenUi::secondsSinceStart() const {
 
 void ListenUi::tick() {
     if (!listener_) return;
+    // Before every read, so that the descriptor never fills up while the ticks read.
+    listener_->clearArrival();
     pace(readInput());
 }
 

@@ -34,6 +34,8 @@ class wxWindow;
 constexpr std::chrono::milliseconds LISTEN_TICK{10};
 // A control stays lit this long after its last message.
 constexpr std::chrono::milliseconds LIT_FOR{300};
+// The ticks after the last message go on until its light is out.
+static_assert(tonarix::LISTEN_LINGER > LIT_FOR, "a lit control goes out on a tick");
 
 class AssignmentPanel;
 class PicturePanel;

@@ -145,23 +145,22 @@ int cliMonitor(const CliCall& call, CliContext& ctx) {
             driver.sleep(pacer.next());
             continue;
         }
-        // The editor's rule: while messages come, the sleeps above (the descriptor cuts
-        // them short); once the instrument is quiet, a wait that only an arrival, a port
-        // that comes or goes, Ctrl-C or the end of --timeout ends.
-        std::chrono::microseconds wait = pacer.next();
+        // The editor's rule: while messages come and a short while after, the sleeps as
+        // without a descriptor; once the instrument is quiet, a wait that only an arrival,
+        // a port that comes or goes, Ctrl-C or the end of --timeout ends. The descriptor
+        // is cleared before every read, so that it never fills up.
         switch (wake.afterRead(std::chrono::steady_clock::now(), any || !notices.empty(), true, false)) {
-            case ListenWake::Next::ClearAndRead: listener.clearArrival(); continue;
-            case ListenWake::Next::Tick: break;
-            case ListenWake::Next::Wait:
-                wait = QUIET_WAIT;
+            case ListenWake::Next::ClearAndRead: break;
+            case ListenWake::Next::Tick: driver.sleep(pacer.next()); break;
+            case ListenWake::Next::Wait: {
+                std::chrono::microseconds wait = QUIET_WAIT;
                 if (timeout.count())
                     wait = std::min(wait, std::max(std::chrono::microseconds(1000), timeout - (now - lastHeard)));
+                if (waitReadable(driver, arrival, wait)) wake.woken(std::chrono::steady_clock::now());
                 break;
+            }
         }
-        if (waitReadable(driver, arrival, wait)) {
-            wake.woken(std::chrono::steady_clock::now());
-            listener.clearArrival();
-        }
+        listener.clearArrival();
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <chrono>
 
+#include "midi/midi_ports.h"
+
 namespace tonarix {
 
 // How long reads go on after the last arrival. Longer than a lit control stays lit, so
@@ -25,6 +27,7 @@ namespace tonarix {
 // that fails after a wake-up (its port went away: the announcement wakes it) is read
 // long enough to be called lost.
 constexpr std::chrono::milliseconds LISTEN_LINGER{500};
+static_assert(LISTEN_LINGER > INPUT_LOST_AFTER, "a failing input is read until it is lost");
 
 class ListenWake {
 public:

@@ -140,6 +140,8 @@ public:
     }
     // Makes the descriptor unreadable until something more arrives; the stream's events
     // stay where they are. Clear first, then read: what arrives in between wakes it again.
+    // A listener clears before every read, also while it reads on ticks, so that what
+    // stands behind the descriptor never fills up.
     virtual void clearArrival(MidiStream stream) { (void)stream; }
 
     // Ports that appear and go away. PortMidi fixes its device list when it initialises;

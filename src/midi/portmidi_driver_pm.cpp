@@ -87,9 +87,16 @@ std::vector<snd_seq_addr_t> portsNamed(snd_seq_t* seq, const std::string& name, 
 // small client of the program's own ("Tonarix arrival") subscribes to the same source
 // port, and to the sequencer's announcements so that a port going away wakes it too; its
 // poll descriptor becomes readable with every event. Clearing drops what it holds: the
-// events themselves are read from PortMidi's stream. The event types the stream filters
-// (a clock, active sensing) are kept out of it too, so that they do not wake a silent
-// listener. It never blocks and is closed with its stream.
+// events themselves are read from PortMidi's stream. It never blocks and is closed with
+// its stream.
+//
+// It must never refuse an event: the sequencer tells the sender when one subscriber does,
+// and a sender such as snd-virmidi then stops sending the rest to everyone, PortMidi's
+// stream included (seen on real ALSA with an event-type filter on this client, which
+// refuses a clock byte: the notes after it never came). So it takes every event type (a
+// clock or active sensing wakes it too, although the stream drops them), its pool is the
+// largest the sequencer allows, and the listener clears it before every read.
+constexpr int ARRIVAL_POOL_EVENTS = 2000;
 class ArrivalClient {
 public:
     ArrivalClient(const ArrivalClient&) = delete;
@@ -105,6 +112,7 @@ public:
         std::unique_ptr<ArrivalClient> client(new ArrivalClient(seq));
         own(snd_seq_client_id(seq));
         snd_seq_set_client_name(seq, "Tonarix arrival");
+        snd_seq_set_client_pool_input(seq, ARRIVAL_POOL_EVENTS);  // the default (200) if refused
         const std::vector<snd_seq_addr_t> sources = portsNamed(seq, sourceName, true);
         if (sources.size() != 1) return nullptr;
         const int port = snd_seq_create_simple_port(seq, "arrival", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
@@ -120,36 +128,6 @@ public:
 
     int descriptor() const { return fd_; }
     void clear() { snd_seq_drop_input(seq_); }
-
-    // Only the event types the stream lets through wake it (PortMidi's filter bits).
-    void setFilter(int32_t filters) {
-        struct Kind {
-            int type;
-            int32_t bit;
-        };
-        static const Kind kinds[] = {
-            {SND_SEQ_EVENT_CLOCK, midiFilterBit(0xF8)},   {SND_SEQ_EVENT_TICK, midiFilterBit(0xF9)},
-            {SND_SEQ_EVENT_START, midiFilterBit(0xFA)},   {SND_SEQ_EVENT_CONTINUE, midiFilterBit(0xFB)},
-            {SND_SEQ_EVENT_STOP, midiFilterBit(0xFC)},    {SND_SEQ_EVENT_SENSING, midiFilterBit(0xFE)},
-            {SND_SEQ_EVENT_RESET, midiFilterBit(0xFF)},   {SND_SEQ_EVENT_SYSEX, midiFilterBit(0xF0)},
-        };
-        snd_seq_client_info_t* info = nullptr;
-        snd_seq_client_info_alloca(&info);
-        if (snd_seq_get_client_info(seq_, info) < 0) return;
-        snd_seq_client_info_event_filter_clear(info);
-        bool dropsAny = false;
-        for (const Kind& k : kinds) dropsAny = dropsAny || (filters & k.bit);
-        if (dropsAny) {
-            // A filter lists the types that pass: every type but the dropped ones.
-            for (int type = 0; type < 256; ++type) {
-                bool dropped = false;
-                for (const Kind& k : kinds) dropped = dropped || (k.type == type && (filters & k.bit));
-                if (!dropped) snd_seq_client_info_event_filter_add(info, type);
-            }
-        }
-        snd_seq_set_client_info(seq_, info);
-        clear();  // what waits of the dropped kinds
-    }
 
 private:
     explicit ArrivalClient(snd_seq_t* seq) : seq_(seq) {}
@@ -293,12 +271,7 @@ public:
         return openErrorOf(rc);
     }
 
-    int setFilter(MidiStream stream, int32_t filters) override {
-        const auto a = arrivals_.find(stream);
-        if (a != arrivals_.end() && a->second) a->second->setFilter(filters);
-        filters_[stream] = filters;
-        return Pm_SetFilter(pm(stream), filters);
-    }
+    int setFilter(MidiStream stream, int32_t filters) override { return Pm_SetFilter(pm(stream), filters); }
 
     int arrivalDescriptor(MidiStream stream) override {
         const auto a = arrivals_.find(stream);
@@ -308,10 +281,6 @@ public:
             name == streamNames_.end()
                 ? nullptr
                 : ArrivalClient::open(name->second, [this](int id) { watch_.ownClient(id); });
-        if (client) {
-            const auto f = filters_.find(stream);
-            client->setFilter(f == filters_.end() ? MIDI_DEFAULT_INPUT_FILTER : f->second);
-        }
         const int fd = client ? client->descriptor() : -1;
         arrivals_[stream] = std::move(client);  // also a refusal: asked once a stream
         return fd;
@@ -375,7 +344,6 @@ public:
         // The descriptor goes with its stream: nobody may wait on it after this.
         arrivals_.erase(stream);
         streamNames_.erase(stream);
-        filters_.erase(stream);
         return Pm_Close(pm(stream));
     }
     int startClock(int resolutionMs) override { return Pt_Start(resolutionMs, nullptr, nullptr); }
@@ -399,10 +367,9 @@ public:
 private:
     bool initialized_ = false;
     PortWatch watch_;
-    // Of the open input streams: the port's name, the filter, the arrival client once
-    // asked for (null: none could be made).
+    // Of the open input streams: the port's name, the arrival client once asked for
+    // (null: none could be made).
     std::map<MidiStream, std::string> streamNames_;
-    std::map<MidiStream, int32_t> filters_;
     std::map<MidiStream, std::unique_ptr<ArrivalClient>> arrivals_;
 };
 

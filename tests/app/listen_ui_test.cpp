@@ -2,7 +2,8 @@
 // plays lights the controls that send it and marks them checked, a message no control
 // sends is "not in this setting", Learn selects the touched control's field (and Enter
 // then assigns), the monitor keeps its lines, and an input that cannot be opened is said
-// once and the toggle goes off.
+// once and the toggle goes off. A silent instrument is waited for on the input's arrival
+// descriptor, with no timer; without a descriptor listening reads on its timer.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -197,12 +198,57 @@ TEST_F(Listening, TheMonitorKeepsItsLinesAndAtMostTenThousand) {
     ASSERT_TRUE(guitest::waitFor([&] { return monitor->log().size() == 0; }));
 }
 
+TEST_F(Listening, ASilentInstrumentIsWaitedForWithoutATimerAndWhatComesAfterAQuietSpellIsSeen) {
+    MonitorWindow* monitor = listen().showMonitor();
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000)) << "quiet: no ticks";
+    EXPECT_FALSE(listen().ticking());
+    EXPECT_EQ(instrument.arrivalDescriptorsOpen(), 1);
+
+    // With no timer running, only the descriptor can bring these in.
+    play(K4, 1, 64);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().StartsWith("K4"); })) << listen().noteText();
+    EXPECT_TRUE(listen().ticking()) << "ticks while it plays";
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000)) << "and waits again after";
+    EXPECT_FALSE(listen().ticking());
+
+    // A burst after the quiet spell, more than a tick reads: every message arrives.
+    const size_t before = monitor->log().size();
+    std::vector<MidiEvent> burst;
+    for (int i = 0; i < 400; ++i) burst.push_back({makeMessage(0xB0, 1, static_cast<uint8_t>(i & 0x7F)), 0});
+    instrument.sendEvents(burst);
+    ASSERT_TRUE(guitest::waitFor([&] { return monitor->log().size() == before + 400; }, 5000))
+        << monitor->log().size() - before << " of 400";
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000));
+    EXPECT_EQ(monitor->log().row(monitor->log().size() - 1).value, std::to_string(399 & 0x7F)) << "shown before waiting";
+
+    listen().setListening(false);
+    EXPECT_FALSE(listen().waitingForArrival());
+    EXPECT_FALSE(listen().ticking());
+    EXPECT_EQ(instrument.arrivalDescriptorsOpen(), 0);
+}
+
+TEST_F(Listening, WithoutAnArrivalDescriptorItReadsOnItsTimer) {
+    instrument.setArrivalDescriptors(false);
+    ASSERT_TRUE(listen().setListening(true));
+    guitest::pump(static_cast<int>(LISTEN_LINGER.count()) + 200);
+    EXPECT_TRUE(listen().ticking());
+    EXPECT_FALSE(listen().waitingForArrival());
+    play(K4, 1, 64);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().StartsWith("K4"); })) << listen().noteText();
+    EXPECT_TRUE(listen().ticking());
+}
+
 TEST_F(Listening, PausesWhileReceiveNeedsTheInputAndGoesOnAfter) {
     ASSERT_TRUE(listen().setListening(true));
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000));
     int streamsWhileReceiving = -1;
+    int descriptorsWhileReceiving = -1;
+    bool watchingWhileReceiving = true;
     // The Receive dialog's input opens: the instrument sends its dump then.
     instrument.whenInputOpens([&] {
         streamsWhileReceiving = instrument.openStreamCount();
+        descriptorsWhileReceiving = instrument.arrivalDescriptorsOpen();
+        watchingWhileReceiving = listen().waitingForArrival();
         instrument.sendSettingDump(3);
     });
     ReceiveData* receive = nullptr;
@@ -220,8 +266,12 @@ TEST_F(Listening, PausesWhileReceiveNeedsTheInputAndGoesOnAfter) {
     click(*sim, window->FindWindow(ID_RECEIVE));
     ASSERT_TRUE(guitest::waitFor([&] { return script.finished(); }, 10000));
     EXPECT_EQ(streamsWhileReceiving, 1) << "the input is never shared";
+    EXPECT_EQ(descriptorsWhileReceiving, 0) << "the listening descriptor went with its input";
+    EXPECT_FALSE(watchingWhileReceiving) << "nothing waits on a closed descriptor";
 
     // Listening goes on by itself.
+    // (Reopened at a tick after the Receive's input closed; then waited on again.)
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000));
     instrument.sendShortMessage(0xBF, 118, 5);
     ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().StartsWith("CC 118 = 5"); }))
         << listen().noteText();
@@ -233,15 +283,22 @@ TEST_F(Listening, TheDeviceDialogPausesListeningWhichGoesOnWithTheInputChosenThe
                            {"Korvo USB MIDI", false, true, true},
                            {"Second Keyboard", true, false, false}});
     ASSERT_TRUE(listen().setListening(true));
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000));
     int streamsInDialog = -1;
+    bool watchingInDialog = true;
     guitest::DialogScript dialogs;
-    chooseInDeviceDialog(dialogs, "Second Keyboard", "Korvo USB MIDI",
-                         [&] { streamsInDialog = instrument.openStreamCount(); });
+    chooseInDeviceDialog(dialogs, "Second Keyboard", "Korvo USB MIDI", [&] {
+        streamsInDialog = instrument.openStreamCount();
+        watchingInDialog = listen().waitingForArrival();
+    });
     EXPECT_EQ(streamsInDialog, 0) << "nothing held open while the choice may change";
+    EXPECT_FALSE(watchingInDialog) << "nothing waits on the closed input's descriptor";
     ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().Contains("Second Keyboard"); }))
         << listen().noteText();
     EXPECT_TRUE(listen().listening());
     EXPECT_EQ(instrument.openStreamCount(), 1);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000)) << "on the new input's descriptor";
+    EXPECT_EQ(instrument.arrivalDescriptorsOpen(), 1);
 }
 
 TEST_F(Listening, TheSamePortOfALoopbackBothWaysIsWarnedOfOnce) {

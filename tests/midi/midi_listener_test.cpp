@@ -2,6 +2,7 @@
 // (it is closed while a dump is received and opened again after), and what cannot be
 // opened is said once, naming the port.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "midi/midi_listener.h"
 #include "midi/midi_loop.h"
@@ -96,6 +97,76 @@ TEST_F(Listener, APortThatGoesAwayIsSaidOnceAndListenedToWhenItReturns) {
 
 namespace tonarix {
 namespace {
+
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+TEST_F(Listener, TheArrivalDescriptorWakesOnAMessageAfterAQuietSpellAndGoesWithTheInput) {
+    chooseDevices(ports);
+    std::vector<int> closing;
+    listener.whenDescriptorCloses([&](int fd) {
+        closing.push_back(fd);
+        EXPECT_EQ(sim.arrivalDescriptorsOpen(), 1) << "told before it closes";
+    });
+    std::string why;
+    ASSERT_TRUE(listener.start(why)) << why;
+    const int fd = listener.arrivalDescriptor();
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(readable(fd)) << "quiet";
+    for (int quiet = 0; quiet < 3; ++quiet) EXPECT_TRUE(pollOnce(listener).empty());
+    sim.sendShortMessage(0xB0, 7, 1);
+    ASSERT_TRUE(readable(fd)) << "woken by the message after a quiet spell";
+    listener.clearArrival();
+    EXPECT_FALSE(readable(fd));
+    ASSERT_EQ(pollOnce(listener).size(), 1u) << "the message is still there after the clear";
+
+    // A transfer takes the input: the descriptor goes first, and there is none while it is lent.
+    {
+        MidiInput dump = ports.openDumpInput(*ports.resolveInputDevice());
+        ASSERT_TRUE(dump.isOpen());
+        EXPECT_EQ(closing, std::vector<int>{fd});
+        EXPECT_EQ(listener.arrivalDescriptor(), -1);
+        EXPECT_EQ(sim.arrivalDescriptorsOpen(), 0) << "a transfer's input asks for none";
+    }
+    EXPECT_TRUE(pollOnce(listener).empty());
+    ASSERT_GE(listener.arrivalDescriptor(), 0) << "a new one with the reopened input";
+    listener.pause();
+    EXPECT_EQ(closing.size(), 2u);
+    EXPECT_EQ(listener.arrivalDescriptor(), -1);
+    ASSERT_TRUE(listener.resume(why)) << why;
+    ASSERT_GE(listener.arrivalDescriptor(), 0);
+    listener.stop();
+    EXPECT_EQ(closing.size(), 3u);
+    EXPECT_EQ(sim.arrivalDescriptorsOpen(), 0) << "no descriptor outlives its stream";
+}
+
+TEST_F(Listener, APortThatGoesAwayWakesTheDescriptorSoThatListeningNotices) {
+    chooseDevices(ports);
+    std::string why;
+    ASSERT_TRUE(listener.start(why)) << why;
+    const int fd = listener.arrivalDescriptor();
+    ASSERT_GE(fd, 0);
+    sim.unplug();
+    EXPECT_TRUE(readable(fd));
+    std::vector<std::string> notices;
+    pollOnce(listener, &notices);
+    EXPECT_EQ(notices, std::vector<std::string>{listenWentAwayText("Korvo USB MIDI")});
+    EXPECT_EQ(listener.arrivalDescriptor(), -1) << "gone with the input: looked for again on ticks";
+    EXPECT_EQ(sim.arrivalDescriptorsOpen(), 0);
+}
+
+TEST_F(Listener, ADriverWithoutArrivalDescriptorsListensAsBefore) {
+    sim.setArrivalDescriptors(false);
+    chooseDevices(ports);
+    std::string why;
+    ASSERT_TRUE(listener.start(why)) << why;
+    EXPECT_EQ(listener.arrivalDescriptor(), -1);
+    listener.clearArrival();  // harmless
+    sim.sendShortMessage(0xB0, 7, 1);
+    EXPECT_EQ(pollOnce(listener).size(), 1u);
+}
 
 TEST(MidiLoop, TheSamePortOfALoopbackBothWaysIsALoopAnInstrumentIsNot) {
     const struct {

@@ -37,6 +37,7 @@
 #include "curve/curve_message.h"
 #include "curve/curve_model.h"
 #include "curve/curve_send.h"
+#include "midi/midi_listener.h"
 #include "midi/midi_ports.h"
 #include "midi/portmidi_driver.h"
 #include "model/atomic_file.h"
@@ -591,6 +592,47 @@ void caseCliMonitorHearsControls(Rig& rig) {
     const std::vector<std::string> expected = {"03\tcc\t7\t64", "03\tcc\t7\t65", "01\tnote-on\t60\t100",
                                                "01\tnote-off\t60\t0", "01\tpitch-bend\t-\t0"};
     if (got != expected) failCase("tonarix-cli monitor printed " + std::to_string(got.size()) + " other lines");
+}
+
+// Listening's wake-up on real ALSA: the PortMidi driver's arrival descriptor of a listening
+// input stays quiet while nothing arrives, becomes readable when the instrument side plays a
+// control, is quiet again once cleared while the message is read from PortMidi's stream, and
+// is closed with the stream. (cli-monitor-hears-controls runs the same wake-up in the
+// command, with a clock byte the stream drops inside a note.)
+void caseListeningWakesOnArrival(Rig& rig) {
+    rig.chooseVirtualPort();
+    MidiListener listener(rig.ports, LISTEN_FILTER);
+    std::string why;
+    if (!listener.start(why)) failCase("listening did not start: " + why);
+    const int fd = listener.arrivalDescriptor();
+    if (fd < 0) failCase("the listening input has no arrival descriptor");
+    const auto readable = [fd](int ms) {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
+    };
+    // Whatever the subscriptions announced so far.
+    listener.clearArrival();
+    if (readable(300)) failCase("the descriptor is readable while nothing arrives");
+    const auto sent = Clock::now();
+    Child(std::vector<std::string>{"amidi", "-p", RAW_PORT, "-S", "B2 07 40"}).finish(WAIT_LIMIT);
+    if (!readable(5000)) failCase("the descriptor did not wake when a control was played");
+    char buf[120];
+    std::snprintf(buf, sizeof buf, "woken %.1f ms after amidi was started", secondsSince(sent) * 1000);
+    note(buf);
+    listener.clearArrival();
+    std::vector<HeardMessage> heard;
+    std::vector<std::string> notices;
+    // PortMidi's stream holds the event by the time (or a moment after) the own client woke.
+    for (int i = 0; i < 100 && heard.empty(); ++i) {
+        listener.poll(heard, notices);
+        if (heard.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (heard.size() != 1 || heard[0].kind != HeardKind::ControlChange || heard[0].channel != 3 ||
+        heard[0].number != 7 || heard[0].value != 64)
+        failCase("the message read after the wake-up is not CC 7 = 64 on channel 3");
+    if (readable(200)) failCase("the descriptor stays readable once cleared");
+    listener.stop();
+    if (fcntl(fd, F_GETFD) != -1) failCase("the arrival descriptor outlived its stream");
 }
 
 // Long messages: the one-shot profile with the shortest pause, to learn whether the pause after
@@ -1244,6 +1286,7 @@ const Case kCases[] = {
     {"cli-send-to-amidi", caseCliSendToAmidi},
     {"cli-receive-with-clock", caseCliReceiveWithClock},
     {"cli-monitor-hears-controls", caseCliMonitorHearsControls},
+    {"listening-wakes-on-arrival", caseListeningWakesOnArrival},
     {"cli-send-verified", caseCliSendVerified},
     {"cli-send-verify-differs", caseCliSendVerifyDiffers},
     {"long-sysex-to-amidi", caseLongToAmidi},
