@@ -5,6 +5,10 @@
 //  - Latency: from a controller message's arrival on the input to its control lit on
 //    screen (the field repainted), over messages that arrive at every phase of the
 //    listening timer (latency_mean_ms, latency_max_ms).
+// Each with the simulated instrument's arrival descriptor (descriptor:1, the path the
+// PortMidi driver takes on ALSA: the editor waits on it, and a message after a quiet spell
+// is read at once) and without (descriptor:0: the timer of LISTEN_TICK, as with a driver
+// that offers none).
 //
 // Run under a display: tests/support/with-xvfb.sh build/bench/listen_ui_bench
 #define BENCH_WITH_WX
@@ -47,8 +51,9 @@ struct Editor {
     ScopedMidiPorts use{ports};
     Tonarix* window = nullptr;
 
-    Editor() {
+    explicit Editor(bool descriptor) {
         sim.setRealTime(true);
+        sim.setArrivalDescriptors(descriptor);
         window = new Tonarix(nullptr, ID_TONARIX, "Tonarix", wxDefaultPosition, wxSize(399, 98), Tonarix::STYLE);
         window->Show();
         guitest::waitFor([&] { return window->IsShownOnScreen(); });
@@ -72,7 +77,7 @@ void runEventLoop(std::chrono::milliseconds length) {
 }
 
 void BM_ListeningIdle(benchmark::State& state) {
-    Editor editor;
+    Editor editor(state.range(2) != 0);
     const bool listening = state.range(0) != 0;
     if (listening) editor.listen().setListening(true);
     runEventLoop(std::chrono::milliseconds(500));  // settled
@@ -87,10 +92,18 @@ void BM_ListeningIdle(benchmark::State& state) {
     state.counters["cpu_share"] = cpu / wall;
     editor.listen().setListening(false);
 }
-BENCHMARK(BM_ListeningIdle)->Args({0, 5000})->Args({1, 5000})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListeningIdle)
+    ->ArgNames({"listening", "ms", "descriptor"})
+    ->Args({0, 5000, 1})
+    ->Args({1, 5000, 1})
+    ->Args({1, 5000, 0})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ArrivalToLitControl(benchmark::State& state) {
-    Editor editor;
+    const bool descriptor = state.range(0) != 0;
+    Editor editor(descriptor);
     editor.listen().setListening(true);
     constexpr int K4 = 3;
     MyTextCtrl* field = editor.window->assignmentPanel().valueField(K4);
@@ -98,8 +111,12 @@ void BM_ArrivalToLitControl(benchmark::State& state) {
     double total = 0, longest = 0;
     int count = 0;
     for (auto _ : state) {
-        // Let the light go out, then wait a different part of a tick each time.
+        // Let the light go out (and, with the descriptor, the ticks stop), then wait a
+        // different part of a tick each time.
         runEventLoop(LIT_FOR + std::chrono::milliseconds(50 + count % 10));
+        for (int i = 0; descriptor && !editor.listen().waitingForArrival() && i < 100; ++i)
+            runEventLoop(std::chrono::milliseconds(10 + count % 10));
+        if (descriptor && !editor.listen().waitingForArrival()) state.SkipWithError("the editor never waited");
         const wxColour before = field->GetBackgroundColour();
         const auto sent = std::chrono::steady_clock::now();
         editor.sim.sendShortMessage(static_cast<uint8_t>(0xB0 | (k.channel - 1)), static_cast<uint8_t>(k.number), 64);
@@ -115,7 +132,13 @@ void BM_ArrivalToLitControl(benchmark::State& state) {
     state.counters["latency_mean_ms"] = total / count;
     state.counters["latency_max_ms"] = longest;
 }
-BENCHMARK(BM_ArrivalToLitControl)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrivalToLitControl)
+    ->ArgName("descriptor")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(50)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

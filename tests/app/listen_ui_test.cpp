@@ -199,7 +199,7 @@ TEST_F(Listening, TheMonitorKeepsItsLinesAndAtMostTenThousand) {
 }
 
 TEST_F(Listening, ASilentInstrumentIsWaitedForWithoutATimerAndWhatComesAfterAQuietSpellIsSeen) {
-    MonitorWindow* monitor = listen().showMonitor();
+    ASSERT_TRUE(listen().setListening(true));
     ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000)) << "quiet: no ticks";
     EXPECT_FALSE(listen().ticking());
     EXPECT_EQ(instrument.arrivalDescriptorsOpen(), 1);
@@ -210,8 +210,23 @@ TEST_F(Listening, ASilentInstrumentIsWaitedForWithoutATimerAndWhatComesAfterAQui
     EXPECT_TRUE(listen().ticking()) << "ticks while it plays";
     ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000)) << "and waits again after";
     EXPECT_FALSE(listen().ticking());
+    EXPECT_EQ(listen().summaryText(), "1 of 35 controls checked");
+
+    // An edit of the checked control while no tick runs takes its mark at once.
+    MyTextCtrl* field = window->assignmentPanel().valueField(K4);
+    window->assignmentPanel().dataList()->SetSelection(10);
+    window->Raise();
+    field->SetFocus();
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == field; }));
+    sim->Char(WXK_RETURN);
+    ASSERT_TRUE(guitest::waitFor([&] { return apptest::shown(field).substr(3) == "010"; })) << apptest::shown(field);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().summaryText() == "0 of 35 controls checked"; }))
+        << listen().summaryText();
+    EXPECT_TRUE(listen().waitingForArrival());
 
     // A burst after the quiet spell, more than a tick reads: every message arrives.
+    MonitorWindow* monitor = listen().showMonitor();
+    ASSERT_TRUE(guitest::waitFor([&] { return monitor->IsShownOnScreen(); }));
     const size_t before = monitor->log().size();
     std::vector<MidiEvent> burst;
     for (int i = 0; i < 400; ++i) burst.push_back({makeMessage(0xB0, 1, static_cast<uint8_t>(i & 0x7F)), 0});

@@ -566,6 +566,15 @@ void caseCliReceiveWithClock(Rig& rig) {
     expectEqual(dump, readFile(out), "the file tonarix-cli wrote");
 }
 
+// How often a process has given up the processor of its own accord (a sleep, a wait): its
+// wake-ups; -1 when it cannot be read.
+long voluntarySwitches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
 // The instrument side plays control messages (running status on the wire, a clock byte inside
 // a note) and tonarix-cli monitor prints one line for each, as ALSA and PortMidi deliver them.
 void caseCliMonitorHearsControls(Rig& rig) {
@@ -575,7 +584,14 @@ void caseCliMonitorHearsControls(Rig& rig) {
     const std::string said = "/tmp/cli-monitor.txt";
     Child monitor(std::vector<std::string>{cli, "monitor", "--in", PORT_NAME, "--count", "5", "--timeout", "30"}, said);
     waitUntilSaid(monitor, said, "listening on", "tonarix-cli monitor never listened");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // While the instrument is silent the command sleeps on its input's arrival descriptor:
+    // a few wake-ups a second, where reading between sleeps of at most 4 ms took 250 and more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // past the first reads
+    const long switchesBefore = voluntarySwitches(monitor.pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long quietWakeUps = voluntarySwitches(monitor.pid()) - switchesBefore;
+    note("tonarix-cli monitor woke " + std::to_string(quietWakeUps) + " times in a quiet second");
+    if (switchesBefore < 0 || quietWakeUps > 50) failCase("tonarix-cli monitor does not sleep while the instrument is silent");
     // CC 7 = 64 on channel 3, the same controller again by running status, a note-on with a
     // clock byte inside it, its note-off as velocity 0 by running status, pitch bend at centre.
     const Bytes wire = {0xB2, 0x07, 0x40, 0x07, 0x41, 0x90, 0xF8, 0x3C, 0x64, 0x3C, 0x00, 0xE0, 0x00, 0x40};
