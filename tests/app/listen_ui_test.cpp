@@ -242,6 +242,24 @@ TEST_F(Listening, ASilentInstrumentIsWaitedForWithoutATimerAndWhatComesAfterAQui
     EXPECT_EQ(instrument.arrivalDescriptorsOpen(), 0);
 }
 
+TEST_F(Listening, AKeyboardUnpluggedWhileItWaitsIsNoticedAndListenedToWhenItIsBack) {
+    instrument.setRealTime(true);  // the looks for the port are a second apart
+    ASSERT_TRUE(listen().setListening(true));
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000));
+    // Only the descriptor, woken by the port's going, can tell: no timer runs.
+    instrument.unplug();
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().Contains("went away"); }, 5000))
+        << listen().noteText();
+    EXPECT_FALSE(listen().waitingForArrival());
+    EXPECT_EQ(instrument.arrivalDescriptorsOpen(), 0);
+    instrument.plug();
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().Contains("is back"); }, 5000))
+        << listen().noteText();
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().waitingForArrival(); }, 5000));
+    play(K4, 1, 64);
+    ASSERT_TRUE(guitest::waitFor([&] { return listen().noteText().StartsWith("K4"); })) << listen().noteText();
+}
+
 TEST_F(Listening, WithoutAnArrivalDescriptorItReadsOnItsTimer) {
     instrument.setArrivalDescriptors(false);
     ASSERT_TRUE(listen().setListening(true));
