@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <thread>
+
 #include "cli_transfer_test_util.h"
 #include "midi/midi_loop.h"
 #include "model/setting_format.h"
@@ -95,6 +97,25 @@ TEST_F(CliMonitor, EndsAfterTheSilenceWithZeroAndOnCtrlCWith130) {
     };
     const CliRun stopped = run({"monitor", "--in", "korvo"});
     EXPECT_EQ(stopped.status, 130);
+}
+
+TEST_F(CliMonitor, WithAnArrivalDescriptorItSleepsOnItWhileQuietAndHearsWhatComesAfter) {
+    hooks.arrivalDescriptors = true;
+    sim.setRealTime(true);
+    std::thread later;
+    onListening([&] {
+        later = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            sim.sendShortMessage(0xB2, 7, 64);
+        });
+    });
+    const CliRun r = run({"monitor", "--in", "korvo", "--count", "1", "--timeout", "20"});
+    if (later.joinable()) later.join();
+    EXPECT_EQ(r.status, CLI_OK) << r.err;
+    EXPECT_EQ(withoutTimes(r.out), std::vector<std::string>{"03\tcc\t7\t64"});
+    // Sleeps of at most 4 ms between reads would be 175 and more in the quiet spell.
+    EXPECT_LT(hooks.sleeps, 20) << "it waited on the descriptor, not between sleeps";
+    EXPECT_EQ(sim.arrivalDescriptorsOpen(), 0);
 }
 
 TEST_F(CliMonitor, APortThatGoesAwayIsListenedToAgainWhenItIsBack) {

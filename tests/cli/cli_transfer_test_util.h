@@ -36,6 +36,7 @@ struct DriverHooks {
     std::function<void(int)> onWriteSysEx;  // after the n-th SysEx write
     std::function<void(int)> onSleep;      // before the n-th sleep (a wait between polls, a pause)
     int failOutputOpensFrom = 0;            // the n-th output open and later ones fail (0: never)
+    bool arrivalDescriptors = false;        // the simulator's arrival descriptors reach the command
     int polls = 0;
     int writes = 0;
     int sleeps = 0;
@@ -73,6 +74,8 @@ public:
         return t_.writeSysExPart(s, when, m, n);
     }
     int close(MidiStream s) override { return t_.close(s); }
+    int arrivalDescriptor(MidiStream s) override { return h_.arrivalDescriptors ? t_.arrivalDescriptor(s) : -1; }
+    void clearArrival(MidiStream s) override { t_.clearArrival(s); }
     uint64_t portChanges() override { return t_.portChanges(); }
     bool devicePresent(int id) override { return t_.devicePresent(id); }
     std::string unavailableReason() override { return t_.unavailableReason(); }
