@@ -17,6 +17,7 @@
 #include "app/translations_ui.h"
 #include "model/catalogue_places.h"
 #include "model/message_text.h"
+#include "support/temp_dir.h"
 
 using namespace tonarix;
 namespace fs = std::filesystem;
@@ -125,22 +126,6 @@ void writeCatalogue(const fs::path& mo, const std::string& send) {
     ASSERT_EQ(std::system(("msgfmt -o '" + mo.string() + "' '" + po.string() + "'").c_str()), 0);
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tonarix-translations-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 wxString programsSend(wxTranslationsLoader* loader) {
     wxTranslations translations;
     translations.SetLoader(loader);
@@ -212,7 +197,7 @@ TEST(CatalogueChoice, FollowsTheOrderOfLanguage) {
 // comes first.
 TEST(CatalogueChoice, FindsTheCatalogueOfAnInstalledTreeAndOfTheBuildFolder) {
     const ScopedEnvironment environment({nullptr, nullptr, nullptr, "de_DE.UTF-8"});
-    const TemporaryFolder prefix;
+    const testsupport::TempDir prefix;
     const std::string installed = (prefix.path() / "bin" / "tonarix").string();
     EXPECT_EQ(programsSend(makeCatalogueLoader(installed)), wxT("(none)"));
     writeCatalogue(prefix.path() / "share" / "locale" / "de" / "LC_MESSAGES" / "tonarix.mo", "Senden (installiert)");

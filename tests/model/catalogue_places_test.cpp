@@ -1,14 +1,13 @@
 // Whether the environment asks for a translation, and where the catalogues are looked up.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "model/catalogue_places.h"
+#include "support/temp_dir.h"
 
 using namespace tonarix;
 namespace fs = std::filesystem;
@@ -101,8 +100,8 @@ TEST(CatalogueFiles, InEachFolderLcMessagesFirst) {
 }
 
 TEST(CatalogueFiles, OnlyTheUsersLanguagesThatHaveACatalogue) {
-    const fs::path root = fs::temp_directory_path() / ("tonarix-catalogues-" + std::to_string(::getpid()));
-    const fs::path near = root / "bin" / "locale", far = root / "share" / "locale";
+    const testsupport::TempDir root;
+    const fs::path near = root.path() / "bin" / "locale", far = root.path() / "share" / "locale";
     const auto put = [](const fs::path& file) {
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "mo";
@@ -131,5 +130,4 @@ TEST(CatalogueFiles, OnlyTheUsersLanguagesThatHaveACatalogue) {
     };
     for (const auto& c : cases) EXPECT_EQ(languagesWithCatalogue(c.preferred, folders, "tonarix"), c.found);
     EXPECT_EQ(languagesWithCatalogue({"it_IT"}, folders, "wxstd-3.2"), (std::vector<std::string>{"it"}));
-    fs::remove_all(root);
 }
