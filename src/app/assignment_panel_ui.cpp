@@ -31,7 +31,6 @@
 #include "widgets/gtk_runtime_ui.h"
 #include "widgets/my_text_ctrl_ui.h"
 #include "widgets/mylist_ui.h"
-#include "widgets/theme_colours_ui.h"
 #include "widgets/tooltips_ui.h"
 #include "widgets/type_ahead.h"
 
@@ -47,8 +46,7 @@ constexpr int ID_ASSIGN_ENTRY = 10200;
 
 template <std::size_t N>
 void fillWith(Mylist* list, const wxColour& colour, const std::array<std::string, N>& entries) {
-    // The data type's colour, as far as the theme's list background lets it be read.
-    list->SetForegroundColour(readableOn(colour, shownBackground(list)));
+    list->showEntriesIn(colour);
     list->Clear();
     wxArrayString items;
     items.Alloc(N);

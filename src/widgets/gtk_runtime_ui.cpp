@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/colour.h>
 #include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -13,6 +14,9 @@
 #ifdef __WXGTK__
 #include <dlfcn.h>
 #endif
+
+#include <algorithm>
+#include <cmath>
 
 namespace tonarix {
 
@@ -230,6 +234,72 @@ bool gtkSetProgramStyle(const wxString& css) {
     return true;
 }
 
+bool gtkRetellThemeName() {
+    using GetSettings = void* (*)();
+    using Notify = void (*)(void* object, const char* property);
+    static const auto getSettings = gtkFunction<GetSettings>("gtk_settings_get_default");
+    static const auto notify = gtkFunction<Notify>("g_object_notify");
+    void* settings = getSettings ? getSettings() : nullptr;
+    if (!settings || !notify) return false;
+    notify(settings, "gtk-theme-name");
+    return true;
+}
+
+bool gtkThemeSelection(wxColour& ground, wxColour& text) {
+    struct Rgba {
+        double red, green, blue, alpha;
+    };
+    using NewPath = void* (*)();
+    using AppendType = int (*)(void* path, unsigned long type);
+    using SetObjectName = void (*)(void* path, int pos, const char* name);
+    using AddClass = void (*)(void* path, int pos, const char* name);
+    using TypeGetter = unsigned long (*)();
+    using NewContext = void* (*)();
+    using SetPath = void (*)(void* context, const void* path);
+    using SetState = void (*)(void* context, int flags);
+    using GetColour = void (*)(void* context, int state, Rgba* colour);
+    using Unref = void (*)(void* object);
+    static const auto newPath = gtkFunction<NewPath>("gtk_widget_path_new");
+    static const auto appendType = gtkFunction<AppendType>("gtk_widget_path_append_type");
+    static const auto setObjectName = gtkFunction<SetObjectName>("gtk_widget_path_iter_set_object_name");
+    static const auto addClass = gtkFunction<AddClass>("gtk_widget_path_iter_add_class");
+    static const auto treeViewType = gtkFunction<TypeGetter>("gtk_tree_view_get_type");
+    static const auto newContext = gtkFunction<NewContext>("gtk_style_context_new");
+    static const auto setPath = gtkFunction<SetPath>("gtk_style_context_set_path");
+    static const auto setState = gtkFunction<SetState>("gtk_style_context_set_state");
+    static const auto getColour = gtkFunction<GetColour>("gtk_style_context_get_color");
+    static const auto getBackground = gtkFunction<GetColour>("gtk_style_context_get_background_color");
+    static const auto unrefPath = gtkFunction<Unref>("gtk_widget_path_unref");
+    static const auto unref = gtkFunction<Unref>("g_object_unref");
+    if (!newPath || !appendType || !setObjectName || !addClass || !treeViewType || !newContext || !setPath ||
+        !setState || !getColour || !getBackground || !unrefPath || !unref)
+        return false;
+    // A selected row of a focused list, as the theme styles it now; asked afresh each time,
+    // since wxWidgets keeps the colours it read until the theme's name changes and may have
+    // read them while the program's own rules stood.
+    void* path = newPath();
+    appendType(path, treeViewType());
+    setObjectName(path, -1, "treeview");
+    addClass(path, -1, "view");
+    void* context = newContext();
+    setPath(context, path);
+    constexpr int kSelectedAndFocused = (1 << 2) | (1 << 12);  // GTK_STATE_FLAG_SELECTED | _FOCUSED
+    setState(context, kSelectedAndFocused);
+    Rgba back{}, fore{};
+    getBackground(context, kSelectedAndFocused, &back);
+    getColour(context, kSelectedAndFocused, &fore);
+    unref(context);
+    unrefPath(path);
+    const auto colour = [](const Rgba& c) {
+        const auto channel = [](double v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        return wxColour(channel(c.red), channel(c.green), channel(c.blue));
+    };
+    if (back.alpha <= 0) return false;  // the theme paints its selection another way
+    ground = colour(back);
+    text = colour(fore);
+    return true;
+}
+
 bool gtkWhenThemeChanges(void (*changed)()) {
     using GetSettings = void* (*)();
     using Connect = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
@@ -238,11 +308,13 @@ bool gtkWhenThemeChanges(void (*changed)()) {
     static const auto connect = gtkFunction<Connect>("g_signal_connect_data");
     void* settings = getSettings ? getSettings() : nullptr;
     if (!settings || !connect || !changed) return false;
-    // notify::gtk-theme-name hands (GtkSettings*, GParamSpec*, gpointer data): the data is the callback.
+    // notify:: hands (GtkSettings*, GParamSpec*, gpointer data): the data is the callback.
     using Notify = void (*)(void*, void*, void*);
     const Notify notify = [](void*, void*, void* data) { reinterpret_cast<void (*)()>(data)(); };
-    connect(settings, "notify::gtk-theme-name", reinterpret_cast<void (*)()>(notify), reinterpret_cast<void*>(changed),
-            nullptr, 0);
+    // A desktop turns dark either by another theme or by asking the same theme for its
+    // dark variant (GNOME's dark style does the latter).
+    for (const char* signal : {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
+        connect(settings, signal, reinterpret_cast<void (*)()>(notify), reinterpret_cast<void*>(changed), nullptr, 0);
     return true;
 }
 
@@ -292,6 +364,8 @@ bool gtkSetTabToolTip(wxNotebook* book, std::size_t page, const wxString& tip) {
 
 bool gtkSetTabToolTip(wxNotebook*, std::size_t, const wxString&) { return false; }
 bool gtkSetProgramStyle(const wxString&) { return false; }
+bool gtkThemeSelection(wxColour&, wxColour&) { return false; }
+bool gtkRetellThemeName() { return false; }
 bool gtkWhenThemeChanges(void (*)()) { return false; }
 bool gtkSetAccessibleText(wxWindow*, const wxString&, const wxString&) { return false; }
 bool gtkSetAccessibleDescription(wxWindow*, const wxString&) { return false; }

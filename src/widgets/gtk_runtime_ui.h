@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class wxChoice;
+class wxColour;
 class wxNotebook;
 class wxString;
 class wxWindow;
@@ -61,7 +62,17 @@ bool gtkOwnWindowGroup(wxWindow* topLevel);
 // before. An empty one takes it away, and the theme's own look comes back.
 bool gtkSetProgramStyle(const wxString& css);
 
-// Calls `changed` each time the desktop switches to another theme (once it has).
+// The colours of a selected row in a focused list as the theme paints them now, with the
+// program's own style sheet as it stands (the caller takes it away first to read the
+// theme's own). False without GTK or when the theme gives no plain colour.
+bool gtkThemeSelection(wxColour& ground, wxColour& text);
+
+// Tells everyone who follows the theme's name that it changed, as the desktop does (the
+// theme is read again; wxWidgets forgets the colours it read and tells its windows).
+bool gtkRetellThemeName();
+
+// Calls `changed` each time the desktop switches to another theme or to its dark or light
+// variant (once it has).
 bool gtkWhenThemeChanges(void (*changed)());
 
 // A timer of the toolkit's main loop that wakes only its callback: unlike wxTimer, whose

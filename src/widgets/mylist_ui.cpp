@@ -3,6 +3,8 @@
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>
 
+#include "widgets/theme_colours_ui.h"
+
 wxDEFINE_EVENT(EVT_MYLIST_DRAG_STARTED, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(Mylist, wxListBox);
@@ -12,6 +14,7 @@ wxBEGIN_EVENT_TABLE(Mylist, wxListBox)
     EVT_LEFT_UP(Mylist::onListLeftUp)
     EVT_MOTION(Mylist::onListMotion)
     EVT_MOUSE_CAPTURE_LOST(Mylist::onCaptureLost)
+    EVT_SYS_COLOUR_CHANGED(Mylist::onThemeChanged)
 wxEND_EVENT_TABLE()
 
 Mylist::Mylist() = default;
@@ -28,6 +31,22 @@ Mylist::Mylist(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize
 
 Mylist::~Mylist() {
     if (HasCapture()) ReleaseMouse();
+}
+
+void Mylist::showEntriesIn(const wxColour& colour) {
+    entryColour_ = colour;
+    applyEntryColour();
+}
+
+void Mylist::applyEntryColour() {
+    // The colour as far as the theme's list background lets it be read.
+    if (entryColour_.IsOk()) SetForegroundColour(tonarix::readableOn(entryColour_, tonarix::shownBackground(this)));
+}
+
+void Mylist::onThemeChanged(wxSysColourChangedEvent& event) {
+    event.Skip();
+    applyEntryColour();
+    Refresh();
 }
 
 bool Mylist::hasSelectionNow() const {

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <wx/event.h>
+#include <wx/colour.h>
 #include <wx/listbox.h>
 
 class Mylist;
@@ -56,6 +57,10 @@ public:
     // release happened outside the list).
     void clearDragActive() { dragActive_ = false; }
 
+    // Writes the entries in `colour`, or as near to it as reads on the theme's background,
+    // under this theme and every theme the desktop switches to later.
+    void showEntriesIn(const wxColour& colour);
+
     // True between such a press and the first movement.
     bool dragArmed() const { return dragArmed_; }
     // True while the list holds the pointer from a press until the first movement.
@@ -66,9 +71,11 @@ protected:
     void onListLeftUp(wxMouseEvent& event);
     void onListMotion(wxMouseEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
+    void onThemeChanged(wxSysColourChangedEvent& event);
 
 private:
     bool hasSelectionNow() const;
+    void applyEntryColour();
     void releasePointer();
 
     // The entry under the press that armed the drag (wxNOT_FOUND: the free area).
@@ -76,6 +83,7 @@ private:
     bool dragArmed_ = false;
     bool dragActive_ = false;
     bool mouseCaptured_ = false;
+    wxColour entryColour_;
 
     wxDECLARE_DYNAMIC_CLASS(Mylist);
     wxDECLARE_EVENT_TABLE();

@@ -20,7 +20,12 @@
 #include <wx/menu.h>
 #include <wx/frame.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,11 +49,36 @@ constexpr const char* CHILD_MARK = "TONARIX_READABLE_THEME";
 
 bool inChild() { return std::getenv(CHILD_MARK) != nullptr; }
 
-int runUnder(const std::string& theme) {
+// The tests of `suite` in a copy of this program under `theme`; with none, under the theme
+// the desktop's settings name, which the program may then switch as a desktop does.
+int runUnder(const std::string& theme, const std::string& suite = "Shown") {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "timeout 300 env GTK_THEME=" + theme + " " + CHILD_MARK + "=1 NO_AT_BRIDGE=1 '" + self +
-                                "' --gtest_filter='Shown.*' --gtest_brief=1";
+    const std::string env = theme.empty() ? "-u GTK_THEME" : "GTK_THEME=" + theme;
+    const std::string command = "timeout 300 env " + env + " " + CHILD_MARK + "=1 NO_AT_BRIDGE=1 '" + self +
+                                "' --gtest_filter='" + suite + ".*' --gtest_brief=1";
     return std::system(command.c_str());
+}
+
+// What a desktop does when its user picks another theme or its dark style.
+void switchDesktopTheme(const char* name, bool dark) {
+    using GetSettings = void* (*)();
+    using Set = void (*)(void* object, const char* first, ...);
+    const auto getSettings = reinterpret_cast<GetSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    ASSERT_TRUE(getSettings && set && getSettings());
+    set(getSettings(), "gtk-theme-name", name, "gtk-application-prefer-dark-theme", dark ? 1 : 0, nullptr);
+}
+
+// The most common colour of a picture: what a row or a control stands on.
+std::uint32_t groundOf(const wxImage& shot) {
+    std::map<std::uint32_t, int> count;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            ++count[static_cast<std::uint32_t>(shot.GetRed(x, y) << 16 | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y))];
+    return count.empty() ? 0
+                         : std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first;
 }
 
 // The part of the screen that shows `area` of `window` (its client coordinates).
@@ -180,6 +210,47 @@ TEST(Readable, LightTheme) {
 TEST(Readable, DarkTheme) {
     if (inChild()) GTEST_SKIP();
     EXPECT_EQ(runUnder("Adwaita:dark"), 0);
+}
+
+TEST(Readable, FollowsTheDesktopAsItSwitchesTheme) {
+    if (inChild()) GTEST_SKIP();
+    EXPECT_EQ(runUnder("", "Switching"), 0);
+}
+
+class Switching : public Shown {};
+
+// A desktop switched to its dark style, to another theme and back while the editor runs:
+// the selected row takes each theme's selection (made readable where it is not), and the
+// rows and the window's texts stay readable on each theme's ground.
+TEST_F(Switching, TheSelectionAndTheTextsFollowTheTheme) {
+    switchDesktopTheme("Adwaita", false);
+    auto* window = shown(new Tonarix(nullptr));
+    Mylist* list = window->assignmentPanel().dataList();
+    list->SetFocus();
+    list->SetSelection(2);
+    ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == list; }));
+    const auto selectedRowAfter = [&](const char* theme, bool dark) {
+        SCOPED_TRACE(std::string(theme) + (dark ? ", dark" : ""));
+        switchDesktopTheme(theme, dark);
+        guitest::pump(300);
+        wxRect row, other;
+        EXPECT_TRUE(rowArea(list, 2, row));
+        EXPECT_TRUE(rowArea(list, 4, other));
+        EXPECT_GE(contrastOn(list, row), READABLE_CONTRAST) << "the selected row";
+        EXPECT_GE(contrastOn(list, other), READABLE_CONTRAST) << "a row not selected";
+        expectEveryTextReadable(window, std::string("main window under ") + theme + (dark ? ", dark" : ""));
+        row.SetPosition(list->ClientToScreen(row.GetPosition()));
+        return groundOf(guitest::screenPixels(row));
+    };
+    const std::uint32_t light = selectedRowAfter("Adwaita", false);
+    const std::uint32_t dark = selectedRowAfter("Adwaita", true);
+    const std::uint32_t contrast = selectedRowAfter("HighContrast", false);
+    const std::uint32_t lightAgain = selectedRowAfter("Adwaita", false);
+    EXPECT_NE(dark, light) << "turned dark, the row kept the light theme's selection";
+    EXPECT_NE(contrast, dark) << "under another theme, the row kept the dark one's selection";
+    EXPECT_EQ(lightAgain, light) << "back in the light theme, its selection did not come back";
+    window->Destroy();
+    guitest::pump(50);
 }
 
 // The entry chosen in the data list stands out in the data type's colour and is read
