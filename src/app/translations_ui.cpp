@@ -1,11 +1,15 @@
 #include "app/translations_ui.h"
 
 #include <wx/intl.h>
+#include <wx/stdpaths.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
+#include <wx/utils.h>
 
 #include <clocale>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "model/catalogue_places.h"
 #include "model/message_text.h"
@@ -21,7 +25,51 @@ std::string cataloguePlural(const char* singular, const char* plural, unsigned l
         .utf8_string();
 }
 
+// The folders the toolkit's own loader searches after the program's, in its order: the
+// program's resources, the share/locale of the program's prefix, LC_PATH, and the
+// toolkit's share/locale (/usr/share/locale, where wxstd-3.2.mo is on Debian).
+std::vector<std::string> toolkitCatalogueFolders() {
+    std::vector<std::string> folders = {wxStandardPaths::Get().GetResourcesDir().utf8_string(),
+                                        (wxStandardPaths::Get().GetInstallPrefix() + wxT("/share/locale")).utf8_string()};
+    if (const char* lcPath = std::getenv("LC_PATH")) folders.emplace_back(lcPath);
+    const wxString toolkitPrefix = wxGetInstallPrefix();
+    if (!toolkitPrefix.empty()) folders.push_back((toolkitPrefix + wxT("/share/locale")).utf8_string());
+    return folders;
+}
+
+// The toolkit's own loader lists every language of every catalogue folder (the system's,
+// with its two hundred languages, among them) for each catalogue, to pick the first of the
+// user's languages among them: 23 M instructions at start-up. This one looks only for the
+// user's languages, read once, in the same folders; the toolkit chooses among them as before.
+class UsersLanguagesLoader : public wxTranslationsLoader {
+public:
+    explicit UsersLanguagesLoader(std::vector<std::string> folders) : folders_(std::move(folders)) {
+        for (const wxString& language : wxUILocale::GetPreferredUILanguages())
+            preferred_.push_back(language.utf8_string());
+    }
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override {
+        const std::string file = findCatalogueFile(folders_, lang.utf8_string(), domain.utf8_string());
+        return file.empty() ? nullptr : wxMsgCatalog::CreateFromFile(wxString::FromUTF8(file), domain);
+    }
+
+    wxArrayString GetAvailableTranslations(const wxString& domain) const override {
+        wxArrayString languages;
+        for (const std::string& language : languagesWithCatalogue(preferred_, folders_, domain.utf8_string()))
+            languages.push_back(wxString::FromUTF8(language));
+        return languages;
+    }
+
+private:
+    std::vector<std::string> folders_;
+    std::vector<std::string> preferred_;
+};
+
 }  // namespace
+
+wxTranslationsLoader* makeCatalogueLoader(const std::string& programPath) {
+    return new UsersLanguagesLoader(catalogueSearchFolders(catalogueFolders(programPath), toolkitCatalogueFolders()));
+}
 
 void setUpTranslations(const std::string& programPath) {
     // The user's conventions for the toolkit (and GTK's own dialogs)...
@@ -31,10 +79,12 @@ void setUpTranslations(const std::string& programPath) {
     std::setlocale(LC_NUMERIC, "C");
     if (!environmentAsksForTranslation(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
         return;
-    for (const std::string& folder : catalogueFolders(programPath))
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(folder));
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);  // owns it
+    translations->SetLoader(makeCatalogueLoader(programPath));  // owns it
+    // The toolkit's first, then the program's: where both translate a text (German "Save"
+    // is "Sichern" in ours, "Speichern" in the toolkit's), the program's wins, for its own
+    // texts and the stock buttons alike.
     translations->AddStdCatalog();
     translations->AddCatalog(wxT("tonarix"));
     // The core's messages are translated by the same catalogue as the windows.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class wxTranslationsLoader;
+
 namespace tonarix {
 
 // Sets the locale from the environment (LANG, LC_ALL, LC_MESSAGES) and loads the
@@ -12,5 +14,12 @@ namespace tonarix {
 // Under the C locale the texts stay the program's own English. Call once, after the
 // toolkit has started and before the first window is made.
 void setUpTranslations(const std::string& programPath);
+
+// The loader setUpTranslations() gives the toolkit: it looks for the catalogues of the
+// user's languages only (as the toolkit reads them from the environment, at this call),
+// in catalogueFolders() of `programPath` and then where the toolkit keeps its own. The
+// toolkit's choice among them is the same as among every language of every folder.
+// The caller owns it (wxTranslations::SetLoader takes it).
+wxTranslationsLoader* makeCatalogueLoader(const std::string& programPath);
 
 }  // namespace tonarix

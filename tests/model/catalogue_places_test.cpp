@@ -1,11 +1,16 @@
 // Whether the environment asks for a translation, and where the catalogues are looked up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "model/catalogue_places.h"
+#include "support/temp_dir.h"
 
 using namespace tonarix;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -51,4 +56,78 @@ TEST(CatalogueFolders, BesideTheProgramFirstThenTheInstalledTree) {
     EXPECT_EQ(folders[0], "/opt/tonarix/bin/locale");
     EXPECT_EQ(folders[1], "/opt/tonarix/share/locale");
     EXPECT_TRUE(catalogueFolders("").empty());
+}
+
+TEST(CatalogueFolders, TheToolkitsFolderFollowsEachOnce) {
+    EXPECT_EQ(catalogueSearchFolders({"/work/build/locale", "/work/share/locale"},
+                                     {"/usr/local/share/tonarix", "", "/usr/local/share/locale", "/usr/share/locale"}),
+              (std::vector<std::string>{"/work/build/locale", "/work/share/locale", "/usr/local/share/tonarix",
+                                        "/usr/local/share/locale", "/usr/share/locale"}));
+    // Installed in /usr: the system's folder is the program's own.
+    EXPECT_EQ(catalogueSearchFolders({"/usr/bin/locale", "/usr/share/locale"},
+                                     {"/usr/share/tonarix", "/usr/share/locale", "/usr/share/locale"}),
+              (std::vector<std::string>{"/usr/bin/locale", "/usr/share/locale", "/usr/share/tonarix"}));
+}
+
+TEST(CatalogueLanguages, EachAsAskedThenItsBaseInTheUsersOrder) {
+    const struct {
+        std::vector<std::string> preferred;
+        std::vector<std::string> languages;
+    } cases[] = {
+        {{}, {}},
+        {{"de_DE"}, {"de_DE", "de"}},
+        {{"de"}, {"de"}},
+        {{"de_DE", "fr", "de"}, {"de_DE", "de", "fr"}},  // the locale's, then LANGUAGE's
+        {{"fr_BE", "de_AT", "fr"}, {"fr_BE", "fr", "de_AT", "de"}},
+        {{"de-AT"}, {"de_AT", "de"}},
+        {{"sr_RS@latin", "sr_RS"}, {"sr_RS@latin", "sr", "sr_RS"}},
+        {{"sr@latin"}, {"sr@latin"}},
+        {{"../../etc", "/tmp", ".", "", "fr"}, {"fr"}},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const std::string& l : c.preferred) trace += l + ":";
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(languagesToLookFor(c.preferred), c.languages);
+    }
+}
+
+TEST(CatalogueFiles, InEachFolderLcMessagesFirst) {
+    EXPECT_EQ(catalogueFileCandidates({"/a", "/b/locale"}, "de", "wxstd-3.2"),
+              (std::vector<std::string>{"/a/de/LC_MESSAGES/wxstd-3.2.mo", "/a/de/wxstd-3.2.mo",
+                                        "/b/locale/de/LC_MESSAGES/wxstd-3.2.mo", "/b/locale/de/wxstd-3.2.mo"}));
+    EXPECT_TRUE(catalogueFileCandidates({}, "de", "tonarix").empty());
+}
+
+TEST(CatalogueFiles, OnlyTheUsersLanguagesThatHaveACatalogue) {
+    const testsupport::TempDir root;
+    const fs::path near = root.path() / "bin" / "locale", far = root.path() / "share" / "locale";
+    const auto put = [](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "mo";
+    };
+    put(near / "fr" / "LC_MESSAGES" / "tonarix.mo");
+    put(far / "fr" / "LC_MESSAGES" / "tonarix.mo");
+    put(far / "de" / "tonarix.mo");  // without LC_MESSAGES, as the toolkit also accepts
+    put(far / "it" / "LC_MESSAGES" / "wxstd-3.2.mo");
+    fs::create_directories(far / "es" / "LC_MESSAGES" / "tonarix.mo");  // a folder is no catalogue
+    const std::vector<std::string> folders = {near.string(), far.string()};
+
+    EXPECT_EQ(findCatalogueFile(folders, "fr", "tonarix"), (near / "fr" / "LC_MESSAGES" / "tonarix.mo").string());
+    EXPECT_EQ(findCatalogueFile(folders, "de", "tonarix"), (far / "de" / "tonarix.mo").string());
+    EXPECT_EQ(findCatalogueFile(folders, "es", "tonarix"), "");
+    EXPECT_EQ(findCatalogueFile(folders, "it", "tonarix"), "");
+
+    const struct {
+        std::vector<std::string> preferred;
+        std::vector<std::string> found;
+    } cases[] = {
+        {{"de_DE"}, {"de"}},
+        {{"it_IT", "fr", "de"}, {"fr", "de"}},
+        {{"de_AT", "fr_CA"}, {"de", "fr"}},
+        {{"es_ES", "it"}, {}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(languagesWithCatalogue(c.preferred, folders, "tonarix"), c.found);
+    EXPECT_EQ(languagesWithCatalogue({"it_IT"}, folders, "wxstd-3.2"), (std::vector<std::string>{"it"}));
 }
