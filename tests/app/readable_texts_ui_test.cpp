@@ -102,6 +102,17 @@ bool rowArea(wxListBox* list, int entry, wxRect& area) {
     return true;
 }
 
+// The selected row of a list (its entry 2) and a row not selected (entry 4) read; the
+// selected row's area, in the list's client coordinates.
+wxRect expectRowsReadable(wxListBox* list) {
+    wxRect row, other;
+    EXPECT_TRUE(rowArea(list, 2, row)) << "the selected row is not in sight";
+    EXPECT_TRUE(rowArea(list, 4, other)) << "the row not selected is not in sight";
+    EXPECT_GE(contrastOn(list, row), READABLE_CONTRAST) << "the selected row";
+    EXPECT_GE(contrastOn(list, other), READABLE_CONTRAST) << "a row not selected";
+    return row;
+}
+
 struct ShownText {
     wxRect area;  // in the control's client coordinates
     std::string text;
@@ -233,11 +244,7 @@ TEST_F(Switching, TheSelectionAndTheTextsFollowTheTheme) {
         SCOPED_TRACE(std::string(theme) + (dark ? ", dark" : ""));
         switchDesktopTheme(theme, dark);
         guitest::pump(300);
-        wxRect row, other;
-        EXPECT_TRUE(rowArea(list, 2, row));
-        EXPECT_TRUE(rowArea(list, 4, other));
-        EXPECT_GE(contrastOn(list, row), READABLE_CONTRAST) << "the selected row";
-        EXPECT_GE(contrastOn(list, other), READABLE_CONTRAST) << "a row not selected";
+        wxRect row = expectRowsReadable(list);
         expectEveryTextReadable(window, std::string("main window under ") + theme + (dark ? ", dark" : ""));
         row.SetPosition(list->ClientToScreen(row.GetPosition()));
         return groundOf(guitest::screenPixels(row));
@@ -268,11 +275,7 @@ TEST_F(Shown, TheDataListsSelectedRowWithTheFocus) {
         list->SetSelection(2);
         ASSERT_TRUE(guitest::waitFor([&] { return wxWindow::FindFocus() == list; }));
         guitest::pump(100);
-        wxRect row, other;
-        ASSERT_TRUE(rowArea(list, 2, row));
-        ASSERT_TRUE(rowArea(list, 4, other));
-        EXPECT_GE(contrastOn(list, row), READABLE_CONTRAST) << "the selected row";
-        EXPECT_GE(contrastOn(list, other), READABLE_CONTRAST) << "a row not selected";
+        expectRowsReadable(list);
     }
     window->Destroy();
     guitest::pump(50);
