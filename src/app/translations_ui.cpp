@@ -43,7 +43,11 @@ std::vector<std::string> toolkitCatalogueFolders() {
 // user's languages, read once, in the same folders; the toolkit chooses among them as before.
 class UsersLanguagesLoader : public wxTranslationsLoader {
 public:
-    explicit UsersLanguagesLoader(std::vector<std::string> folders) : folders_(std::move(folders)) {
+    // The languages as gettext reads the environment first (the one setUpTranslations()
+    // chooses is among them), then as the toolkit does (its choice where the program
+    // has no catalogue, for its own).
+    UsersLanguagesLoader(std::vector<std::string> folders, std::vector<std::string> wanted)
+        : folders_(std::move(folders)), preferred_(std::move(wanted)) {
         for (const wxString& language : wxUILocale::GetPreferredUILanguages())
             preferred_.push_back(language.utf8_string());
     }
@@ -67,8 +71,31 @@ private:
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> wantedLanguages() {
+    return messageLanguages(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                            std::getenv("LANG"));
+}
+
+std::vector<std::string> searchFolders(const std::string& programPath) {
+    return catalogueSearchFolders(catalogueFolders(programPath), toolkitCatalogueFolders());
+}
+
+}  // namespace
+
 wxTranslationsLoader* makeCatalogueLoader(const std::string& programPath) {
-    return new UsersLanguagesLoader(catalogueSearchFolders(catalogueFolders(programPath), toolkitCatalogueFolders()));
+    return new UsersLanguagesLoader(searchFolders(programPath), wantedLanguages());
+}
+
+std::string chosenCatalogueLanguage(const std::string& programPath) {
+    const std::vector<std::string> wanted = wantedLanguages();
+    if (wanted.empty()) return {};
+    // The first with a catalogue of the program's, as gettext takes it; with none, the
+    // first wanted, whose language then stays the program's English (and the toolkit
+    // speaks it where it can, as before).
+    const std::vector<std::string> found = languagesWithCatalogue(wanted, searchFolders(programPath), "tonarix");
+    return found.empty() ? wanted.front() : found.front();
 }
 
 void setUpTranslations(const std::string& programPath) {
@@ -77,11 +104,14 @@ void setUpTranslations(const std::string& programPath) {
     // ...but numbers keep their point: setting and curve files, the sheet and the
     // core's number formats must read and write the same in every language.
     std::setlocale(LC_NUMERIC, "C");
-    if (!environmentAsksForTranslation(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")))
-        return;
+    const std::string language = chosenCatalogueLanguage(programPath);
+    if (language.empty()) return;
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);  // owns it
     translations->SetLoader(makeCatalogueLoader(programPath));  // owns it
+    // The toolkit would put the locale's language before LANGUAGE's; gettext, and so
+    // tonarix-cli, takes LANGUAGE's first.
+    translations->SetLanguage(wxString::FromUTF8(language));
     // The toolkit's first, then the program's: where both translate a text (German "Save"
     // is "Sichern" in ours, "Speichern" in the toolkit's), the program's wins, for its own
     // texts and the stock buttons alike.

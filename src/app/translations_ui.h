@@ -15,6 +15,11 @@ namespace tonarix {
 // toolkit has started and before the first window is made.
 void setUpTranslations(const std::string& programPath);
 
+// The language setUpTranslations() sets, from the environment as gettext reads it
+// (messageLanguages()): the first of the user's languages with a catalogue of the
+// program's, else the first of them; empty under the C locale.
+std::string chosenCatalogueLanguage(const std::string& programPath);
+
 // The loader setUpTranslations() gives the toolkit: it looks for the catalogues of the
 // user's languages only (as the toolkit reads them from the environment, at this call),
 // in catalogueFolders() of `programPath` and then where the toolkit keeps its own. The

@@ -95,6 +95,27 @@ bool environmentAsksForTranslation(const char* lcAll, const char* lcMessages, co
     return !base.empty() && base != "C" && base != "POSIX";
 }
 
+std::vector<std::string> messageLanguages(const char* language, const char* lcAll, const char* lcMessages,
+                                          const char* lang) {
+    if (!environmentAsksForTranslation(lcAll, lcMessages, lang)) return {};
+    std::vector<std::string> languages;
+    if (language && *language) {
+        // gettext's own extension: a list, and then only the list (the locale's language
+        // is not added after it).
+        const std::string list(language);
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = std::min(list.find(':', start), list.size());
+            const std::string entry = list.substr(start, end - start);
+            const std::string name = entry.substr(0, entry.find_first_of(".@"));
+            if (!name.empty() && std::find(languages.begin(), languages.end(), name) == languages.end())
+                languages.push_back(name);
+            start = end + 1;
+        }
+        if (!languages.empty()) return languages;
+    }
+    return {messagesLocale(lcAll, lcMessages, lang)};
+}
+
 bool environmentKeepsEnglish(const char* lcAll, const char* lcMessages, const char* lang) {
     const std::string base = messagesLocale(lcAll, lcMessages, lang);
     return !environmentAsksForTranslation(lcAll, lcMessages, lang) || base == "en" || base.rfind("en_", 0) == 0;

@@ -49,6 +49,14 @@ std::vector<std::string> languagesWithCatalogue(const std::vector<std::string>& 
 // gettext does, even when LANGUAGE names a language.
 bool environmentAsksForTranslation(const char* lcAll, const char* lcMessages, const char* lang);
 
+// The languages to look for a catalogue in, first to last, as the C library's gettext
+// reads these environment values (null when unset): none under the C and POSIX locales;
+// else the entries of LANGUAGE, a list separated by ':', when it names any, and only
+// them; else the messages locale's language ("de_AT" of "de_AT.UTF-8@euro"). Both
+// programs choose by it, so that the editor speaks the language tonarix-cli speaks.
+std::vector<std::string> messageLanguages(const char* language, const char* lcAll, const char* lcMessages,
+                                          const char* lang);
+
 // Whether the texts stay in the program's own English under these values: no translation
 // asked for, or an English locale ("en", "en_GB.UTF-8"), which no catalogue changes.
 bool environmentKeepsEnglish(const char* lcAll, const char* lcMessages, const char* lang);

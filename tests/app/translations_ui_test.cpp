@@ -171,24 +171,30 @@ TEST(CatalogueChoice, IsTheToolkitsOwnForEveryEnvironment) {
     }
 }
 
-// The order of LANGUAGE decides among the program's catalogues, once the locale's own
-// language has none.
-TEST(CatalogueChoice, FollowsTheOrderOfLanguage) {
+// The editor speaks what tonarix-cli speaks (gettext's order): LANGUAGE's languages
+// first, the first with a catalogue, and only them; the toolkit alone would put the
+// locale's language before them. Its own texts follow (a stock button).
+TEST(CatalogueChoice, FollowsTheOrderOfLanguageAsGettextDoes) {
     const struct {
         Environment environment;
-        const char* language;
+        const char* send;   // "Send" as the editor shows it
+        const char* apply;  // the stock button "&Apply"
     } cases[] = {
-        {{"fr:de", nullptr, nullptr, "it_IT.UTF-8"}, "fr"},
-        {{"de:fr", nullptr, nullptr, "it_IT.UTF-8"}, "de"},
-        {{"fr_BE:de", nullptr, nullptr, "it_IT.UTF-8"}, "fr"},
-        {{"fr:de", nullptr, nullptr, "de_DE.UTF-8"}, "de"},
+        {{"fr:de", nullptr, nullptr, "it_IT.UTF-8"}, "Envoyer", "&Appliquer"},
+        {{"de:fr", nullptr, nullptr, "it_IT.UTF-8"}, "Senden", "Ü&bernehmen"},
+        {{"fr_BE:de", nullptr, nullptr, "it_IT.UTF-8"}, "Envoyer", "&Appliquer"},
+        {{"fr:de", nullptr, nullptr, "de_DE.UTF-8"}, "Envoyer", "&Appliquer"},
+        {{"en_US:en", nullptr, nullptr, "de_DE.UTF-8"}, "Send", "&Apply"},  // English words, German formats
+        {{"xx:de", nullptr, nullptr, "fr_FR.UTF-8"}, "Senden", "Ü&bernehmen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(describe(c.environment));
         const ScopedEnvironment environment(c.environment);
-        wxTranslations translations;
-        translations.SetLoader(makeCatalogueLoader(BUILT_PROGRAM));
-        EXPECT_EQ(translations.GetBestTranslation(wxT("tonarix")), c.language);
+        setUpTranslations(BUILT_PROGRAM);
+        EXPECT_EQ(tx("Send"), wxString::FromUTF8(c.send).utf8_string());
+        EXPECT_EQ(wxGetStockLabel(wxID_APPLY), wxString::FromUTF8(c.apply));
+        wxTranslations::Set(nullptr);
+        installTranslator({});
     }
 }
 

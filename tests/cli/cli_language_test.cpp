@@ -118,6 +118,24 @@ TEST(CliLanguage, HelpInGermanAndFrenchKeepsTheProgramsWords) {
         << fr.out;
 }
 
+// LANGUAGE's list before the locale's language, as in the editor (gettext's order; the
+// editor's side is CatalogueChoice.FollowsTheOrderOfLanguageAsGettextDoes).
+TEST(CliLanguage, TheLanguageListComesFirstAsInTheEditor) {
+    requireLocales();
+    const struct {
+        const char* locale;
+        std::string usage;
+    } cases[] = {
+        {"LANGUAGE=fr:de LANG=de_DE.UTF-8", std::string("utilisation") + kNoBreakSpace + ": tonarix-cli COMMAND"},
+        {"LANGUAGE=xx:de LANG=fr_FR.UTF-8", "Aufruf: tonarix-cli COMMAND"},
+        {"LANGUAGE=en_US:en LANG=de_DE.UTF-8", "usage: tonarix-cli COMMAND"},
+    };
+    for (const auto& c : cases) {
+        const testsupport::CliRun r = runProgram(c.locale, {"help"});
+        EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << c.locale << ":\n" << r.out;
+    }
+}
+
 TEST(CliLanguage, UsageErrorsInGerman) {
     requireLocales();
     struct Case {

@@ -50,6 +50,35 @@ TEST(CatalogueEnvironment, FollowsTheCLibrarysOrderAndKeepsEnglishUnderC) {
     }
 }
 
+// gettext's order, which both programs follow: LANGUAGE's list and only it, unless the
+// locale is C; else the messages locale's language.
+TEST(CatalogueEnvironment, MessageLanguagesAsGettextReadsThem) {
+    const struct {
+        const char* language;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        std::vector<std::string> languages;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, {}},
+        {"de", nullptr, nullptr, "C", {}},  // LANGUAGE is not read under C
+        {"de", "POSIX", nullptr, "de_DE.UTF-8", {}},
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8@euro", {"de_AT"}},
+        {"", nullptr, nullptr, "fr_FR.UTF-8", {"fr_FR"}},  // an empty list counts as unset
+        {nullptr, "fr_FR.UTF-8", "it_IT.UTF-8", "de_DE.UTF-8", {"fr_FR"}},
+        {nullptr, nullptr, "it_IT.UTF-8", "de_DE.UTF-8", {"it_IT"}},
+        {"fr:de", nullptr, nullptr, "de_DE.UTF-8", {"fr", "de"}},  // the list first, the locale not after it
+        {"en", nullptr, nullptr, "de_DE.UTF-8", {"en"}},
+        {"de_DE.UTF-8:fr::de", nullptr, nullptr, "it_IT.UTF-8", {"de_DE", "fr", "de"}},
+        {":", nullptr, nullptr, "it_IT.UTF-8", {"it_IT"}},  // a list that names nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "-") + " " + (c.lcAll ? c.lcAll : "-") + " " +
+                     (c.lcMessages ? c.lcMessages : "-") + " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(messageLanguages(c.language, c.lcAll, c.lcMessages, c.lang), c.languages);
+    }
+}
+
 TEST(CatalogueFolders, BesideTheProgramFirstThenTheInstalledTree) {
     const std::vector<std::string> folders = catalogueFolders("/opt/tonarix/bin/tonarix");
     ASSERT_EQ(folders.size(), 2u);
