@@ -123,7 +123,8 @@ private:
             while (answered_.load() != n && Clock::now() < deadline && !stopping_)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (answered_.load() != n) {
-                ++lost_;
+                // The last click may be cut short by the end of the run: that is no loss.
+                if (!stopping_) ++lost_;
                 answered_.store(n);
             }
             XTestFakeButtonEvent(display, 1, False, CurrentTime);

@@ -1,7 +1,7 @@
 // Lets the windows handle their events while a transfer waits on the GUI thread (repaints,
 // a Cancel or Exit click, a key). The waits call it between their polls and the pauses
-// after writes between their sleeps, at most 20 ms apart (LONGEST_POLL_INTERVAL), so a
-// click is answered within 20 ms. A yield costs several times what a poll does, so it
+// after writes between their sleeps, at most LONGEST_POLL_INTERVAL (4 ms) apart, so a
+// click is answered within a few milliseconds (at most 20 ms is the goal). A yield costs several times what a poll does, so it
 // yields only when the window has events waiting, and asks that at most every
 // CHECK_SPACING: while data flows the polls come every millisecond, and asking at each
 // would cost more than the wait itself (bench/window_answer_ui_bench.cpp,
