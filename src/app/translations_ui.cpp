@@ -69,10 +69,6 @@ private:
     std::vector<std::string> preferred_;
 };
 
-}  // namespace
-
-namespace {
-
 std::vector<std::string> wantedLanguages() {
     return messageLanguages(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                             std::getenv("LANG"));
@@ -82,6 +78,15 @@ std::vector<std::string> searchFolders(const std::string& programPath) {
     return catalogueSearchFolders(catalogueFolders(programPath), toolkitCatalogueFolders());
 }
 
+// The first wanted language with a catalogue of the program's, as gettext takes it; with
+// none, the first wanted, whose language then stays the program's English (and the
+// toolkit speaks it where it can, as before). Empty when nothing is wanted.
+std::string chosenLanguage(const std::vector<std::string>& wanted, const std::vector<std::string>& folders) {
+    if (wanted.empty()) return {};
+    const std::vector<std::string> found = languagesWithCatalogue(wanted, folders, "tonarix");
+    return found.empty() ? wanted.front() : found.front();
+}
+
 }  // namespace
 
 wxTranslationsLoader* makeCatalogueLoader(const std::string& programPath) {
@@ -89,13 +94,7 @@ wxTranslationsLoader* makeCatalogueLoader(const std::string& programPath) {
 }
 
 std::string chosenCatalogueLanguage(const std::string& programPath) {
-    const std::vector<std::string> wanted = wantedLanguages();
-    if (wanted.empty()) return {};
-    // The first with a catalogue of the program's, as gettext takes it; with none, the
-    // first wanted, whose language then stays the program's English (and the toolkit
-    // speaks it where it can, as before).
-    const std::vector<std::string> found = languagesWithCatalogue(wanted, searchFolders(programPath), "tonarix");
-    return found.empty() ? wanted.front() : found.front();
+    return chosenLanguage(wantedLanguages(), searchFolders(programPath));
 }
 
 void setUpTranslations(const std::string& programPath) {
@@ -104,11 +103,14 @@ void setUpTranslations(const std::string& programPath) {
     // ...but numbers keep their point: setting and curve files, the sheet and the
     // core's number formats must read and write the same in every language.
     std::setlocale(LC_NUMERIC, "C");
-    const std::string language = chosenCatalogueLanguage(programPath);
+    // The environment read and the folders found once, for the choice and the loader.
+    std::vector<std::string> wanted = wantedLanguages();
+    std::vector<std::string> folders = searchFolders(programPath);
+    const std::string language = chosenLanguage(wanted, folders);
     if (language.empty()) return;
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);  // owns it
-    translations->SetLoader(makeCatalogueLoader(programPath));  // owns it
+    translations->SetLoader(new UsersLanguagesLoader(std::move(folders), std::move(wanted)));  // owns it
     // The toolkit would put the locale's language before LANGUAGE's; gettext, and so
     // tonarix-cli, takes LANGUAGE's first.
     translations->SetLanguage(wxString::FromUTF8(language));

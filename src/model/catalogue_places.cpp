@@ -77,14 +77,15 @@ std::vector<std::string> languagesWithCatalogue(const std::vector<std::string>& 
 
 namespace {
 
-// The language part of the locale the C library reads for messages ("de_AT" of
-// "de_AT.UTF-8@euro"); empty when nothing is set.
+// The language of a locale name, without its codeset and modifier ("de_AT" of
+// "de_AT.UTF-8@euro").
+std::string languageOf(const std::string& name) { return name.substr(0, name.find_first_of(".@")); }
+
+// The language part of the locale the C library reads for messages; empty when nothing
+// is set.
 std::string messagesLocale(const char* lcAll, const char* lcMessages, const char* lang) {
     for (const char* value : {lcAll, lcMessages, lang})
-        if (value && *value) {
-            const std::string name(value);
-            return name.substr(0, name.find_first_of(".@"));
-        }
+        if (value && *value) return languageOf(value);
     return {};
 }
 
@@ -105,8 +106,7 @@ std::vector<std::string> messageLanguages(const char* language, const char* lcAl
         const std::string list(language);
         for (std::size_t start = 0; start <= list.size();) {
             const std::size_t end = std::min(list.find(':', start), list.size());
-            const std::string entry = list.substr(start, end - start);
-            const std::string name = entry.substr(0, entry.find_first_of(".@"));
+            const std::string name = languageOf(list.substr(start, end - start));
             if (!name.empty() && std::find(languages.begin(), languages.end(), name) == languages.end())
                 languages.push_back(name);
             start = end + 1;

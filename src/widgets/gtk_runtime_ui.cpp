@@ -33,6 +33,13 @@ Function gtkFunction(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
 }
 
+// The desktop's settings as GTK holds them (theme, dark variant, fonts); null without GTK.
+void* gtkSettings() {
+    using GetSettings = void* (*)();
+    static const auto getSettings = gtkFunction<GetSettings>("gtk_settings_get_default");
+    return getSettings ? getSettings() : nullptr;
+}
+
 // GList, as far as it is walked here.
 struct GList {
     void* data;
@@ -245,11 +252,9 @@ bool gtkSetProgramStyle(const wxString& css) {
 }
 
 bool gtkRetellThemeName() {
-    using GetSettings = void* (*)();
     using Notify = void (*)(void* object, const char* property);
-    static const auto getSettings = gtkFunction<GetSettings>("gtk_settings_get_default");
     static const auto notify = gtkFunction<Notify>("g_object_notify");
-    void* settings = getSettings ? getSettings() : nullptr;
+    void* settings = gtkSettings();
     if (!settings || !notify) return false;
     notify(settings, "gtk-theme-name");
     return true;
@@ -311,12 +316,10 @@ bool gtkThemeSelection(wxColour& ground, wxColour& text) {
 }
 
 bool gtkWhenThemeChanges(void (*changed)()) {
-    using GetSettings = void* (*)();
     using Connect = unsigned long (*)(void* instance, const char* signal, void (*handler)(), void* data,
                                       void (*destroy)(), int flags);
-    static const auto getSettings = gtkFunction<GetSettings>("gtk_settings_get_default");
     static const auto connect = gtkFunction<Connect>("g_signal_connect_data");
-    void* settings = getSettings ? getSettings() : nullptr;
+    void* settings = gtkSettings();
     if (!settings || !connect || !changed) return false;
     // notify:: hands (GtkSettings*, GParamSpec*, gpointer data): the data is the callback.
     using Notify = void (*)(void*, void*, void*);

@@ -1,9 +1,7 @@
 #include "widgets/readable_style_ui.h"
 
 #include <wx/app.h>
-#include <wx/event.h>
 #include <wx/settings.h>
-#include <wx/window.h>
 #include <wx/string.h>
 
 #include "widgets/gtk_runtime_ui.h"
@@ -53,11 +51,6 @@ void follow() {
         retelling = true;
         tonarix::gtkRetellThemeName();
         retelling = false;
-        for (wxWindow* top : wxTopLevelWindows) {
-            wxSysColourChangedEvent changed;
-            changed.SetEventObject(top);
-            top->GetEventHandler()->ProcessEvent(changed);
-        }
     });
 }
 

@@ -18,16 +18,22 @@
 
 namespace apptest {
 
-// Sets an environment variable for its lifetime.
+// Sets an environment variable (null: unsets it) for its lifetime.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv(name, value.c_str()) {}
+    ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             hadOld_ = true;
             old_ = old;
         }
-        setenv(name, value.c_str(), 1);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
     ~ScopedEnv() {
         if (hadOld_)
             setenv(name_.c_str(), old_.c_str(), 1);

@@ -22,10 +22,8 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -67,18 +65,6 @@ void switchDesktopTheme(const char* name, bool dark) {
     const auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "g_object_set"));
     ASSERT_TRUE(getSettings && set && getSettings());
     set(getSettings(), "gtk-theme-name", name, "gtk-application-prefer-dark-theme", dark ? 1 : 0, nullptr);
-}
-
-// The most common colour of a picture: what a row or a control stands on.
-std::uint32_t groundOf(const wxImage& shot) {
-    std::map<std::uint32_t, int> count;
-    for (int y = 0; y < shot.GetHeight(); ++y)
-        for (int x = 0; x < shot.GetWidth(); ++x)
-            ++count[static_cast<std::uint32_t>(shot.GetRed(x, y) << 16 | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y))];
-    return count.empty() ? 0
-                         : std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
-                               return a.second < b.second;
-                           })->first;
 }
 
 // The part of the screen that shows `area` of `window` (its client coordinates).
@@ -247,7 +233,7 @@ TEST_F(Switching, TheSelectionAndTheTextsFollowTheTheme) {
         wxRect row = expectRowsReadable(list);
         expectEveryTextReadable(window, std::string("main window under ") + theme + (dark ? ", dark" : ""));
         row.SetPosition(list->ClientToScreen(row.GetPosition()));
-        return groundOf(guitest::screenPixels(row));
+        return guitest::groundColour(guitest::screenPixels(row));
     };
     const std::uint32_t light = selectedRowAfter("Adwaita", false);
     const std::uint32_t dark = selectedRowAfter("Adwaita", true);

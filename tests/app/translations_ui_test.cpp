@@ -1,6 +1,8 @@
 // The catalogues the editor loads at start-up: its own loader looks only for the user's
 // languages, and the toolkit must choose exactly what its own loader, which lists every
 // language of every catalogue folder, chose for the same environment.
+#include "app_gui_test_util.h"
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -40,32 +42,15 @@ std::string describe(const Environment& e) {
            " LANG=" + value(e.lang);
 }
 
-void setVariable(const char* name, const char* value) {
-    if (value)
-        ::setenv(name, value, 1);
-    else
-        ::unsetenv(name);
-}
-
+// The four variables as given for its lifetime.
 class ScopedEnvironment {
 public:
-    explicit ScopedEnvironment(const Environment& e) {
-        for (const char* name : NAMES) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(old != nullptr, old ? old : "");
-        }
-        setVariable("LANGUAGE", e.language);
-        setVariable("LC_ALL", e.lcAll);
-        setVariable("LC_MESSAGES", e.lcMessages);
-        setVariable("LANG", e.lang);
-    }
-    ~ScopedEnvironment() {
-        for (size_t i = 0; i < saved_.size(); ++i) setVariable(NAMES[i], saved_[i].first ? saved_[i].second.c_str() : nullptr);
-    }
+    explicit ScopedEnvironment(const Environment& e)
+        : language_("LANGUAGE", e.language), lcAll_("LC_ALL", e.lcAll), lcMessages_("LC_MESSAGES", e.lcMessages),
+          lang_("LANG", e.lang) {}
 
 private:
-    static constexpr const char* NAMES[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<bool, std::string>> saved_;
+    apptest::ScopedEnv language_, lcAll_, lcMessages_, lang_;
 };
 
 // A text of the toolkit's catalogue only, one of the program's only, and two that both

@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace guitest {
@@ -36,6 +37,9 @@ bool wheel(int clicksUp);
 // What the X server shows in this part of the screen now (a null image when it cannot be
 // read). wxScreenDC under GTK 3 may give what was drawn earlier, not what is shown.
 wxImage screenPixels(const wxRect& area);
+
+// The most common colour of a picture (0xRRGGBB): what a row or a control stands on.
+std::uint32_t groundColour(const wxImage& shot);
 
 // How well the text in a picture of a control reads: the contrast (WCAG 2) of its most
 // common colour, the ground, and the colour that stands out most from it in at least a

@@ -50,20 +50,40 @@ wxImage screenPixels(const wxRect& area) {
     return image;
 }
 
-double textContrast(const wxImage& shot) {
-    if (!shot.IsOk()) return 1;
+namespace {
+
+// How many pixels of each colour (0xRRGGBB) a picture has.
+std::map<std::uint32_t, int> colourCounts(const wxImage& shot) {
     std::map<std::uint32_t, int> count;
     for (int y = 0; y < shot.GetHeight(); ++y)
         for (int x = 0; x < shot.GetWidth(); ++x)
             ++count[static_cast<std::uint32_t>(shot.GetRed(x, y) << 16 | shot.GetGreen(x, y) << 8 | shot.GetBlue(x, y))];
+    return count;
+}
+
+std::uint32_t mostCommon(const std::map<std::uint32_t, int>& count) {
+    return count.empty() ? 0
+                         : std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first;
+}
+
+}  // namespace
+
+std::uint32_t groundColour(const wxImage& shot) {
+    return shot.IsOk() ? mostCommon(colourCounts(shot)) : 0;
+}
+
+double textContrast(const wxImage& shot) {
+    if (!shot.IsOk()) return 1;
+    const std::map<std::uint32_t, int> count = colourCounts(shot);
     const auto rgb = [](std::uint32_t c) {
         return tonarix::Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
                             static_cast<std::uint8_t>(c)};
     };
-    const auto ground = std::max_element(count.begin(), count.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    const std::uint32_t ground = mostCommon(count);
     std::vector<std::pair<double, int>> byContrast;
-    for (const auto& [colour, n] : count) byContrast.emplace_back(tonarix::contrastRatio(rgb(colour), rgb(ground->first)), n);
+    for (const auto& [colour, n] : count) byContrast.emplace_back(tonarix::contrastRatio(rgb(colour), rgb(ground)), n);
     std::sort(byContrast.rbegin(), byContrast.rend());
     constexpr int kFewPixels = 4;
     int seen = 0;
